@@ -1,0 +1,26 @@
+// The station settings record, kept for the whole run and stored as the
+// 119-byte settings file.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kBandCount = 7;
+constexpr int kModeCount = 4;
+constexpr int kStnparamSize = 119;
+
+// Members in file order. The file form is written and read member by member
+// (src/settings/settings_file.cpp), little-endian.
+struct STNPARAM {
+  char PCALL[11];
+  char PCLAS[5];
+  char PSECT[5];
+  char PBAND[4];
+  char PMODE[4];
+  char PLOGR[8];
+  char POPER[8];
+  int32_t PTIMEZONE;
+  int32_t PBTIME1;
+  int16_t CTX[kBandCount][kModeCount];  // contact counts [band][mode]
+  uint8_t PAX, PEX, PCX, PMX, PPX, P1X, P9X, P5X, P3X;
+  int8_t POWER;
+};

@@ -1,0 +1,20 @@
+// Fixed-size NUL-terminated texts: copies that never run past a member.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+// Copies text into a member of `size` bytes, cut to size - 1 characters.
+inline void copy_text(char* member, size_t size, const char* text) {
+  size_t length = strnlen(text, size - 1);
+  std::memcpy(member, text, length);
+  member[length] = '\0';
+}
+
+template <size_t Size>
+inline void copy_text(char (&member)[Size], const char* text) {
+  copy_text(member, Size, text);
+}
+
+// The text of a member: up to its NUL, never beyond the member.
+inline std::string member_text(const char* member, size_t size) { return std::string(member, strnlen(member, size)); }

@@ -1,0 +1,11 @@
+#include "platform/keys.h"
+
+uint8_t alt_scan_code(char key) {
+  // Scan codes of the letter keys, A to Z, on the PC keyboard.
+  static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (key >= 'a' && key <= 'z') return kLetters[key - 'a'];
+  if (key >= 'A' && key <= 'Z') return kLetters[key - 'A'];
+  if (key == '1') return scan::kAlt1;
+  return 0;
+}

@@ -1,0 +1,28 @@
+// The key bytes the program reads: ordinary keys as their character, the
+// others as 0 followed by the PC scan code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scan {
+constexpr uint8_t kShiftTab = 15;
+constexpr uint8_t kHome = 71;
+constexpr uint8_t kUp = 72;
+constexpr uint8_t kPgUp = 73;
+constexpr uint8_t kLeft = 75;
+constexpr uint8_t kRight = 77;
+constexpr uint8_t kEnd = 79;
+constexpr uint8_t kDown = 80;
+constexpr uint8_t kPgDn = 81;
+constexpr uint8_t kIns = 82;
+constexpr uint8_t kDel = 83;
+constexpr uint8_t kAlt1 = 120;
+}  // namespace scan
+
+// Scan code of Alt with a letter (either case) or the digit 1; 0 for others.
+uint8_t alt_scan_code(char key);
+
+// The two bytes of an extended key.
+inline std::string extended_key(uint8_t scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+inline std::string alt_key(char key) { return extended_key(alt_scan_code(key)); }

@@ -1,0 +1,99 @@
+// What the program needs of the machine it runs on: the text screen, the
+// keyboard, the clock, files, memory for contacts and the printer. Two
+// implementations: the terminal (terminal_platform.h) and the scripted test
+// double (scripted_platform.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contact.h"
+#include "platform/console.h"
+
+// read_key() gives this when no key will ever come again.
+constexpr int kInputEnded = -1;
+
+// Why the input ended.
+enum class StopReason {
+  kNone,
+  kScriptEnded,  // the test double's script is used up
+  kHangup,       // the terminal went away (SIGHUP, end of input)
+  kTerminate,    // SIGTERM or SIGINT from outside
+};
+
+// The time-zone rule the clock converts with: offset west of UTC in seconds,
+// and whether the US daylight-saving rule applies.
+struct ZoneRule {
+  int32_t timezone;
+  int16_t daylight;
+};
+
+// Outcome of a file operation; error is an errno value when ok is false.
+struct FileStatus {
+  bool ok = true;
+  int error = 0;
+  static FileStatus success() { return {}; }
+  static FileStatus failure(int err) { return {false, err}; }
+};
+
+// An open printer. write() gives false when the device did not take the text.
+class PrinterStream {
+ public:
+  virtual ~PrinterStream() = default;
+  virtual bool write(const char* text, size_t length) = 0;
+  // Gives true when the last output reached the device and it closed cleanly.
+  virtual bool close() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The screen.
+  Console& console() { return console_; }
+  // Shows what was written to the screen; the platform also does this itself
+  // before every wait.
+  virtual void present() {}
+
+  // Keyboard. key_waiting() does not remove the key; it may block until a key
+  // arrives or the clock's next second is due. It is true once the input has
+  // ended, and read_key() then gives kInputEnded.
+  virtual bool key_waiting() = 0;
+  virtual int read_key() = 0;
+  virtual StopReason stop_reason() const = 0;
+
+  // Clock: seconds since 1970-01-01 00:00 UTC; the tick count of the day of
+  // the local clock (1573040 ticks a day); a pause.
+  virtual int64_t calendar_time(const ZoneRule& rule) = 0;
+  virtual int32_t ticks_of_day(const ZoneRule& rule) = 0;
+  virtual void pause_ms(int milliseconds) = 0;
+
+  // Memory for contacts, one block each. obtain_contact() gives null when
+  // there is none.
+  virtual CONTACT* obtain_contact();
+  virtual void release_contact(CONTACT* contact);
+
+  // Files of the program's folder, by name.
+  virtual bool file_exists(const std::string& name) = 0;
+  // Reads the whole file. A missing file fails with ENOENT.
+  virtual FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) = 0;
+  // Replaces the file whole: a temporary file in the same folder, every write
+  // checked, synced, then renamed over the old one. On failure the old file
+  // stays as it was.
+  virtual FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+  // Appends and syncs.
+  virtual FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
+  virtual FileStatus rename_file(const std::string& from, const std::string& to) = 0;
+  virtual FileStatus remove_file(const std::string& name) = 0;
+  // A folder outside the program's folder where a log can be rescued when the
+  // program's folder cannot be written; empty when there is none.
+  virtual std::string rescue_folder() { return {}; }
+
+  // The printer; null when it cannot be opened.
+  virtual std::unique_ptr<PrinterStream> open_printer() = 0;
+
+ private:
+  Console console_;
+};

@@ -1,0 +1,147 @@
+#include "platform/scripted_platform.h"
+
+#include <cerrno>
+
+#include "clock/calendar.h"
+#include "platform/keys.h"
+
+ScriptedPlatform::ScriptedPlatform(std::string folder) : files_(std::move(folder)) {
+  set_local_time(2026, 6, 27, 14, 0, 0);
+}
+
+ScriptedPlatform& ScriptedPlatform::keys(const std::string& bytes) {
+  for (char c : bytes) script_.push_back(Step{Step::kKey, static_cast<uint8_t>(c), {}});
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::alt(char letter) { return extended(alt_scan_code(letter)); }
+
+ScriptedPlatform& ScriptedPlatform::extended(uint8_t scan_code) {
+  key(0);
+  return key(scan_code);
+}
+
+ScriptedPlatform& ScriptedPlatform::wait_seconds(int seconds) {
+  for (int i = 0; i < seconds; ++i) script_.push_back(Step{Step::kSecond, 0, {}});
+  return *this;
+}
+
+ScriptedPlatform& ScriptedPlatform::then(std::function<void()> action) {
+  script_.push_back(Step{Step::kAction, 0, std::move(action)});
+  return *this;
+}
+
+size_t ScriptedPlatform::keys_left() const {
+  size_t count = 0;
+  for (const Step& step : script_) count += step.kind == Step::kKey;
+  return count;
+}
+
+void ScriptedPlatform::set_local_time(int year, int month, int day, int hour, int minute, int second) {
+  set_local_seconds(seconds_of(year, month, day, hour, minute, second));
+}
+
+void ScriptedPlatform::advance_millis(int64_t milliseconds) {
+  local_millis_ += milliseconds;
+  local_seconds_ += local_millis_ / 1000;
+  local_millis_ %= 1000;
+}
+
+// A waiting step of the script (a second passing, an action) is taken here,
+// so the program sees no key and runs its clock once before the next step.
+bool ScriptedPlatform::key_waiting() {
+  if (script_.empty()) return true;
+  Step& step = script_.front();
+  if (step.kind == Step::kKey) return true;
+  Step taken = std::move(step);
+  script_.pop_front();
+  if (taken.kind == Step::kSecond)
+    advance_millis(1000);
+  else
+    taken.action();
+  return false;
+}
+
+int ScriptedPlatform::read_key() {
+  while (!script_.empty() && script_.front().kind != Step::kKey) key_waiting();
+  if (script_.empty()) {
+    stop_reason_ = StopReason::kScriptEnded;
+    return kInputEnded;
+  }
+  uint8_t byte = script_.front().byte;
+  script_.pop_front();
+  return byte;
+}
+
+int64_t ScriptedPlatform::calendar_time(const ZoneRule& rule) { return local_to_calendar(local_seconds_, rule); }
+
+int32_t ScriptedPlatform::ticks_of_day(const ZoneRule&) { return ticks_of_local_day(local_seconds_); }
+
+void ScriptedPlatform::pause_ms(int milliseconds) {
+  paused_millis_ += milliseconds;
+  advance_millis(milliseconds);
+}
+
+CONTACT* ScriptedPlatform::obtain_contact() {
+  if (contacts_left_ == 0) return nullptr;
+  if (contacts_left_ > 0) --contacts_left_;
+  CONTACT* contact = Platform::obtain_contact();
+  if (contact != nullptr) ++contacts_in_use_;
+  return contact;
+}
+
+void ScriptedPlatform::release_contact(CONTACT* contact) {
+  if (contact != nullptr) --contacts_in_use_;
+  Platform::release_contact(contact);
+}
+
+bool ScriptedPlatform::file_exists(const std::string& name) { return files_.exists(name); }
+
+FileStatus ScriptedPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes) {
+  if (int err = fault("read", name)) return FileStatus::failure(err);
+  return files_.read(name, bytes);
+}
+
+FileStatus ScriptedPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (int err = fault("write", name)) return FileStatus::failure(err);
+  return files_.write(name, bytes);
+}
+
+FileStatus ScriptedPlatform::append_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (int err = fault("append", name)) return FileStatus::failure(err);
+  return files_.append(name, bytes);
+}
+
+FileStatus ScriptedPlatform::rename_file(const std::string& from, const std::string& to) {
+  if (int err = fault("rename", from)) return FileStatus::failure(err);
+  return files_.rename(from, to);
+}
+
+FileStatus ScriptedPlatform::remove_file(const std::string& name) {
+  if (int err = fault("remove", name)) return FileStatus::failure(err);
+  return files_.remove(name);
+}
+
+namespace {
+
+class MemoryPrinter : public PrinterStream {
+ public:
+  MemoryPrinter(std::string& out, bool fail) : out_(out), fail_(fail) {}
+  bool write(const char* text, size_t length) override {
+    if (fail_) return false;
+    out_.append(text, length);
+    return true;
+  }
+  bool close() override { return !fail_; }
+
+ private:
+  std::string& out_;
+  bool fail_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterStream> ScriptedPlatform::open_printer() {
+  if (!printer_opens_) return nullptr;
+  return std::make_unique<MemoryPrinter>(printed_, printer_writes_fail_);
+}

@@ -1,0 +1,35 @@
+#include "screen/command_line.h"
+
+#include "screen/primitives.h"
+#include "state.h"
+
+namespace {
+
+constexpr const char* kCommandLine =
+    " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
+
+struct Highlight {
+  const char* text;
+  int column;
+};
+
+constexpr Highlight kHighlights[] = {
+    {"ALT", 2}, {"B", 9},  {"C", 16}, {"L", 24}, {"M", 31}, {"O", 38},
+    {"Q", 45},  {"R", 52}, {"S", 58}, {"T", 65}, {"U", 73},
+};
+
+constexpr const char* kBlankRow =
+    "                                                                                ";
+
+}  // namespace
+
+void write_command_line(State& s, CellWriter write) {
+  write(s, kCommandLine, 7, 1, 25);
+  for (const Highlight& h : kHighlights) write(s, h.text, 15, h.column, 25);
+}
+
+void restore_command_line(State& s) {
+  MSG2SCR(s, kBlankRow, 7, 1, 25);
+  write_command_line(s, MSG2SCR);
+  CURON(s);
+}

@@ -1,0 +1,23 @@
+// The lowest drawing layer: strings written with one attribute straight into
+// the screen or into one of the two screen images, read-back of cells, the
+// cursor and the bell.
+#pragma once
+
+#include <cstdint>
+
+struct State;
+
+// Writes text at (column, row) of the screen, ignoring the text window and
+// leaving the cursor alone. No clipping: a long text runs on into the next row.
+void MSG2SCR(State& s, const char* text, int attribute, int column, int row);
+// The same into the full-screen image SBUF.
+void MSG2SBUF(State& s, const char* text, int attribute, int column, int row);
+// The same into the panel image L8SCRBUF, which stands for columns 3-78 of
+// rows 10-18.
+void MSG2LBUF(State& s, const char* text, int attribute, int column, int row);
+// Copies the characters of cells into destination up to the first blank.
+void SCR2STR(char* destination, const uint8_t* cells);
+void CUROFF(State& s);
+// Shows the cursor: an underline in insert mode (SW1 = 0), a block otherwise.
+void CURON(State& s);
+void BEEP(State& s);

@@ -1,0 +1,15 @@
+// A fresh program state on the test double, in a folder of its own.
+#pragma once
+
+#include "edition.h"
+#include "platform/scripted_platform.h"
+#include "state.h"
+#include "support/temp_folder.h"
+
+struct Session {
+  explicit Session(const Edition& edition = QRP_EDITION) : platform(folder.path()), state(platform, edition) {}
+  TempFolder folder;
+  ScriptedPlatform platform;
+  State state;
+  Console& console() { return platform.console(); }
+};

@@ -1,0 +1,120 @@
+// The string writers, the read-back of cells, the cursor and the bell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "screen/primitives.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+
+TEST(ScreenPrimitives, EmptyTextChangesNothing) {
+  Session t;
+  State& s = t.state;
+  const std::string before = screen_dump(t.console());
+  uint8_t sbuf[kSbufBytes], lbuf[kL8scrbufBytes];
+  std::memcpy(sbuf, s.SBUF, sizeof sbuf);
+  std::memcpy(lbuf, s.L8SCRBUF, sizeof lbuf);
+  MSG2SCR(s, "", 15, 1, 1);
+  MSG2SBUF(s, "", 15, 1, 1);
+  MSG2LBUF(s, "", 15, 3, 10);
+  EXPECT_EQ(before, screen_dump(t.console()));
+  EXPECT_EQ(0, std::memcmp(sbuf, s.SBUF, sizeof sbuf));
+  EXPECT_EQ(0, std::memcmp(lbuf, s.L8SCRBUF, sizeof lbuf));
+}
+
+TEST(ScreenPrimitives, ImagesStartAsBlanksWithAttribute20h) {
+  Session t;
+  for (uint8_t b : t.state.SBUF) ASSERT_EQ(0x20, b);
+  for (uint8_t b : t.state.L8SCRBUF) ASSERT_EQ(0x20, b);
+}
+
+TEST(ScreenPrimitives, TextRunsOnIntoTheNextRow) {
+  Session t;
+  MSG2SCR(t.state, "ABCDE", 15, 78, 3);
+  EXPECT_EQ("ABC", row_text(t.console(), 3, 78, 80));
+  EXPECT_EQ("BBB", row_attributes(t.console(), 3, 78, 80));
+  EXPECT_EQ("DE", row_text(t.console(), 4, 1, 2));
+  EXPECT_EQ("BB", row_attributes(t.console(), 4, 1, 2));
+  EXPECT_EQ(".", row_attributes(t.console(), 4, 3, 3));
+
+  MSG2SBUF(t.state, "ABCDE", 112, 78, 3);
+  const uint8_t* row4 = t.state.SBUF + 3 * 160;
+  EXPECT_EQ('D', row4[0]);
+  EXPECT_EQ(112, row4[1]);
+  EXPECT_EQ('E', row4[2]);
+  EXPECT_EQ(0x20, row4[4]);
+}
+
+TEST(ScreenPrimitives, PanelImageCorners) {
+  Session t;
+  MSG2LBUF(t.state, "F", 15, 3, 10);
+  MSG2LBUF(t.state, "L", 112, 78, 18);
+  EXPECT_EQ('F', t.state.L8SCRBUF[0]);
+  EXPECT_EQ(15, t.state.L8SCRBUF[1]);
+  EXPECT_EQ('L', t.state.L8SCRBUF[kL8scrbufBytes - 2]);
+  EXPECT_EQ(112, t.state.L8SCRBUF[kL8scrbufBytes - 1]);
+  // A row of the image is 76 cells: column 3 of row 11 follows column 78 of row 10.
+  MSG2LBUF(t.state, "XY", 7, 78, 10);
+  EXPECT_EQ('Y', t.state.L8SCRBUF[76 * 2]);
+}
+
+TEST(ScreenPrimitives, WriteUsesTheLowByteOfTheAttribute) {
+  Session t;
+  MSG2SCR(t.state, "A", 0x170, 1, 1);
+  EXPECT_EQ(0x70, t.console().attr_at(1, 1));
+}
+
+TEST(ScreenPrimitives, ReadBackStopsAtTheFirstBlank) {
+  struct Case {
+    const char* cells;  // characters; attributes are filled in
+    const char* expected;
+  } cases[] = {
+      {"AB CD ", "AB"},
+      {" ABC ", ""},
+      {"W1AW/3 ", "W1AW/3"},
+  };
+  for (const Case& c : cases) {
+    uint8_t cells[64];
+    size_t n = std::strlen(c.cells);
+    for (size_t i = 0; i < n; ++i) {
+      cells[i * 2] = static_cast<uint8_t>(c.cells[i]);
+      cells[i * 2 + 1] = 7;
+    }
+    char out[32];
+    SCR2STR(out, cells);
+    EXPECT_STREQ(c.expected, out) << c.cells;
+  }
+}
+
+TEST(ScreenPrimitives, ReadBackDoesNotStopAtNul) {
+  const uint8_t cells[] = {'A', 7, 0, 7, 'B', 7, ' ', 7};
+  char out[8];
+  SCR2STR(out, cells);
+  EXPECT_EQ('A', out[0]);
+  EXPECT_EQ('\0', out[1]);
+  EXPECT_EQ('B', out[2]);
+  EXPECT_EQ('\0', out[3]);
+}
+
+TEST(ScreenPrimitives, CursorShapeFollowsInsertMode) {
+  Session t;
+  State& s = t.state;
+  ASSERT_EQ(1, s.SW1);
+  CURON(s);
+  EXPECT_TRUE(t.console().cursor_visible());
+  EXPECT_EQ(CursorShape::kBlock, t.console().cursor_shape());
+  s.SW1 = 0;
+  CURON(s);
+  EXPECT_EQ(CursorShape::kUnderline, t.console().cursor_shape());
+  CUROFF(s);
+  EXPECT_FALSE(t.console().cursor_visible());
+}
+
+TEST(ScreenPrimitives, BeepIsCounted) {
+  Session t;
+  BEEP(t.state);
+  BEEP(t.state);
+  EXPECT_EQ(2, t.console().bells());
+  EXPECT_EQ(2, t.console().take_bells());
+  EXPECT_EQ(0, t.console().take_bells());
+}
