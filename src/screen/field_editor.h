@@ -1,0 +1,12 @@
+// The field editor: types the value of field N on the screen, with the
+// clock running, and recognises the command keys and the panel keys.
+#pragma once
+
+#include "flow.h"
+
+struct State;
+
+// Edits field N until a finishing key; kDone then, with STRBUF, STATFL and
+// SW2 as the keys left them. A command can end it with kRestart or kQuit, and
+// the end of input with kStop.
+Flow EDITFLD(State& s);
