@@ -82,4 +82,14 @@ struct State {
   char SSB[76] = {};
   char FM[76] = {};
   char DIG[76] = {};
+
+  // Log files.
+  bool log_save_refused = false;  // the log in memory is not the whole file: never save it over the file
+  std::string log_refusal;        // why, as the operator is told
+
+  // Settings file.
+
+  // Reports.
+
+  // Journal.
 };
