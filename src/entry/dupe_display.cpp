@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr const char* kPanelBlank = "                                                                            ";  // 76
+constexpr const char* kPanelBlank =
+    "                                                                            ";  // 76
 
 struct BoxLine {
   const char* text;
@@ -21,16 +22,18 @@ struct BoxLine {
 };
 
 // The choice box at the right of a worked contact.
+// clang-format off
 constexpr BoxLine kChoiceBox[] = {
     {"\xD5\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xB8", 7, 66, 10},
     {"\xB3(E)dit   \xB3", 7, 66, 11},
     {"\xB3(D)elete \xB3", 7, 66, 12},
     {"\xB3         \xB3", 7, 66, 13},
-    {"\xD4\xCD\xCD" "ENTER" "\xCD\xCD\xBE", 7, 66, 14},
+    {"\xD4\xCD\xCD" "ENTER" "\xCD\xCD\xBE", 7, 66, 14},  // split: "\xCDE" would be one escape
     {"E", 15, 68, 11},
     {"D", 15, 68, 12},
     {"ENTER", 135, 69, 14},
 };
+// clang-format on
 
 // Rows 9 to 17 of the panel box, blank.
 void blank_panel_rows(State& s) {

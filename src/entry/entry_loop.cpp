@@ -22,8 +22,10 @@ namespace {
 constexpr int kEntryRow = 22;
 constexpr int kStatusColumn = 3;
 
+// The Call field, field 9.
 SCRNPARAM& call_field(State& s) { return s.FIELD[F_CALL]; }
 
+// The status word of the entry line at column 3.
 void show_status(State& s, const char* text, int attribute) { MSG2SCR(s, text, attribute, kStatusColumn, kEntryRow); }
 
 // Makes field `index`'s value area the text window, cursor on its first cell.
@@ -39,6 +41,7 @@ Flow edit_field(State& s, int16_t index) {
   return EDITFLD(s);
 }
 
+// STATFL of the Call, Class and Section fields.
 void set_entry_states(State& s, int16_t state) {
   for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.FIELD[i].STATFL = state;
 }
@@ -155,16 +158,23 @@ Flow edit_logged(State& s) {
   return Flow::kDone;
 }
 
+// The Call field in its state; the field is the text window throughout.
 Flow call_step(State& s) {
   open_field(s, F_CALL);
   switch (call_field(s).STATFL) {
-    case ST_DUPE: return worked_before(s);
-    case ST_NEW: return new_call(s);
-    case ST_BACK: return back_to_call(s);
-    case ST_EMPTY: return abandon_call(s);
-    case ST_EDIT: return edit_logged(s);
+    case ST_DUPE:
+      return worked_before(s);
+    case ST_NEW:
+      return new_call(s);
+    case ST_BACK:
+      return back_to_call(s);
+    case ST_EMPTY:
+      return abandon_call(s);
+    case ST_EDIT:
+      return edit_logged(s);
     case ST_READY:
-    default: return search_call(s);
+    default:
+      return search_call(s);
   }
 }
 
@@ -218,6 +228,7 @@ void finish_edit(State& s) {
   s.N = F_CALL;
 }
 
+// The Class field (N = 10): on to the Section, back to the Call, or abandoned.
 Flow class_step(State& s) {
   const Flow flow = edit_field(s, F_ECLASS);
   if (flow != Flow::kDone) return flow;
@@ -228,12 +239,17 @@ Flow class_step(State& s) {
       s.N = F_CALL;
       call_field(s).STATFL = ST_BACK;
       break;
-    case ST_EMPTY: abandon_entry(s, F_ECLASS); break;
-    default: s.N = F_ESECTION; break;
+    case ST_EMPTY:
+      abandon_entry(s, F_ECLASS);
+      break;
+    default:
+      s.N = F_ESECTION;
+      break;
   }
   return Flow::kDone;
 }
 
+// The Section field (N = 11): logs or finishes the edit, back to the Class, or abandoned.
 Flow section_step(State& s) {
   const Flow flow = edit_field(s, F_ESECTION);
   s.console.normvideo();
@@ -244,7 +260,9 @@ Flow section_step(State& s) {
       field.STATFL = ST_READY;
       s.N = F_ECLASS;
       break;
-    case ST_EMPTY: abandon_entry(s, F_ESECTION); break;
+    case ST_EMPTY:
+      abandon_entry(s, F_ESECTION);
+      break;
     default:
       if (s.SW3 == 1)
         finish_edit(s);
@@ -258,9 +276,13 @@ Flow section_step(State& s) {
 // One step of the loop: the field N in its state.
 Flow entry_step(State& s) {
   switch (s.N) {
-    case F_ECLASS: return class_step(s);
-    case F_ESECTION: return section_step(s);
-    default: s.N = F_CALL; return call_step(s);
+    case F_ECLASS:
+      return class_step(s);
+    case F_ESECTION:
+      return section_step(s);
+    default:
+      s.N = F_CALL;
+      return call_step(s);
   }
 }
 

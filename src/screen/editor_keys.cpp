@@ -18,6 +18,7 @@ struct KeyBinding {
   KeyAction act;
 };
 
+// A key the field does not take: the bell, and nothing changes.
 KeyOutcome refuse(FieldEdit& e) {
   BEEP(e.s);
   return kGoOn;
@@ -25,16 +26,19 @@ KeyOutcome refuse(FieldEdit& e) {
 
 // Cursor movement.
 
+// Ctrl-A: cursor to cell 1.
 KeyOutcome to_first_cell(FieldEdit& e) {
   if (e.c > 1) e.move_to(1);
   return kGoOn;
 }
 
+// One cell left, not past cell 1.
 KeyOutcome left(FieldEdit& e) {
   if (e.c > 1) e.move_to(e.c - 1);
   return kGoOn;
 }
 
+// One cell right, not past the last cell that can be typed in.
 KeyOutcome right(FieldEdit& e) {
   if (e.c < e.w - 1) e.move_to(e.c + 1);
   return kGoOn;
@@ -48,11 +52,13 @@ KeyOutcome to_last_cell(FieldEdit& e) {
 
 // Changing the text.
 
+// Del: the character under the cursor goes and the rest closes up.
 KeyOutcome del(FieldEdit& e) {
   e.remove_under_cursor();
   return kGoOn;
 }
 
+// Backspace: the character before the cursor goes.
 KeyOutcome backspace(FieldEdit& e) {
   if (e.c > 1) {
     e.move_to(e.c - 1);
@@ -61,11 +67,13 @@ KeyOutcome backspace(FieldEdit& e) {
   return kGoOn;
 }
 
+// Ctrl-T: blanks from the cursor to the end of the field; the cursor stays.
 KeyOutcome blank_to_end(FieldEdit& e) {
   e.s.console.clreol();
   return kGoOn;
 }
 
+// Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
   e.s.SW1 = e.s.SW1 == 0 ? 1 : 0;
   CURON(e.s);
@@ -90,6 +98,7 @@ KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
   return kFinish;
 }
 
+// Enter and Tab: finish with the text read back.
 KeyOutcome enter(FieldEdit& e) {
   e.read_back();
   if (e.field.STRBUF[0] != '\0') return kFinish;
@@ -110,6 +119,7 @@ KeyOutcome erase(FieldEdit& e) {
   return finish_empty(e, e.index == F_CALL);
 }
 
+// Shift-Tab: back to the previous entry field, unread; elsewhere to cell 1.
 KeyOutcome back_tab(FieldEdit& e) {
   if (e.index == F_ECLASS || e.index == F_ESECTION) {
     e.field.STATFL = ST_BACK;
@@ -119,6 +129,7 @@ KeyOutcome back_tab(FieldEdit& e) {
   return kGoOn;
 }
 
+// Ctrl-C, Ctrl-X, Ctrl-Z: quit; a quit that could not save comes back here.
 KeyOutcome quit(FieldEdit& e) {
   const uint8_t attribute = e.s.console.text_attr();
   const Flow flow = quit_program(e.s);
@@ -128,36 +139,43 @@ KeyOutcome quit(FieldEdit& e) {
 
 // The panel keys: X counts the newest contacts the panel skips.
 
+// X := x and the panel redrawn.
 void redraw_panel(State& s, int16_t x) {
   s.X = x;
   DISPLAST8(s, s.X, s.LAST);
 }
 
+// Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
   if (e.s.X < e.s.K - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.X + 1));
   return kGoOn;
 }
 
+// Down arrow: one contact nearer the newest.
 KeyOutcome panel_down(FieldEdit& e) {
   if (e.s.X > 0) redraw_panel(e.s, static_cast<int16_t>(e.s.X - 1));
   return kGoOn;
 }
 
+// PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
   redraw_panel(e.s, static_cast<int16_t>(e.s.X < e.s.K - 17 ? e.s.X + 8 : e.s.K - 8));
   return kGoOn;
 }
 
+// PgDn: eight contacts nearer, at most to the newest eight.
 KeyOutcome panel_page_down(FieldEdit& e) {
   redraw_panel(e.s, static_cast<int16_t>(e.s.X > 8 ? e.s.X - 8 : 0));
   return kGoOn;
 }
 
+// Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
   redraw_panel(e.s, static_cast<int16_t>(e.s.K - 8));
   return kGoOn;
 }
 
+// End: the newest eight.
 KeyOutcome panel_newest(FieldEdit& e) {
   redraw_panel(e.s, 0);
   return kGoOn;
@@ -171,10 +189,14 @@ KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
     case CommandEnd::kContinue:
       e.resume(attribute);
       return kGoOn;
-    case CommandEnd::kFinished: return kFinish;
-    case CommandEnd::kRestart: return {true, Flow::kRestart};
-    case CommandEnd::kQuit: return {true, Flow::kQuit};
-    case CommandEnd::kStop: return {true, Flow::kStop};
+    case CommandEnd::kFinished:
+      return kFinish;
+    case CommandEnd::kRestart:
+      return {true, Flow::kRestart};
+    case CommandEnd::kQuit:
+      return {true, Flow::kQuit};
+    case CommandEnd::kStop:
+      return {true, Flow::kStop};
   }
   return kGoOn;
 }
@@ -185,25 +207,33 @@ constexpr KeyBinding kKeys[] = {
     {4, right},          // Ctrl-D
     {6, to_last_cell},   // Ctrl-F
     {7, del},            // Ctrl-G
-    {8, backspace},
+    {8, backspace},      // Backspace
     {9, enter},          // Tab
-    {13, enter},
+    {13, enter},         // Enter
     {19, left},          // Ctrl-S
     {20, blank_to_end},  // Ctrl-T
     {24, quit},          // Ctrl-X
     {25, erase},         // Ctrl-Y
     {26, quit},          // Ctrl-Z
     {27, erase},         // Esc
-    {32, blank},
+    {32, blank},         // the blank key
 };
 
 constexpr KeyBinding kExtendedKeys[] = {
-    {scan::kShiftTab, back_tab}, {scan::kLeft, left},         {scan::kRight, right},
-    {scan::kIns, toggle_insert}, {scan::kDel, del},           {scan::kUp, panel_up},
-    {scan::kDown, panel_down},   {scan::kPgUp, panel_page_up}, {scan::kPgDn, panel_page_down},
-    {scan::kHome, panel_oldest}, {scan::kEnd, panel_newest},
+    {scan::kShiftTab, back_tab},
+    {scan::kLeft, left},
+    {scan::kRight, right},
+    {scan::kIns, toggle_insert},
+    {scan::kDel, del},
+    {scan::kUp, panel_up},
+    {scan::kDown, panel_down},
+    {scan::kPgUp, panel_page_up},
+    {scan::kPgDn, panel_page_down},
+    {scan::kHome, panel_oldest},
+    {scan::kEnd, panel_newest},
 };
 
+// The action bound to a key in a table; unbound keys are refused.
 template <size_t Count>
 KeyAction find_action(const KeyBinding (&table)[Count], int key) {
   for (const KeyBinding& binding : table)
@@ -211,6 +241,7 @@ KeyAction find_action(const KeyBinding (&table)[Count], int key) {
   return refuse;
 }
 
+// The byte 0: the scan code that follows names the key.
 KeyOutcome extended_key(FieldEdit& e) {
   const int scan_code = e.s.platform.read_key();
   if (scan_code == kInputEnded) return {true, Flow::kStop};

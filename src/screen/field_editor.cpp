@@ -33,9 +33,11 @@ constexpr CharRule kCharRules[FIELD_COUNT] = {
     {false, false, false},  // 12 Remarks
 };
 
-// ASCII only: no byte from 128 up is a letter or a digit, whatever the locale.
+// Letters and digits are ASCII only: no byte from 128 up is one, whatever
+// the locale.
 bool is_letter(int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
+// The upper-case form of an ASCII letter; other bytes as they are.
 uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte); }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The contact entry loop as whole sessions: keys in, screen cells and the
 // log in memory out.
+#include "entry/entry_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "entry/entry_loop.h"
 #include "entry/startup.h"
 #include "platform/keys.h"
 #include "support/entry_fixture.h"
@@ -46,10 +47,20 @@ std::string line_of(int first, int last, std::initializer_list<std::pair<int, st
 }
 
 // A contact's row on the panel, columns 3 to 76.
-std::string panel_row(const char* date, const char* time, const char* call, const char* class_text,
-                      const char* section, const char* logger, const char* op) {
-  return line_of(3, 76, {{3, date}, {13, time}, {23, call}, {35, class_text}, {41, section}, {47, "20"}, {52, "CW"},
-                         {57, "L "}, {59, logger}, {68, "O "}, {70, op}});
+std::string panel_row(const char* date, const char* time, const char* call, const char* class_text, const char* section,
+                      const char* logger, const char* op) {
+  return line_of(3, 76,
+                 {{3, date},
+                  {13, time},
+                  {23, call},
+                  {35, class_text},
+                  {41, section},
+                  {47, "20"},
+                  {52, "CW"},
+                  {57, "L "},
+                  {59, logger},
+                  {68, "O "},
+                  {70, op}});
 }
 
 // The three value areas of the entry line.
@@ -151,12 +162,26 @@ TEST(EntryLoop, WorkedCallIsShownWithItsContact) {
     EXPECT_EQ("\xB3(E)dit   \xB3", e.text(11, 66, 76));
     EXPECT_EQ("\xB3(D)elete \xB3", e.text(12, 66, 76));
     EXPECT_EQ("\xB3         \xB3", e.text(13, 66, 76));
-    EXPECT_EQ("\xD4\xCD\xCD" "ENTER" "\xCD\xCD\xBE", e.text(14, 66, 76));
+    EXPECT_EQ(
+        "\xD4\xCD\xCD"
+        "ENTER"
+        "\xCD\xCD\xBE",
+        e.text(14, 66, 76));
     EXPECT_EQ("..B........", e.attrs(11, 66, 76));
     EXPECT_EQ("..B........", e.attrs(12, 66, 76));
     EXPECT_EQ("...kkkkk...", e.attrs(14, 66, 76));
-    EXPECT_EQ(line_of(3, 76, {{3, "06-27-126"}, {13, "17:02:00"}, {23, "N3Q"}, {35, "2A"}, {41, "CT"}, {47, "20"},
-                              {52, "CW"}, {57, "L-"}, {59, "LOGS"}, {68, "O-"}, {70, "OPS"}}),
+    EXPECT_EQ(line_of(3, 76,
+                      {{3, "06-27-126"},
+                       {13, "17:02:00"},
+                       {23, "N3Q"},
+                       {35, "2A"},
+                       {41, "CT"},
+                       {47, "20"},
+                       {52, "CW"},
+                       {57, "L-"},
+                       {59, "LOGS"},
+                       {68, "O-"},
+                       {70, "OPS"}}),
               e.text(16, 3, 76));
     EXPECT_EQ(std::string(74, 'R'), e.attrs(16, 3, 76));
     EXPECT_EQ(" ", e.text(16, 77, 77));
@@ -312,7 +337,8 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
     cursor_after = e.con().cursor_visible();
   });
   e.run();
-  EXPECT_EQ(std::string(12, ' ') + "Edit Aborted .. attempted to duplicate call" + " N7Q" + std::string(17, ' '), row14);
+  EXPECT_EQ(std::string(12, ' ') + "Edit Aborted .. attempted to duplicate call" + " N7Q" + std::string(17, ' '),
+            row14);
   EXPECT_EQ(std::string(43, '.') + ".BBB", row14_attrs);
   EXPECT_EQ("ABORT  EDIT: N2Q       ", line.substr(0, 23));
   EXPECT_EQ("BBBBBB.BBBBB.kkk", line_attrs.substr(0, 16));  // column 8 is still bright from "Edit  "
@@ -362,7 +388,10 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
   Entry e;
   int cursor_column = 0;
   e.keys("w1aw\r2a\rc").extended(scan::kShiftTab).then([&] { cursor_column = e.con().cursor_column(); });
-  e.keys("\x1b" "3a\r\x1b" "ct\r");
+  e.keys(
+      "\x1b"
+      "3a\r\x1b"
+      "ct\r");
   e.run();
   EXPECT_EQ(34, cursor_column);
   ASSERT_EQ(1, e.t.state.K);
@@ -372,7 +401,9 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
 
 TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   Entry e(4);
-  e.keys("n2q\re\r\x1b" "9z\r\x1b\r");  // a new class, then the Section field emptied
+  e.keys(
+      "n2q\re\r\x1b"
+      "9z\r\x1b\r");  // a new class, then the Section field emptied
   std::string status, line;
   e.at([&] {
     status = e.status();

@@ -1,11 +1,12 @@
 // The field editor, driven by keys and read back from the screen cells.
+#include "screen/field_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "platform/keys.h"
-#include "screen/field_editor.h"
 #include "screen/primitives.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
@@ -49,11 +50,16 @@ TEST(FieldEditor, CharacterRuleByField) {
     const char* note;
     char letter, digit, slash, blank;
   } cases[] = {
-      {F_STATION, "station", 'A', '5', '!', '!'}, {F_CLASS, "station class", 'A', '5', '!', '!'},
-      {F_SECTION, "station section", 'A', '!', '!', '!'}, {F_BAND, "band", '!', '5', '!', '!'},
-      {F_MODE, "mode", 'A', '!', '!', '!'},        {F_LOGGER, "logger", 'A', '5', '!', '!'},
-      {F_OPERATOR, "operator", 'A', '5', '!', '!'}, {F_CALL, "call", 'A', '5', '/', '!'},
-      {F_ECLASS, "entry class", 'A', '5', '!', '5'}, {F_ESECTION, "entry section", 'A', '5', '!', '!'},
+      {F_STATION, "station", 'A', '5', '!', '!'},
+      {F_CLASS, "station class", 'A', '5', '!', '!'},
+      {F_SECTION, "station section", 'A', '!', '!', '!'},
+      {F_BAND, "band", '!', '5', '!', '!'},
+      {F_MODE, "mode", 'A', '!', '!', '!'},
+      {F_LOGGER, "logger", 'A', '5', '!', '!'},
+      {F_OPERATOR, "operator", 'A', '5', '!', '!'},
+      {F_CALL, "call", 'A', '5', '/', '!'},
+      {F_ECLASS, "entry class", 'A', '5', '!', '5'},
+      {F_ESECTION, "entry section", 'A', '5', '!', '!'},
   };
   for (const Case& c : cases) {
     const std::pair<char, char> keys[] = {{'a', c.letter}, {'5', c.digit}, {'/', c.slash}, {' ', c.blank}};
@@ -316,7 +322,10 @@ TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
   std::string after_2, after_a, after_5, after_first_9, after_second_9;
   e.keys("2").then([&] { after_2 = e.label(6); });
   e.keys("A").then([&] { after_a = e.label(6); });
-  e.keys("\x1b" "5").then([&] { after_5 = e.label(6); });
+  e.keys(
+       "\x1b"
+       "5")
+      .then([&] { after_5 = e.label(6); });
   e.keys("9").then([&] { after_first_9 = e.label(6); });
   e.keys("9").then([&] { after_second_9 = e.label(6); });
   e.run();
@@ -341,7 +350,9 @@ TEST(FieldEditor, SectionLabelFollowsWhatIsTyped) {
 
 TEST(FieldEditor, LabelSwitchesEvenWhenTheFieldIsFull) {
   Edit e(F_ESECTION, "ABCD");
-  e.keys("\x06" "7");
+  e.keys(
+      "\x06"
+      "7");
   e.run();
   EXPECT_EQ("Serial#:", e.label(8));
   EXPECT_EQ("ABCD ", e.cells());
