@@ -37,6 +37,29 @@ std::string text_of(int64_t seconds) {
   return text;
 }
 
+// Sets TZ for one test and puts it back afterwards.
+class ScopedTz {
+ public:
+  explicit ScopedTz(const char* value) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("TZ", value, 1);
+    tzset();
+  }
+  ~ScopedTz() {
+    if (had_)
+      setenv("TZ", old_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
 // Local wall clock to UTC under the rule: the offset, and one hour less in
 // daylight-saving time from 02:00 on the first Sunday of April (the last
 // before 1987) to 02:00 on the last Sunday of October.
@@ -69,33 +92,13 @@ TEST(Calendar, LocalClockToUtc) {
       {{18000, 0}, {2026, 7, 15, 12, 0, 0}, "2026-07-15 17:00:00", "no daylight saving"},
       {{36000, 1}, {2026, 12, 31, 20, 0, 0}, "2027-01-01 06:00:00", "into the next year"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.utc, text_of(local_to_calendar(seconds_at(c.local), c.rule))) << c.note;
+  // The machine's own zone plays no part.
+  for (const char* zone : {"UTC0", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
+    ScopedTz tz(zone);
+    for (const Case& c : cases)
+      EXPECT_EQ(c.utc, text_of(local_to_calendar(seconds_at(c.local), c.rule))) << c.note << ", TZ " << zone;
   }
 }
-
-// Sets TZ for one test and puts it back afterwards.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* value) {
-    const char* old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", value, 1);
-    tzset();
-  }
-  ~ScopedTz() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
 
 // The wall clock derived from UTC agrees, every quarter of an hour of a whole
 // year, with the C library's local time under a POSIX zone of the same rule,

@@ -28,6 +28,7 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
     const char* attrs;
     const char* note;
   } cases[] = {
+      // The degree sign 0xF8 is written \370 where a digit follows it.
       {10, kNoon - 100000, 12, 100000, 1, "\xF8 157 ", "k.....", "C = 157"},
       {3, kNoon - 5464, 12, 5464, 1, "\xF8 863 ", "k.....", "the first tick with a projection"},
       {3, kNoon - 5463, 12, 5463, 0, kPlaceholder, "kkkkkk", "still settling"},
@@ -35,20 +36,11 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
       {0, 0, 12, kNoon, 0, kPlaceholder, "kkkkkk", "an empty log"},
       {100, kNoon - 6000, 12, 6000, 0, " calc ", "kkkkkk", "C = 26217 is out of range"},
       {10, 917606, 13, 1507497, 1, "\xF8  10 ", "k.....", "before the start: from the previous day's"},
-      {4999, kNoon, 12, kDay, 1,
-       "\xF8"
-       "4999 ",
-       "k.....", "exactly at the start a whole day counts"},
+      {4999, kNoon, 12, kDay, 1, "\3704999 ", "k.....", "exactly at the start a whole day counts"},
       {5000, kNoon, 12, kDay, 0, " calc ", "kkkkkk", "C = 5000"},
       {3, -1000000000, 12, 1000786520, 0, " calc ", "kkkkkk", "C = 0"},
-      {2000, 0, 12, kNoon, 1,
-       "\xF8"
-       "4000 ",
-       "k.....", "2000 contacts: the product needs 64 bits"},
-      {1366, kNoon, 12, kDay, 1,
-       "\xF8"
-       "1366 ",
-       "k.....", "the first count past 32 bits"},
+      {2000, 0, 12, kNoon, 1, "\3704000 ", "k.....", "2000 contacts: the product needs 64 bits"},
+      {1366, kNoon, 12, kDay, 1, "\3701366 ", "k.....", "the first count past 32 bits"},
       {32767, kNoon, 12, kDay, 0, " calc ", "kkkkkk", "the largest count"},
       {10, kNoon + kDay, 12, 0, 0, " rnge ", "......", "a start a full day beyond the count"},
       {10, kNoon + kDay + 5, 12, -5, 0, " rnge ", "......", "a start more than a day beyond"},
