@@ -55,10 +55,11 @@ const Zone* zone_of_key(int key) {
   return nullptr;
 }
 
+// Takes the zone's offset and start time, and marks it alone.
 void choose(State& s, const Zone& chosen) {
   s.TIMEZONE = chosen.timezone;
   s.BTIME1 = chosen.btime1;
-  for (const Zone& z : kZones) s.*z.mark = &z == &chosen ? 128 : 0;
+  for (const Zone& z : kZones) s.*z.mark = (&z == &chosen) ? 128 : 0;
   if (chosen.clears_t5x) s.T5X = 0;
 }
 
@@ -71,9 +72,7 @@ Flow choose_time_zone(State& s) {
   // An extended key chooses nothing; its scan code is taken too, or the
   // editor would read it as a typed character.
   if (key == 0 && FETCH(s) == kInputEnded) return Flow::kStop;
-  if (key != 0) {
-    if (const Zone* z = zone_of_key(key)) choose(s, *z);
-  }
+  if (const Zone* z = zone_of_key(key)) choose(s, *z);
   show_zone_line(s);
   s.platform.pause_ms(kShowChoiceMillis);
   restore_command_line(s);
