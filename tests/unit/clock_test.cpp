@@ -31,7 +31,7 @@ int64_t seconds_at(const DateTime& t) { return seconds_of(t.year, t.month, t.day
 std::string text_of(int64_t seconds) {
   struct tm t;
   utc_breakdown(seconds, t);
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
                 t.tm_hour, t.tm_min, t.tm_sec);
   return text;
