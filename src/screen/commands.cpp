@@ -1,7 +1,6 @@
 #include "screen/commands.h"
 
 #include "clock/time_zone.h"
-#include "screen/command_line.h"
 #include "screen/primitives.h"
 #include "screen/quit_command.h"
 #include "screen/station_commands.h"
@@ -20,12 +19,11 @@ struct Command {
 
 CommandEnd quit_command(State& s) { return command_end_of(quit_program(s), CommandEnd::kContinue); }
 
-// The time-zone choice on row 25; the edit of the Call field goes on.
+// The time-zone choice on row 25, which ends by restoring the command line;
+// the edit of the Call field goes on.
 CommandEnd time_zone_command(State& s) {
   CUROFF(s);
-  const Flow flow = choose_time_zone(s);
-  if (flow == Flow::kDone) restore_command_line(s);
-  return command_end_of(flow, CommandEnd::kContinue);
+  return command_end_of(choose_time_zone(s), CommandEnd::kContinue);
 }
 
 constexpr Command kCommands[] = {
