@@ -2,9 +2,11 @@
 
 #include "entry/banner.h"
 #include "entry/main_screen.h"
+#include "log/log_saving.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
 #include "screen/quit_command.h"
+#include "settings/settings_file.h"
 #include "state.h"
 
 // Waits for one key without running the clock and discards it, the scan
@@ -25,13 +27,26 @@ static Flow key_loop(State& s) {
     }
     int key = s.platform.read_key();
     if (key == kInputEnded) return Flow::kStop;
-    if (key == 3 || key == 24 || key == 26) return quit_program(s);
+    bool quit = key == 3 || key == 24 || key == 26;
     if (key == 0) {
       int scan = s.platform.read_key();
       if (scan == kInputEnded) return Flow::kStop;
-      if (scan == 16) return quit_program(s);
+      quit = scan == 16;
+    }
+    if (quit) {
+      Flow flow = quit_program(s);
+      if (flow != Flow::kDone) return flow;  // kDone: a save failed, the program goes on
     }
   }
+}
+
+// The terminal gone or the system stopping the program: the quit sequence's
+// saves still run, so the log is on disk. The end of a test script is no
+// such stop.
+static Flow end_of_run(State& s, Flow flow) {
+  StopReason reason = s.platform.stop_reason();
+  if (flow == Flow::kStop && (reason == StopReason::kHangup || reason == StopReason::kTerminate)) save_for_stop(s);
+  return flow;
 }
 
 Flow MAIN(State& s) {
@@ -43,8 +58,10 @@ Flow MAIN(State& s) {
   if (!discard_one_key(s)) return Flow::kStop;
   compose_main_screen(s);
   con.puttext(1, 1, 80, 25, s.SBUF);
+  LOADPFILE(s);
+  load_current_log(s);
   s.N = F_CALL;
   con.window(16, 22, 26, 22);
   CURON(s);
-  return key_loop(s);
+  return end_of_run(s, key_loop(s));
 }
