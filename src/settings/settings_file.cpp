@@ -127,7 +127,8 @@ int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE) 
     return 1;
   }
   size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  std::memcpy(BUFFER, bytes.data(), std::min(wanted, bytes.size()));
+  size_t got = std::min(wanted, bytes.size());
+  if (got > 0) std::memcpy(BUFFER, bytes.data(), got);
   return 0;
 }
 
