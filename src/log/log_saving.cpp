@@ -130,7 +130,9 @@ std::string rescue_path(State& s) {
 
 SaveReport write_rescue_log(State& s, const std::string& path) {
   FileStatus status = s.platform.write_file(path, encode_log(s));
-  if (!status.ok) return failed(file_error_text(kLogWords, path, status.error));
+  // Row 25 has room for the file's own name and the reason; the folder is
+  // named on row 24 by the quit that offers the rescue.
+  if (!status.ok) return failed(file_error_text(kLogWords, path.substr(path.find_last_of('/') + 1), status.error));
   return {};
 }
 

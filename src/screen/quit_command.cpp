@@ -27,9 +27,8 @@ void clear_note(State& s) { MSG2SCR(s, std::string(80, ' ').c_str(), 7, 1, kNote
 std::string second_quit_note(const State& s, const std::string& rescue) {
   if (s.K == 0) return "Quit again to leave without saving the settings";
   if (rescue.empty()) return {};
-  std::string note = "Quit again to leave: the log goes to " + rescue;
-  if (note.size() > 80) note = "Quit again: log to " + rescue;
-  return note;
+  std::string note = "Quit again: the log goes to " + rescue;
+  return note.size() <= 80 ? note : "Quit again: " + rescue;
 }
 
 void leave_plain_screen(State& s) {
