@@ -116,8 +116,8 @@ std::string rescue_path(State& s) {
   struct tm t = {};
   utc_breakdown(s.platform.calendar_time(zone_rule(s)), t);
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec);
   // The band and mode go into the name only when they are fit for one.
   std::string base = "fd";
   if (band_and_mode_fit_a_name(s)) base += std::string(s.FIELD[F_BAND].STRBUF) + s.FIELD[F_MODE].STRBUF;

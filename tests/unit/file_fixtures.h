@@ -27,8 +27,8 @@ inline std::vector<uint8_t> hex_fixture(const std::string& name) {
   return bytes;
 }
 
-inline CONTACT make_contact(const char* op, const char* logger, const char* call, const char* cls,
-                            const char* section, int hr, int mn, int se, int mm, int dd, int yy) {
+inline CONTACT make_contact(const char* op, const char* logger, const char* call, const char* cls, const char* section,
+                            int hr, int mn, int se, int mm, int dd, int yy) {
   CONTACT c;
   std::memset(&c, 0, sizeof c);
   copy_text(c.OPERATOR, op);
@@ -75,15 +75,16 @@ inline std::vector<CONTACT> list_of(const State& s) {
 // n records in the file form, calls N1, N2, ...
 inline std::vector<uint8_t> log_bytes(int n) {
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordSize);
-  for (int i = 0; i < n; ++i) encode_contact(numbered_contact(i + 1), bytes.data() + static_cast<size_t>(i) * kRecordSize);
+  for (int i = 0; i < n; ++i)
+    encode_contact(numbered_contact(i + 1), bytes.data() + static_cast<size_t>(i) * kRecordSize);
   return bytes;
 }
 
 inline bool same_contact(const CONTACT& a, const CONTACT& b) {
   return std::strcmp(a.OPERATOR, b.OPERATOR) == 0 && std::strcmp(a.LOGGER, b.LOGGER) == 0 &&
          std::strcmp(a.CALL, b.CALL) == 0 && std::strcmp(a.CLASS, b.CLASS) == 0 &&
-         std::strcmp(a.SECTION, b.SECTION) == 0 && a.OUTHR == b.OUTHR && a.OUTMN == b.OUTMN &&
-         a.OUTSE == b.OUTSE && a.OUTMM == b.OUTMM && a.OUTDD == b.OUTDD && a.OUTYY == b.OUTYY;
+         std::strcmp(a.SECTION, b.SECTION) == 0 && a.OUTHR == b.OUTHR && a.OUTMN == b.OUTMN && a.OUTSE == b.OUTSE &&
+         a.OUTMM == b.OUTMM && a.OUTDD == b.OUTDD && a.OUTYY == b.OUTYY;
 }
 
 inline bool same_contacts(const std::vector<CONTACT>& a, const std::vector<CONTACT>& b) {

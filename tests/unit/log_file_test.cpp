@@ -1,10 +1,11 @@
 // Log files: names, the 47-byte record against a fixture written by hand,
 // loading and saving, and the edge cases of file length and memory.
+#include "log/log_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "log/log_file.h"
 #include "log/log_saving.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -44,9 +45,9 @@ TEST(LogFileNames, FromBandModeAndExtension) {
     int16_t fn;
     const char* name;
   } cases[] = {
-      {"20", "CW", 1, "fd20CW.log"},      {"160", "SSB", 1, "fd160SSB.log"},  // 12 characters
-      {"160", "DIG", 3, "fd160DIG.bak"},  {"02", "FM", 2, "fd02FM.asc"},
-      {"40", "SSB", 0, "fd40SSB.buf"},    {"20", "cw", 1, "fd20cw.log"},  // letters keep their case
+      {"20", "CW", 1, "fd20CW.log"},     {"160", "SSB", 1, "fd160SSB.log"},  // 12 characters
+      {"160", "DIG", 3, "fd160DIG.bak"}, {"02", "FM", 2, "fd02FM.asc"},
+      {"40", "SSB", 0, "fd40SSB.buf"},   {"20", "cw", 1, "fd20cw.log"},  // letters keep their case
   };
   for (const Case& c : cases) {
     Session t;
@@ -63,7 +64,7 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
     const char* band;
     const char* mode;
   } cases[] = {
-      {"1/", "CW"}, {"..", "CW"}, {"/", "CW"},  {"20", ".."},  {"20", "C/"},
+      {"1/", "CW"}, {"..", "CW"}, {"/", "CW"},  {"20", ".."},    {"20", "C/"},
       {"2 ", "CW"}, {"20", "C1"}, {"2-", "CW"}, {"20", "C\x80"},
   };
   for (const Case& c : cases) {
@@ -123,11 +124,11 @@ TEST(LogFileRecord, TextWithoutItsNulIsCutAtItsMember) {
   std::memcpy(rec.data(), full, 37);
   CONTACT c;
   decode_contact(rec.data(), c);
-  EXPECT_STREQ("ABCDEFG", c.OPERATOR);     // 8 bytes, 7 kept
-  EXPECT_STREQ("IJKLMNO", c.LOGGER);       // from offset 8
-  EXPECT_STREQ("QRSTUVWXYZ", c.CALL);      // from offset 16, 10 kept
-  EXPECT_STREQ("bcde", c.CLASS);           // from offset 27
-  EXPECT_STREQ("ghij", c.SECTION);         // from offset 32
+  EXPECT_STREQ("ABCDEFG", c.OPERATOR);  // 8 bytes, 7 kept
+  EXPECT_STREQ("IJKLMNO", c.LOGGER);    // from offset 8
+  EXPECT_STREQ("QRSTUVWXYZ", c.CALL);   // from offset 16, 10 kept
+  EXPECT_STREQ("bcde", c.CLASS);        // from offset 27
+  EXPECT_STREQ("ghij", c.SECTION);      // from offset 32
   EXPECT_EQ(nullptr, c.NEXT);
   EXPECT_EQ(nullptr, c.PRIOR);
 }
@@ -138,10 +139,8 @@ TEST(LogFileLoad, LengthsOfFile) {
     size_t records;
     const char* note;
   } cases[] = {
-      {0, 0, "empty file"},
-      {46, 0, "shorter than one record"},
-      {47, 1, "one record"},
-      {47 * 2 + 20, 2, "a trailing piece is ignored"},
+      {0, 0, "empty file"},        {46, 0, "shorter than one record"},
+      {47, 1, "one record"},       {47 * 2 + 20, 2, "a trailing piece is ignored"},
       {47 * 5, 5, "five records"},
   };
   for (const Case& c : cases) {
@@ -249,9 +248,8 @@ TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
 TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(4));
-  t.platform.set_fault([](const std::string& op, const std::string& name) {
-    return op == "read" && name == "fd20CW.log" ? EACCES : 0;
-  });
+  t.platform.set_fault(
+      [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? EACCES : 0; });
   load_current_log(t.state);
   EXPECT_EQ(0, t.state.K);
   EXPECT_TRUE(t.state.log_save_refused);

@@ -1,10 +1,10 @@
 // Saves that fail: nothing on disk and nothing in memory is lost, the program
 // goes on, and the operator reads why on row 25.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <set>
-#include <sys/stat.h>
 
 #include "entry/startup.h"
 #include "log/log_saving.h"
@@ -16,17 +16,20 @@
 
 namespace {
 
-constexpr const char* kCommandLine =
-    " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
+constexpr const char* kCommandLine = " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
 
 // A fault for every write of a name: errno `error` for names the test picks.
 ScriptedPlatform::Fault failing_writes(int error, std::function<bool(const std::string&)> picks) {
-  return [error, picks](const std::string& op, const std::string& name) { return op == "write" && picks(name) ? error : 0; };
+  return [error, picks](const std::string& op, const std::string& name) {
+    return op == "write" && picks(name) ? error : 0;
+  };
 }
 
 bool in_program_folder(const std::string& name) { return name.empty() || name[0] != '/'; }
 
-void make_folder(const TempFolder& folder, const std::string& name) { ASSERT_EQ(0, mkdir(folder.file(name).c_str(), 0755)); }
+void make_folder(const TempFolder& folder, const std::string& name) {
+  ASSERT_EQ(0, mkdir(folder.file(name).c_str(), 0755));
+}
 
 // A session whose log holds `old` records on disk and in memory, and one more
 // contact logged since (K = old + 1).
@@ -51,10 +54,12 @@ TEST(SaveFailures, LogWhereAFolderStands) {
   log_contact(t.state, numbered_contact(2));
   make_folder(t.folder, "fd20CW.log");
   std::string seen, attrs;
-  t.platform.then([&] {
-    seen = message_of(t);
-    attrs = row_attributes(t.console(), 25);
-  }).key('a');
+  t.platform
+      .then([&] {
+        seen = message_of(t);
+        attrs = row_attributes(t.console(), 25);
+      })
+      .key('a');
   EXPECT_FALSE(save_current_log(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: Is a directory", seen);
   EXPECT_EQ(std::string(80, 'R'), attrs);
@@ -107,7 +112,7 @@ TEST(SaveFailures, QuitThatCannotSaveGoesOn) {
         EXPECT_EQ(kCommandLine, row25(t));
         EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));
         EXPECT_FALSE(t.folder.exists("vorak.cfg"));  // written first, then put back as it was
-        t.platform.set_fault(nullptr);  // the operator frees space
+        t.platform.set_fault(nullptr);               // the operator frees space
         freed = true;
       })
       .extended(16);  // Alt-Q
@@ -189,7 +194,14 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
   t.folder.write("fd20CW.log", log_bytes(4));
   make_folder(t.folder, "vorak.cfg");
   std::string note;
-  t.platform.key('x').then([&] { t.state.K = 0; }).key(26).then([&] { note = row_text(t.console(), 24); }).key(26);
+  t.platform.key('x')
+      .then([&] {
+        release_list(t.state);  // every contact deleted
+        t.state.K = 0;
+      })
+      .key(26)
+      .then([&] { note = row_text(t.console(), 24); })
+      .key(26);
   EXPECT_EQ(Flow::kQuit, MAIN(t.state));
   EXPECT_EQ("Quit again to leave without saving the settings", note.substr(0, 47));
   EXPECT_EQ(log_bytes(4), t.folder.read("fd20CW.log"));
@@ -279,7 +291,8 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << band;
     EXPECT_STREQ(band, t.state.FIELD[F_BAND].STRBUF);
     EXPECT_EQ(std::string("no log file: band ") + band + " or mode SSB is unfit for a file name", at_start);
-    EXPECT_EQ(std::string("unable to open out file fd") + band + "SSB.log: band or mode unfit for a file name", on_quit);
+    EXPECT_EQ(std::string("unable to open out file fd") + band + "SSB.log: band or mode unfit for a file name",
+              on_quit);
     EXPECT_EQ(std::set<std::string>{"vorak.cfg"}, touched) << band;  // the log's name was never opened
     EXPECT_EQ(settings, t.folder.read("vorak.cfg"));
     EXPECT_EQ(1, list_length(t.state));

@@ -1,11 +1,12 @@
 // The settings file "vorak.cfg" against a fixture written by hand, its
 // lengths, the band and mode validators, and what start-up makes of it.
+#include "settings/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include "entry/startup.h"
 #include "log/log_file.h"
 #include "log/log_saving.h"
-#include "settings/settings_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
@@ -39,8 +40,8 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
     const char* text;
     int16_t valid;
     int16_t index;
-  } bands[] = {{"160", 1, 0}, {"80", 1, 1}, {"40", 1, 2}, {"20", 1, 3}, {"15", 1, 4}, {"10", 1, 5},
-               {"02", 1, 6},  {"020", 0, 7}, {"2", 0, 7}, {"", 0, 7},   {"20 ", 0, 7}},
+  } bands[] = {{"160", 1, 0}, {"80", 1, 1},  {"40", 1, 2}, {"20", 1, 3}, {"15", 1, 4}, {"10", 1, 5},
+               {"02", 1, 6},  {"020", 0, 7}, {"2", 0, 7},  {"", 0, 7},   {"20 ", 0, 7}},
     modes[] = {{"CW", 1, 0}, {"SSB", 1, 1}, {"FM", 1, 2}, {"DIG", 1, 3}, {"SS", 0, 4}, {"cw", 0, 4}, {"", 0, 4}};
   for (const Case& c : bands) {
     Session t;
@@ -94,14 +95,14 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
 TEST(SettingsFile, BytesAfterTheNulAndTextsWithoutOne) {
   Session t;
   std::vector<uint8_t> bytes = hex_fixture("vorak.cfg.hex");
-  for (int i = 5; i < 11; ++i) bytes[i] = 0xEE;               // after "W1AW" and its NUL
-  for (int i = 0; i < 5; ++i) bytes[11 + i] = 'A' + i;         // PCLAS without a NUL
-  for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';             // PLOGR without a NUL
+  for (int i = 5; i < 11; ++i) bytes[i] = 0xEE;         // after "W1AW" and its NUL
+  for (int i = 0; i < 5; ++i) bytes[11 + i] = 'A' + i;  // PCLAS without a NUL
+  for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';      // PLOGR without a NUL
   t.folder.write("vorak.cfg", bytes);
   LOADPFILE(t.state);
   EXPECT_STREQ("W1AW", t.state.FIELD[F_STATION].STRBUF);
-  EXPECT_STREQ("ABCD", t.state.FIELD[F_CLASS].STRBUF);       // cut at its member
-  EXPECT_STREQ("CT", t.state.FIELD[F_SECTION].STRBUF);       // the next member is its own
+  EXPECT_STREQ("ABCD", t.state.FIELD[F_CLASS].STRBUF);  // cut at its member
+  EXPECT_STREQ("CT", t.state.FIELD[F_SECTION].STRBUF);  // the next member is its own
   EXPECT_STREQ("KKKKKKK", t.state.FIELD[F_LOGGER].STRBUF);
   EXPECT_STREQ("N0CAL", t.state.FIELD[F_OPERATOR].STRBUF);
 }
@@ -117,7 +118,7 @@ TEST(SettingsFile, FileLengths) {
     uint8_t cx;
     int8_t power;
   } cases[] = {
-      {0, "", "", 0, 0, 0, 0},               // all zero: the state of EFILE at start-up
+      {0, "", "", 0, 0, 0, 0},                   // all zero: the state of EFILE at start-up
       {50, "W1AW", "N0CAL", 21600, 0x66, 0, 0},  // one byte of PBTIME1
       {119, "W1AW", "N0CAL", 21600, 917606, 128, 5},
       {200, "W1AW", "N0CAL", 21600, 917606, 128, 5},  // the bytes past 119 are not read
