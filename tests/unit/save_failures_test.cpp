@@ -267,6 +267,28 @@ TEST(SaveFailures, LogTooLongToCountIsNeverSavedOver) {
   EXPECT_TRUE(t.folder.read("fd20CW.log") == big);
 }
 
+TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(3));
+  t.platform.limit_contacts(2);
+  std::string at_start, on_quit;
+  t.platform.key('x')
+      .then([&] {
+        at_start = row_text(t.console(), 25, 70, 78);
+        t.platform.unlimit_contacts();
+        log_contact(t.state, numbered_contact(9));
+      })
+      .key(26)
+      .then([&] { on_quit = message_of(t); })
+      .key('a');
+  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ("MEM ERR 2", at_start);
+  EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
+  EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
+  EXPECT_EQ(1, t.state.K);
+  EXPECT_EQ(1, list_length(t.state));
+}
+
 TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
   for (const char* band : {"1/", ".."}) {
     Session t;
