@@ -1,5 +1,7 @@
 // The ASCII export: its exact bytes, an empty list, a second export, and
 // that nothing but the export file changes.
+#include "reports/export.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "log/contact_list.h"
-#include "reports/export.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "text.h"
@@ -73,8 +74,7 @@ std::map<std::string, std::string> folder_contents(const Session& t) {
 // The list as bytes of its contacts, links included, in list order.
 std::string list_image(const State& s) {
   std::string image;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT)
-    image.append(reinterpret_cast<const char*>(c), sizeof *c);
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) image.append(reinterpret_cast<const char*>(c), sizeof *c);
   return image;
 }
 

@@ -1,5 +1,7 @@
 // The printed log: pages, groups of five, headers and footers, and a printer
 // that fails or is missing.
+#include "reports/printed_log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "log/contact_list.h"
-#include "reports/printed_log.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
@@ -128,9 +129,11 @@ TEST(PrintedLog, ContactLinesKeepTheirColumns) {
 
 TEST(PrintedLog, LaterHeadersTakeTheYearOfTheContactPrintedLast) {
   Session t;
-  for (int i = 1; i <= 41; ++i)
-    add_contact(t.state, ("W" + std::to_string(i) + "X").c_str(), "1A", "NFL", "N0CAL", "N0CAL", 6, 27,
-                i == 40 ? 99 : i == 41 ? 100 : 95, 18, 0, 0);
+  for (int i = 1; i <= 41; ++i) {
+    int year = i == 40 ? 99 : 95;
+    if (i == 41) year = 100;
+    add_contact(t.state, ("W" + std::to_string(i) + "X").c_str(), "1A", "NFL", "N0CAL", "N0CAL", 6, 27, year, 18, 0, 0);
+  }
   PRINT(t.state);
   std::vector<std::string> lines = lines_of(t.platform.printed());
   std::vector<std::string> titles;
@@ -220,9 +223,7 @@ class FlakyPrinter : public PrinterStream {
 class FlakyPlatform : public ScriptedPlatform {
  public:
   using ScriptedPlatform::ScriptedPlatform;
-  std::unique_ptr<PrinterStream> open_printer() override {
-    return std::make_unique<FlakyPrinter>(taken, failing);
-  }
+  std::unique_ptr<PrinterStream> open_printer() override { return std::make_unique<FlakyPrinter>(taken, failing); }
   std::set<int> failing;
   std::vector<std::string> taken;
 };
@@ -249,7 +250,7 @@ TEST(PrintedLog, PrinterBackAfterFailuresGoesOnWithTheNextWrite) {
     if (!flaky.failing.count(static_cast<int>(i))) expected.push_back(all[i]);
   EXPECT_EQ(expected, flaky.taken);
   EXPECT_EQ("         1", flaky.taken[8]);  // RCOUNT 1, then its line's rest is lost
-  EXPECT_EQ("         2", flaky.taken[9]);     // the next contact follows at once
+  EXPECT_EQ("         2", flaky.taken[9]);  // the next contact follows at once
   expect_not_ready_message(flaky.console());
   EXPECT_GT(flaky.presents(), presents_before);
   EXPECT_EQ(std::string(18, ' '), row_text(clean.console(), 25, 51, 68));
