@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "screen/primitives.h"
@@ -30,14 +31,32 @@ void format_mode_line(char* line, size_t size, int16_t mode, const int16_t (&CTX
                 CTX[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
 }
 
-// Writes a mode's label and line into the image. Counts of five digits
-// widen the line; it is cut at the panel's right edge rather than run on
-// into the row below.
+// Counts of five digits widen a line; one that no longer fits the panel
+// gives up blanks from its widest gaps (the rightmost first), never a digit,
+// so every number stays whole and nothing runs on into the row below.
+std::string fit_to_panel(std::string line) {
+  constexpr size_t kWidth = kLastColumn - kLineColumn + 1;
+  while (line.size() > kWidth) {
+    size_t widest_end = 0, widest = 0;
+    for (size_t end = 0; end < line.size();) {
+      size_t start = line.find(' ', end);
+      if (start == std::string::npos) break;
+      end = line.find_first_not_of(' ', start);
+      if (end == std::string::npos) end = line.size();
+      if (end - start >= widest) {
+        widest = end - start;
+        widest_end = end;
+      }
+    }
+    if (widest <= 1) break;
+    line.erase(widest_end - 1, 1);
+  }
+  return line.substr(0, kWidth);
+}
+
 void put_mode_row(State& s, const char* label, const char* line, int row) {
-  char shown[kLastColumn - kLineColumn + 2];
-  copy_text(shown, line);
   MSG2LBUF(s, label, 15, 3, row);
-  MSG2LBUF(s, shown, 7, kLineColumn, row);
+  MSG2LBUF(s, line, 7, kLineColumn, row);
 }
 
 }  // namespace
@@ -60,8 +79,11 @@ void SCORE(State& s) {
     TOT += SUBTOT[m];
   }
   char* const lines[kModeCount] = {s.CW, s.SSB, s.FM, s.DIG};
-  for (int16_t m = 0; m < kModeCount; ++m)
-    format_mode_line(lines[m], sizeof s.CW, m, e.CTX, CSUM[m], e.POWER, SUBTOT[m]);
+  for (int16_t m = 0; m < kModeCount; ++m) {
+    char full[128];
+    format_mode_line(full, sizeof full, m, e.CTX, CSUM[m], e.POWER, SUBTOT[m]);
+    copy_text(lines[m], sizeof s.CW, fit_to_panel(full).c_str());
+  }
   char TOTSTR[12];
   std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(TOT));
 
