@@ -92,4 +92,7 @@ struct State {
   // Reports.
 
   // Journal.
+  bool journal_has_header = false;  // the current log's journal exists and starts with its header
+  uint32_t journal_base_length = 0;  // the log file as it stood when the journal began
+  uint32_t journal_base_crc = 0;
 };
