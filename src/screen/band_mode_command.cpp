@@ -51,6 +51,15 @@ Flow edit_until_valid(State& s, const Choice& choice) {
   }
 }
 
+// The contact being edited belonged to the log just left: the edit ends with
+// it, and the entry line is cleared at the start of the entry loop. Going on
+// would change the contact of the same call in the new log, if it has one.
+void end_edit_of_log_left(State& s) {
+  s.SW3 = 0;
+  s.CURRENT = nullptr;
+  s.FIELD[F_CALL].STATFL = ST_EMPTY;
+}
+
 CommandEnd change_log(State& s, const Choice& choice) {
   const int16_t kept = s.N;
   s.N = choice.field;
@@ -81,6 +90,7 @@ CommandEnd change_log(State& s, const Choice& choice) {
   s.console.normvideo();
   s.N = kept;
   load_current_log(s);
+  if (s.SW3 == 1) end_edit_of_log_left(s);
   if (s.K != 0) {
     s.X = 0;
     DISPLAST8(s, 0, s.LAST);

@@ -453,6 +453,30 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
   }
 }
 
+// A band change in the middle of editing a logged contact: the contact
+// belongs to the log that was left, so the edit ends with it, even when
+// the new log holds a contact of the same call.
+TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
+  Program e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.t.folder.write("fd15CW.log", log_bytes(5));
+  std::string status, line;
+  e.p().keys("n2\re").alt('b').keys("15\r").then([&] {
+    status = e.status();
+    line = e.text(22, 16, 26) + "|" + e.text(22, 34, 38) + "|" +
+           e.text(22, 48, 52);
+  });
+  e.p().keys("w1aw\r1e\rct\r");
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ("Search", status);
+  EXPECT_EQ(std::string(11, ' ') + "|     |     ", line);
+  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.t.state));
+  EXPECT_EQ(6, e.t.state.K);
+  EXPECT_EQ("N1 N2 N3", file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ(7, e.t.console().text_attr());
+}
+
 // A command that restarts the entry loop goes back round the loop: the
 // program's stack is as deep at the 200th command as at the first.
 TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
