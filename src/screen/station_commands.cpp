@@ -27,10 +27,12 @@ CommandEnd edit_station_field(State& s, int16_t field) {
   return command_end_of(flow, CommandEnd::kRestart);
 }
 
+// An edit of the Call field nested in this one, which would finish as the
+// nested one did, is this same edit going on from the first cell; going on
+// keeps the stack flat however often Alt-R is pressed.
 CommandEnd recall_call(State& s) {
   SCRNPARAM& call = s.FIELD[F_CALL];
   call.STATFL = ST_READY;
   MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
-  s.console.window(call.VSX, call.VSY, call.VEX, call.VEY);
-  return command_end_of(EDITFLD(s), CommandEnd::kFinished);
+  return CommandEnd::kContinueAtFirstCell;
 }

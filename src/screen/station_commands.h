@@ -11,8 +11,8 @@ struct State;
 // Edits station field `field` in bright, then returns control to the start
 // of the entry loop.
 CommandEnd edit_station_field(State& s, int16_t field);
-// Brings back the Call field's last text and edits the Call field anew; the
-// current edit finishes with what that edit left.
+// Brings back the Call field's last text; the edit of the Call field goes on
+// from its first cell.
 CommandEnd recall_call(State& s);
 
 // The end of a command whose last step was an edit that gave `flow`.

@@ -80,12 +80,12 @@ CommandEnd UTILITIES(State& s) {
     case 'p':
       if (PRINT(s) == 0) s.platform.pause_ms(kPrintPauseMs);
       s.N = F_CALL;
-      end = CommandEnd::kContinueCleared;
+      end = CommandEnd::kContinueAtFirstCell;
       break;
     case 'X':
     case 'x':
       export_log(s);
-      end = CommandEnd::kContinueCleared;
+      end = CommandEnd::kContinueAtFirstCell;
       break;
     case 'S':
     case 's':

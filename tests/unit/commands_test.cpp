@@ -477,8 +477,9 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   EXPECT_EQ(7, e.t.console().text_attr());
 }
 
-// A command that restarts the entry loop goes back round the loop: the
-// program's stack is as deep at the 200th command as at the first.
+// A command that restarts the entry loop goes back round the loop, and
+// recall goes on with the edit it came from: the program's stack is as deep
+// at the 200th command as at the first.
 TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
   struct Case {
     const char* note;
@@ -486,6 +487,7 @@ TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
     std::string last;
   } cases[] = {
       {"Alt-L", alt_key('l') + "\r", ""},
+      {"Alt-R", alt_key('r'), "\r"},
   };
   for (const Case& c : cases) {
     Program e;
