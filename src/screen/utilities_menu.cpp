@@ -43,15 +43,17 @@ int fetch_whole_key(State& s) {
   return scan == kInputEnded ? kInputEnded : kExtendedKey + scan;
 }
 
-// Export: the ".asc" file of the current band and mode.
-void export_log(State& s) {
+// Export: the ".asc" file of the current band and mode. True when it was
+// written, which blanks the Call field; a failure leaves the field as it was.
+bool export_log(State& s) {
   GETFNAME(s, 2);
   if (s.FILENAME[0] == '\0') {
     show_until_key(s, "unable to open out file " + shown_file_name(s, 2) + ": band or mode unfit for a file name");
-    return;
+    return false;
   }
   const FileStatus status = XPORT(s);
   if (!status.ok) show_until_key(s, file_error_text("unable to open out file", s.FILENAME, status.error));
+  return status.ok;
 }
 
 // Score: the summary until any key, then the panel again.
@@ -84,8 +86,7 @@ CommandEnd UTILITIES(State& s) {
       break;
     case 'X':
     case 'x':
-      export_log(s);
-      end = CommandEnd::kContinueAtFirstCell;
+      if (export_log(s)) end = CommandEnd::kContinueAtFirstCell;
       break;
     case 'S':
     case 's':

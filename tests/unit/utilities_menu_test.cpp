@@ -209,6 +209,7 @@ TEST(UtilitiesMenu, ExportThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(pad("unable to open out file fd20CW.asc: Is a directory", 80), message);
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
   EXPECT_EQ(kCommandLine, line);
+  EXPECT_EQ(pad("ABC", 11), e.call_cells());  // the field as it was, the cursor after AB
   EXPECT_EQ(2, e.state.K);
 }
 
