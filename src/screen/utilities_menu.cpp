@@ -27,6 +27,8 @@ struct Highlight {
 constexpr Highlight kHighlights[] = {{"B", 15, 15}, {"P", 25, 15}, {"S", 34, 15}, {"X", 43, 15}, {"\xDB", 51, 135}};
 
 // The pause after a printout, so the operator sees the line before it goes.
+// A printout that failed says so until the next key instead: its message
+// would otherwise go with the command line as soon as the printout ends.
 constexpr int kPrintPauseMs = 4500;
 
 void show_utilities_line(State& s) {
@@ -80,7 +82,10 @@ CommandEnd UTILITIES(State& s) {
       break;
     case 'P':
     case 'p':
-      if (PRINT(s) == 0) s.platform.pause_ms(kPrintPauseMs);
+      if (PRINT(s) == 0)
+        s.platform.pause_ms(kPrintPauseMs);
+      else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
+        return CommandEnd::kStop;
       s.N = F_CALL;
       end = CommandEnd::kContinueAtFirstCell;
       break;

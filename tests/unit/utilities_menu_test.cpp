@@ -242,4 +242,24 @@ TEST(UtilitiesMenu, PrintThenThePause) {
   }
 }
 
+// A printout that failed says so until the next key, which is taken.
+TEST(UtilitiesMenu, FailedPrintoutSaysSoUntilAKey) {
+  Program e;
+  e.folder.write("fd20CW.log", log_bytes(3));
+  e.platform.set_printer(true, true);
+  std::string message, message_attrs, line;
+  e.p().keys("ab").alt('u').key('p').then([&] {
+    message = e.text(25, 1, 80);
+    message_attrs = e.attrs(25, 1, 80);
+  });
+  e.p().key('z').then([&] { line = e.text(25, 1, 80); });
+  e.p().key('c');
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(pad("PRINTER NOT READY!", 80), message);
+  EXPECT_EQ(std::string(80, 'R'), message_attrs);
+  EXPECT_EQ(kCommandLine, line);
+  EXPECT_EQ(0, e.platform.paused_millis());
+  EXPECT_EQ(pad("C", 11), e.call_cells());  // the printout blanked the field
+}
+
 }  // namespace
