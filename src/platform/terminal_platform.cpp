@@ -141,8 +141,10 @@ void TerminalPlatform::present() {
 // False when the keyboard gave nothing.
 static bool take_input(TerminalPlatform& platform, TerminalKeyboard& keyboard, TerminalScreen& display) {
   TerminalKeyboard::Drained drained = keyboard.drain();
-  bool resized = terminal_signals::take_resize();
-  if (drained.resized || resized) {
+  // After SIGWINCH always all anew: the window may have shrunk and grown
+  // back, and the terminal cut what it showed. The KEY_RESIZE that ncurses
+  // queues itself, only when the size is new.
+  if (terminal_signals::take_resize() || (drained.resized && display.size_changed())) {
     display.resize();
     platform.present();
   }

@@ -69,6 +69,12 @@ TerminalScreen::TerminalScreen(bool unicode, std::string program) : program_(std
   shown_.fill(0);
 }
 
+bool TerminalScreen::size_changed() const {
+  struct winsize size;
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+         (size.ws_row != getmaxy(stdscr) || size.ws_col != getmaxx(stdscr));
+}
+
 bool TerminalScreen::fits() const { return getmaxy(stdscr) >= kScreenRows && getmaxx(stdscr) >= kScreenColumns; }
 
 void TerminalScreen::show(Console& console) {

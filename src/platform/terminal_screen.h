@@ -20,6 +20,8 @@ class TerminalScreen {
   void show(Console& console);
   // Takes over the terminal's new size; the next show draws everything.
   void resize();
+  // Whether the terminal's size differs from the one taken over.
+  bool size_changed() const;
   // Whether the terminal has room for the 80 x 25 screen.
   bool fits() const;
   // Gives the cursor the terminal's own shape back, if it was changed.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct ProgramCase {
   const char* main_golden;
   const char* spaced_name;
 };
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 const ProgramCase kQvorak = {"qvorak", QVORAK_BIN, "banner_qrp", "main_qrp", "Q V O R A K"};
 const ProgramCase kVorak = {"vorak", VORAK_BIN, "banner_standard", "main_standard", "V O R A K"};
@@ -145,6 +147,7 @@ struct QuitCase {
   const char* name;
   const char* bytes;
 };
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 
 class EachQuitKey : public testing::TestWithParam<QuitCase> {};
 
@@ -207,6 +210,7 @@ struct StopCase {
   const char* name;
   int signal;
 };
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class EachStopSignal : public testing::TestWithParam<StopCase> {};
 
@@ -288,6 +292,7 @@ struct CommandLineCase {
   const char* out;  // found on standard output
   const char* err;  // found on standard error
 };
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class EachCommandLine : public testing::TestWithParam<CommandLineCase> {};
 

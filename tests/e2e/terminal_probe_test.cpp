@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sstream>
+#include <ostream>
 #include <string>
 
 #include <vterm.h>
@@ -176,6 +177,7 @@ struct EndCase {
   int signal;  // 0: the pseudo-terminal is closed
   int status;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class ProbeInputEnds : public testing::TestWithParam<EndCase> {};
 

@@ -1,6 +1,7 @@
 // The key decoder: each key as a terminal sends it, and the program's bytes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct BytesCase {
   std::vector<std::string> bursts;
   std::string expected;
 };
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.note; }
 
 std::string decode_bursts(const std::vector<std::string>& bursts) {
   KeyDecoder decoder;
@@ -123,6 +125,7 @@ struct CodesCase {
   std::vector<int> codes;
   std::string expected;
 };
+void PrintTo(const CodesCase& c, std::ostream* os) { *os << c.note; }
 
 const CodesCase kCodesCases[] = {
     {"KEY_UP", {curses_key::kUp}, ext(scan::kUp)},
