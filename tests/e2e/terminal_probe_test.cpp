@@ -2,19 +2,18 @@
 // 437 glyph in every attribute, the bytes of each key as terminals send it,
 // the bell, the cursor and why the input ended.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
-#include <vterm.h>
-
-#include "e2e/pty_terminal.h"
 #include "clock/calendar.h"
+#include "e2e/pty_terminal.h"
 #include "platform/cp437.h"
 #include "support/temp_folder.h"
 
@@ -66,8 +65,8 @@ TEST_P(ProbeOnTerminal, EveryGlyphInEveryAttribute) {
             cell.underline == look.underline)
           continue;
         if (report && count < 10)
-          *report << "byte " << b << " attribute " << int(look.attribute) << ": U+" << std::hex
-                  << uint32_t(cell.ch) << " look " << look_letter(cell) << std::dec << "\n";
+          *report << "byte " << b << " attribute " << int(look.attribute) << ": U+" << std::hex << uint32_t(cell.ch)
+                  << " look " << look_letter(cell) << std::dec << "\n";
         ++count;
       }
     return count;
@@ -169,8 +168,7 @@ TEST(Probe, BellCursorPositionAndVisibility) {
   ASSERT_TRUE(t.wait_for_text("keys: 07 05 05 02 "));
   EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_BLOCK; })) << t.cursor_shape();
   t.send("\x02");  // underline again
-  EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }))
-      << t.cursor_shape();
+  EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; })) << t.cursor_shape();
   t.send("\x04");
   ASSERT_TRUE(t.wait_for_exit());
 }
