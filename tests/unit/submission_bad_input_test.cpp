@@ -2,6 +2,7 @@
 // non-zero status and no output; the output file, if any, is left as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -65,7 +66,7 @@ const BadInputCase kCases[] = {
     {"control byte in a section", spoil_byte("fd02SSB.log", 32 + 1, 0x07), "out.cab",
      "fd02SSB.log: contact 1 (W9YT): the section \"W\\x07\" is not plain printable ASCII"},
     {"blank in a class", spoil_byte("fd02SSB.log", 27, ' '), "out.cab",
-     "fd02SSB.log: contact 1 (W9YT): the class \" A\" is a text with a blank in it"},
+     "fd02SSB.log: contact 1 (W9YT): the class \"\\x20A\" is a text with a blank in it"},
     {"byte above 127 in an operator", spoil_byte("fd40CW.log", 0, 0xC4), "out.cab",
      "fd40CW.log: contact 1 (KP4/W1ABCD): the operator \"\\xC49XX\" is not plain printable ASCII"},
     {"empty call", spoil_byte("fd40CW.log", 47 + 16, 0), "out.cab",
@@ -98,6 +99,7 @@ TEST_P(SubmissionBadInput, MessageStatusAndNoOutput) {
     Session t(QRP_EDITION);
     copy_fixture_logs(t.folder);
     GetParam().setup(t);
+    const std::vector<uint8_t> log_before = t.folder.read("fd20CW.log");
     const std::string output = GetParam().output;
     const bool had_output = output == "out.cab";
     if (had_output) t.folder.write_text(output, "the earlier export\n");
@@ -109,18 +111,24 @@ TEST_P(SubmissionBadInput, MessageStatusAndNoOutput) {
     std::string all;
     for (const std::string& m : run.messages) all += m + "\n";
     EXPECT_NE(std::string::npos, all.find(GetParam().message)) << all;
-    if (had_output) EXPECT_EQ("the earlier export\n", read_file_text(t.folder.file(output)));
-    if (!output.empty()) EXPECT_FALSE(t.folder.exists(output + ".tmp"));
+    if (had_output) {
+      EXPECT_EQ("the earlier export\n", read_file_text(t.folder.file(output)));
+    }
+    if (!output.empty()) {
+      EXPECT_FALSE(t.folder.exists(output + ".tmp"));
+    }
     // The logs are never touched.
-    EXPECT_EQ(read_file_text(fixture_path("logs/fd20CW.log")), read_file_text(t.folder.file("fd20CW.log")));
+    EXPECT_EQ(log_before, t.folder.read("fd20CW.log"));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SubmissionBadInput, ::testing::ValuesIn(kCases), [](const auto& info) {
+std::string case_name(const ::testing::TestParamInfo<BadInputCase>& param) {
   std::string name;
-  for (const char* p = info.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = param.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubmissionBadInput, ::testing::ValuesIn(kCases), case_name);
 
 // Every bad contact is told, not only the first, so that one run shows them all.
 TEST(SubmissionBadInput, EveryBadContactIsTold) {

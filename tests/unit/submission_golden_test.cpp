@@ -48,12 +48,13 @@ TEST_P(SubmissionGolden, FileReplacedWholeAndNothingElseLeft) {
     EXPECT_EQ(read_file_text(fixture_path(std::string("logs/") + name)), read_file_text(t.folder.file(name))) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, SubmissionGolden, ::testing::ValuesIn(kGoldenCases),
-                         [](const auto& info) {
-                           std::string name = info.param.golden;
-                           for (char& c : name)
-                             if (c == '.') c = '_';
-                           return name;
-                         });
+std::string golden_case_name(const ::testing::TestParamInfo<GoldenCase>& param) {
+  std::string name = param.param.golden;
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SubmissionGolden, ::testing::ValuesIn(kGoldenCases), golden_case_name);
 
 }  // namespace
