@@ -35,9 +35,13 @@ int64_t local_to_calendar(int64_t local_seconds, const ZoneRule& rule) {
   return seconds;
 }
 
+// Standard time first: in the hour after the spring change two wall clocks
+// convert to the same moment (01:30 and 02:30), and the clock on the wall
+// still reads 01:30 then. In the hour after the autumn change none does, and
+// the wall clock reads standard time.
 int64_t calendar_to_local(int64_t calendar_seconds, const ZoneRule& rule) {
   const int64_t standard = calendar_seconds - rule.timezone;
-  if (rule.daylight == 0) return standard;
+  if (rule.daylight == 0 || local_to_calendar(standard, rule) == calendar_seconds) return standard;
   const int64_t summer = standard + 3600;
   if (local_to_calendar(summer, rule) == calendar_seconds) return summer;
   return standard;
@@ -47,6 +51,10 @@ int32_t ticks_of_local_day(int64_t local_seconds) {
   int64_t of_day = local_seconds % 86400;
   if (of_day < 0) of_day += 86400;
   return static_cast<int32_t>(of_day * kTicksPerDay / 86400);
+}
+
+int32_t zone_ticks_of_day(int64_t calendar_seconds, const ZoneRule& rule) {
+  return ticks_of_local_day(calendar_to_local(calendar_seconds, rule));
 }
 
 void utc_breakdown(int64_t seconds, struct tm& out) {

@@ -22,8 +22,12 @@ int64_t local_to_calendar(int64_t local_seconds, const ZoneRule& rule);
 // local_to_calendar.
 int64_t calendar_to_local(int64_t calendar_seconds, const ZoneRule& rule);
 
-// The tick count of the day of a local wall clock.
+// The tick count of the day of a local wall clock: seconds since its midnight
+// times 1573040 / 86400, the fraction dropped.
 int32_t ticks_of_local_day(int64_t local_seconds);
+// The tick count of the day of the zone's wall clock at a calendar time: what
+// a platform whose own clock runs on UTC gives as its tick count.
+int32_t zone_ticks_of_day(int64_t calendar_seconds, const ZoneRule& rule);
 
 // Breaks calendar time down into UTC fields.
 void utc_breakdown(int64_t seconds, struct tm& out);

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr const char* kPanelBlank = "                                                                            ";  // 76
+constexpr const char* kPanelBlank =
+    "                                                                            ";  // 76
 
 void blank_panel_image(State& s) {
   for (int row = 10; row <= 17; ++row) MSG2LBUF(s, kPanelBlank, 7, 3, row);

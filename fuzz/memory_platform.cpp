@@ -1,0 +1,33 @@
+#include "memory_platform.h"
+
+#include <cerrno>
+
+FileStatus MemoryPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes) {
+  auto it = files_.find(name);
+  if (it == files_.end()) return FileStatus::failure(ENOENT);
+  bytes = it->second;
+  return FileStatus::success();
+}
+
+FileStatus MemoryPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  files_[name] = bytes;
+  return FileStatus::success();
+}
+
+FileStatus MemoryPlatform::append_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  auto& file = files_[name];
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  return FileStatus::success();
+}
+
+FileStatus MemoryPlatform::rename_file(const std::string& from, const std::string& to) {
+  auto it = files_.find(from);
+  if (it == files_.end()) return FileStatus::failure(ENOENT);
+  files_[to] = it->second;
+  files_.erase(from);
+  return FileStatus::success();
+}
+
+FileStatus MemoryPlatform::remove_file(const std::string& name) {
+  return files_.erase(name) != 0 ? FileStatus::success() : FileStatus::failure(ENOENT);
+}

@@ -1,0 +1,36 @@
+#include "screen/station_commands.h"
+
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/primitives.h"
+#include "state.h"
+
+CommandEnd command_end_of(Flow flow, CommandEnd when_done) {
+  switch (flow) {
+    case Flow::kQuit: return CommandEnd::kQuit;
+    case Flow::kStop: return CommandEnd::kStop;
+    case Flow::kRestart: return CommandEnd::kRestart;
+    case Flow::kDone: break;
+  }
+  return when_done;
+}
+
+CommandEnd edit_station_field(State& s, int16_t field) {
+  const int16_t kept = s.N;
+  s.N = field;
+  const SCRNPARAM& f = s.FIELD[field];
+  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  s.console.textattr(15);
+  const Flow flow = EDITFLD(s);
+  s.console.normvideo();
+  s.N = kept;
+  return command_end_of(flow, CommandEnd::kRestart);
+}
+
+CommandEnd recall_call(State& s) {
+  SCRNPARAM& call = s.FIELD[F_CALL];
+  call.STATFL = ST_READY;
+  MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+  s.console.window(call.VSX, call.VSY, call.VEX, call.VEY);
+  return command_end_of(EDITFLD(s), CommandEnd::kFinished);
+}

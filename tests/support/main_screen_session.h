@@ -1,0 +1,13 @@
+// A session whose screen shows the main screen, as start-up leaves it before
+// the entry loop runs.
+#pragma once
+
+#include "entry/main_screen.h"
+#include "support/session.h"
+
+struct MainScreenSession : Session {
+  explicit MainScreenSession(const Edition& edition = QRP_EDITION) : Session(edition) {
+    compose_main_screen(state);
+    console().puttext(1, 1, 80, 25, state.SBUF);
+  }
+};

@@ -1,0 +1,229 @@
+// The last-contacts panel (rows 10 to 17 of the main screen) and the
+// contact counter (column 71 of row 5), cell by cell.
+#include "entry/panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "clock/clock.h"
+#include "log/contact_list.h"
+#include "screen/primitives.h"
+#include "support/main_screen_session.h"
+#include "support/screen_text.h"
+#include "text.h"
+
+namespace {
+
+// The texts of the i-th contact logged (0 the oldest).
+struct Logged {
+  std::string call, cls, section, logger, op;
+};
+
+Logged logged(int i) {
+  const std::string n = std::to_string(i);
+  return {"K" + n + "XYZ", std::to_string(i % 9 + 1) + "A", i % 2 ? "CT" : "ENY", "LG" + n, "OP" + n};
+}
+
+// A session with `count` contacts, logged a minute and a second apart from
+// 18:00:00 UTC on 27 June 2026 on.
+struct Panel : MainScreenSession {
+  explicit Panel(int count) {
+    for (int i = 0; i < count; ++i) {
+      const Logged l = logged(i);
+      platform.set_local_time(2026, 6, 27, 14, 0, 0);
+      platform.set_local_seconds(platform.local_seconds() + 61 * i);
+      copy_text(state.FIELD[F_CALL].STRBUF, l.call.c_str());
+      copy_text(state.FIELD[F_ECLASS].STRBUF, l.cls.c_str());
+      copy_text(state.FIELD[F_ESECTION].STRBUF, l.section.c_str());
+      copy_text(state.FIELD[F_LOGGER].STRBUF, l.logger.c_str());
+      copy_text(state.FIELD[F_OPERATOR].STRBUF, l.op.c_str());
+      read_clock(state);
+      BLDDBASE(state);
+    }
+    state.K = static_cast<int16_t>(count);
+    // Leftovers that every redraw must cover: junk on the screen and in the
+    // panel image.
+    for (int row = 10; row <= 17; ++row) MSG2SCR(state, std::string(76, '#').c_str(), 1, 3, row);
+    std::memset(state.L8SCRBUF, '%', sizeof state.L8SCRBUF);
+  }
+};
+
+// The expected text and attribute letters of columns 3 to 78 of a panel row
+// showing the i-th contact, by the row layout: date, time, bright call,
+// class, section, band, mode, bright "L ", logger, bright "O ", operator.
+struct Row {
+  std::string text = std::string(76, ' ');
+  std::string attrs = std::string(76, '.');
+  void put(int column, const std::string& s, char attr = '.') {
+    text.replace(static_cast<size_t>(column - 3), s.size(), s);
+    attrs.replace(static_cast<size_t>(column - 3), s.size(), std::string(s.size(), attr));
+  }
+};
+
+Row contact_row(int i) {
+  const Logged l = logged(i);
+  const int seconds = 61 * i;
+  char time[32];
+  std::snprintf(time, sizeof time, "18:%02d:%02d", seconds / 60, seconds % 60);
+  Row r;
+  r.put(3, "06-27-126");
+  r.put(13, time);
+  r.put(23, l.call, 'B');
+  r.put(35, l.cls);
+  r.put(41, l.section);
+  r.put(47, "20");
+  r.put(52, "CW");
+  r.put(57, "L ", 'B');
+  r.put(59, l.logger);
+  r.put(68, "O ", 'B');
+  r.put(70, l.op);
+  return r;
+}
+
+// Which contact a row shows with `count` contacts and X = `skip`; -1 blank.
+int shown_at(int row, int count, int skip) {
+  const int index = count - 1 - std::max(skip, 0) - (17 - row);
+  return index >= 0 && index < count ? index : -1;
+}
+
+TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
+  const int counts[] = {0, 3, 10, 20};
+  const int16_t skips[] = {-3, -2, -1, 0, 1, 2, 4, 7, 8, 9, 12, 17, 19, 20, 25};
+  for (int count : counts) {
+    for (int16_t skip : skips) {
+      Panel t(count);
+      const std::string row9 = row_bytes(t.console(), 9), row18 = row_bytes(t.console(), 18);
+      t.state.X = skip;
+      DISPLAST8(t.state, t.state.X, t.state.LAST);
+      for (int row = 10; row <= 17; ++row) {
+        const int index = shown_at(row, count, skip);
+        const Row expected = index >= 0 ? contact_row(index) : Row();
+        EXPECT_EQ(expected.text, row_bytes(t.console(), row, 3, 78))
+            << count << " contacts, X " << skip << ", row " << row;
+        EXPECT_EQ(expected.attrs, row_attributes(t.console(), row, 3, 78))
+            << count << " contacts, X " << skip << ", row " << row;
+        EXPECT_EQ("\xB3 ", row_bytes(t.console(), row, 1, 2));
+        EXPECT_EQ("\xB3 ", row_bytes(t.console(), row, 79, 80));
+      }
+      EXPECT_EQ(row9, row_bytes(t.console(), 9));
+      EXPECT_EQ(row18, row_bytes(t.console(), 18));
+      EXPECT_EQ(skip, t.state.X) << "X keeps its value";
+    }
+  }
+}
+
+// A contact found at position Z lands on row 14 with three newer ones below
+// it, or, near the end of the log, where the newest eight put it.
+TEST(LastContactsPanel, PlacesAFoundContact) {
+  struct Case {
+    int count, Z;
+    int16_t X;
+    int row;
+  } cases[] = {
+      {10, 2, 4, 14}, {10, 8, -2, 16}, {10, 9, -3, 17}, {10, 6, 0, 14},   {10, 0, 6, 14},
+      {3, 0, -1, 15}, {3, 2, -3, 17},  {20, 0, 16, 14}, {20, 19, -3, 17},
+  };
+  for (const Case& c : cases) {
+    Panel t(c.count);
+    const Logged l = logged(c.Z);
+    ASSERT_NE(nullptr, FIND(t.state, l.call.c_str()));
+    ASSERT_EQ(c.Z, t.state.Z);
+    t.state.X = static_cast<int16_t>(t.state.K - t.state.Z - 4);
+    EXPECT_EQ(c.X, t.state.X);
+    DISPLAST8(t.state, t.state.X, t.state.LAST);
+    for (int row = 10; row <= 17; ++row) {
+      const bool here = row_bytes(t.console(), row, 23, 23 + static_cast<int>(l.call.size())) == l.call + " ";
+      EXPECT_EQ(row == c.row, here) << c.count << " contacts, Z " << c.Z << ", row " << row;
+    }
+  }
+}
+
+TEST(LastContactsPanel, WholeScreenWithTenContactsPagedBack) {
+  Panel t(10);
+  t.state.X = 4;
+  DISPLCTR(t.state);
+  DISPLAST8(t.state, t.state.X, t.state.LAST);
+  EXPECT_EQ("", compare_with_golden(t.console(), "panel_ten_x4"));
+}
+
+// The longest texts stay within columns 3 to 76; the year shows as stored,
+// three digits from 2000 on.
+TEST(LastContactsPanel, LongestRowAndYearsAsStored) {
+  struct Case {
+    int year;
+    const char* date;
+  } cases[] = {{1995, "06-05-95"}, {2024, "06-05-124"}, {2028, "06-05-128"}, {2155, "06-05-255"}};
+  for (const Case& c : cases) {
+    MainScreenSession t;
+    copy_text(t.state.FIELD[F_BAND].STRBUF, "160");
+    copy_text(t.state.FIELD[F_MODE].STRBUF, "SSB");
+    copy_text(t.state.FIELD[F_CALL].STRBUF, "VE3ABC/VE7");
+    copy_text(t.state.FIELD[F_ECLASS].STRBUF, "599A");
+    copy_text(t.state.FIELD[F_ESECTION].STRBUF, "1234");
+    copy_text(t.state.FIELD[F_LOGGER].STRBUF, "KB1LOGR");
+    copy_text(t.state.FIELD[F_OPERATOR].STRBUF, "KB1OPER");
+    t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
+    read_clock(t.state);
+    BLDDBASE(t.state);
+    t.state.K = 1;
+    DISPLAST8(t.state, 0, t.state.LAST);
+    Row expected;
+    expected.put(3, c.date);
+    expected.put(13, "18:03:07");
+    expected.put(23, "VE3ABC/VE7", 'B');
+    expected.put(35, "599A");
+    expected.put(41, "1234");
+    expected.put(47, "160");
+    expected.put(52, "SSB");
+    expected.put(57, "L ", 'B');
+    expected.put(59, "KB1LOGR");
+    expected.put(68, "O ", 'B');
+    expected.put(70, "KB1OPER");
+    EXPECT_EQ(expected.text, row_bytes(t.console(), 17, 3, 78)) << c.year;
+    EXPECT_EQ(expected.attrs, row_attributes(t.console(), 17, 3, 78)) << c.year;
+    EXPECT_EQ(c.date, std::string(t.state.DATES)) << "the date texts served as scratch";
+  }
+}
+
+TEST(LastContactsPanel, ClearBlanksTheEightRows) {
+  Panel t(10);
+  DISPLAST8(t.state, 0, t.state.LAST);
+  CLRL8(t.state);
+  for (int row = 10; row <= 17; ++row) {
+    EXPECT_EQ(std::string(76, ' '), row_bytes(t.console(), row, 3, 78)) << row;
+    EXPECT_EQ(std::string(76, '.'), row_attributes(t.console(), row, 3, 78)) << row;
+  }
+  EXPECT_EQ("\xB3", row_bytes(t.console(), 17, 79, 79));
+  EXPECT_EQ(10, list_length(t.state)) << "the list stays";
+}
+
+// The count in bright from column 71 of row 5; a shorter count leaves no
+// digit of a longer one behind.
+TEST(ContactCounter, ShowsTheCountInFull) {
+  struct Case {
+    int16_t before, K;
+    const char* cells;  // columns 71 to 77
+    const char* attrs;
+  } cases[] = {
+      {0, 0, "0      ", "B......"},      {0, 7, "7      ", "B......"},     {0, 1234, "1234   ", "BBBB..."},
+      {0, 12345, "12345  ", "BBBBB.."},  {0, 32767, "32767  ", "BBBBB.."}, {10000, 9999, "9999   ", "BBBB..."},
+      {1000, 999, "999    ", "BBB...."}, {10, 9, "9      ", "B......"},
+  };
+  for (const Case& c : cases) {
+    MainScreenSession t;
+    t.state.K = c.before;
+    DISPLCTR(t.state);
+    t.state.K = c.K;
+    DISPLCTR(t.state);
+    EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.K;
+    EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.K;
+    EXPECT_EQ(std::to_string(c.K), std::string(t.state.KSTR));
+    EXPECT_EQ("Contacts: ", row_bytes(t.console(), 5, 61, 70));
+    EXPECT_EQ("\xB3", row_bytes(t.console(), 5, 79, 79));
+  }
+}
+
+}  // namespace
