@@ -1,11 +1,12 @@
 #include "entry/program_main.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
 
 #include "entry/startup.h"
 #include "platform/folder_files.h"
@@ -123,8 +124,7 @@ int program_main(const Edition& edition, int argc, char** argv) {
       if (file == "-") file.clear();
       if (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))
         return usage_error(edition, "not a file name", argv[2]);
-      return submission_main(edition, option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo,
-                             file);
+      return submission_main(edition, option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo, file);
     }
     return usage_error(edition, "unknown argument", argv[1]);
   }

@@ -36,8 +36,8 @@ SubmissionRun run_submission(State& s, SubmissionFormat format, const std::strin
     run.status = 1;
     return run;
   }
-  std::string text =
-      format == SubmissionFormat::kCabrillo ? cabrillo_text(log, s.edition, version) : adif_text(log, s.edition, version);
+  std::string text = format == SubmissionFormat::kCabrillo ? cabrillo_text(log, s.edition, version)
+                                                           : adif_text(log, s.edition, version);
   if (file.empty()) {
     run.text = std::move(text);
     return run;

@@ -54,7 +54,8 @@ bool valid_time_stamp(const CONTACT& c) {
 void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
   if (!s.platform.file_exists(kSettingsName)) {
-    read.errors.push_back(failure_text(kSettingsName, ENOENT) + " (the station's call, class and section come from it)");
+    read.errors.push_back(failure_text(kSettingsName, ENOENT) +
+                          " (the station's call, class and section come from it)");
     return;
   }
   FileStatus status = s.platform.read_file(kSettingsName, bytes);
@@ -230,8 +231,8 @@ SubmissionRead read_submission_logs(State& s, SubmissionLog& log) {
   read_settings(s, log, read);
   for (int16_t band = 0; band < kBandCount; ++band)
     for (int16_t mode = 0; mode < kModeCount; ++mode) read_log(s, band, mode, log, read);
-  std::stable_sort(log.contacts.begin(), log.contacts.end(), [](const SubmissionContact& a, const SubmissionContact& b) {
-    return time_key(a.contact) < time_key(b.contact);
-  });
+  std::stable_sort(
+      log.contacts.begin(), log.contacts.end(),
+      [](const SubmissionContact& a, const SubmissionContact& b) { return time_key(a.contact) < time_key(b.contact); });
   return read;
 }

@@ -24,9 +24,8 @@ struct BadInputCase {
 
 std::function<void(Session&)> fault(const char* operation, const char* file, int error) {
   return [=](Session& t) {
-    t.platform.set_fault([=](const std::string& op, const std::string& name) {
-      return op == operation && name == file ? error : 0;
-    });
+    t.platform.set_fault(
+        [=](const std::string& op, const std::string& name) { return op == operation && name == file ? error : 0; });
   };
 }
 
@@ -57,9 +56,9 @@ const BadInputCase kCases[] = {
     {"mode of no table",
      [](Session& t) { t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "AM")); }, "out.cab",
      "vorak.cfg: the mode \"AM\" is no mode of CW SSB FM DIG"},
-    {"mode in lower case", [](Session& t) {
-       t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "cw"));
-     }, "", "vorak.cfg: the mode \"cw\" is no mode"},
+    {"mode in lower case",
+     [](Session& t) { t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "cw")); }, "",
+     "vorak.cfg: the mode \"cw\" is no mode"},
     // Record 2 of fd20CW.log: CALL "W1AW/3" at 16..26; 47 + 16 + 4 is its '/'.
     {"code page 437 byte in a call", spoil_byte("fd20CW.log", 47 + 16 + 4, 0x9A), "out.cab",
      "fd20CW.log: contact 2 (W1AW\\x9A3): the call \"W1AW\\x9A3\" is not plain printable ASCII"},
@@ -69,8 +68,7 @@ const BadInputCase kCases[] = {
      "fd02SSB.log: contact 1 (W9YT): the class \"\\x20A\" is a text with a blank in it"},
     {"byte above 127 in an operator", spoil_byte("fd40CW.log", 0, 0xC4), "out.cab",
      "fd40CW.log: contact 1 (KP4/W1ABCD): the operator \"\\xC49XX\" is not plain printable ASCII"},
-    {"empty call", spoil_byte("fd40CW.log", 47 + 16, 0), "out.cab",
-     "fd40CW.log: contact 2 (): the call \"\" is empty"},
+    {"empty call", spoil_byte("fd40CW.log", 47 + 16, 0), "out.cab", "fd40CW.log: contact 2 (): the call \"\" is empty"},
     {"month 13", spoil_byte("fd20SSB.log", 40, 13), "out.cab",
      "fd20SSB.log: contact 1 (N5XX): the time 2026-13-27 18:05:12 is no UTC date and time"},
     {"31 June", spoil_byte("fd20SSB.log", 41, 31), "out.cab", "the time 2026-06-31 18:05:12 is no UTC date and time"},
@@ -124,7 +122,8 @@ TEST_P(SubmissionBadInput, MessageStatusAndNoOutput) {
 
 std::string case_name(const ::testing::TestParamInfo<BadInputCase>& param) {
   std::string name;
-  for (const char* p = param.param.name; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = param.param.name; *p != '\0'; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 

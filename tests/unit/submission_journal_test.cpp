@@ -85,7 +85,8 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
 
   SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
-  EXPECT_NE(std::string::npos, run.text.find("QSO: 21000 DG 2026-06-28 0300 W9FD          2A   WI   N1DIG         1A   ME\n"))
+  EXPECT_NE(std::string::npos,
+            run.text.find("QSO: 21000 DG 2026-06-28 0300 W9FD          2A   WI   N1DIG         1A   ME\n"))
       << run.text;
   EXPECT_NE(std::string::npos, run.text.find("CLAIMED-SCORE: 95\n"));  // 85 and a digital contact: 2 x 5
   EXPECT_FALSE(t.folder.exists("fd15DIG.log"));
@@ -103,8 +104,9 @@ TEST(SubmissionJournal, JournalOfAnotherLogIsLeftOutAndTold) {
   SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   ASSERT_EQ(1u, run.messages.size());
-  EXPECT_EQ("fd40CW.buf: does not fit fd40CW.log or is damaged: its changes are left out, as the program leaves them out",
-            run.messages[0]);
+  EXPECT_EQ(
+      "fd40CW.buf: does not fit fd40CW.log or is damaged: its changes are left out, as the program leaves them out",
+      run.messages[0]);
   const std::vector<std::string> calls = qso_calls(run.text);
   EXPECT_EQ(10u, calls.size());
   EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "KP4/W1ABCD 1D"));

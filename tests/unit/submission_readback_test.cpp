@@ -17,9 +17,8 @@ namespace {
 using namespace submission_test;
 
 // The formats' own tables, written out again here.
-const std::map<std::string, std::string> kBandOfFrequency = {{"1800", "160"}, {"3500", "80"},  {"7000", "40"},
-                                                             {"14000", "20"}, {"21000", "15"}, {"28000", "10"},
-                                                             {"144", "02"}};
+const std::map<std::string, std::string> kBandOfFrequency = {
+    {"1800", "160"}, {"3500", "80"}, {"7000", "40"}, {"14000", "20"}, {"21000", "15"}, {"28000", "10"}, {"144", "02"}};
 const std::map<std::string, std::set<std::string>> kModesOfCabrilloCode = {
     {"CW", {"CW"}}, {"PH", {"SSB", "FM"}}, {"DG", {"DIG"}}};
 const std::map<std::string, std::string> kBandOfAdif = {{"160m", "160"}, {"80m", "80"}, {"40m", "40"}, {"20m", "20"},
@@ -34,7 +33,7 @@ bool digits(const std::string& text, size_t count) {
 }
 
 struct CabrilloLog {
-  std::map<std::string, std::string> tags;  // every tag but QSO, with its value
+  std::map<std::string, std::string> tags;     // every tag but QSO, with its value
   std::vector<std::vector<std::string>> qsos;  // the fields after "QSO:"
   std::vector<std::string> problems;
 };
