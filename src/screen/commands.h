@@ -8,7 +8,7 @@
 struct State;
 
 // Runs the command of an ALT key's scan code while the Call field is edited.
-// kDone: the edit of the Call field goes on. kFinished: the edit of the Call
+// kContinue: the edit of the Call field goes on. kFinished: the edit of the Call
 // field ends as a nested edit left it (recall). kRestart, kQuit, kStop as
 // their names say.
 enum class CommandEnd { kContinue, kFinished, kRestart, kQuit, kStop };

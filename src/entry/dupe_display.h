@@ -1,0 +1,22 @@
+// What the entry line and the panel show around a logged contact: the
+// worked-before display with its choice box, the contact put up for an edit,
+// its place on the panel, and the display of a refused edit.
+#pragma once
+
+#include "contact.h"
+#include "flow.h"
+
+struct State;
+
+// Shows the worked-before display for c, sounds the bell and waits for one
+// key with the clock running; gives its first byte, or kInputEnded.
+int show_worked_contact(State& s, const CONTACT& c);
+// "Edit  " and c's call, class and section on the entry line.
+void show_contact_for_edit(State& s, const CONTACT& c);
+// Shows the panel with c on it (X := K - Z - 4, Z being c's position) and
+// marks c's call with `attribute`.
+void place_on_panel(State& s, const CONTACT& c, int attribute);
+// An edit that would give a second contact the call of `holder`: shows the
+// refusal until a key, then `holder` on the panel. The edit ends; the
+// contact being edited keeps its old values. kStop when the input ended.
+Flow refuse_edit(State& s, const CONTACT& holder);

@@ -1,0 +1,304 @@
+// The contact entry loop: a switch over the field handled next and its
+// state, each case one small step that leaves the next field and state
+// behind. A command that returns control to the loop's start comes back
+// here as Flow::kRestart and the loop simply goes round again.
+#include "entry/entry_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "clock/clock.h"
+#include "entry/dupe_display.h"
+#include "entry/panel.h"
+#include "log/contact_list.h"
+#include "platform/platform.h"
+#include "screen/field_editor.h"
+#include "screen/primitives.h"
+#include "state.h"
+#include "text.h"
+
+namespace {
+
+constexpr int kEntryRow = 22;
+constexpr int kStatusColumn = 3;
+
+// The Call field, field 9.
+SCRNPARAM& call_field(State& s) { return s.FIELD[F_CALL]; }
+
+// The status word of the entry line at column 3.
+void show_status(State& s, const char* text, int attribute) { MSG2SCR(s, text, attribute, kStatusColumn, kEntryRow); }
+
+// Makes field `index`'s value area the text window, cursor on its first cell.
+void open_field(State& s, int16_t index) {
+  const SCRNPARAM& f = s.FIELD[index];
+  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  s.console.gotoxy(f.WX, f.WY);
+}
+
+// Edits field `index` (N must already be it).
+Flow edit_field(State& s, int16_t index) {
+  open_field(s, index);
+  return EDITFLD(s);
+}
+
+// STATFL of the Call, Class and Section fields.
+void set_entry_states(State& s, int16_t state) {
+  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.FIELD[i].STATFL = state;
+}
+
+// Call field, state 1: the Search prompt; the call is searched as soon as
+// it is finished.
+Flow search_call(State& s) {
+  show_status(s, "Search", 7);
+  if (s.SW2 != 0) {
+    s.SW2 = 0;
+    BEEP(s);
+  }
+  s.console.normvideo();
+  const Flow flow = edit_field(s, F_CALL);
+  if (flow != Flow::kDone) return flow;
+  SCRNPARAM& call = call_field(s);
+  if (call.STATFL == ST_EMPTY) return Flow::kDone;
+  s.CURRENT = FIND(s, call.STRBUF);
+  if (s.CURRENT != nullptr) {
+    copy_text(s.CALLTEMP, s.CURRENT->CALL);
+    call.STATFL = ST_DUPE;
+  } else {
+    call.STATFL = ST_NEW;
+  }
+  return Flow::kDone;
+}
+
+// Call field, state 2: the call was worked before; E edits that contact,
+// D deletes it, any other key dismisses it.
+Flow worked_before(State& s) {
+  const int key = show_worked_contact(s, *s.CURRENT);
+  if (key == kInputEnded) return Flow::kStop;
+  SCRNPARAM& call = call_field(s);
+  if (key == 'E' || key == 'e') {
+    call.STATFL = ST_EDIT;
+    place_on_panel(s, *s.CURRENT, 112);
+    CURON(s);
+    return Flow::kDone;
+  }
+  if (key == 'D' || key == 'd') {
+    DELETE(s);
+    s.CURRENT = nullptr;
+    --s.K;
+    DISPLCTR(s);
+  }
+  call.STATFL = ST_READY;
+  s.X = 0;
+  DISPLAST8(s, s.X, s.LAST);
+  CURON(s);
+  return Flow::kDone;
+}
+
+// Call field, state 3: a new call; its serial number is shown and the
+// class is typed next.
+Flow new_call(State& s) {
+  show_status(s, "      ", 7);
+  std::snprintf(s.KSTR, sizeof s.KSTR, "%d", s.K + 1);
+  show_status(s, s.KSTR, 14);
+  SCRNPARAM& call = call_field(s);
+  MSG2SCR(s, call.STRBUF, 15, call.VSX, call.VSY);
+  call.STATFL = ST_READY;
+  s.N = F_ECLASS;
+  return Flow::kDone;
+}
+
+// Call field, state 4: back from the Class field, into the edit in progress
+// or to search the call again.
+Flow back_to_call(State& s) {
+  SCRNPARAM& call = call_field(s);
+  if (s.SW3 == 1) {
+    call.STATFL = ST_EDIT;
+    return Flow::kDone;
+  }
+  show_status(s, "Search", 7);
+  MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+  call.STATFL = ST_READY;
+  return Flow::kDone;
+}
+
+// Call field, state 5: the entry was abandoned; the line is cleared.
+Flow abandon_call(State& s) {
+  CLRRCD(s);
+  call_field(s).STATFL = ST_READY;
+  return Flow::kDone;
+}
+
+// Ends an edit in progress; the contact keeps its old values.
+void end_edit(State& s) {
+  s.console.normvideo();
+  s.SW3 = 0;
+}
+
+// Call field, state 6: a logged contact is edited, its new texts typed in
+// bright. A call changed into one already logged is refused.
+Flow edit_logged(State& s) {
+  SCRNPARAM& call = call_field(s);
+  if (s.SW3 == 0) show_contact_for_edit(s, *s.CURRENT);
+  s.SW3 = 1;
+  s.console.textattr(15);
+  const Flow flow = edit_field(s, F_CALL);
+  if (flow != Flow::kDone) return flow;
+  if (std::strcmp(call.STRBUF, s.CALLTEMP) != 0) {
+    if (CONTACT* holder = FIND(s, call.STRBUF)) return refuse_edit(s, *holder);
+  }
+  s.CURRENT = FIND(s, s.CALLTEMP);
+  // The contact can be gone when a command replaced the log during the
+  // edit; then there is nothing left to change.
+  if (s.CURRENT == nullptr) call.STATFL = ST_EMPTY;
+  if (call.STATFL == ST_EMPTY) {
+    end_edit(s);
+    return Flow::kDone;
+  }
+  s.N = F_ECLASS;
+  return Flow::kDone;
+}
+
+// The Call field in its state; the field is the text window throughout.
+Flow call_step(State& s) {
+  open_field(s, F_CALL);
+  switch (call_field(s).STATFL) {
+    case ST_DUPE:
+      return worked_before(s);
+    case ST_NEW:
+      return new_call(s);
+    case ST_BACK:
+      return back_to_call(s);
+    case ST_EMPTY:
+      return abandon_call(s);
+    case ST_EDIT:
+      return edit_logged(s);
+    case ST_READY:
+    default:
+      return search_call(s);
+  }
+}
+
+// Leaves the Class or Section field that was finished empty: the line is
+// cleared next, and an edit in progress ends.
+void abandon_entry(State& s, int16_t index) {
+  s.FIELD[index].STATFL = ST_READY;
+  if (s.SW3 == 1) end_edit(s);
+  s.N = F_CALL;
+  call_field(s).STATFL = ST_EMPTY;
+}
+
+// Waits until a key is waiting, without taking it, with the clock running.
+void wait_for_key(State& s) {
+  while (!s.platform.key_waiting()) XCLOCK(s);
+}
+
+// The Section field was finished: a new contact is logged with the time of
+// this moment.
+void log_contact(State& s) {
+  ++s.K;
+  DISPLCTR(s);
+  set_entry_states(s, ST_READY);
+  read_clock(s);
+  BLDDBASE(s);
+  const bool stored = s.INFO != nullptr;
+  if (!stored) {
+    // Nothing was stored: the count stays the length of the list.
+    s.K = static_cast<int16_t>(list_length(s));
+    DISPLCTR(s);
+  }
+  s.X = 0;
+  DISPLAST8(s, s.X, s.LAST);
+  if (!stored) wait_for_key(s);  // "out of mem" stays until the operator acts
+  CLRRCD(s);
+  XCLOCK(s);
+  s.N = F_CALL;
+}
+
+// The Section field of an edit was finished: the contact takes the new
+// call, class and section and keeps its place, time, logger and operator.
+void finish_edit(State& s) {
+  s.SW3 = 0;
+  CONTACT& c = *s.CURRENT;
+  copy_text(c.CALL, s.FIELD[F_CALL].STRBUF);
+  copy_text(c.CLASS, s.FIELD[F_ECLASS].STRBUF);
+  copy_text(c.SECTION, s.FIELD[F_ESECTION].STRBUF);
+  CLRRCD(s);
+  place_on_panel(s, c, 15);
+  set_entry_states(s, ST_READY);
+  s.N = F_CALL;
+}
+
+// The Class field (N = 10): on to the Section, back to the Call, or abandoned.
+Flow class_step(State& s) {
+  const Flow flow = edit_field(s, F_ECLASS);
+  if (flow != Flow::kDone) return flow;
+  SCRNPARAM& field = s.FIELD[F_ECLASS];
+  switch (field.STATFL) {
+    case ST_BACK:
+      field.STATFL = ST_READY;
+      s.N = F_CALL;
+      call_field(s).STATFL = ST_BACK;
+      break;
+    case ST_EMPTY:
+      abandon_entry(s, F_ECLASS);
+      break;
+    default:
+      s.N = F_ESECTION;
+      break;
+  }
+  return Flow::kDone;
+}
+
+// The Section field (N = 11): logs or finishes the edit, back to the Class, or abandoned.
+Flow section_step(State& s) {
+  const Flow flow = edit_field(s, F_ESECTION);
+  s.console.normvideo();
+  if (flow != Flow::kDone) return flow;
+  SCRNPARAM& field = s.FIELD[F_ESECTION];
+  switch (field.STATFL) {
+    case ST_BACK:
+      field.STATFL = ST_READY;
+      s.N = F_ECLASS;
+      break;
+    case ST_EMPTY:
+      abandon_entry(s, F_ESECTION);
+      break;
+    default:
+      if (s.SW3 == 1)
+        finish_edit(s);
+      else
+        log_contact(s);
+      break;
+  }
+  return Flow::kDone;
+}
+
+// One step of the loop: the field N in its state.
+Flow entry_step(State& s) {
+  switch (s.N) {
+    case F_ECLASS:
+      return class_step(s);
+    case F_ESECTION:
+      return section_step(s);
+    default:
+      s.N = F_CALL;
+      return call_step(s);
+  }
+}
+
+}  // namespace
+
+Flow FETCHRCD(State& s) {
+  for (;;) {
+    const Flow flow = entry_step(s);
+    if (flow == Flow::kDone || flow == Flow::kRestart) continue;  // the loop starts over
+    return flow;
+  }
+}
+
+int CLRRCD(State& s) {
+  MSG2SCR(s, "          ", 7, 16, kEntryRow);
+  MSG2SCR(s, "    ", 7, 34, kEntryRow);
+  MSG2SCR(s, "    ", 7, 48, kEntryRow);
+  return 0;
+}

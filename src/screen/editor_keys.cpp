@@ -1,0 +1,257 @@
+// The keys of the field editor that are not typed: editing, finishing,
+// the panel keys and the command keys, as tables of key and action.
+#include "entry/panel.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "screen/commands.h"
+#include "screen/field_edit.h"
+#include "screen/primitives.h"
+#include "screen/quit_command.h"
+#include "state.h"
+
+namespace {
+
+using KeyAction = KeyOutcome (*)(FieldEdit&);
+
+struct KeyBinding {
+  int key;  // a key byte, or a scan code after the byte 0
+  KeyAction act;
+};
+
+// A key the field does not take: the bell, and nothing changes.
+KeyOutcome refuse(FieldEdit& e) {
+  BEEP(e.s);
+  return kGoOn;
+}
+
+// Cursor movement.
+
+// Ctrl-A: cursor to cell 1.
+KeyOutcome to_first_cell(FieldEdit& e) {
+  if (e.c > 1) e.move_to(1);
+  return kGoOn;
+}
+
+// One cell left, not past cell 1.
+KeyOutcome left(FieldEdit& e) {
+  if (e.c > 1) e.move_to(e.c - 1);
+  return kGoOn;
+}
+
+// One cell right, not past the last cell that can be typed in.
+KeyOutcome right(FieldEdit& e) {
+  if (e.c < e.w - 1) e.move_to(e.c + 1);
+  return kGoOn;
+}
+
+// To the last cell, where nothing can be typed.
+KeyOutcome to_last_cell(FieldEdit& e) {
+  if (e.c < e.w - 1) e.move_to(e.w);
+  return kGoOn;
+}
+
+// Changing the text.
+
+// Del: the character under the cursor goes and the rest closes up.
+KeyOutcome del(FieldEdit& e) {
+  e.remove_under_cursor();
+  return kGoOn;
+}
+
+// Backspace: the character before the cursor goes.
+KeyOutcome backspace(FieldEdit& e) {
+  if (e.c > 1) {
+    e.move_to(e.c - 1);
+    e.remove_under_cursor();
+  }
+  return kGoOn;
+}
+
+// Ctrl-T: blanks from the cursor to the end of the field; the cursor stays.
+KeyOutcome blank_to_end(FieldEdit& e) {
+  e.s.console.clreol();
+  return kGoOn;
+}
+
+// Ins: insert mode on or off, shown by the cursor shape.
+KeyOutcome toggle_insert(FieldEdit& e) {
+  e.s.SW1 = e.s.SW1 == 0 ? 1 : 0;
+  CURON(e.s);
+  return kGoOn;
+}
+
+// The blank key of the entry Class field: a signal report of 599.
+KeyOutcome blank(FieldEdit& e) {
+  if (e.index != F_ECLASS) return refuse(e);
+  MSG2SCR(e.s, "RSTrx:", 6, e.field.PSX, e.field.PSY);
+  MSG2SCR(e.s, "599", 4, e.field.VSX, e.field.VSY);
+  e.move_to(4);
+  return kGoOn;
+}
+
+// Finishing.
+
+// Ends an entry field that was left empty.
+KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
+  if (ask_bell) e.s.SW2 = 1;
+  e.field.STATFL = ST_EMPTY;
+  return kFinish;
+}
+
+// Enter and Tab: finish with the text read back.
+KeyOutcome enter(FieldEdit& e) {
+  e.read_back();
+  if (e.field.STRBUF[0] != '\0') return kFinish;
+  if (!e.entry_field()) return refuse(e);  // a station field cannot be left empty
+  return finish_empty(e, true);
+}
+
+// Esc and Ctrl-Y: clear the field; on an empty field, finish it. A station
+// field cannot be finished empty, so there they only sound the bell.
+KeyOutcome erase(FieldEdit& e) {
+  e.read_back();
+  if (e.field.STRBUF[0] != '\0') {
+    e.s.console.clrscr();
+    e.c = 1;
+    return kGoOn;
+  }
+  if (!e.entry_field()) return refuse(e);
+  return finish_empty(e, e.index == F_CALL);
+}
+
+// Shift-Tab: back to the previous entry field, unread; elsewhere to cell 1.
+KeyOutcome back_tab(FieldEdit& e) {
+  if (e.index == F_ECLASS || e.index == F_ESECTION) {
+    e.field.STATFL = ST_BACK;
+    return kFinish;
+  }
+  e.move_to(1);
+  return kGoOn;
+}
+
+// Ctrl-C, Ctrl-X, Ctrl-Z: quit; a quit that could not save comes back here.
+KeyOutcome quit(FieldEdit& e) {
+  const uint8_t attribute = e.s.console.text_attr();
+  const Flow flow = quit_program(e.s);
+  if (flow == Flow::kDone) e.resume(attribute);
+  return go_on_unless(flow);
+}
+
+// The panel keys: X counts the newest contacts the panel skips.
+
+// X := x and the panel redrawn.
+void redraw_panel(State& s, int16_t x) {
+  s.X = x;
+  DISPLAST8(s, s.X, s.LAST);
+}
+
+// Up arrow: one contact further back, while older ones remain.
+KeyOutcome panel_up(FieldEdit& e) {
+  if (e.s.X < e.s.K - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.X + 1));
+  return kGoOn;
+}
+
+// Down arrow: one contact nearer the newest.
+KeyOutcome panel_down(FieldEdit& e) {
+  if (e.s.X > 0) redraw_panel(e.s, static_cast<int16_t>(e.s.X - 1));
+  return kGoOn;
+}
+
+// PgUp: eight contacts back, at most to the oldest eight.
+KeyOutcome panel_page_up(FieldEdit& e) {
+  redraw_panel(e.s, static_cast<int16_t>(e.s.X < e.s.K - 17 ? e.s.X + 8 : e.s.K - 8));
+  return kGoOn;
+}
+
+// PgDn: eight contacts nearer, at most to the newest eight.
+KeyOutcome panel_page_down(FieldEdit& e) {
+  redraw_panel(e.s, static_cast<int16_t>(e.s.X > 8 ? e.s.X - 8 : 0));
+  return kGoOn;
+}
+
+// Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
+KeyOutcome panel_oldest(FieldEdit& e) {
+  redraw_panel(e.s, static_cast<int16_t>(e.s.K - 8));
+  return kGoOn;
+}
+
+// End: the newest eight.
+KeyOutcome panel_newest(FieldEdit& e) {
+  redraw_panel(e.s, 0);
+  return kGoOn;
+}
+
+// The commands run only from the Call field.
+KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
+  if (e.index != F_CALL) return refuse(e);
+  const uint8_t attribute = e.s.console.text_attr();
+  switch (run_command(e.s, scan_code)) {
+    case CommandEnd::kContinue:
+      e.resume(attribute);
+      return kGoOn;
+    case CommandEnd::kFinished:
+      return kFinish;
+    case CommandEnd::kRestart:
+      return {true, Flow::kRestart};
+    case CommandEnd::kQuit:
+      return {true, Flow::kQuit};
+    case CommandEnd::kStop:
+      return {true, Flow::kStop};
+  }
+  return kGoOn;
+}
+
+constexpr KeyBinding kKeys[] = {
+    {1, to_first_cell},  // Ctrl-A
+    {3, quit},           // Ctrl-C
+    {4, right},          // Ctrl-D
+    {6, to_last_cell},   // Ctrl-F
+    {7, del},            // Ctrl-G
+    {8, backspace},      // Backspace
+    {9, enter},          // Tab
+    {13, enter},         // Enter
+    {19, left},          // Ctrl-S
+    {20, blank_to_end},  // Ctrl-T
+    {24, quit},          // Ctrl-X
+    {25, erase},         // Ctrl-Y
+    {26, quit},          // Ctrl-Z
+    {27, erase},         // Esc
+    {32, blank},         // the blank key
+};
+
+constexpr KeyBinding kExtendedKeys[] = {
+    {scan::kShiftTab, back_tab},
+    {scan::kLeft, left},
+    {scan::kRight, right},
+    {scan::kIns, toggle_insert},
+    {scan::kDel, del},
+    {scan::kUp, panel_up},
+    {scan::kDown, panel_down},
+    {scan::kPgUp, panel_page_up},
+    {scan::kPgDn, panel_page_down},
+    {scan::kHome, panel_oldest},
+    {scan::kEnd, panel_newest},
+};
+
+// The action bound to a key in a table; unbound keys are refused.
+template <size_t Count>
+KeyAction find_action(const KeyBinding (&table)[Count], int key) {
+  for (const KeyBinding& binding : table)
+    if (binding.key == key) return binding.act;
+  return refuse;
+}
+
+// The byte 0: the scan code that follows names the key.
+KeyOutcome extended_key(FieldEdit& e) {
+  const int scan_code = e.s.platform.read_key();
+  if (scan_code == kInputEnded) return {true, Flow::kStop};
+  if (is_command_key(static_cast<uint8_t>(scan_code))) return command(e, static_cast<uint8_t>(scan_code));
+  return find_action(kExtendedKeys, scan_code)(e);
+}
+
+}  // namespace
+
+KeyOutcome control_key(FieldEdit& e, int byte) {
+  if (byte == 0) return extended_key(e);
+  return find_action(kKeys, byte)(e);
+}

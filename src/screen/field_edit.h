@@ -1,0 +1,57 @@
+// The inside of one run of the field editor: the field, its width, the
+// cursor column, and the edit steps that the keys are made of. Shared by the
+// key loop (field_editor.cpp) and the key tables (editor_keys.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "flow.h"
+#include "scrnparam.h"
+
+struct State;
+
+// One running edit of field N. The field's value area is the text window
+// and c is the cursor's cell in it, 1 to w.
+struct FieldEdit {
+  FieldEdit(State& state, int16_t index);
+
+  State& s;
+  int16_t index;  // N when the edit began
+  SCRNPARAM& field;
+  int w;  // cells of the value area
+  int c = 1;
+
+  bool station_field() const { return index <= F_OPERATOR; }
+  bool entry_field() const { return index >= F_CALL; }
+
+  // Cursor to cell `cell` of the field.
+  void move_to(int cell);
+  // Cells c + 1 to w move one cell left; the cursor stays.
+  void remove_under_cursor();
+  // Copies the cells into SCRBUF and their text, up to the first blank, into STRBUF.
+  void read_back();
+  // Makes the value area the text window again, with the cursor on cell c
+  // and the text attribute `attribute`: after a command that drew elsewhere.
+  void resume(uint8_t attribute);
+};
+
+// What a key did: the edit goes on, or it ends with `flow`.
+struct KeyOutcome {
+  bool ends;
+  Flow flow;
+};
+constexpr KeyOutcome kGoOn{false, Flow::kDone};
+constexpr KeyOutcome kFinish{true, Flow::kDone};
+// Ends the edit with `flow`, or goes on when the flow is kDone (a command
+// that came back to the edit).
+inline KeyOutcome go_on_unless(Flow flow) { return flow == Flow::kDone ? kGoOn : KeyOutcome{true, flow}; }
+
+// Whether a key byte is typed into field `index` (letters, digits, "/").
+bool typable(int16_t index, int byte);
+// Switches the label of fields 10 and 11 for a letter or a digit.
+void switch_label(FieldEdit& e, int byte);
+// Types one accepted byte at the cursor, in upper case, by the length rule
+// and the insert mode.
+void type_byte(FieldEdit& e, int byte);
+// Acts on a key byte that is not typed; reads the scan code of an extended key.
+KeyOutcome control_key(FieldEdit& e, int byte);

@@ -1,0 +1,113 @@
+#include "screen/field_editor.h"
+
+#include "clock/clock.h"
+#include "platform/platform.h"
+#include "screen/field_edit.h"
+#include "screen/field_table.h"
+#include "screen/primitives.h"
+#include "state.h"
+
+namespace {
+
+// Which characters each field takes, by field index. Fields 7, 8 and 12 are
+// never edited and take none.
+struct CharRule {
+  bool letters;
+  bool digits;
+  bool slash;
+};
+
+constexpr CharRule kCharRules[FIELD_COUNT] = {
+    {true, true, false},    // 0 Station
+    {true, true, false},    // 1 Class
+    {true, false, false},   // 2 Section
+    {false, true, false},   // 3 Band
+    {true, false, false},   // 4 Mode
+    {true, true, false},    // 5 Logger
+    {true, true, false},    // 6 Operator
+    {false, false, false},  // 7 Contacts
+    {false, false, false},  // 8 Search
+    {true, true, true},     // 9 Call
+    {true, true, false},    // 10 Class
+    {true, true, false},    // 11 Section
+    {false, false, false},  // 12 Remarks
+};
+
+// Letters and digits are ASCII only: no byte from 128 up is one, whatever
+// the locale.
+bool is_letter(int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
+// The upper-case form of an ASCII letter; other bytes as they are.
+uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte); }
+
+}  // namespace
+
+FieldEdit::FieldEdit(State& state, int16_t field_index)
+    : s(state), index(field_index), field(state.FIELD[field_index]), w(field_width(state.FIELD[field_index])) {}
+
+void FieldEdit::move_to(int cell) {
+  c = cell;
+  s.console.gotoxy(c, 1);
+}
+
+void FieldEdit::remove_under_cursor() {
+  if (c < w) s.console.movetext(field.VSX + c, field.VSY, field.VEX, field.VSY, field.VSX + c - 1, field.VSY);
+}
+
+void FieldEdit::read_back() {
+  s.console.gettext(field.VSX, field.VSY, field.VEX, field.VEY, field.SCRBUF);
+  // The last cell is blank by the length rule; a blank just past the cells
+  // keeps the copy inside SCRBUF even if something else wrote that cell.
+  if (static_cast<size_t>(2 * w) < sizeof field.SCRBUF) field.SCRBUF[2 * w] = ' ';
+  SCR2STR(field.STRBUF, field.SCRBUF);
+}
+
+void FieldEdit::resume(uint8_t attribute) {
+  s.console.window(field.VSX, field.VSY, field.VEX, field.VEY);
+  s.console.textattr(attribute);
+  move_to(c);
+}
+
+bool typable(int16_t index, int byte) {
+  if (index < 0 || index >= FIELD_COUNT) return false;
+  const CharRule& rule = kCharRules[index];
+  return (rule.letters && is_letter(byte)) || (rule.digits && is_digit(byte)) || (rule.slash && byte == '/');
+}
+
+// The label says what was typed last: a class or a signal report in field
+// 10, a section or a serial number in field 11.
+void switch_label(FieldEdit& e, int byte) {
+  const char* label = nullptr;
+  if (e.index == F_ECLASS) {
+    if (is_letter(byte) && e.c >= 2) label = "Class:";
+    if (is_digit(byte) && e.c >= 3) label = "RSTrx:";
+  } else if (e.index == F_ESECTION) {
+    if (is_letter(byte)) label = "Section:";
+    if (is_digit(byte)) label = "Serial#:";
+  }
+  if (label != nullptr) MSG2SCR(e.s, label, 7, e.field.PSX, e.field.PSY);
+}
+
+void type_byte(FieldEdit& e, int byte) {
+  if (e.c > e.w - 1) return;  // the last cell stays blank: the character is dropped
+  const SCRNPARAM& f = e.field;
+  if (e.s.SW1 == 0 && e.c <= e.w - 2)
+    e.s.console.movetext(f.VSX + e.c - 1, f.VSY, f.VSX + e.w - 3, f.VSY, f.VSX + e.c, f.VSY);
+  e.s.console.putch(upper(byte));
+  ++e.c;
+}
+
+Flow EDITFLD(State& s) {
+  FieldEdit e(s, s.N);
+  for (;;) {
+    const int byte = FETCH(s);
+    if (byte == kInputEnded) return Flow::kStop;
+    switch_label(e, byte);
+    if (typable(e.index, byte)) {
+      type_byte(e, byte);
+      continue;
+    }
+    const KeyOutcome outcome = control_key(e, byte);
+    if (outcome.ends) return outcome.flow;
+  }
+}

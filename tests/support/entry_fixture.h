@@ -1,0 +1,64 @@
+// A log built in memory and the main screen as start-up leaves it, for the
+// tests of the field editor and the entry loop.
+#pragma once
+
+#include <string>
+
+#include "entry/entry_loop.h"
+#include "entry/main_screen.h"
+#include "entry/panel.h"
+#include "log/contact_list.h"
+#include "screen/primitives.h"
+#include "support/session.h"
+#include "text.h"
+
+// The call of the i-th contact (0 for the oldest) of fill_log.
+inline std::string call_of(int i) { return "N" + std::to_string(i + 1) + "Q"; }
+
+// Appends one contact at the tail of the list and counts it in K.
+inline CONTACT* add_contact(Session& t, const std::string& call, const char* class_text = "2A",
+                            const char* section = "CT", int minute = 0, int second = 0) {
+  State& s = t.state;
+  CONTACT* c = t.platform.obtain_contact();
+  *c = CONTACT{};
+  copy_text(c->OPERATOR, "OPS");
+  copy_text(c->LOGGER, "LOGS");
+  copy_text(c->CALL, call.c_str());
+  copy_text(c->CLASS, class_text);
+  copy_text(c->SECTION, section);
+  c->OUTHR = 17;
+  c->OUTMN = static_cast<int8_t>(minute);
+  c->OUTSE = static_cast<int8_t>(second);
+  c->OUTMM = 6;
+  c->OUTDD = 27;
+  c->OUTYY = 126;
+  s.START = DLS_STORE(s, c, s.START);
+  ++s.K;
+  return c;
+}
+
+// A log of `count` contacts with the calls of call_of, one a minute.
+inline void fill_log(Session& t, int count) {
+  for (int i = 0; i < count; ++i) add_contact(t, call_of(i), "2A", "CT", i % 60, 0);
+}
+
+// The main screen with the counter and the panel shown, the cursor in the
+// Call field: where start-up hands over to the entry loop.
+inline void show_main_screen(Session& t) {
+  State& s = t.state;
+  compose_main_screen(s);
+  t.console().puttext(1, 1, 80, 25, s.SBUF);
+  DISPLCTR(s);
+  s.X = 0;
+  DISPLAST8(s, s.X, s.LAST);
+  s.N = F_CALL;
+  t.console().window(16, 22, 26, 22);
+  CURON(s);
+}
+
+// The contacts of the list from the oldest, by call.
+inline std::string list_calls(const State& s) {
+  std::string out;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) out += std::string(out.empty() ? "" : " ") + c->CALL;
+  return out;
+}

@@ -1,0 +1,483 @@
+// The field editor, driven by keys and read back from the screen cells.
+#include "screen/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/keys.h"
+#include "screen/primitives.h"
+#include "support/entry_fixture.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+#include "text.h"
+
+namespace {
+
+// One field put up for editing as its callers do it: the value area as the
+// text window, the cursor on its first cell, the text `shown` in the cells.
+struct Edit {
+  explicit Edit(int16_t field, const char* shown = "", int attribute = 7) : index(field) {
+    State& s = t.state;
+    s.N = field;
+    const SCRNPARAM& f = s.FIELD[field];
+    MSG2SCR(s, shown, 7, f.VSX, f.VSY);
+    t.console().window(f.VSX, f.VSY, f.VEX, f.VEY);
+    t.console().textattr(static_cast<uint8_t>(attribute));
+  }
+  ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
+  Flow run() { return EDITFLD(t.state); }
+  const SCRNPARAM& field() const { return t.state.FIELD[index]; }
+  // The value area's characters and attribute letters.
+  std::string cells() { return row_bytes(t.console(), field().VSY, field().VSX, field().VEX); }
+  std::string attrs() { return row_attributes(t.console(), field().VSY, field().VSX, field().VEX); }
+  // The cursor's cell in the field, 1 for the first.
+  int cursor() { return t.console().cursor_column() - field().VSX + 1; }
+  std::string label(int length) { return row_bytes(t.console(), field().PSY, field().PSX, field().PSX + length - 1); }
+
+  Session t;
+  int16_t index;
+};
+
+std::string pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+
+TEST(FieldEditor, CharacterRuleByField) {
+  // What one key leaves in cell 1 of an empty field; '!' marks the bell and
+  // an unchanged blank cell.
+  struct Case {
+    int16_t field;
+    const char* note;
+    char letter, digit, slash, blank;
+  } cases[] = {
+      {F_STATION, "station", 'A', '5', '!', '!'},
+      {F_CLASS, "station class", 'A', '5', '!', '!'},
+      {F_SECTION, "station section", 'A', '!', '!', '!'},
+      {F_BAND, "band", '!', '5', '!', '!'},
+      {F_MODE, "mode", 'A', '!', '!', '!'},
+      {F_LOGGER, "logger", 'A', '5', '!', '!'},
+      {F_OPERATOR, "operator", 'A', '5', '!', '!'},
+      {F_CALL, "call", 'A', '5', '/', '!'},
+      {F_ECLASS, "entry class", 'A', '5', '!', '5'},
+      {F_ESECTION, "entry section", 'A', '5', '!', '!'},
+  };
+  for (const Case& c : cases) {
+    const std::pair<char, char> keys[] = {{'a', c.letter}, {'5', c.digit}, {'/', c.slash}, {' ', c.blank}};
+    for (const auto& [key, want] : keys) {
+      Edit e(c.field);
+      e.keys(std::string(1, key));
+      EXPECT_EQ(Flow::kStop, e.run());
+      const bool refused = want == '!';
+      SCOPED_TRACE(std::string(c.note) + " key '" + key + "'");
+      EXPECT_EQ(refused ? 1 : 0, e.t.console().bells());
+      EXPECT_EQ(refused ? ' ' : want, e.cells()[0]);
+    }
+  }
+}
+
+TEST(FieldEditor, NoByteFrom128UpIsALetterOrDigit) {
+  for (int byte : {0x80, 0xC1, 0xE1, 0xFF}) {
+    Edit e(F_CALL);
+    e.t.platform.key(static_cast<uint8_t>(byte));
+    e.run();
+    EXPECT_EQ(1, e.t.console().bells()) << byte;
+    EXPECT_EQ(std::string(11, ' '), e.cells());
+  }
+}
+
+TEST(FieldEditor, LowerCaseIsTypedAndReadBackInUpperCase) {
+  Edit e(F_CALL);
+  e.keys("ab\r");
+  EXPECT_EQ(Flow::kDone, e.run());
+  EXPECT_EQ(pad("AB", 11), e.cells());
+  EXPECT_STREQ("AB", e.field().STRBUF);
+  EXPECT_EQ(ST_READY, e.field().STATFL);
+}
+
+TEST(FieldEditor, TypedTextTakesTheCurrentAttribute) {
+  Edit e(F_CALL, "", 15);
+  e.keys("k1\r");
+  e.run();
+  EXPECT_EQ("BB.........", e.attrs());
+}
+
+TEST(FieldEditor, ReadBackStopsAtTheFirstBlank) {
+  Edit e(F_CALL, "AB CD");
+  e.keys("\r");
+  e.run();
+  EXPECT_STREQ("AB", e.field().STRBUF);
+  EXPECT_EQ('A', e.field().SCRBUF[0]);
+  EXPECT_EQ(7, e.field().SCRBUF[1]);
+  EXPECT_EQ('C', e.field().SCRBUF[6]);
+}
+
+TEST(FieldEditor, TheLastCellStaysBlank) {
+  Edit e(F_ECLASS);
+  e.keys("ABCDE");
+  e.run();
+  EXPECT_EQ("ABCD ", e.cells());
+  EXPECT_EQ(0, e.t.console().bells());  // dropped without the bell
+  EXPECT_EQ(5, e.cursor());
+
+  Edit call(F_CALL);
+  call.keys("W1AWXYZ/1234\r");
+  call.run();
+  EXPECT_STREQ("W1AWXYZ/12", call.field().STRBUF);
+}
+
+TEST(FieldEditor, CtrlFGoesToTheLastCellWhereNothingIsTyped) {
+  Edit e(F_CALL);
+  int after_ctrl_f = 0, after_letter = 0;
+  e.keys("\x06").then([&] { after_ctrl_f = e.cursor(); });
+  e.keys("K").then([&] { after_letter = e.cursor(); });
+  e.t.platform.extended(scan::kLeft);
+  e.run();
+  EXPECT_EQ(11, after_ctrl_f);
+  EXPECT_EQ(11, after_letter);
+  EXPECT_EQ(std::string(11, ' '), e.cells());
+  EXPECT_EQ(0, e.t.console().bells());
+  EXPECT_EQ(10, e.cursor());
+}
+
+TEST(FieldEditor, InsertAndOverwrite) {
+  struct Case {
+    int16_t sw1;
+    const char* shown;
+    const char* keys;
+    const char* want;
+    int cursor;
+    const char* note;
+  } cases[] = {
+      {0, "2A", "1", "12A  ", 2, "insert before the text"},
+      {0, "ABCD", "1", "1ABC ", 2, "insert pushes the fourth character out"},
+      {0, "ABC", "\x06\x13Z", "ABCZ ", 5, "insert in the last typable cell moves nothing"},
+      {1, "2A", "3", "3A   ", 2, "overwrite"},
+      {1, "160", "15", "150  ", 3, "overwrite keeps the third character"},
+  };
+  for (const Case& c : cases) {
+    Edit e(F_ECLASS, c.shown);
+    e.t.state.SW1 = c.sw1;
+    e.keys(c.keys);
+    e.run();
+    EXPECT_EQ(c.want, e.cells()) << c.note;
+    EXPECT_EQ(c.cursor, e.cursor()) << c.note;
+  }
+}
+
+TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
+  Edit e(F_CALL, "", 15);
+  MSG2SCR(e.t.state, "AB", 7, 16, 22);
+  e.t.state.SW1 = 0;
+  e.keys("Z");
+  e.run();
+  EXPECT_EQ(pad("ZAB", 11), e.cells());
+  EXPECT_EQ("B..........", e.attrs());
+}
+
+TEST(FieldEditor, InsTogglesTheModeAndTheCursorShape) {
+  Edit e(F_CALL);
+  CursorShape first{}, second{};
+  int16_t sw1_first = -1;
+  e.t.platform.extended(scan::kIns).then([&] {
+    first = e.t.console().cursor_shape();
+    sw1_first = e.t.state.SW1;
+  });
+  e.t.platform.extended(scan::kIns).then([&] { second = e.t.console().cursor_shape(); });
+  e.run();
+  EXPECT_EQ(0, sw1_first);
+  EXPECT_EQ(CursorShape::kUnderline, first);
+  EXPECT_EQ(CursorShape::kBlock, second);
+  EXPECT_EQ(1, e.t.state.SW1);
+}
+
+TEST(FieldEditor, RemovingAndMovingKeys) {
+  const std::string right = extended_key(scan::kRight), left = extended_key(scan::kLeft);
+  const std::string del = extended_key(scan::kDel);
+  struct Case {
+    const char* shown;
+    std::string keys;
+    const char* want;
+    int cursor;
+    const char* note;
+  } cases[] = {
+      {"ABC", "\x08", "ABC        ", 1, "Backspace on cell 1 does nothing"},
+      {"ABC", right + right + "\x08", "AC         ", 2, "Backspace removes the character before the cursor"},
+      {"ABC", right + del, "AC         ", 2, "Del removes the character under the cursor"},
+      {"ABC", right + "\x07", "AC         ", 2, "Ctrl-G is Del"},
+      {"ABCD", right + "\x14", "A          ", 2, "Ctrl-T blanks to the end of the field"},
+      {"ABC", right + right + "\x01", "ABC        ", 1, "Ctrl-A goes to cell 1"},
+      {"ABC", "\x04\x04\x13", "ABC        ", 2, "Ctrl-D and Ctrl-S are the arrows"},
+      {"ABC", left, "ABC        ", 1, "left arrow at cell 1 does nothing"},
+      {"", std::string(12, '\x04'), "           ", 10, "right arrow stops at cell w - 1"},
+      {"ABC", "\x06\x08", "ABC        ", 10, "Backspace on the last cell takes a blank"},
+      {"ABC", extended_key(scan::kShiftTab) + "X", "XBC        ", 2, "Shift-Tab in the Call field goes to cell 1"},
+  };
+  for (const Case& c : cases) {
+    Edit e(F_CALL, c.shown);
+    e.keys(c.keys);
+    e.run();
+    EXPECT_EQ(c.want, e.cells()) << c.note;
+    EXPECT_EQ(c.cursor, e.cursor()) << c.note;
+    EXPECT_EQ(0, e.t.console().bells()) << c.note;
+  }
+}
+
+TEST(FieldEditor, CtrlTBlanksInTheCurrentAttribute) {
+  Edit e(F_CALL, "W1AW", 15);
+  e.keys("\x04\x14");
+  e.run();
+  EXPECT_EQ(pad("W", 11), e.cells());
+  EXPECT_EQ(".BBBBBBBBBB", e.attrs());
+}
+
+TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
+  Edit e(F_CALL, "W1AW");
+  std::string cleared;
+  int cursor = 0;
+  e.keys("\x1b").then([&] {
+    cleared = e.cells();
+    cursor = e.cursor();
+  });
+  e.keys("\x1b");
+  EXPECT_EQ(Flow::kDone, e.run());
+  EXPECT_EQ(std::string(11, ' '), cleared);
+  EXPECT_EQ(1, cursor);
+  EXPECT_STREQ("", e.field().STRBUF);
+  EXPECT_EQ(ST_EMPTY, e.field().STATFL);
+  EXPECT_EQ(1, e.t.state.SW2);
+}
+
+TEST(FieldEditor, FirstEscKeepsTheTextInStrbuf) {
+  Edit e(F_CALL, "W1AW");
+  std::string kept;
+  e.keys("\x19").then([&] { kept = e.field().STRBUF; });  // Ctrl-Y
+  e.run();
+  EXPECT_EQ("W1AW", kept);
+  EXPECT_EQ(ST_READY, e.field().STATFL);
+}
+
+TEST(FieldEditor, EmptyFieldsFinished) {
+  struct Case {
+    int16_t field;
+    const char* keys;
+    Flow flow;
+    int16_t statfl;
+    int16_t sw2;
+    int bells;
+    const char* note;
+  } cases[] = {
+      {F_CALL, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Call"},
+      {F_CALL, "\t", Flow::kDone, ST_EMPTY, 1, 0, "Tab, Call"},
+      {F_ECLASS, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Class"},
+      {F_ESECTION, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Section"},
+      {F_CALL, "\x1b", Flow::kDone, ST_EMPTY, 1, 0, "Esc, Call"},
+      {F_ECLASS, "\x1b", Flow::kDone, ST_EMPTY, 0, 0, "Esc, Class: no bell asked"},
+      {F_ESECTION, "\x19", Flow::kDone, ST_EMPTY, 0, 0, "Ctrl-Y, Section"},
+      {F_LOGGER, "\r", Flow::kStop, ST_READY, 0, 1, "Enter, Logger: bell, the edit goes on"},
+      {F_STATION, "\x1b", Flow::kStop, ST_READY, 0, 1, "Esc, Station: bell, nothing changes"},
+      {F_OPERATOR, "\x19", Flow::kStop, ST_READY, 0, 1, "Ctrl-Y, Operator"},
+  };
+  for (const Case& c : cases) {
+    Edit e(c.field);
+    e.keys(c.keys);
+    EXPECT_EQ(c.flow, e.run()) << c.note;
+    EXPECT_EQ(c.statfl, e.field().STATFL) << c.note;
+    EXPECT_EQ(c.sw2, e.t.state.SW2) << c.note;
+    EXPECT_EQ(c.bells, e.t.console().bells()) << c.note;
+  }
+}
+
+TEST(FieldEditor, EscOnAnEmptyStationFieldLeavesTheCursorAndCells) {
+  Edit e(F_LOGGER, "AB");
+  int cursor = 0;
+  std::string cells;
+  e.keys("\x04\x04\x1b\x04\x1b").then([&] {
+    cursor = e.cursor();
+    cells = e.cells();
+  });
+  e.keys("\x01K7\r");
+  EXPECT_EQ(Flow::kDone, e.run());
+  EXPECT_EQ(2, cursor);  // not moved back as by a Backspace
+  EXPECT_EQ(std::string(8, ' '), cells);
+  EXPECT_EQ(1, e.t.console().bells());
+  EXPECT_STREQ("K7", e.field().STRBUF);
+}
+
+TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
+  for (int16_t field : {F_ECLASS, F_ESECTION}) {
+    Edit e(field, "2A");
+    copy_text(e.t.state.FIELD[field].STRBUF, "OLD");
+    e.keys("3");
+    e.t.platform.extended(scan::kShiftTab);
+    EXPECT_EQ(Flow::kDone, e.run());
+    EXPECT_EQ(ST_BACK, e.field().STATFL);
+    EXPECT_STREQ("OLD", e.field().STRBUF);
+    EXPECT_EQ(0, e.t.state.SW2);
+  }
+}
+
+TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
+  Edit e(F_ECLASS);
+  MSG2SCR(e.t.state, "RSTrx:", 7, 27, 22);
+  std::string after_2, after_a, after_5, after_first_9, after_second_9;
+  e.keys("2").then([&] { after_2 = e.label(6); });
+  e.keys("A").then([&] { after_a = e.label(6); });
+  e.keys(
+       "\x1b"
+       "5")
+      .then([&] { after_5 = e.label(6); });
+  e.keys("9").then([&] { after_first_9 = e.label(6); });
+  e.keys("9").then([&] { after_second_9 = e.label(6); });
+  e.run();
+  EXPECT_EQ("RSTrx:", after_2);
+  EXPECT_EQ("Class:", after_a);  // a letter from cell 2 on
+  EXPECT_EQ("Class:", after_5);
+  EXPECT_EQ("Class:", after_first_9);  // a digit only from cell 3 on
+  EXPECT_EQ("RSTrx:", after_second_9);
+  EXPECT_EQ("599  ", e.cells());
+}
+
+TEST(FieldEditor, SectionLabelFollowsWhatIsTyped) {
+  Edit e(F_ESECTION);
+  std::string after_digit, after_letter;
+  e.keys("1").then([&] { after_digit = e.label(8); });
+  e.keys("A").then([&] { after_letter = e.label(8); });
+  e.run();
+  EXPECT_EQ("Serial#:", after_digit);
+  EXPECT_EQ("Section:", after_letter);
+  EXPECT_EQ("........", row_attributes(e.t.console(), 22, 39, 46));
+}
+
+TEST(FieldEditor, LabelSwitchesEvenWhenTheFieldIsFull) {
+  Edit e(F_ESECTION, "ABCD");
+  e.keys(
+      "\x06"
+      "7");
+  e.run();
+  EXPECT_EQ("Serial#:", e.label(8));
+  EXPECT_EQ("ABCD ", e.cells());
+}
+
+TEST(FieldEditor, BlankInTheClassFieldGivesTheSignalReportDefault) {
+  Edit e(F_ECLASS, "ABCD");
+  e.keys(" ");
+  e.run();
+  EXPECT_EQ("RSTrx:", e.label(6));
+  EXPECT_EQ("666666", row_attributes(e.t.console(), 22, 27, 32));
+  EXPECT_EQ("599D ", e.cells());
+  EXPECT_EQ("444..", e.attrs());
+  EXPECT_EQ(4, e.cursor());
+  EXPECT_EQ(0, e.t.console().bells());
+}
+
+// The panel keys on a log of `contacts`, as the X each key leaves.
+std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes, std::string* row17 = nullptr) {
+  Edit e(F_CALL);
+  fill_log(e.t, contacts);
+  std::vector<int> seen;
+  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.X); });
+  if (row17 != nullptr) e.t.platform.then([&] { *row17 = row_bytes(e.t.console(), 17, 23, 26); });
+  e.run();
+  return seen;
+}
+
+TEST(FieldEditor, PanelKeysWithTwentyContacts) {
+  using scan::kDown, scan::kEnd, scan::kHome, scan::kPgDn, scan::kPgUp, scan::kUp;
+  EXPECT_EQ((std::vector<int>{8, 12, 12, 4, 0}), panel_keys(20, {kPgUp, kPgUp, kUp, kPgDn, kPgDn}));
+  EXPECT_EQ((std::vector<int>{1, 2, 1, 0, 0}), panel_keys(20, {kUp, kUp, kDown, kDown, kDown}));
+  EXPECT_EQ((std::vector<int>{12, 0}), panel_keys(20, {kHome, kEnd}));
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 12}), panel_keys(20, {kUp, kUp, kUp, kPgUp}));  // 3 is not below K - 17
+  EXPECT_EQ((std::vector<int>{8, 16, 22, 14, 6, 0}), panel_keys(30, {kPgUp, kPgUp, kPgUp, kPgDn, kPgDn, kPgDn}));
+  std::string row17;
+  panel_keys(20, {kPgUp, kPgUp}, &row17);
+  EXPECT_EQ("N8Q ", row17);  // X = 12: the 8th contact at the bottom
+}
+
+TEST(FieldEditor, PanelKeysWithFiveContacts) {
+  using scan::kDown, scan::kEnd, scan::kHome, scan::kPgDn, scan::kPgUp, scan::kUp;
+  std::string row17;
+  EXPECT_EQ((std::vector<int>{-3, -3, -3, 0}), panel_keys(5, {kHome, kDown, kUp, kEnd}, &row17));
+  EXPECT_EQ("N5Q ", row17);
+  EXPECT_EQ((std::vector<int>{-3, 0}), panel_keys(5, {kPgUp, kPgDn}));
+
+  // With X = -3 the panel shows what it shows with X = 0.
+  Edit e(F_CALL);
+  fill_log(e.t, 5);
+  std::string at_zero, at_home;
+  e.t.platform.extended(scan::kEnd).then([&] { at_zero = row_text(e.t.console(), 13) + row_text(e.t.console(), 17); });
+  e.t.platform.extended(scan::kHome).then([&] { at_home = row_text(e.t.console(), 13) + row_text(e.t.console(), 17); });
+  e.run();
+  EXPECT_EQ(at_zero, at_home);
+  EXPECT_NE(std::string::npos, at_home.find("N1Q"));
+}
+
+TEST(FieldEditor, CommandKeysOnlyInTheCallField) {
+  for (int16_t field : {F_ECLASS, F_ESECTION, F_LOGGER}) {
+    Edit e(field);
+    e.t.platform.alt('b').alt('q');
+    EXPECT_EQ(Flow::kStop, e.run()) << field;
+    EXPECT_EQ(2, e.t.console().bells()) << field;
+  }
+}
+
+TEST(FieldEditor, CommandsWithoutTheirActionYetLeaveTheEditAlone) {
+  Edit e(F_CALL, "W1");
+  e.keys("\x04\x04");
+  for (char key : {'b', 'c', 'l', 'm', 'o', 'r', 's', 'u', '1'}) e.t.platform.alt(key);
+  e.keys("AW\r");
+  EXPECT_EQ(Flow::kDone, e.run());
+  EXPECT_STREQ("W1AW", e.field().STRBUF);
+  EXPECT_EQ(0, e.t.console().bells());
+}
+
+TEST(FieldEditor, UnknownExtendedKeysSoundTheBell) {
+  Edit e(F_CALL);
+  e.t.platform.extended(59).extended(scan::kAlt1 + 1);  // F1, Alt-2
+  e.run();
+  EXPECT_EQ(2, e.t.console().bells());
+}
+
+TEST(FieldEditor, QuitKeysEndTheEditInEveryField) {
+  const std::string quit_keys[] = {"\x03", "\x18", "\x1a"};
+  for (int16_t field : {F_STATION, F_BAND, F_CALL, F_ECLASS, F_ESECTION})
+    for (const std::string& key : quit_keys) {
+      Edit e(field, "AB");
+      e.keys(key + "X");
+      EXPECT_EQ(Flow::kQuit, e.run()) << field;
+      EXPECT_EQ(1u, e.t.platform.keys_left());  // nothing read after the quit key
+      EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
+    }
+  Edit e(F_CALL);
+  e.t.platform.alt('q');
+  EXPECT_EQ(Flow::kQuit, e.run());
+}
+
+TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
+  Edit e(F_CALL, "", 15);
+  e.keys("W6");
+  e.t.platform.alt('t').key('p');
+  std::string row25;
+  bool cursor_shown = false;
+  e.keys("X").then([&] {
+    row25 = row_bytes(e.t.console(), 25);
+    cursor_shown = e.t.console().cursor_visible();
+  });
+  e.keys("\r");
+  EXPECT_EQ(Flow::kDone, e.run());
+  EXPECT_EQ(28800, e.t.state.TIMEZONE);
+  EXPECT_EQ(" ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ", row25);
+  EXPECT_TRUE(cursor_shown);
+  EXPECT_STREQ("W6X", e.field().STRBUF);
+  EXPECT_EQ("BBB........", e.attrs());  // typing goes on in the attribute it had
+}
+
+TEST(FieldEditor, TheClockRunsWhileTheEditorWaits) {
+  Edit e(F_CALL);
+  std::string clock;
+  e.t.platform.wait_seconds(3).then([&] { clock = row_bytes(e.t.console(), 22, 57, 68); });
+  e.run();
+  // 14:00:03 local on Eastern daylight time is 18:00:03 UTC, a Saturday.
+  EXPECT_EQ("Sat 18:00:03", clock);
+}
+
+}  // namespace
