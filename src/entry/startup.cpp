@@ -4,8 +4,10 @@
 #include "entry/entry_loop.h"
 #include "entry/main_screen.h"
 #include "entry/panel.h"
+#include "log/log_saving.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
+#include "settings/settings_file.h"
 #include "state.h"
 
 // Waits for one key without running the clock and discards it, the scan
@@ -19,6 +21,15 @@ static bool discard_one_key(State& s) {
   return true;
 }
 
+// The terminal gone or the system stopping the program: the quit sequence's
+// saves still run, so the log is on disk. The end of a test script is no
+// such stop.
+static Flow end_of_run(State& s, Flow flow) {
+  StopReason reason = s.platform.stop_reason();
+  if (flow == Flow::kStop && (reason == StopReason::kHangup || reason == StopReason::kTerminate)) save_for_stop(s);
+  return flow;
+}
+
 Flow MAIN(State& s) {
   Console& con = s.console;
   con.normvideo();
@@ -28,11 +39,13 @@ Flow MAIN(State& s) {
   if (!discard_one_key(s)) return Flow::kStop;
   compose_main_screen(s);
   con.puttext(1, 1, 80, 25, s.SBUF);
+  LOADPFILE(s);
+  load_current_log(s);
   DISPLCTR(s);
   s.X = 0;
   DISPLAST8(s, s.X, s.LAST);
   s.N = F_CALL;
   con.window(16, 22, 26, 22);
   CURON(s);
-  return FETCHRCD(s);
+  return end_of_run(s, FETCHRCD(s));
 }

@@ -5,6 +5,10 @@
 
 struct State;
 
-// Leaves the screen as a plain terminal expects it (whole-screen window,
-// normal attribute, underline cursor, cleared) and gives kQuit.
+// The quit sequence: saves the log (when K is not 0) and the settings, then
+// leaves the screen as a plain terminal expects it (whole-screen window,
+// normal attribute, underline cursor, cleared) and gives kQuit. When a save
+// fails it shows why and gives kDone, so the edit goes on; a quit key pressed
+// right after that message leaves anyway once the log is safe in a rescue
+// file. kStop when the input ends meanwhile.
 Flow quit_program(State& s);

@@ -1,0 +1,70 @@
+// Saving and loading a log of 30000 contacts through the files of a real
+// folder, the sync to disk included. Goal: each under 20 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "edition.h"
+#include "log/contact_list.h"
+#include "log/log_file.h"
+#include "platform/scripted_platform.h"
+#include "state.h"
+#include "support/temp_folder.h"
+#include "text.h"
+
+namespace {
+
+constexpr int kContacts = 30000;
+
+// A list of kContacts contacts with calls of their own, as logging leaves it.
+void fill_list(State& s) {
+  for (int i = 0; i < kContacts; ++i) {
+    CONTACT* c = s.platform.obtain_contact();
+    std::string call = "W" + std::to_string(i) + "X";
+    copy_text(c->OPERATOR, "KA1ABC");
+    copy_text(c->LOGGER, "N0CAL");
+    copy_text(c->CALL, call.c_str());
+    copy_text(c->CLASS, "2A");
+    copy_text(c->SECTION, "NFL");
+    c->OUTHR = static_cast<int8_t>(i % 24);
+    c->OUTMN = static_cast<int8_t>(i % 60);
+    c->OUTSE = static_cast<int8_t>(i % 60);
+    c->OUTMM = 6;
+    c->OUTDD = 27;
+    c->OUTYY = 126;
+    s.START = DLS_STORE(s, c, s.START);
+  }
+  s.K = kContacts;
+}
+
+void BM_SaveLog30000(benchmark::State& bench) {
+  TempFolder folder;
+  ScriptedPlatform platform(folder.path());
+  State s(platform, QRP_EDITION);
+  fill_list(s);
+  for (auto _ : bench) {
+    GETFNAME(s, 1);
+    FileStatus status = SAVEDAT(s);  // temporary file, checked writes, fsync, rename
+    if (!status.ok) bench.SkipWithError(std::strerror(status.error));
+  }
+  bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
+}
+BENCHMARK(BM_SaveLog30000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLog30000(benchmark::State& bench) {
+  TempFolder folder;
+  ScriptedPlatform platform(folder.path());
+  State s(platform, QRP_EDITION);
+  fill_list(s);
+  GETFNAME(s, 1);
+  if (!SAVEDAT(s).ok) bench.SkipWithError("could not write the log");
+  for (auto _ : bench) {
+    GETFNAME(s, 1);
+    if (LOADDAT(s) != 0 || s.NUMREC != kContacts) bench.SkipWithError("the log did not load whole");
+  }
+  bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
+}
+BENCHMARK(BM_LoadLog30000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,262 @@
+// Log files: names, the 47-byte record against a fixture written by hand,
+// loading and saving, and the edge cases of file length and memory.
+#include "log/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "log/log_saving.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+#include "unit/file_fixtures.h"
+
+namespace {
+
+void set_band_mode(State& s, const char* band, const char* mode) {
+  copy_text(s.FIELD[F_BAND].STRBUF, band);
+  copy_text(s.FIELD[F_MODE].STRBUF, mode);
+}
+
+// Loads fd20CW.log (the built-in band and mode) after writing `bytes` to it.
+int16_t load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
+  t.folder.write("fd20CW.log", bytes);
+  GETFNAME(t.state, 1);
+  return LOADDAT(t.state);
+}
+
+// Every link of the list agrees with its neighbour, and START and LAST end it.
+void expect_linked(const State& s, size_t count) {
+  size_t n = 0;
+  const CONTACT* before = nullptr;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+    EXPECT_EQ(before, c->PRIOR);
+    before = c;
+    ++n;
+  }
+  EXPECT_EQ(count, n);
+  EXPECT_EQ(before, s.LAST);
+}
+
+TEST(LogFileNames, FromBandModeAndExtension) {
+  struct Case {
+    const char* band;
+    const char* mode;
+    int16_t fn;
+    const char* name;
+  } cases[] = {
+      {"20", "CW", 1, "fd20CW.log"},     {"160", "SSB", 1, "fd160SSB.log"},  // 12 characters
+      {"160", "DIG", 3, "fd160DIG.bak"}, {"02", "FM", 2, "fd02FM.asc"},
+      {"40", "SSB", 0, "fd40SSB.buf"},   {"20", "cw", 1, "fd20cw.log"},  // letters keep their case
+  };
+  for (const Case& c : cases) {
+    Session t;
+    set_band_mode(t.state, c.band, c.mode);
+    t.state.NUMREC = 5;
+    GETFNAME(t.state, c.fn);
+    EXPECT_STREQ(c.name, t.state.FILENAME) << c.band << c.mode;
+    EXPECT_EQ(0, t.state.NUMREC);
+  }
+}
+
+TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
+  struct Case {
+    const char* band;
+    const char* mode;
+  } cases[] = {
+      {"1/", "CW"}, {"..", "CW"}, {"/", "CW"},  {"20", ".."},    {"20", "C/"},
+      {"2 ", "CW"}, {"20", "C1"}, {"2-", "CW"}, {"20", "C\x80"},
+  };
+  for (const Case& c : cases) {
+    Session t;
+    set_band_mode(t.state, c.band, c.mode);
+    GETFNAME(t.state, 1);
+    EXPECT_STREQ("", t.state.FILENAME) << c.band << " " << c.mode;
+  }
+}
+
+TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
+  Session t;
+  const std::vector<uint8_t> fixture = hex_fixture("three_contacts.log.hex");
+  ASSERT_EQ(3u * kRecordSize, fixture.size());
+  EXPECT_EQ(0, load_bytes(t, fixture));
+  EXPECT_EQ(3, t.state.NUMREC);
+  EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
+  expect_linked(t.state, 3);
+  EXPECT_STREQ("K4AA", t.state.START->CALL);
+  EXPECT_STREQ("VE3ABC/QRP", t.state.LAST->CALL);
+  EXPECT_EQ(130, t.state.LAST->OUTYY);  // 2030
+}
+
+TEST(LogFileRecord, WritesTheHandWrittenFixture) {
+  Session t;
+  for (const CONTACT& c : three_contacts()) log_contact(t.state, c);
+  GETFNAME(t.state, 1);
+  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
+}
+
+TEST(LogFileRecord, ReaderIgnoresLinkWordsAndBytesAfterTheNul) {
+  Session t;
+  std::vector<uint8_t> bytes = hex_fixture("three_contacts.log.hex");
+  // Fill every byte after a text's NUL and every link word with junk.
+  const int text_members[][2] = {{0, 8}, {8, 8}, {16, 11}, {27, 5}, {32, 5}};
+  for (int r = 0; r < 3; ++r) {
+    uint8_t* rec = bytes.data() + r * kRecordSize;
+    for (const auto& m : text_members) {
+      size_t len = strnlen(reinterpret_cast<const char*>(rec + m[0]), static_cast<size_t>(m[1]));
+      for (size_t i = len + 1; i < static_cast<size_t>(m[1]); ++i) rec[m[0] + i] = static_cast<uint8_t>(0xA5 + i);
+    }
+    rec[43] = 0xEF, rec[44] = 0xBE, rec[45] = 0x34, rec[46] = 0x12;
+  }
+  EXPECT_EQ(0, load_bytes(t, bytes));
+  EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
+  expect_linked(t.state, 3);
+  // Written again, the file is the clean fixture.
+  GETFNAME(t.state, 1);
+  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
+}
+
+TEST(LogFileRecord, TextWithoutItsNulIsCutAtItsMember) {
+  std::vector<uint8_t> rec(kRecordSize, 0);
+  const char* full = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk";  // 37 letters: every text byte
+  std::memcpy(rec.data(), full, 37);
+  CONTACT c;
+  decode_contact(rec.data(), c);
+  EXPECT_STREQ("ABCDEFG", c.OPERATOR);  // 8 bytes, 7 kept
+  EXPECT_STREQ("IJKLMNO", c.LOGGER);    // from offset 8
+  EXPECT_STREQ("QRSTUVWXYZ", c.CALL);   // from offset 16, 10 kept
+  EXPECT_STREQ("bcde", c.CLASS);        // from offset 27
+  EXPECT_STREQ("ghij", c.SECTION);      // from offset 32
+  EXPECT_EQ(nullptr, c.NEXT);
+  EXPECT_EQ(nullptr, c.PRIOR);
+}
+
+TEST(LogFileLoad, LengthsOfFile) {
+  struct Case {
+    size_t size;
+    size_t records;
+    const char* note;
+  } cases[] = {
+      {0, 0, "empty file"},        {46, 0, "shorter than one record"},
+      {47, 1, "one record"},       {47 * 2 + 20, 2, "a trailing piece is ignored"},
+      {47 * 5, 5, "five records"},
+  };
+  for (const Case& c : cases) {
+    Session t;
+    std::vector<uint8_t> bytes = log_bytes(6);
+    bytes.resize(c.size);
+    EXPECT_EQ(0, load_bytes(t, bytes)) << c.note;
+    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.NUMREC) << c.note;
+    expect_linked(t.state, c.records);
+    EXPECT_EQ(c.records == 0, t.state.START == nullptr) << c.note;
+    if (c.records == 1) {
+      EXPECT_EQ(t.state.START, t.state.LAST);
+    }
+    EXPECT_FALSE(t.state.log_save_refused) << c.note;
+    EXPECT_EQ(static_cast<int>(c.records), t.platform.contacts_in_use()) << c.note;  // the spare block went back
+  }
+}
+
+TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
+  Session t;
+  log_contact(t.state, numbered_contact(1));
+  CONTACT* only = t.state.START;
+  GETFNAME(t.state, 1);
+  EXPECT_EQ(1, LOADDAT(t.state));
+  EXPECT_EQ(only, t.state.START);
+  EXPECT_EQ(only, t.state.LAST);
+  EXPECT_FALSE(t.state.log_save_refused);
+  EXPECT_FALSE(t.folder.exists("fd20CW.log"));
+}
+
+TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
+  Session t;
+  for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
+  const std::vector<CONTACT> before = list_of(t.state);
+  GETFNAME(t.state, 1);
+  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
+  GETFNAME(t.state, 1);
+  EXPECT_EQ(0, LOADDAT(t.state));
+  EXPECT_EQ(200, t.state.NUMREC);
+  EXPECT_TRUE(same_contacts(before, list_of(t.state)));
+  expect_linked(t.state, 200);
+  EXPECT_EQ(200, t.platform.contacts_in_use());  // the old list was given back
+}
+
+TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(3));
+  load_current_log(t.state);
+  EXPECT_EQ(3, t.state.K);
+  EXPECT_EQ(3, t.state.NUMREC);
+  GETFNAME(t.state, 2);  // the export's name
+  EXPECT_EQ(0, t.state.NUMREC);
+  EXPECT_STREQ("fd20CW.asc", t.state.FILENAME);
+  load_current_log(t.state);
+  ASSERT_TRUE(save_backup(t.state));
+  EXPECT_EQ(0, t.state.NUMREC);
+  EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
+  EXPECT_EQ(log_bytes(3).size(), t.folder.read("fd20CW.bak").size());
+}
+
+TEST(LogFileLoad, NoMemoryForTheFirstContact) {
+  Session t;
+  t.platform.limit_contacts(0);
+  EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
+  EXPECT_EQ("MEM ERR 1", row_text(t.console(), 25, 70, 78));
+  EXPECT_EQ("RRRRRRRRR", row_attributes(t.console(), 25, 70, 78));
+  EXPECT_EQ(nullptr, t.state.START);
+  EXPECT_TRUE(t.state.log_save_refused);
+}
+
+TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
+  Session t;
+  log_contact(t.state, numbered_contact(99));  // an old list, given back by the load
+  t.platform.limit_contacts(2);
+  EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
+  EXPECT_EQ("MEM ERR 2", row_text(t.console(), 25, 70, 78));
+  EXPECT_EQ(nullptr, t.state.START);
+  EXPECT_EQ(nullptr, t.state.LAST);
+  EXPECT_EQ(0, t.platform.contacts_in_use());
+  EXPECT_TRUE(t.state.log_save_refused);
+  // Another load that works lifts the refusal.
+  t.platform.unlimit_contacts();
+  EXPECT_EQ(0, load_bytes(t, log_bytes(3)));
+  EXPECT_FALSE(t.state.log_save_refused);
+}
+
+TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
+  Session t;
+  EXPECT_EQ(0, load_bytes(t, log_bytes(kMostRecords)));
+  EXPECT_EQ(32767, t.state.NUMREC);
+  EXPECT_FALSE(t.state.log_save_refused);
+
+  Session u;
+  log_contact(u.state, numbered_contact(1));
+  EXPECT_EQ(1, load_bytes(u, log_bytes(kMostRecords + 1)));
+  EXPECT_EQ(nullptr, u.state.START);
+  EXPECT_EQ(0, u.platform.contacts_in_use());
+  EXPECT_TRUE(u.state.log_save_refused);
+  EXPECT_EQ("fd20CW.log holds 32768 contacts, more than 32767: not loaded, file kept",
+            row_text(u.console(), 25, 1, 71));
+  EXPECT_EQ('R', row_attributes(u.console(), 25, 1, 1)[0]);
+}
+
+TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(4));
+  t.platform.set_fault(
+      [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? EACCES : 0; });
+  load_current_log(t.state);
+  EXPECT_EQ(0, t.state.K);
+  EXPECT_TRUE(t.state.log_save_refused);
+  EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
+  log_contact(t.state, numbered_contact(7));
+  EXPECT_FALSE(write_current_log(t.state).ok);
+  EXPECT_EQ(log_bytes(4), t.folder.read("fd20CW.log"));
+}
+
+}  // namespace

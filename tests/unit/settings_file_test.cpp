@@ -1,0 +1,208 @@
+// The settings file "vorak.cfg" against a fixture written by hand, its
+// lengths, the band and mode validators, and what start-up makes of it.
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "entry/startup.h"
+#include "log/log_file.h"
+#include "log/log_saving.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+#include "unit/file_fixtures.h"
+
+namespace {
+
+void set_field(State& s, int field, const char* text) { copy_text(s.FIELD[field].STRBUF, text); }
+
+// The program state the fixture describes, with K = 12 on 40 SSB.
+void set_fixture_state(State& s) {
+  set_field(s, F_STATION, "W1AW");
+  set_field(s, F_CLASS, "2A");
+  set_field(s, F_SECTION, "CT");
+  set_field(s, F_BAND, "40");
+  set_field(s, F_MODE, "SSB");
+  set_field(s, F_LOGGER, "KB1XYZ");
+  set_field(s, F_OPERATOR, "N0CAL");
+  s.TIMEZONE = 21600;
+  s.BTIME1 = 917606;
+  s.AX = s.EX = s.MX = s.PX = s.T1X = s.T9X = s.T5X = s.T3X = 0;
+  s.CX = 128;
+  s.EFILE.CTX[0][3] = 1;
+  s.EFILE.CTX[3][0] = 300;
+  s.EFILE.CTX[6][3] = 32767;
+  s.EFILE.POWER = 5;
+  s.K = 12;
+}
+
+TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
+  struct Case {
+    const char* text;
+    int16_t valid;
+    int16_t index;
+  } bands[] = {{"160", 1, 0}, {"80", 1, 1},  {"40", 1, 2}, {"20", 1, 3}, {"15", 1, 4}, {"10", 1, 5},
+               {"02", 1, 6},  {"020", 0, 7}, {"2", 0, 7},  {"", 0, 7},   {"20 ", 0, 7}},
+    modes[] = {{"CW", 1, 0}, {"SSB", 1, 1}, {"FM", 1, 2}, {"DIG", 1, 3}, {"SS", 0, 4}, {"cw", 0, 4}, {"", 0, 4}};
+  for (const Case& c : bands) {
+    Session t;
+    set_field(t.state, F_BAND, c.text);
+    EXPECT_EQ(c.valid, VALIDBAND(t.state)) << c.text;
+    EXPECT_EQ(c.index, t.state.BA) << c.text;
+  }
+  for (const Case& c : modes) {
+    Session t;
+    set_field(t.state, F_MODE, c.text);
+    EXPECT_EQ(c.valid, VALIDMODE(t.state)) << c.text;
+    EXPECT_EQ(c.index, t.state.MO) << c.text;
+  }
+}
+
+TEST(SettingsFile, WritesTheHandWrittenFixture) {
+  Session t;
+  set_fixture_state(t.state);
+  ASSERT_TRUE(SAVEPFILE(t.state).ok);
+  EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
+}
+
+TEST(SettingsFile, ReadsTheHandWrittenFixture) {
+  Session t;
+  State& s = t.state;
+  t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
+  EXPECT_EQ(1, LOADPFILE(s));
+  const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) EXPECT_STREQ(expected[i], s.FIELD[i].STRBUF) << i;
+  EXPECT_EQ(21600, s.TIMEZONE);
+  EXPECT_EQ(917606, s.BTIME1);
+  EXPECT_EQ(128, s.CX);  // offset 111 is Central: the file has Eastern first
+  EXPECT_EQ(0, s.EX);
+  EXPECT_EQ(0, s.AX + s.MX + s.PX + s.T1X + s.T9X + s.T5X + s.T3X);
+  EXPECT_EQ(1, s.EFILE.CTX[0][3]);
+  EXPECT_EQ(12, s.EFILE.CTX[2][1]);
+  EXPECT_EQ(300, s.EFILE.CTX[3][0]);
+  EXPECT_EQ(32767, s.EFILE.CTX[6][3]);
+  EXPECT_EQ(5, s.EFILE.POWER);
+  // The fields are shown anew in bright.
+  EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
+  EXPECT_EQ("BBBB", row_attributes(t.console(), 3, 12, 15));
+  EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
+  EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
+  // Written back unchanged, it is the same file.
+  s.K = 12;
+  ASSERT_TRUE(SAVEPFILE(s).ok);
+  EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
+}
+
+TEST(SettingsFile, BytesAfterTheNulAndTextsWithoutOne) {
+  Session t;
+  std::vector<uint8_t> bytes = hex_fixture("vorak.cfg.hex");
+  for (int i = 5; i < 11; ++i) bytes[i] = 0xEE;         // after "W1AW" and its NUL
+  for (int i = 0; i < 5; ++i) bytes[11 + i] = 'A' + i;  // PCLAS without a NUL
+  for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';      // PLOGR without a NUL
+  t.folder.write("vorak.cfg", bytes);
+  LOADPFILE(t.state);
+  EXPECT_STREQ("W1AW", t.state.FIELD[F_STATION].STRBUF);
+  EXPECT_STREQ("ABCD", t.state.FIELD[F_CLASS].STRBUF);  // cut at its member
+  EXPECT_STREQ("CT", t.state.FIELD[F_SECTION].STRBUF);  // the next member is its own
+  EXPECT_STREQ("KKKKKKK", t.state.FIELD[F_LOGGER].STRBUF);
+  EXPECT_STREQ("N0CAL", t.state.FIELD[F_OPERATOR].STRBUF);
+}
+
+TEST(SettingsFile, FileLengths) {
+  const std::vector<uint8_t> full = hex_fixture("vorak.cfg.hex");
+  struct Case {
+    size_t size;
+    const char* station;
+    const char* operator_text;
+    int32_t timezone;
+    int32_t btime1;
+    uint8_t cx;
+    int8_t power;
+  } cases[] = {
+      {0, "", "", 0, 0, 0, 0},                   // all zero: the state of EFILE at start-up
+      {50, "W1AW", "N0CAL", 21600, 0x66, 0, 0},  // one byte of PBTIME1
+      {119, "W1AW", "N0CAL", 21600, 917606, 128, 5},
+      {200, "W1AW", "N0CAL", 21600, 917606, 128, 5},  // the bytes past 119 are not read
+  };
+  for (const Case& c : cases) {
+    Session t;
+    std::vector<uint8_t> bytes = full;
+    bytes.resize(c.size, 0x77);
+    t.folder.write("vorak.cfg", bytes);
+    EXPECT_EQ(1, LOADPFILE(t.state)) << c.size;
+    EXPECT_STREQ(c.station, t.state.FIELD[F_STATION].STRBUF) << c.size;
+    EXPECT_STREQ(c.operator_text, t.state.FIELD[F_OPERATOR].STRBUF) << c.size;
+    EXPECT_EQ(c.timezone, t.state.TIMEZONE) << c.size;
+    EXPECT_EQ(c.btime1, t.state.BTIME1) << c.size;
+    EXPECT_EQ(c.cx, t.state.CX) << c.size;
+    EXPECT_EQ(c.power, t.state.EFILE.POWER) << c.size;
+    EXPECT_EQ(0, t.state.EX) << c.size;  // the built-in 128 is replaced, from the file or from EFILE
+  }
+}
+
+TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
+  Session t;
+  EXPECT_EQ(0, LOADPFILE(t.state));
+  EXPECT_STREQ("N0CAL", t.state.FIELD[F_STATION].STRBUF);
+  EXPECT_EQ(18000, t.state.TIMEZONE);
+  EXPECT_EQ(128, t.state.EX);
+  EXPECT_FALSE(t.folder.exists("vorak.cfg"));
+}
+
+TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
+  Session t;
+  t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); }).key(26);
+  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  STNPARAM p = {};
+  const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+  ASSERT_EQ(119u, bytes.size());
+  decode_settings(bytes.data(), bytes.size(), p);
+  EXPECT_STREQ("N0CAL", p.PCALL);
+  EXPECT_STREQ("1E", p.PCLAS);
+  EXPECT_STREQ("NFL", p.PSECT);
+  EXPECT_STREQ("20", p.PBAND);
+  EXPECT_STREQ("CW", p.PMODE);
+  EXPECT_EQ(18000, p.PTIMEZONE);
+  EXPECT_EQ(128, p.PEX);
+  int other_counts = 0;
+  for (int b = 0; b < kBandCount; ++b)
+    for (int m = 0; m < kModeCount; ++m) other_counts += (b == 3 && m == 0) ? 0 : p.CTX[b][m];
+  EXPECT_EQ(1, p.CTX[3][0]);
+  EXPECT_EQ(0, other_counts);
+  EXPECT_EQ(47u, t.folder.read("fd20CW.log").size());
+}
+
+TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
+  Session t;
+  set_field(t.state, F_BAND, "17");
+  t.state.K = 9;
+  ASSERT_TRUE(SAVEPFILE(t.state).ok);
+  STNPARAM p = {};
+  const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+  decode_settings(bytes.data(), bytes.size(), p);
+  EXPECT_STREQ("17", p.PBAND);
+  for (int b = 0; b < kBandCount; ++b)
+    for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, p.CTX[b][m]);
+}
+
+// Start-up with a settings file of 40 SSB and the 12 contacts of fd40SSB.log.
+TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
+  Session t;
+  t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
+  t.folder.write("fd40SSB.log", log_bytes(12));
+  t.folder.write("fd20CW.log", log_bytes(3));  // the built-in band's log is not the one read
+  t.platform.key('x');
+  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ("40", row_text(t.console(), 5, 9, 10));
+  EXPECT_EQ("BB", row_attributes(t.console(), 5, 9, 10));
+  EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
+  EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
+  EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
+  EXPECT_EQ(12, t.state.K);
+  EXPECT_EQ(12, list_length(t.state));
+  EXPECT_STREQ("N12", t.state.LAST->CALL);
+  EXPECT_STREQ("fd40SSB.log", t.state.FILENAME);
+  // The end of a script is no hang-up: nothing was written.
+  EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
+}
+
+}  // namespace
