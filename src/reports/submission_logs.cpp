@@ -64,7 +64,7 @@ void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
     return;
   }
   log.settings = STNPARAM{};
-  decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kStnparamSize), log.settings);
+  if (!bytes.empty()) decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kStnparamSize), log.settings);
 
   const STNPARAM& p = log.settings;
   struct StationText {
