@@ -6,9 +6,9 @@
 # Usage: submission_cli_test.sh QVORAK VORAK TESTS_DIR
 set -uo pipefail
 
-qvorak=$1
-vorak=$2
-tests=$3
+qvorak=$(realpath "$1")
+vorak=$(realpath "$2")
+tests=$(realpath "$3")
 fixtures=$tests/fixtures/submission/logs
 golden=$tests/golden/submission
 work=$(mktemp -d /tmp/vorak-cli-XXXXXX)
@@ -21,14 +21,19 @@ fail() {
 }
 
 # expect STATUS STDERR-PART COMMAND...: runs the command in $work/run, checks
-# its exit status and that its standard error holds STDERR-PART.
+# its exit status and that its standard error holds STDERR-PART (is empty
+# for an empty STDERR-PART).
 expect() {
   local status=$1 part=$2
   shift 2
   (cd "$work/run" && "$@" >"$work/out" 2>"$work/err" </dev/null)
   local got=$?
   [ "$got" -eq "$status" ] || fail "$* gave $got, not $status: $(cat "$work/err")"
-  grep -qF -- "$part" "$work/err" || fail "$* said '$(cat "$work/err")', not '$part'"
+  if [ -z "$part" ]; then
+    [ -s "$work/err" ] && fail "$* said '$(cat "$work/err")'"
+  else
+    grep -qF -- "$part" "$work/err" || fail "$* said '$(cat "$work/err")', not '$part'"
+  fi
 }
 
 fresh_folder() {
