@@ -11,6 +11,7 @@
 #include "entry/dupe_display.h"
 #include "entry/panel.h"
 #include "log/contact_list.h"
+#include "log/journal.h"
 #include "platform/platform.h"
 #include "screen/field_editor.h"
 #include "screen/primitives.h"
@@ -82,7 +83,9 @@ Flow worked_before(State& s) {
     return Flow::kDone;
   }
   if (key == 'D' || key == 'd') {
+    const int16_t records = s.NUMREC;
     DELETE(s);
+    if (s.NUMREC != records) journal_deleted(s, s.Z);
     s.CURRENT = nullptr;
     --s.K;
     DISPLCTR(s);
@@ -201,6 +204,7 @@ void log_contact(State& s) {
   read_clock(s);
   BLDDBASE(s);
   const bool stored = s.INFO != nullptr;
+  if (stored) journal_logged(s, *s.INFO);
   if (!stored) {
     // Nothing was stored: the count stays the length of the list.
     s.K = static_cast<int16_t>(list_length(s));
@@ -214,6 +218,13 @@ void log_contact(State& s) {
   s.N = F_CALL;
 }
 
+// The position of a contact in the list, 0 for the oldest.
+int position_of(const State& s, const CONTACT& c) {
+  int position = 0;
+  for (const CONTACT* p = s.START; p != nullptr && p != &c; p = p->NEXT) ++position;
+  return position;
+}
+
 // The Section field of an edit was finished: the contact takes the new
 // call, class and section and keeps its place, time, logger and operator.
 void finish_edit(State& s) {
@@ -222,6 +233,7 @@ void finish_edit(State& s) {
   copy_text(c.CALL, s.FIELD[F_CALL].STRBUF);
   copy_text(c.CLASS, s.FIELD[F_ECLASS].STRBUF);
   copy_text(c.SECTION, s.FIELD[F_ESECTION].STRBUF);
+  journal_edited(s, position_of(s, c), c);
   CLRRCD(s);
   place_on_panel(s, c, 15);
   set_entry_states(s, ST_READY);

@@ -132,7 +132,7 @@ int program_main(const Edition& edition, int argc, char** argv) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
   }
-  TerminalPlatform platform(".");
+  TerminalPlatform platform(".", edition.program);
   std::string error;
   if (!platform.start(error)) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());

@@ -1,17 +1,18 @@
 #include "screen/commands.h"
 
 #include "clock/time_zone.h"
+#include "screen/band_mode_command.h"
 #include "screen/primitives.h"
 #include "screen/quit_command.h"
 #include "screen/station_commands.h"
+#include "screen/utilities_menu.h"
 #include "state.h"
 
 namespace {
 
 using CommandHandler = CommandEnd (*)(State&);
 
-// One ALT command: its scan code and what it runs. A key without a handler
-// is recognised in the Call field and does nothing yet.
+// One ALT command: its scan code and what it runs.
 struct Command {
   uint8_t scan_code;
   CommandHandler run;
@@ -26,18 +27,27 @@ CommandEnd time_zone_command(State& s) {
   return command_end_of(choose_time_zone(s), CommandEnd::kContinue);
 }
 
+CommandEnd class_command(State& s) { return edit_station_field(s, F_CLASS); }
+CommandEnd section_command(State& s) { return edit_station_field(s, F_SECTION); }
+CommandEnd logger_command(State& s) { return edit_station_field(s, F_LOGGER); }
+CommandEnd operator_command(State& s) { return edit_station_field(s, F_OPERATOR); }
+CommandEnd station_command(State& s) { return edit_station_field(s, F_STATION); }
+
+// The utilities line, which ends by restoring the command line.
+CommandEnd utilities_command(State& s) { return UTILITIES(s); }
+
 constexpr Command kCommands[] = {
-    {48, nullptr},            // Alt-B Band
-    {46, nullptr},            // Alt-C Class
-    {38, nullptr},            // Alt-L Logger
-    {50, nullptr},            // Alt-M Mode
-    {24, nullptr},            // Alt-O Operator
+    {48, band_command},       // Alt-B Band
+    {46, class_command},      // Alt-C Class
+    {38, logger_command},     // Alt-L Logger
+    {50, mode_command},       // Alt-M Mode
+    {24, operator_command},   // Alt-O Operator
     {16, quit_command},       // Alt-Q Quit
-    {19, nullptr},            // Alt-R Recall
-    {31, nullptr},            // Alt-S Section
+    {19, recall_call},        // Alt-R Recall
+    {31, section_command},    // Alt-S Section
     {20, time_zone_command},  // Alt-T Time zone
-    {22, nullptr},            // Alt-U Utilities
-    {120, nullptr},           // Alt-1 Station
+    {22, utilities_command},  // Alt-U Utilities
+    {120, station_command},   // Alt-1 Station
 };
 
 const Command* find_command(uint8_t scan_code) {
@@ -50,7 +60,7 @@ const Command* find_command(uint8_t scan_code) {
 
 CommandEnd run_command(State& s, uint8_t scan_code) {
   const Command* command = find_command(scan_code);
-  if (command == nullptr || command->run == nullptr) return CommandEnd::kContinue;
+  if (command == nullptr) return CommandEnd::kContinue;
   return command->run(s);
 }
 

@@ -189,6 +189,10 @@ KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
     case CommandEnd::kContinue:
       e.resume(attribute);
       return kGoOn;
+    case CommandEnd::kContinueCleared:
+      e.c = 1;  // the command blanked the field: typing starts again in its first cell
+      e.resume(attribute);
+      return kGoOn;
     case CommandEnd::kFinished:
       return kFinish;
     case CommandEnd::kRestart:

@@ -420,16 +420,6 @@ TEST(FieldEditor, CommandKeysOnlyInTheCallField) {
   }
 }
 
-TEST(FieldEditor, CommandsWithoutTheirActionYetLeaveTheEditAlone) {
-  Edit e(F_CALL, "W1");
-  e.keys("\x04\x04");
-  for (char key : {'b', 'c', 'l', 'm', 'o', 'r', 's', 'u', '1'}) e.t.platform.alt(key);
-  e.keys("AW\r");
-  EXPECT_EQ(Flow::kDone, e.run());
-  EXPECT_STREQ("W1AW", e.field().STRBUF);
-  EXPECT_EQ(0, e.t.console().bells());
-}
-
 TEST(FieldEditor, UnknownExtendedKeysSoundTheBell) {
   Edit e(F_CALL);
   e.t.platform.extended(59).extended(scan::kAlt1 + 1);  // F1, Alt-2

@@ -1,0 +1,162 @@
+// The ASCII export: its exact bytes, an empty list, a second export, and
+// that nothing but the export file changes.
+#include "reports/export.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "log/contact_list.h"
+#include "support/screen_text.h"
+#include "support/session.h"
+#include "text.h"
+
+namespace {
+
+struct Logged {
+  const char *call, *cls, *sect, *logger, *oper;
+  int mm, dd, hr, mn, se;
+};
+
+void add_contact(State& s, const Logged& l) {
+  CONTACT* c = s.platform.obtain_contact();
+  *c = CONTACT{};
+  copy_text(c->CALL, l.call);
+  copy_text(c->CLASS, l.cls);
+  copy_text(c->SECTION, l.sect);
+  copy_text(c->LOGGER, l.logger);
+  copy_text(c->OPERATOR, l.oper);
+  c->OUTMM = static_cast<int8_t>(l.mm);
+  c->OUTDD = static_cast<int8_t>(l.dd);
+  c->OUTYY = 126;
+  c->OUTHR = static_cast<int8_t>(l.hr);
+  c->OUTMN = static_cast<int8_t>(l.mn);
+  c->OUTSE = static_cast<int8_t>(l.se);
+  s.START = DLS_STORE(s, c, s.START);
+  ++s.K;
+}
+
+// Logged out of alphabetical order: the export keeps the order of logging.
+const Logged kFixture[] = {
+    {"W1AW", "2A", "NFL", "N0CAL", "K4AA", 6, 5, 9, 3, 7},
+    {"VE3ABC/QRP", "", "EMA", "WA1ZZZZ", "W9ABCDE", 6, 27, 18, 0, 0},  // no class
+    {"K4AA", "1E", "", "N0CAL", "N0CAL", 12, 31, 23, 59, 59},          // no section
+};
+
+const char kFixtureBytes[] =
+    "\"06/05\",\"N0CAL\",\"K4AA\",\"09:03:07\",\"W1AW\",\"2A\",\"NFL\"\r\n"
+    "\"06/27\",\"WA1ZZZZ\",\"W9ABCDE\",\"18:00:00\",\"VE3ABC/QRP\",\"\",\"EMA\"\r\n"
+    "\"12/31\",\"N0CAL\",\"N0CAL\",\"23:59:59\",\"K4AA\",\"1E\",\"\"\r\n";
+
+void load_fixture(State& s) {
+  for (const Logged& l : kFixture) add_contact(s, l);
+  copy_text(s.FILENAME, "fd20CW.asc");
+}
+
+std::string file_text(const Session& t, const std::string& name) {
+  std::vector<uint8_t> bytes = t.folder.read(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> folder_contents(const Session& t) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(t.folder.path()))
+    files[entry.path().filename().string()] = file_text(t, entry.path().filename().string());
+  return files;
+}
+
+// The list as bytes of its contacts, links included, in list order.
+std::string list_image(const State& s) {
+  std::string image;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) image.append(reinterpret_cast<const char*>(c), sizeof *c);
+  return image;
+}
+
+TEST(Export, FixtureLogToItsExactBytes) {
+  Session t;
+  load_fixture(t.state);
+  ASSERT_TRUE(XPORT(t.state).ok);
+  EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
+}
+
+TEST(Export, EmptyListGivesAnEmptyFile) {
+  Session t;
+  copy_text(t.state.FILENAME, "fd40SSB.asc");
+  ASSERT_TRUE(XPORT(t.state).ok);
+  ASSERT_TRUE(t.folder.exists("fd40SSB.asc"));
+  EXPECT_EQ(0u, t.folder.read("fd40SSB.asc").size());
+}
+
+TEST(Export, SecondExportReplacesTheFirst) {
+  Session t;
+  t.folder.write_text("fd20CW.asc", std::string(500, 'x'));  // longer than the export
+  load_fixture(t.state);
+  ASSERT_TRUE(XPORT(t.state).ok);
+  EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
+  ASSERT_TRUE(XPORT(t.state).ok);
+  EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
+}
+
+TEST(Export, ChangesNothingButTheExportFile) {
+  Session t;
+  State& s = t.state;
+  t.folder.write_text("fd20CW.log", "an earlier log");
+  t.folder.write_text("vorak.cfg", std::string(119, '\1'));
+  load_fixture(s);
+  s.EFILE.CTX[3][0] = 17;
+  s.NUMREC = 2;
+  const std::string list_before = list_image(s);
+  const STNPARAM efile_before = s.EFILE;
+  std::map<std::string, std::string> files = folder_contents(t);
+
+  ASSERT_TRUE(XPORT(s).ok);
+  files["fd20CW.asc"] = kFixtureBytes;
+  EXPECT_EQ(files, folder_contents(t));  // no temporary file is left behind either
+  EXPECT_EQ(list_before, list_image(s));
+  EXPECT_EQ(3, s.K);
+  EXPECT_EQ(2, s.NUMREC);
+  EXPECT_EQ(0, std::memcmp(&efile_before, &s.EFILE, sizeof efile_before));
+  EXPECT_STREQ("fd20CW.asc", s.FILENAME);
+}
+
+TEST(Export, ClearsTheCallFieldWindow) {
+  Session t;
+  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  t.console().cputs("AB");
+  load_fixture(t.state);
+  ASSERT_TRUE(XPORT(t.state).ok);
+  EXPECT_EQ(std::string(call.VEX - call.VSX + 1, ' '), row_text(t.console(), call.VSY, call.VSX, call.VEX));
+  EXPECT_EQ(1, t.console().wherex());
+}
+
+// The export that cannot be written reports why; the program, the log in
+// memory, the old export and the screen stay as they were.
+TEST(Export, FileThatCannotBeWrittenFailsWithItsReason) {
+  Session t;
+  t.folder.write_text("fd20CW.asc", "old export");
+  t.platform.set_fault([](const std::string& op, const std::string& name) {
+    return op == "write" && name == "fd20CW.asc" ? ENOSPC : 0;
+  });
+  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  t.console().cputs("AB");
+  load_fixture(t.state);
+  const std::string list_before = list_image(t.state);
+  const std::string screen_before = screen_dump(t.console());
+
+  FileStatus status = XPORT(t.state);
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(ENOSPC, status.error);
+  EXPECT_EQ("old export", file_text(t, "fd20CW.asc"));
+  EXPECT_EQ(list_before, list_image(t.state));
+  EXPECT_EQ(screen_before, screen_dump(t.console()));
+}
+
+}  // namespace
