@@ -50,9 +50,12 @@ int main(int argc, char** argv) {
   std::string binary = QVORAK_BIN;
   std::string term = "xterm-256color";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--binary") == 0) binary = argv[i + 1];
-    else if (std::strcmp(argv[i], "--term") == 0) term = argv[i + 1];
+    if (std::strcmp(argv[i], "--seconds") == 0)
+      seconds = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--binary") == 0)
+      binary = argv[i + 1];
+    else if (std::strcmp(argv[i], "--term") == 0)
+      term = argv[i + 1];
   }
   if (seconds < 1) seconds = 1;
 

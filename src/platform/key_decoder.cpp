@@ -21,16 +21,25 @@ struct NamedKey {
   KeyBytes bytes;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {curses_key::kUp, extended(scan::kUp)},         {curses_key::kDown, extended(scan::kDown)},
-    {curses_key::kLeft, extended(scan::kLeft)},     {curses_key::kRight, extended(scan::kRight)},
-    {curses_key::kHome, extended(scan::kHome)},     {curses_key::kEnd, extended(scan::kEnd)},
-    {curses_key::kPageUp, extended(scan::kPgUp)},   {curses_key::kPageDown, extended(scan::kPgDn)},
-    {curses_key::kInsert, extended(scan::kIns)},    {curses_key::kDelete, extended(scan::kDel)},
+    {curses_key::kUp, extended(scan::kUp)},
+    {curses_key::kDown, extended(scan::kDown)},
+    {curses_key::kLeft, extended(scan::kLeft)},
+    {curses_key::kRight, extended(scan::kRight)},
+    {curses_key::kHome, extended(scan::kHome)},
+    {curses_key::kEnd, extended(scan::kEnd)},
+    {curses_key::kPageUp, extended(scan::kPgUp)},
+    {curses_key::kPageDown, extended(scan::kPgDn)},
+    {curses_key::kInsert, extended(scan::kIns)},
+    {curses_key::kDelete, extended(scan::kDel)},
     {curses_key::kBackTab, extended(scan::kShiftTab)},
-    {curses_key::kKeypadA1, extended(scan::kHome)}, {curses_key::kKeypadA3, extended(scan::kPgUp)},
-    {curses_key::kKeypadC1, extended(scan::kEnd)},  {curses_key::kKeypadC3, extended(scan::kPgDn)},
-    {curses_key::kFind, extended(scan::kHome)},     {curses_key::kSelect, extended(scan::kEnd)},
-    {curses_key::kEnter, {13, 0}},                  {curses_key::kBackspace, {8, 0}},
+    {curses_key::kKeypadA1, extended(scan::kHome)},
+    {curses_key::kKeypadA3, extended(scan::kPgUp)},
+    {curses_key::kKeypadC1, extended(scan::kEnd)},
+    {curses_key::kKeypadC3, extended(scan::kPgDn)},
+    {curses_key::kFind, extended(scan::kHome)},
+    {curses_key::kSelect, extended(scan::kEnd)},
+    {curses_key::kEnter, {13, 0}},
+    {curses_key::kBackspace, {8, 0}},
 };
 
 // Escape sequences, as the bytes after the ESC with any modifier parameter
@@ -40,14 +49,17 @@ struct SequenceKey {
   KeyBytes bytes;
 };
 constexpr SequenceKey kSequences[] = {
-    {"[A", extended(scan::kUp)},    {"[B", extended(scan::kDown)},    {"[C", extended(scan::kRight)},
-    {"[D", extended(scan::kLeft)},  {"OA", extended(scan::kUp)},      {"OB", extended(scan::kDown)},
-    {"OC", extended(scan::kRight)}, {"OD", extended(scan::kLeft)},    {"[H", extended(scan::kHome)},
-    {"[F", extended(scan::kEnd)},   {"OH", extended(scan::kHome)},    {"OF", extended(scan::kEnd)},
-    {"[1~", extended(scan::kHome)}, {"[2~", extended(scan::kIns)},    {"[3~", extended(scan::kDel)},
-    {"[4~", extended(scan::kEnd)},  {"[5~", extended(scan::kPgUp)},   {"[6~", extended(scan::kPgDn)},
-    {"[7~", extended(scan::kHome)}, {"[8~", extended(scan::kEnd)},    {"[Z", extended(scan::kShiftTab)},
-    {"OM", {13, 0}},  // Enter on the keypad in application mode
+    {"[A", extended(scan::kUp)},       {"[B", extended(scan::kDown)},
+    {"[C", extended(scan::kRight)},    {"[D", extended(scan::kLeft)},
+    {"OA", extended(scan::kUp)},       {"OB", extended(scan::kDown)},
+    {"OC", extended(scan::kRight)},    {"OD", extended(scan::kLeft)},
+    {"[H", extended(scan::kHome)},     {"[F", extended(scan::kEnd)},
+    {"OH", extended(scan::kHome)},     {"OF", extended(scan::kEnd)},
+    {"[1~", extended(scan::kHome)},    {"[2~", extended(scan::kIns)},
+    {"[3~", extended(scan::kDel)},     {"[4~", extended(scan::kEnd)},
+    {"[5~", extended(scan::kPgUp)},    {"[6~", extended(scan::kPgDn)},
+    {"[7~", extended(scan::kHome)},    {"[8~", extended(scan::kEnd)},
+    {"[Z", extended(scan::kShiftTab)}, {"OM", {13, 0}},  // Enter on the keypad in application mode
 };
 
 // Longest escape sequence kept; longer ones are read to their end and dropped.

@@ -18,19 +18,19 @@ constexpr int kLeft = 0404;
 constexpr int kRight = 0405;
 constexpr int kHome = 0406;
 constexpr int kBackspace = 0407;
-constexpr int kDelete = 0512;      // KEY_DC
-constexpr int kInsert = 0513;      // KEY_IC
-constexpr int kPageDown = 0522;    // KEY_NPAGE
-constexpr int kPageUp = 0523;      // KEY_PPAGE
+constexpr int kDelete = 0512;    // KEY_DC
+constexpr int kInsert = 0513;    // KEY_IC
+constexpr int kPageDown = 0522;  // KEY_NPAGE
+constexpr int kPageUp = 0523;    // KEY_PPAGE
 constexpr int kEnter = 0527;
-constexpr int kKeypadA1 = 0534;    // keypad upper left: Home
-constexpr int kKeypadA3 = 0535;    // keypad upper right: PgUp
-constexpr int kKeypadC1 = 0537;    // keypad lower left: End
-constexpr int kKeypadC3 = 0540;    // keypad lower right: PgDn
-constexpr int kBackTab = 0541;     // KEY_BTAB, Shift-Tab
+constexpr int kKeypadA1 = 0534;  // keypad upper left: Home
+constexpr int kKeypadA3 = 0535;  // keypad upper right: PgUp
+constexpr int kKeypadC1 = 0537;  // keypad lower left: End
+constexpr int kKeypadC3 = 0540;  // keypad lower right: PgDn
+constexpr int kBackTab = 0541;   // KEY_BTAB, Shift-Tab
 constexpr int kEnd = 0550;
-constexpr int kFind = 0552;        // what some terminals call the Home key
-constexpr int kSelect = 0601;      // ... and the End key
+constexpr int kFind = 0552;    // what some terminals call the Home key
+constexpr int kSelect = 0601;  // ... and the End key
 }  // namespace curses_key
 
 class KeyDecoder {
@@ -59,8 +59,8 @@ class KeyDecoder {
   void finish_utf8(std::string& out);
 
   Mode mode_ = Mode::kGround;
-  std::string sequence_;    // an escape sequence after the ESC: '[' or 'O', then its bytes
-  uint8_t lead_ = 0;        // first byte of a UTF-8 character
+  std::string sequence_;  // an escape sequence after the ESC: '[' or 'O', then its bytes
+  uint8_t lead_ = 0;      // first byte of a UTF-8 character
   char32_t code_point_ = 0;
   int continuations_left_ = 0;
 };

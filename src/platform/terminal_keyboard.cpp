@@ -6,12 +6,10 @@
 static_assert(curses_key::kDown == KEY_DOWN && curses_key::kUp == KEY_UP && curses_key::kLeft == KEY_LEFT &&
               curses_key::kRight == KEY_RIGHT && curses_key::kHome == KEY_HOME &&
               curses_key::kBackspace == KEY_BACKSPACE && curses_key::kDelete == KEY_DC &&
-              curses_key::kInsert == KEY_IC && curses_key::kPageDown == KEY_NPAGE &&
-              curses_key::kPageUp == KEY_PPAGE && curses_key::kEnter == KEY_ENTER &&
-              curses_key::kKeypadA1 == KEY_A1 && curses_key::kKeypadA3 == KEY_A3 &&
-              curses_key::kKeypadC1 == KEY_C1 && curses_key::kKeypadC3 == KEY_C3 &&
-              curses_key::kBackTab == KEY_BTAB && curses_key::kEnd == KEY_END && curses_key::kFind == KEY_FIND &&
-              curses_key::kSelect == KEY_SELECT);
+              curses_key::kInsert == KEY_IC && curses_key::kPageDown == KEY_NPAGE && curses_key::kPageUp == KEY_PPAGE &&
+              curses_key::kEnter == KEY_ENTER && curses_key::kKeypadA1 == KEY_A1 && curses_key::kKeypadA3 == KEY_A3 &&
+              curses_key::kKeypadC1 == KEY_C1 && curses_key::kKeypadC3 == KEY_C3 && curses_key::kBackTab == KEY_BTAB &&
+              curses_key::kEnd == KEY_END && curses_key::kFind == KEY_FIND && curses_key::kSelect == KEY_SELECT);
 
 namespace {
 
@@ -28,9 +26,8 @@ struct ExtraKey {
   int code;
 };
 constexpr ExtraKey kExtraKeys[] = {
-    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[H", KEY_HOME}, {"\033[F", KEY_END},
-    {"\033OH", KEY_HOME},  {"\033OF", KEY_END},  {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
-    {"\033[Z", KEY_BTAB},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},  {"\033[H", KEY_HOME}, {"\033[F", KEY_END},  {"\033OH", KEY_HOME},
+    {"\033OF", KEY_END},   {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END}, {"\033[Z", KEY_BTAB},
 };
 
 }  // namespace

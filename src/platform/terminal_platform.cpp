@@ -105,7 +105,8 @@ bool TerminalPlatform::start(std::string& error) {
   if (m.screen == nullptr) {
     terminal_signals::uninstall();
     const char* term = std::getenv("TERM");
-    error = std::string("cannot use the terminal type '") + (term ? term : "") + "'";
+    error = term == nullptr || *term == '\0' ? std::string("TERM is not set: the type of the terminal is unknown")
+                                             : std::string("cannot use the terminal type '") + term + "'";
     return false;
   }
   set_term(m.screen);

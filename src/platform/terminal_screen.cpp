@@ -54,8 +54,7 @@ const char* terminal_string(const char* capability) {
 
 std::string too_small_message(const std::string& program, int columns, int rows) {
   return program + " needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
-         std::to_string(kScreenRows) + " (this one is " + std::to_string(columns) + " x " + std::to_string(rows) +
-         ")";
+         std::to_string(kScreenRows) + " (this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
 }
 
 TerminalScreen::TerminalScreen(bool unicode, std::string program) : program_(std::move(program)) {

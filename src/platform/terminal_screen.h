@@ -39,8 +39,8 @@ class TerminalScreen {
   std::array<uint8_t, kScreenBytes> shown_;  // the cells as last sent
   bool all_stale_ = true;
   bool small_shown_ = false;
-  int cursor_mode_ = -1;  // as given to curs_set(): 0 hidden, 1 underline, 2 block
-  int shape_set_ = 0;     // the mode whose shape was last set, 0 while none was
+  int cursor_mode_ = -1;       // as given to curs_set(): 0 hidden, 1 underline, 2 block
+  int shape_set_ = 0;          // the mode whose shape was last set, 0 while none was
   std::string pending_shape_;  // the shape's bytes, to follow the next update
 };
 

@@ -140,7 +140,7 @@ Wake wait(int fd, long long timeout_ns) {
   if (result < 0) return error == EINTR ? Wake::kSignal : Wake::kHangup;
   if (result == 0) return Wake::kTimeout;
   if (descriptor.revents & POLLIN) return Wake::kReady;  // read what came first; the hang-up shows after
-  return Wake::kHangup;                                    // POLLHUP, POLLERR or POLLNVAL
+  return Wake::kHangup;                                  // POLLHUP, POLLERR or POLLNVAL
 }
 
 }  // namespace terminal_signals

@@ -2,13 +2,12 @@
 // the banner, the main screen, quitting, a small terminal, hang-up, signals
 // and the command line.
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <csignal>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <vterm.h>
 
 #include "e2e/pty_terminal.h"
 #include "support/temp_folder.h"
@@ -57,8 +56,8 @@ void expect_golden_rows(PtyTerminal& t, const char* golden_name, const std::vect
   }
 }
 
-PtyTerminal::Options options_for(const ProgramCase& program, const TempFolder& folder, int columns = 80,
-                                 int rows = 25, const char* term = "xterm-256color") {
+PtyTerminal::Options options_for(const ProgramCase& program, const TempFolder& folder, int columns = 80, int rows = 25,
+                                 const char* term = "xterm-256color") {
   PtyTerminal::Options options;
   options.binary = program.binary;
   options.folder = folder.path();
@@ -171,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EachQuitKey,
 TEST(SmallTerminal, ShowsTheMessageAndComesBackWhole) {
   TempFolder folder;
   PtyTerminal t(options_for(kQvorak, folder, 70, 20));
-  ASSERT_TRUE(t.wait_for_words("qvorak needs a terminal of at least 80 x 25 (this one is 70 x 20)"))
-      << t.screen_text();
+  ASSERT_TRUE(t.wait_for_words("qvorak needs a terminal of at least 80 x 25 (this one is 70 x 20)")) << t.screen_text();
   EXPECT_EQ(std::string::npos, t.screen_words().find("ENTER to continue")) << "no broken banner";
 
   t.resize(80, 25);
@@ -282,6 +280,14 @@ TEST(TerminalType, UnknownOneIsRefusedWithAReason) {
   EXPECT_EQ(1, t.exit_status());
   EXPECT_NE(std::string::npos, t.screen_words().find("cannot use the terminal type 'no-such-terminal'"))
       << t.screen_text();
+}
+
+TEST(TerminalType, NoneSetIsRefusedWithAReason) {
+  TempFolder folder;
+  PtyTerminal t(options_for(kQvorak, folder, 80, 25, ""));
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(1, t.exit_status());
+  EXPECT_NE(std::string::npos, t.screen_words().find("TERM is not set")) << t.screen_text();
 }
 
 struct CommandLineCase {

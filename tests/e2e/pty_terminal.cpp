@@ -102,8 +102,8 @@ struct PtyCallbacks {
 };
 
 static const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr, nullptr, PtyCallbacks::movecursor, PtyCallbacks::settermprop, PtyCallbacks::bell,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, PtyCallbacks::movecursor, PtyCallbacks::settermprop, PtyCallbacks::bell, nullptr,
+    nullptr, nullptr,
 };
 
 PtyTerminal::PtyTerminal(const Options& options) : columns_(options.columns), rows_(options.rows) {

@@ -68,10 +68,10 @@ class PtyTerminal {
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   TermCell cell(int column, int row) const;
-  std::string row_text(int row, int first = 1, int last = -1) const;     // UTF-8
-  std::string row_looks(int row, int first = 1, int last = -1) const;    // look_letter() a cell
-  std::string screen_text() const;                                       // all rows, for messages
-  std::string screen_words() const;                                      // rows joined, blanks folded
+  std::string row_text(int row, int first = 1, int last = -1) const;   // UTF-8
+  std::string row_looks(int row, int first = 1, int last = -1) const;  // look_letter() a cell
+  std::string screen_text() const;                                     // all rows, for messages
+  std::string screen_words() const;                                    // rows joined, blanks folded
   bool alternate_screen() const { return alternate_screen_; }
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*

@@ -1,6 +1,7 @@
 // The terminal program's printer: a named device or file, or the spooler.
-#include <gtest/gtest.h>
+#include "platform/terminal_printer.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal_printer.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -2,14 +2,17 @@
 // 437 glyph in every attribute, the bytes of each key as terminals send it,
 // the bell, the cursor and why the input ended.
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sstream>
-#include <ostream>
-#include <string>
-
 #include <vterm.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "clock/calendar.h"
 #include "e2e/pty_terminal.h"
 #include "platform/cp437.h"
 #include "support/temp_folder.h"
@@ -62,8 +65,8 @@ TEST_P(ProbeOnTerminal, EveryGlyphInEveryAttribute) {
             cell.underline == look.underline)
           continue;
         if (report && count < 10)
-          *report << "byte " << b << " attribute " << int(look.attribute) << ": U+" << std::hex
-                  << uint32_t(cell.ch) << " look " << look_letter(cell) << std::dec << "\n";
+          *report << "byte " << b << " attribute " << int(look.attribute) << ": U+" << std::hex << uint32_t(cell.ch)
+                  << " look " << look_letter(cell) << std::dec << "\n";
         ++count;
       }
     return count;
@@ -165,11 +168,54 @@ TEST(Probe, BellCursorPositionAndVisibility) {
   ASSERT_TRUE(t.wait_for_text("keys: 07 05 05 02 "));
   EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_BLOCK; })) << t.cursor_shape();
   t.send("\x02");  // underline again
-  EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }))
-      << t.cursor_shape();
+  EXPECT_TRUE(t.wait_until([&] { return t.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; })) << t.cursor_shape();
   t.send("\x04");
   ASSERT_TRUE(t.wait_for_exit());
 }
+
+TEST(Probe, KeysStayQueuedDuringAPause) {
+  TempFolder folder;
+  PtyTerminal t(probe_options(folder));
+  ASSERT_TRUE(t.wait_for_text("keys:"));
+  t.send("\x10");  // a pause of 1.5 s
+  t.pump(100);
+  t.send("ab");
+  EXPECT_TRUE(t.wait_for_text("keys: 10 61 62 ")) << t.row_text(25);
+  t.send("\x04");
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(0, t.exit_status());
+}
+
+// The clock is the system's UTC clock, whatever the machine's zone; the
+// ticks of the day follow the program's own zone rule.
+class ProbeClock : public testing::TestWithParam<const char*> {};
+
+TEST_P(ProbeClock, CalendarTimeIgnoresTheMachinesZone) {
+  TempFolder folder;
+  PtyTerminal::Options options = probe_options(folder);
+  options.env.push_back(std::string("TZ=") + GetParam());
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_text("keys:"));
+  t.send("\x14");
+  ASSERT_TRUE(t.wait_for_text("keys: T")) << t.row_text(25);
+  const time_t now = time(nullptr);
+  long long calendar = 0, ticks = 0;
+  ASSERT_EQ(2, std::sscanf(t.row_text(25).c_str(), "keys: T%lld K%lld", &calendar, &ticks)) << t.row_text(25);
+  EXPECT_LE(std::llabs(calendar - static_cast<long long>(now)), 5) << "calendar " << calendar << " now " << now;
+  // Both come from one reading or, at a turn of the second, from two.
+  const long long local = calendar - 18000;  // five hours west, no daylight-saving time
+  EXPECT_TRUE(ticks == ticks_of_local_day(local) || ticks == ticks_of_local_day(local + 1)) << ticks;
+  t.send("\x04");
+  ASSERT_TRUE(t.wait_for_exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ProbeClock, testing::Values("UTC0", "JST-9", "EST5EDT", "NZST-12NZDT"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                           std::string name = p.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 // Why the input ended, as the probe's exit status tells it.
 struct EndCase {

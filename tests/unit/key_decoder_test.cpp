@@ -1,11 +1,12 @@
 // The key decoder: each key as a terminal sends it, and the program's bytes.
+#include "platform/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
 #include "platform/keys.h"
 
 namespace {

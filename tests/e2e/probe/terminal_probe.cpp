@@ -2,8 +2,10 @@
 // every code page 437 byte in six attributes on rows 1-24, and on row 25 the
 // bytes the platform gives for each key, in hex. Keys of its own: Ctrl-L
 // clears the list, Ctrl-G rings the bell, Ctrl-B toggles the cursor between
-// underline and block, Ctrl-E hides and shows it, Ctrl-D ends. The exit
-// status tells why the input ended: 0 Ctrl-D, 3 hang-up, 4 terminate.
+// underline and block, Ctrl-E hides and shows it, Ctrl-P pauses 1.5 s,
+// Ctrl-T shows the clock (calendar time "T..." and ticks of the day "K..."
+// for a zone 5 hours west with no daylight-saving time), Ctrl-D ends. The
+// exit status tells why the input ended: 0 Ctrl-D, 3 hang-up, 4 terminate.
 #include <cstdio>
 #include <string>
 
@@ -64,7 +66,12 @@ int main() {
     if (key == 4) break;
     if (key == 12) {
       list.clear();
+    } else if (key == 20) {
+      const ZoneRule five_hours_west = {18000, 0};
+      list = "T" + std::to_string(platform.calendar_time(five_hours_west)) + " K" +
+             std::to_string(platform.ticks_of_day(five_hours_west)) + " ";
     } else {
+      if (key == 16) platform.pause_ms(1500);
       if (key == 7) con.beep();
       if (key == 2) block = !block;
       if (key == 5) visible = !visible;
