@@ -1,51 +1,138 @@
 #include "entry/program_main.h"
 
-#include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
 #include "entry/startup.h"
+#include "platform/folder_files.h"
 #include "platform/terminal_platform.h"
+#include "reports/submission.h"
 #include "state.h"
 
 #ifndef VORAK_VERSION
 #define VORAK_VERSION "1.1"
 #endif
 
-static void print_help(const Edition& e, FILE* out) {
+namespace {
+
+// The platform of a run without a terminal: the files of the current folder
+// and nothing else. No key ever comes and the printer never opens.
+class FolderPlatform : public Platform {
+ public:
+  FolderPlatform() : files_(".") {}
+  bool key_waiting() override { return true; }
+  int read_key() override { return kInputEnded; }
+  StopReason stop_reason() const override { return StopReason::kHangup; }
+  int64_t calendar_time(const ZoneRule&) override { return static_cast<int64_t>(std::time(nullptr)); }
+  int32_t ticks_of_day(const ZoneRule&) override { return 0; }
+  void pause_ms(int) override {}
+  bool file_exists(const std::string& name) override { return files_.exists(name); }
+  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) override {
+    return files_.read(name, bytes);
+  }
+  FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override {
+    return files_.write(name, bytes);
+  }
+  FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override {
+    return files_.append(name, bytes);
+  }
+  FileStatus rename_file(const std::string& from, const std::string& to) override { return files_.rename(from, to); }
+  FileStatus remove_file(const std::string& name) override { return files_.remove(name); }
+  std::unique_ptr<PrinterStream> open_printer() override { return nullptr; }
+
+ private:
+  FolderFiles files_;
+};
+
+void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
                "Usage: %s\n"
-               "       %s --help | --version\n"
+               "       %s --cabrillo [FILE] | --adif [FILE]\n"
+               "       %s --help | --version\n",
+               e.program, e.program, e.program);
+}
+
+void print_help(const Edition& e, FILE* out) {
+  print_usage(e, out);
+  std::fprintf(out,
                "\n"
                "%s, a Field Day contest logger for the terminal (%s).\n"
                "Run it without arguments in the folder that holds the logs: it reads and\n"
                "writes vorak.cfg and the logs fdBANDMODE.log there. It needs a terminal of\n"
                "at least 80 x 25. Alt-Q quits and saves.\n"
                "\n"
+               "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
+               "                     3.0 log for submission, to FILE or the standard output\n"
+               "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
+               "  --help             this text\n"
+               "  --version          the program and its version\n"
+               "\n"
                "Environment:\n"
-               "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n",
-               e.program, e.program, e.title, e.program);
+               "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n"
+               "\n"
+               "See %s(1).\n",
+               e.title, e.program, e.program);
 }
+
+// --cabrillo and --adif: no terminal; the log goes to FILE or the standard
+// output, every message to the standard error.
+int submission_main(const Edition& edition, SubmissionFormat format, const std::string& file) {
+  FolderPlatform platform;
+  SubmissionRun run;
+  {
+    State s(platform, edition);
+    run = run_submission(s, format, file, VORAK_VERSION);
+  }
+  for (const std::string& message : run.messages) std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
+  if (run.status != 0 || !file.empty()) return run.status;
+  if (std::fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "%s: standard output: %s\n", edition.program, std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int usage_error(const Edition& edition, const char* message, const char* argument) {
+  std::fprintf(stderr, "%s: %s '%s'\n", edition.program, message, argument);
+  print_usage(edition, stderr);
+  return 2;
+}
+
+}  // namespace
 
 int program_main(const Edition& edition, int argc, char** argv) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    const std::string option = argv[1];
+    if (argc == 2 && option == "--help") {
       print_help(edition, stdout);
       return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc == 2 && option == "--version") {
       std::printf("%s %s\n", edition.program, VORAK_VERSION);
       return 0;
     }
-    std::fprintf(stderr, "%s: unknown argument '%s'\n", edition.program, argv[1]);
-    std::fprintf(stderr, "Usage: %s [--help | --version]\n", edition.program);
-    return 2;
+    if (option == "--cabrillo" || option == "--adif") {
+      if (argc > 3) return usage_error(edition, "too many arguments after", argv[1]);
+      // "-" is the standard output; other names beginning with '-' are options
+      // that do not go here.
+      std::string file = argc == 3 ? argv[2] : "";
+      if (file == "-") file.clear();
+      if (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))
+        return usage_error(edition, "not a file name", argv[2]);
+      return submission_main(edition, option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo, file);
+    }
+    return usage_error(edition, "unknown argument", argv[1]);
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
   }
-  TerminalPlatform platform(".");
+  TerminalPlatform platform(".", edition.program);
   std::string error;
   if (!platform.start(error)) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());

@@ -11,7 +11,8 @@
 
 class TerminalPlatform : public Platform {
  public:
-  explicit TerminalPlatform(std::string folder);
+  // program: the name shown in the message of a terminal that is too small.
+  explicit TerminalPlatform(std::string folder, std::string program = "vorak");
   ~TerminalPlatform() override;
 
   // Takes over the terminal; false with a reason when it cannot.

@@ -89,7 +89,7 @@ void encode_settings(const STNPARAM& p, uint8_t* bytes) {
 void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   uint8_t image[kStnparamSize];
   encode_settings(p, image);
-  std::memcpy(image, bytes, std::min(size, static_cast<size_t>(kStnparamSize)));
+  if (size > 0) std::memcpy(image, bytes, std::min(size, static_cast<size_t>(kStnparamSize)));
   auto text = [&](char* member, size_t width, int offset) {
     copy_text(member, width, reinterpret_cast<const char*>(image + offset));
   };

@@ -1,0 +1,103 @@
+// What the program costs while nobody types: it is run in a pseudo-terminal,
+// taken past its banner to the main screen and left alone; then the CPU time
+// it used (from /proc/<pid>/stat) and the bytes it wrote to the terminal are
+// measured over a stretch of whole seconds.
+//
+//   idle_cost [--seconds N] [--binary PATH] [--term TERM]
+//
+// Goals: under 0.5 % of one core, and about 40 bytes a second (a clock that
+// changes 8 cells a second) or less. The exit status is 1 when a goal is
+// missed.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_terminal.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr double kCpuGoalPercent = 0.5;
+constexpr double kBytesGoalPerSecond = 40.0;
+
+// User and system time of a process, in clock ticks; -1 when unreadable.
+long long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atoll(field.c_str());
+    if (number == 15) stime = std::atoll(field.c_str());
+  }
+  return utime + stime;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 30;
+  std::string binary = QVORAK_BIN;
+  std::string term = "xterm-256color";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--seconds") == 0)
+      seconds = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--binary") == 0)
+      binary = argv[i + 1];
+    else if (std::strcmp(argv[i], "--term") == 0)
+      term = argv[i + 1];
+  }
+  if (seconds < 1) seconds = 1;
+
+  TempFolder folder;
+  PtyTerminal::Options options;
+  options.binary = binary;
+  options.folder = folder.path();
+  options.term = term;
+  PtyTerminal t(options);
+  if (!t.wait_for_text("ENTER to continue...")) {
+    std::fprintf(stderr, "idle_cost: no banner from %s\n%s", binary.c_str(), t.screen_text().c_str());
+    return 2;
+  }
+  t.send("\r");
+  if (!t.wait_for_text("Last 8 Contacts")) {
+    std::fprintf(stderr, "idle_cost: no main screen\n%s", t.screen_text().c_str());
+    return 2;
+  }
+  t.settle(1500);  // the first paint is not part of the idle cost
+
+  const long long ticks_before = cpu_ticks(t.pid());
+  const size_t bytes_before = t.bytes_received();
+  t.pump(seconds * 1000);
+  const long long ticks_after = cpu_ticks(t.pid());
+  const size_t bytes_after = t.bytes_received();
+  if (t.exited() || ticks_before < 0 || ticks_after < 0) {
+    std::fprintf(stderr, "idle_cost: the program ended or could not be measured\n");
+    return 2;
+  }
+
+  const double tick_seconds = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double cpu_seconds = static_cast<double>(ticks_after - ticks_before) * tick_seconds;
+  const double cpu_percent = 100.0 * cpu_seconds / seconds;
+  const double bytes_per_second = static_cast<double>(bytes_after - bytes_before) / seconds;
+  const bool cpu_ok = cpu_percent < kCpuGoalPercent;
+  const bool bytes_ok = bytes_per_second <= kBytesGoalPerSecond;
+  std::printf("%s idle on the main screen for %d s (TERM=%s):\n", binary.c_str(), seconds, term.c_str());
+  std::printf("  CPU time   %.3f s = %.3f %% of one core (resolution %.3f %%)  goal < %.1f %%: %s\n", cpu_seconds,
+              cpu_percent, 100.0 * tick_seconds / seconds, kCpuGoalPercent, cpu_ok ? "met" : "MISSED");
+  std::printf("  terminal   %zu bytes = %.1f bytes/s  goal <= %.0f bytes/s: %s\n", bytes_after - bytes_before,
+              bytes_per_second, kBytesGoalPerSecond, bytes_ok ? "met" : "MISSED");
+  t.send("\033q");
+  t.wait_for_exit(5000);
+  return cpu_ok && bytes_ok ? 0 : 1;
+}

@@ -1,0 +1,182 @@
+#include "platform/terminal_screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <cwchar>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_curses.h"
+
+namespace {
+
+// The look of an attribute byte on a monochrome adapter.
+attr_t attributes_of(uint8_t a) {
+  attr_t result = A_NORMAL;
+  if ((a & 0x77) == 0x70) result |= A_REVERSE;
+  if (a & 0x08) result |= A_BOLD;
+  if (a & 0x80) result |= A_BLINK;
+  if ((a & 0x07) == 0x01) result |= A_UNDERLINE;
+  return result;
+}
+
+// The words of text in lines of at most width characters; a word longer
+// than a line is cut.
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  if (width <= 0) return lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start).substr(0, static_cast<size_t>(width));
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > static_cast<size_t>(width)) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+const char* terminal_string(const char* capability) {
+  const char* value = tigetstr(capability);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+std::string too_small_message(const std::string& program, int columns, int rows) {
+  return program + " needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
+         std::to_string(kScreenRows) + " (this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
+}
+
+TerminalScreen::TerminalScreen(bool unicode, std::string program) : program_(std::move(program)) {
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t byte = static_cast<uint8_t>(b);
+    const char32_t glyph = cp437_to_unicode(byte);
+    // A glyph that would not take exactly one cell falls back too.
+    const bool single = wcwidth(static_cast<wchar_t>(glyph)) == 1;
+    glyphs_[b] = unicode && single ? glyph : static_cast<char32_t>(static_cast<unsigned char>(cp437_to_ascii(byte)));
+  }
+  shown_.fill(0);
+}
+
+bool TerminalScreen::size_changed() const {
+  struct winsize size;
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+         (size.ws_row != getmaxy(stdscr) || size.ws_col != getmaxx(stdscr));
+}
+
+bool TerminalScreen::fits() const { return getmaxy(stdscr) >= kScreenRows && getmaxx(stdscr) >= kScreenColumns; }
+
+void TerminalScreen::show(Console& console) {
+  if (!fits()) {
+    if (!small_shown_) show_too_small();
+  } else {
+    if (small_shown_) {
+      werase(stdscr);
+      small_shown_ = false;
+      all_stale_ = true;
+    }
+    const size_t row_bytes = kScreenColumns * 2;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const size_t offset = static_cast<size_t>(row - 1) * row_bytes;
+      if (all_stale_ || std::memcmp(&shown_[offset], console.cells() + offset, row_bytes) != 0) draw_row(console, row);
+    }
+    all_stale_ = false;
+    place_cursor(console);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  send_shape();
+  for (int bells = console.take_bells(); bells > 0; --bells) beep();
+}
+
+void TerminalScreen::draw_row(const Console& console, int row) {
+  const size_t offset = static_cast<size_t>(row - 1) * kScreenColumns * 2;
+  const uint8_t* cells = console.cells() + offset;
+  cchar_t line[kScreenColumns];
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const wchar_t text[2] = {static_cast<wchar_t>(glyphs_[cells[column * 2]]), L'\0'};
+    setcchar(&line[column], text, attributes_of(cells[column * 2 + 1]), 0, nullptr);
+  }
+  // One call a row; it draws the bottom right corner too.
+  mvwadd_wchnstr(stdscr, row - 1, 0, line, kScreenColumns);
+  std::memcpy(&shown_[offset], cells, kScreenColumns * 2);
+}
+
+void TerminalScreen::place_cursor(const Console& console) {
+  if (!console.cursor_visible()) {
+    set_cursor_mode(0);
+    leaveok(stdscr, TRUE);  // no cursor to bring back after drawing: fewer bytes
+    return;
+  }
+  set_cursor_mode(console.cursor_shape() == CursorShape::kBlock ? 2 : 1);
+  leaveok(stdscr, FALSE);
+  wmove(stdscr, console.cursor_row() - 1, console.cursor_column() - 1);
+}
+
+void TerminalScreen::set_cursor_mode(int mode) {
+  if (mode == cursor_mode_) return;
+  // From hidden, through the normal cursor: some terminals read only the
+  // first mode of the "very visible" sequence (blinking) and would leave
+  // the cursor hidden.
+  if (mode == 2 && cursor_mode_ <= 0) curs_set(1);
+  if (curs_set(mode) == ERR && mode == 2) curs_set(1);  // no block cursor: the normal one
+  cursor_mode_ = mode;
+  // Where the terminal can set the cursor's shape, the shape too.
+  if (mode != 0 && mode != shape_set_) {
+    if (const char* shape = terminal_string("Ss")) {
+      pending_shape_ = tiparm(shape, mode == 2 ? 2 : 4);  // steady block, steady underline
+      shape_set_ = mode;
+    }
+  }
+}
+
+// putp() would go through a buffer of its own and reach the terminal out of
+// order; so these bytes follow ncurses' output, which doupdate() has sent.
+void TerminalScreen::send_shape() {
+  if (pending_shape_.empty()) return;
+  ssize_t ignored = write(STDOUT_FILENO, pending_shape_.data(), pending_shape_.size());
+  (void)ignored;
+  pending_shape_.clear();
+}
+
+void TerminalScreen::reset_cursor_shape() {
+  if (shape_set_ == 0) return;
+  if (const char* reset = terminal_string("Se")) pending_shape_ = reset;
+  send_shape();
+  shape_set_ = 0;
+}
+
+void TerminalScreen::show_too_small() {
+  const int rows = getmaxy(stdscr);
+  const int columns = getmaxx(stdscr);
+  werase(stdscr);
+  std::vector<std::string> lines = wrap_words(too_small_message(program_, columns, rows), columns);
+  int top = rows > static_cast<int>(lines.size()) ? (rows - static_cast<int>(lines.size())) / 2 : 0;
+  for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
+    int left = (columns - static_cast<int>(lines[i].size())) / 2;
+    mvwaddnstr(stdscr, top + static_cast<int>(i), left > 0 ? left : 0, lines[i].c_str(), columns);
+  }
+  set_cursor_mode(0);
+  leaveok(stdscr, TRUE);
+  small_shown_ = true;
+}
+
+void TerminalScreen::resize() {
+  struct winsize size;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  werase(stdscr);
+  clearok(curscr, TRUE);  // the terminal may have garbled what it showed
+  all_stale_ = true;
+  small_shown_ = false;
+}

@@ -1,0 +1,51 @@
+#include "reports/submission.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "reports/adif.h"
+#include "reports/cabrillo.h"
+#include "reports/submission_logs.h"
+#include "settings/settings_file.h"
+#include "state.h"
+
+bool is_logger_file(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name == "vorak.cfg") return true;
+  for (const auto& band : BANDI)
+    for (const auto& mode : MODEI)
+      for (const char* extension : {".log", ".bak", ".buf", ".asc"})
+        if (name == std::string("fd") + band + mode + extension) return true;
+  return false;
+}
+
+SubmissionRun run_submission(State& s, SubmissionFormat format, const std::string& file, const std::string& version) {
+  SubmissionRun run;
+  if (!file.empty() && is_logger_file(file)) {
+    run.messages.push_back(file + ": is one of the logger's own files; name another file for the output");
+    run.status = 1;
+    return run;
+  }
+  SubmissionLog log;
+  SubmissionRead read = read_submission_logs(s, log);
+  run.messages = read.notes;
+  if (!read.ok()) {
+    run.messages.insert(run.messages.end(), read.errors.begin(), read.errors.end());
+    run.messages.push_back(file.empty() ? std::string("nothing written") : "nothing written; " + file + " unchanged");
+    run.status = 1;
+    return run;
+  }
+  std::string text = format == SubmissionFormat::kCabrillo ? cabrillo_text(log, s.edition, version)
+                                                           : adif_text(log, s.edition, version);
+  if (file.empty()) {
+    run.text = std::move(text);
+    return run;
+  }
+  FileStatus status = s.platform.write_file(file, std::vector<uint8_t>(text.begin(), text.end()));
+  if (!status.ok) {
+    run.messages.push_back(file + ": " + std::strerror(status.error) + "; nothing written");
+    run.status = 1;
+  }
+  return run;
+}

@@ -1,0 +1,27 @@
+// The submission run behind --cabrillo and --adif: read every log of the
+// folder, write one log of all contacts to a file or give it back for the
+// standard output. No terminal is involved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct State;
+
+enum class SubmissionFormat { kCabrillo, kAdif };
+
+struct SubmissionRun {
+  int status = 0;                     // the exit status: 0 written, 1 bad input or a failed write
+  std::string text;                   // the log, for standard output, when no file was named
+  std::vector<std::string> messages;  // for standard error, one line each, naming its file
+};
+
+// Reads the folder's logs through the state's platform and writes the log in
+// the format to `file` through a temporary file renamed over it, or, when
+// `file` is empty, gives it in `text`. On bad input nothing is written.
+SubmissionRun run_submission(State& s, SubmissionFormat format, const std::string& file, const std::string& version);
+
+// True when the last part of a path names one of the logger's own files
+// (the settings, a log, its backup, journal or ASCII export), which an output
+// must never replace.
+bool is_logger_file(const std::string& path);

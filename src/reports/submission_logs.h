@@ -1,0 +1,42 @@
+// Every log of the folder read for a submission: the station settings and the
+// contacts of all bands and modes, each log with its journal replayed as the
+// program would replay it, in UTC time order. No terminal is involved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "contact.h"
+#include "stnparam.h"
+
+struct State;
+
+struct SubmissionContact {
+  CONTACT contact;   // links null
+  int16_t band = 0;  // index into BANDI
+  int16_t mode = 0;  // index into MODEI
+  std::string log;   // the log file it belongs to, for messages
+  int position = 0;  // its place in that log, from 1
+};
+
+struct SubmissionLog {
+  STNPARAM settings = {};
+  std::vector<SubmissionContact> contacts;  // UTC time order; equal times in file order
+};
+
+struct SubmissionRead {
+  std::vector<std::string> errors;  // bad input, each naming its file: nothing may be written
+  std::vector<std::string> notes;   // worth telling, but the contacts are whole
+  bool ok() const { return errors.empty(); }
+};
+
+// Reads "vorak.cfg" and every "fd" + band + mode + ".log" of the band and mode
+// tables, with its ".buf" journal, through the state's platform, and checks
+// every text that a submission writes. Uses the state's contact list as
+// scratch; leaves it empty.
+SubmissionRead read_submission_logs(State& s, SubmissionLog& log);
+
+// Why a text cannot go into a submission, or null when it can: empty (when
+// required), or not plain printable ASCII without blanks.
+const char* submission_text_problem(const char* text, size_t size, bool required);
