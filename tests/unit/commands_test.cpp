@@ -463,8 +463,7 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   std::string status, line;
   e.p().keys("n2\re").alt('b').keys("15\r").then([&] {
     status = e.status();
-    line = e.text(22, 16, 26) + "|" + e.text(22, 34, 38) + "|" +
-           e.text(22, 48, 52);
+    line = e.text(22, 16, 26) + "|" + e.text(22, 34, 38) + "|" + e.text(22, 48, 52);
   });
   e.p().keys("w1aw\r1e\rct\r");
   EXPECT_EQ(Flow::kStop, e.run());
