@@ -104,7 +104,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     e.t.folder.write("fd20CW.log", log_bytes(3));
     if (c.new_records >= 0) e.t.folder.write("fd15CW.log", log_bytes(c.new_records));
     std::string band, band_attrs, counter, row17, row10, panel;
-    e.p().keys("w1aw\r1e\rct\r").alt('b').keys("15\r").then([&] {
+    e.p().keys("w1aw\r1e\rct\r").extended(scan::kHome).alt('b').keys("15\r").then([&] {
       band = e.text(5, 9, 12);
       band_attrs = e.attrs(5, 9, 10);
       counter = e.text(5, 71, 75);
@@ -129,6 +129,8 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     EXPECT_EQ(pad(c.row10, 10), row10);
     if (c.new_records < 0) {
       EXPECT_EQ(std::string(152, ' '), panel);
+    } else {
+      EXPECT_EQ(0, e.t.state.X);  // Home had left it at 4 - 8
     }
     EXPECT_EQ(c.new_records >= 0, e.t.folder.exists("fd15CW.log"));  // a read creates nothing
     EXPECT_EQ(F_CALL, e.t.state.N);
