@@ -32,7 +32,10 @@ CommandEnd edit_station_field(State& s, int16_t field) {
 // keeps the stack flat however often Alt-R is pressed.
 CommandEnd recall_call(State& s) {
   SCRNPARAM& call = s.FIELD[F_CALL];
-  call.STATFL = ST_READY;
+  // An edit of a logged contact stays one: marked ready for a search, the
+  // field would be searched and logged after the next restart of the entry
+  // loop with the edit still pending.
+  if (call.STATFL != ST_EDIT) call.STATFL = ST_READY;
   MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
   return CommandEnd::kContinueAtFirstCell;
 }

@@ -346,6 +346,21 @@ TEST(Commands, RecallBringsBackTheLoggedCall) {
   EXPECT_EQ("Dupe! ", status);  // searched again with Enter
 }
 
+// Recall during an edit of a logged contact: the edit stays an edit, also
+// after a command restarts the entry loop.
+TEST(Commands, RecallDuringAnEditKeepsTheEdit) {
+  Program e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  std::string status;
+  e.p().keys("n2\re").alt('r').alt('l').keys("\r").then([&] { status = e.status(); });
+  e.p().key(27).keys("w9w\r\r\r");
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ("Edit  ", status);
+  EXPECT_EQ("N1 W9W N3", list_calls(e.t.state));
+  EXPECT_EQ(3, e.t.state.K);
+  EXPECT_EQ(0, e.t.state.SW3);
+}
+
 // Recall keeps only what it overwrites: cells beyond the recalled call stay.
 TEST(Commands, RecallLeavesTheCellsBeyondTheCall) {
   Program e;
