@@ -94,6 +94,8 @@ CommandEnd change_log(State& s, const Choice& choice) {
   if (s.K != 0) {
     s.X = 0;
     DISPLAST8(s, 0, s.LAST);
+  } else {
+    CLRL8(s);  // the panel keys can have shown the old log during the choice
   }
   DISPLCTR(s);
   return CommandEnd::kRestart;

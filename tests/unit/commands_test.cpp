@@ -137,6 +137,19 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
   }
 }
 
+// The panel keys work during the choice and show the log being left; a new
+// log without contacts leaves the panel empty all the same.
+TEST(Commands, EmptyNewLogEmptiesThePanel) {
+  Program e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  std::string during;
+  e.p().alt('b').extended(scan::kEnd).then([&] { during = e.text(17, 23, 32); });
+  e.p().keys("15\r");
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(pad("N3", 10), during);
+  for (int row = 10; row <= 17; ++row) EXPECT_EQ(std::string(76, ' '), e.text(row, 3, 78)) << row;
+}
+
 TEST(Commands, BandChangeWithoutContactsWritesOnlyTheSettings) {
   Program e;
   e.p().alt('b').keys("15\r");
