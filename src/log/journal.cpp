@@ -237,9 +237,10 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
       break;
     }
     if (journal_crc32(record, size - 4) != get_u32(record + size - 4)) {
-      // The last record, whole in length, whose sectors did not all reach
-      // the disk: its append never returned, so its change was never shown.
-      if (pos + size == journal.size())
+      // The last change, whole in length, whose sectors did not all reach
+      // the disk: its append never returned, so it was never shown as done.
+      // A header is only ever torn short: a whole one that fails is damage.
+      if (header_seen && pos + size == journal.size())
         result.torn_tail = true;
       else
         result.kept_aside = true;
