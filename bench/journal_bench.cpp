@@ -41,7 +41,8 @@ CONTACT contact_number(int i) {
 // The log of `contacts` contacts on disk, loaded as start-up loads it.
 void load_log_of(State& s, int contacts) {
   std::vector<uint8_t> bytes(static_cast<size_t>(contacts) * kRecordSize);
-  for (int i = 0; i < contacts; ++i) encode_contact(contact_number(i), bytes.data() + static_cast<size_t>(i) * kRecordSize);
+  for (int i = 0; i < contacts; ++i)
+    encode_contact(contact_number(i), bytes.data() + static_cast<size_t>(i) * kRecordSize);
   s.platform.write_file("fd20CW.log", bytes);
   load_current_log(s);
 }

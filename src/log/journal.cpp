@@ -180,7 +180,8 @@ void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, Repla
   } else if (valid == 0) {
     result.message = "journal " + name + " does not fit " + log_of(name) + ": kept as " + aside;
   } else {
-    result.message = "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
+    result.message =
+        "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
     FileStatus restarted = s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (restarted.ok)
       s.journal_has_header = true;
@@ -316,8 +317,9 @@ ReplayResult replay_journal(State& s) {
   if (applied.torn_tail) {
     // Cut the torn record off, so that later records follow whole ones; a
     // journal torn within its header held no change.
-    FileStatus cut = valid == 0 ? s.platform.remove_file(name)
-                                : s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    FileStatus cut = valid == 0
+                         ? s.platform.remove_file(name)
+                         : s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (!cut.ok) {
       applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
       refuse_journal(s, applied.message, false);

@@ -70,8 +70,8 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
       .keys("k4aa\r2a\rnfl\r")
       .keys("w1aw\r1e\rct\r")
       .keys("ab1c\r3a\rsfl\r")
-      .keys("w1aw\re\x1bw1aw/3\r\r\r")  // the call of W1AW becomes W1AW/3
-      .keys("n1\rd");                      // N1 is deleted
+      .keys("w1aw\re\x1bw1aw/3\r\r\r")    // the call of W1AW becomes W1AW/3
+      .keys("n1\rd");                     // N1 is deleted
   EXPECT_EQ(Flow::kStop, MAIN(t.state));  // the script ends: no save, as in a crash
   ASSERT_EQ("N2 K4AA W1AW/3 AB1C", list_calls(t.state));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));
@@ -177,8 +177,7 @@ TEST(Journal, JournalOfAnotherLogIsKeptAsideAndReported) {
     load_current_log(r.state);
     EXPECT_EQ("N1 N2", list_calls(r.state));  // the log as it is, nothing applied
     EXPECT_EQ(2, r.state.K);
-    EXPECT_EQ(std::string("journal fd20CW.buf does not fit fd20CW.log: kept as ") + aside,
-              row25(r.platform.console()));
+    EXPECT_EQ(std::string("journal fd20CW.buf does not fit fd20CW.log: kept as ") + aside, row25(r.platform.console()));
     EXPECT_EQ(std::string(80, 'R'), row_attributes(r.platform.console(), 25));
     EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
     EXPECT_EQ(journal, t.folder.read(aside));
@@ -244,8 +243,8 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   FIND(t.state, "N1");
   ASSERT_TRUE(journal_deleted(t.state, t.state.Z));
   const std::vector<uint8_t> saved = t.folder.read("fd20CW.log");
-  std::vector<uint8_t> expected = journal_header(static_cast<uint32_t>(saved.size()),
-                                                 journal_crc32(saved.data(), saved.size()));
+  std::vector<uint8_t> expected =
+      journal_header(static_cast<uint32_t>(saved.size()), journal_crc32(saved.data(), saved.size()));
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   ASSERT_EQ(kHeaderBytes + kDeletedBytes, journal.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), journal.begin()));
