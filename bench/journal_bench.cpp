@@ -1,7 +1,8 @@
 // What the journal adds to logging one contact: the record appended to the
 // ".buf" file and synced to the disk, in a log of 30000 contacts (and of 3,
 // to show the size of the log does not count). Goal: a median under 5 ms.
-// Each run reports the median and the worst single append.
+// Each run reports the median and the worst single append, and the first
+// (which creates the journal) on its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,9 +70,15 @@ void BM_JournalLogged(benchmark::State& bench) {
     bench.SetIterationTime(took.count() / 1000);
     millis.push_back(took.count());
   }
+  // The first append also creates the file and syncs the folder: it is told apart.
+  if (!millis.empty()) {
+    bench.counters["first_ms"] = millis.front();
+    millis.erase(millis.begin());
+  }
   std::sort(millis.begin(), millis.end());
   if (!millis.empty()) {
     bench.counters["median_ms"] = millis[millis.size() / 2];
+    bench.counters["p99_ms"] = millis[millis.size() * 99 / 100];
     bench.counters["worst_ms"] = millis.back();
   }
   bench.counters["journal_bytes"] = static_cast<double>(folder.read("fd20CW.buf").size());
