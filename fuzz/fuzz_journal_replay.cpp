@@ -1,35 +1,92 @@
-// Replaying a journal of arbitrary bytes over a small loaded log.
+// Replaying a journal of arbitrary bytes over a loaded log of three
+// contacts: the list stays well formed and K counts it, and no byte of the
+// journal is lost: it stays (cut only of a torn end) or is kept aside whole.
 #include <cstring>
 
 #include "edition.h"
+#include "list_checks.h"
 #include "log/contact_list.h"
 #include "log/journal.h"
+#include "log/log_file.h"
+#include "log/log_saving.h"
 #include "memory_platform.h"
 #include "state.h"
 
+namespace {
+
+// The log under the journal: three contacts, as the program writes them.
+std::vector<uint8_t> three_contact_log() {
+  const char* calls[] = {"K4AA", "W1AW/3", "VE3ABC/QRP"};
+  std::vector<uint8_t> bytes(3 * kRecordSize);
+  for (int i = 0; i < 3; ++i) {
+    CONTACT c = {};
+    std::strcpy(c.OPERATOR, "KA1ABC");
+    std::strcpy(c.LOGGER, "N0CAL");
+    std::strcpy(c.CALL, calls[i]);
+    std::strcpy(c.CLASS, "2A");
+    std::strcpy(c.SECTION, "NFL");
+    c.OUTHR = 18;
+    c.OUTMM = 6;
+    c.OUTDD = 5;
+    c.OUTYY = 95;
+    encode_contact(c, bytes.data() + i * kRecordSize);
+  }
+  return bytes;
+}
+
+bool starts_with(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& part) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<uint8_t> kLog = three_contact_log();
+  static const uint32_t kLogCrc = journal_crc32(kLog.data(), kLog.size());
+  const std::vector<uint8_t> journal(data, data + size);
+
+  // The bytes alone.
+  {
+    MemoryPlatform platform;
+    State s(platform, QRP_EDITION);
+    platform.put("fd20CW.log", kLog.data(), kLog.size());
+    GETFNAME(s, 1);
+    check(LOADDAT(s) == 0);
+    size_t valid = 0;
+    apply_journal(s, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
+    check(valid <= size);
+    checked_list_length(s);
+  }
+
+  // The files, as at start-up.
   MemoryPlatform platform;
   State s(platform, QRP_EDITION);
-  // Three contacts, as if loaded.
-  const char* calls[] = {"K4AA", "W1AW", "AB1C"};
-  for (const char* call : calls) {
-    std::strcpy(s.FIELD[F_CALL].STRBUF, call);
-    BLDDBASE(s);
+  platform.put("fd20CW.log", kLog.data(), kLog.size());
+  platform.put("fd20CW.buf", data, size);
+  load_current_log(s);
+  check(checked_list_length(s) == s.K);
+  std::vector<uint8_t> kept;
+  if (platform.read_file("fd20CW.buf.bad", kept).ok) {
+    check(kept == journal);  // kept aside whole
+  } else if (platform.read_file("fd20CW.buf", kept).ok) {
+    check(starts_with(journal, kept));  // whole, or cut of a torn end
+  } else {
+    check(size < 2 + 9 + 4);  // only a journal torn within its header may go
   }
-  std::vector<uint8_t> journal(data, data + size);
-  size_t valid = 0;
-  // The header of a journal that belongs: length 0 and CRC 0 stand for no log file.
-  ReplayResult result = apply_journal(s, journal, 0, 0, &valid);
-  if (valid > size) __builtin_trap();
-  (void)result;
-  // The list must still be well formed.
-  int forward = 0;
-  for (CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
-    if (c->NEXT != nullptr && c->NEXT->PRIOR != c) __builtin_trap();
-    if (c->NEXT == nullptr && c != s.LAST) __builtin_trap();
-    if (strnlen(c->CALL, sizeof c->CALL) >= sizeof c->CALL) __builtin_trap();
-    ++forward;
+  std::vector<uint8_t> log;
+  check(platform.read_file("fd20CW.log", log).ok && log == kLog);
+
+  // A change after the replay is journaled where a later replay finds it.
+  if (s.journal_refusal.empty() && s.START != nullptr) {
+    check(journal_edited(s, 0, *s.START));
+    MemoryPlatform later_platform;
+    State later(later_platform, QRP_EDITION);
+    std::vector<uint8_t> now;
+    check(platform.read_file("fd20CW.buf", now).ok);
+    later_platform.put("fd20CW.log", kLog.data(), kLog.size());
+    later_platform.put("fd20CW.buf", now.data(), now.size());
+    load_current_log(later);
+    check(later.K == s.K && !later_platform.file_exists("fd20CW.buf.bad"));
   }
-  if ((s.START == nullptr) != (s.LAST == nullptr)) __builtin_trap();
   return 0;
 }

@@ -92,7 +92,10 @@ struct State {
   // Reports.
 
   // Journal.
-  bool journal_has_header = false;  // the current log's journal exists and starts with its header
+  std::string journal_file;          // the ".buf" of the log loaded last; empty when that log keeps none
+  std::string journal_refusal;       // when not empty no change is journaled, and this says why
+  bool journal_not_ours = false;     // the ".buf" is no journal of the list: never written nor removed
+  bool journal_has_header = false;   // the journal exists and starts with its header
   uint32_t journal_base_length = 0;  // the log file as it stood when the journal began
   uint32_t journal_base_crc = 0;
 };

@@ -1,5 +1,6 @@
 #include "log/journal.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "log/contact_list.h"
@@ -13,9 +14,10 @@ namespace {
 
 constexpr uint8_t kJournalVersion = 1;
 constexpr size_t kFrameBytes = 2 + 4;  // type and length before the payload, CRC after it
-constexpr size_t kHeaderPayload = 9;
+constexpr size_t kHeaderPayload = 1 + 4 + 4;
 constexpr size_t kEditedPayload = 4 + 11 + 5 + 5;
 constexpr size_t kDeletedPayload = 4;
+constexpr int kMostAsideNames = 1000;
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -35,32 +37,48 @@ std::vector<uint8_t> frame(JournalRecord type, const std::vector<uint8_t>& paylo
   return out;
 }
 
-// The journal's name: the ".log" name in FILENAME with ".buf" instead; empty
-// when there is no usable log name.
-std::string journal_name(const State& s) {
-  std::string name = member_text(s.FILENAME, sizeof s.FILENAME);
-  const std::string log_extension = ".log";
-  if (name.size() <= log_extension.size() || name.compare(name.size() - 4, 4, log_extension) != 0) return {};
-  return name.substr(0, name.size() - 4) + ".buf";
+// The payload length of a record of this type where it stands (the header
+// first, the changes after it); -1 when no record of that type belongs there.
+int payload_length(uint8_t type, bool header_seen) {
+  if (!header_seen) return static_cast<JournalRecord>(type) == JournalRecord::kHeader ? int{kHeaderPayload} : -1;
+  switch (static_cast<JournalRecord>(type)) {
+    case JournalRecord::kLogged:
+      return kRecordSize;
+    case JournalRecord::kEdited:
+      return int{kEditedPayload};
+    case JournalRecord::kDeleted:
+      return int{kDeletedPayload};
+    default:
+      return -1;
+  }
 }
 
-std::string log_name(const State& s) { return member_text(s.FILENAME, sizeof s.FILENAME); }
+// The ".log" name whose journal `journal` is.
+std::string log_of(const std::string& journal) { return journal.substr(0, journal.size() - 4) + ".log"; }
 
 // Length and CRC of the log file as it stands; 0 and 0 when there is none.
 void note_base(State& s) {
   std::vector<uint8_t> bytes;
-  const std::string name = log_name(s);
   s.journal_base_length = 0;
   s.journal_base_crc = 0;
-  if (!name.empty() && s.platform.read_file(name, bytes).ok) {
+  if (!s.journal_file.empty() && s.platform.read_file(log_of(s.journal_file), bytes).ok) {
     s.journal_base_length = static_cast<uint32_t>(bytes.size());
     s.journal_base_crc = journal_crc32(bytes.data(), bytes.size());
   }
 }
 
-CONTACT* contact_at(State& s, int index) {
+// From now on no change is journaled: the journal no longer mirrors the
+// list. A file that is not ours stays even past a save; one that is ours is
+// ended by the next save, which starts a new journal.
+void refuse_journal(State& s, const std::string& why, bool not_ours) {
+  s.journal_refusal = why;
+  s.journal_not_ours = s.journal_not_ours || not_ours;
+  s.journal_has_header = false;
+}
+
+CONTACT* contact_at(State& s, uint32_t index) {
   CONTACT* c = s.START;
-  for (int i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
+  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
   return c;
 }
 
@@ -88,10 +106,10 @@ void append_contact(State& s, CONTACT* c) {
 
 enum class Applied { kOk, kDamaged, kNoMemory };
 
-Applied apply_record(State& s, uint8_t type, const uint8_t* payload, size_t length) {
+// Applies one change whose length has been checked against its type.
+Applied apply_record(State& s, uint8_t type, const uint8_t* payload) {
   switch (static_cast<JournalRecord>(type)) {
     case JournalRecord::kLogged: {
-      if (length != kRecordSize) return Applied::kDamaged;
       CONTACT* c = s.platform.obtain_contact();
       if (c == nullptr) return Applied::kNoMemory;
       decode_contact(payload, *c);
@@ -99,18 +117,16 @@ Applied apply_record(State& s, uint8_t type, const uint8_t* payload, size_t leng
       return Applied::kOk;
     }
     case JournalRecord::kEdited: {
-      if (length != kEditedPayload) return Applied::kDamaged;
-      CONTACT* c = contact_at(s, static_cast<int>(get_u32(payload)));
+      CONTACT* c = contact_at(s, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       const char* texts = reinterpret_cast<const char*>(payload + 4);
-      copy_text(c->CALL, member_text(texts, 11).c_str());
-      copy_text(c->CLASS, member_text(texts + 11, 5).c_str());
-      copy_text(c->SECTION, member_text(texts + 16, 5).c_str());
+      copy_text(c->CALL, sizeof c->CALL, texts);
+      copy_text(c->CLASS, sizeof c->CLASS, texts + 11);
+      copy_text(c->SECTION, sizeof c->SECTION, texts + 16);
       return Applied::kOk;
     }
     case JournalRecord::kDeleted: {
-      if (length != kDeletedPayload) return Applied::kDamaged;
-      CONTACT* c = contact_at(s, static_cast<int>(get_u32(payload)));
+      CONTACT* c = contact_at(s, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       unlink_contact(s, c);
       return Applied::kOk;
@@ -120,27 +136,59 @@ Applied apply_record(State& s, uint8_t type, const uint8_t* payload, size_t leng
   }
 }
 
-// Appends records, writing the header first when the journal has none yet.
-bool append_records(State& s, const std::vector<uint8_t>& record) {
-  const std::string name = journal_name(s);
-  if (name.empty()) return false;
+// Appends a record, writing the header first when the journal has none yet.
+bool append_record(State& s, const std::vector<uint8_t>& record) {
+  if (s.journal_file.empty()) return false;  // this log keeps no journal
+  if (!s.journal_refusal.empty()) {
+    show_error_line(s, s.journal_refusal);
+    return false;
+  }
   std::vector<uint8_t> bytes;
   if (!s.journal_has_header) bytes = journal_header(s.journal_base_length, s.journal_base_crc);
   bytes.insert(bytes.end(), record.begin(), record.end());
-  FileStatus status = s.platform.append_file(name, bytes);
+  FileStatus status = s.platform.append_file(s.journal_file, bytes);
   if (!status.ok) {
-    show_error_line(s, file_error_text("unable to write journal", name, status.error));
+    // A change missing from the journal would put later ones at wrong places.
+    refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
+    show_error_line(s, s.journal_refusal);
     return false;
   }
   s.journal_has_header = true;
   return true;
 }
 
-// A name for a journal kept aside that no file has yet.
+// A name beside the journal that no file has yet; empty when there is none.
 std::string aside_name(State& s, const std::string& name) {
   std::string candidate = name + ".bad";
-  for (int n = 2; s.platform.file_exists(candidate) && n < 1000; ++n) candidate = name + ".bad" + std::to_string(n);
+  for (int n = 2; s.platform.file_exists(candidate); ++n) {
+    if (n > kMostAsideNames) return {};
+    candidate = name + ".bad" + std::to_string(n);
+  }
   return candidate;
+}
+
+// A journal that does not fit its log, or is damaged after `valid` good
+// bytes (whose changes are in the list now): the whole file goes to a name of
+// its own and the good part, if any, starts the journal anew.
+void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
+  const std::string& name = s.journal_file;
+  const std::string aside = aside_name(s, name);
+  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.rename_file(name, aside);
+  if (!moved.ok) {
+    result.message = file_error_text("journal " + name + " unfit, left as it is", "", moved.error);
+    refuse_journal(s, result.message, true);
+  } else if (valid == 0) {
+    result.message = "journal " + name + " does not fit " + log_of(name) + ": kept as " + aside;
+  } else {
+    result.message =
+        "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
+    FileStatus restarted = s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    if (restarted.ok)
+      s.journal_has_header = true;
+    else
+      refuse_journal(s, file_error_text("unable to write journal", name, restarted.error), false);
+  }
+  show_error_line(s, result.message);
 }
 
 }  // namespace
@@ -176,31 +224,38 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
   bool header_seen = false;
   while (pos < journal.size()) {
     const size_t left = journal.size() - pos;
-    const size_t length = left >= 2 ? journal[pos + 1] : 0;
-    if (left < kFrameBytes || left < kFrameBytes + length) {
+    const uint8_t* record = journal.data() + pos;
+    // Only a record that starts as one of its place may be torn: anything
+    // else is damage, which is kept, never cut off.
+    const int length = payload_length(record[0], header_seen);
+    if (length < 0 || (left >= 2 && record[1] != length)) {
+      result.kept_aside = true;
+      break;
+    }
+    const size_t size = kFrameBytes + static_cast<size_t>(length);
+    if (left < size) {
       result.torn_tail = true;  // the power failed during the append
       break;
     }
-    const uint8_t* record = journal.data() + pos;
-    const size_t size = kFrameBytes + length;
     if (journal_crc32(record, size - 4) != get_u32(record + size - 4)) {
-      if (pos + size == journal.size())
+      // The last change, whole in length, whose sectors did not all reach
+      // the disk: its append never returned, so it was never shown as done.
+      // A header is only ever torn short: a whole one that fails is damage.
+      if (header_seen && pos + size == journal.size())
         result.torn_tail = true;
       else
         result.kept_aside = true;
       break;
     }
-    const uint8_t type = record[0];
     const uint8_t* payload = record + 2;
     if (!header_seen) {
-      if (static_cast<JournalRecord>(type) != JournalRecord::kHeader || length != kHeaderPayload ||
-          payload[0] != kJournalVersion || get_u32(payload + 1) != log_length || get_u32(payload + 5) != log_crc) {
+      if (payload[0] != kJournalVersion || get_u32(payload + 1) != log_length || get_u32(payload + 5) != log_crc) {
         result.kept_aside = true;
         break;
       }
       header_seen = true;
     } else {
-      Applied applied = apply_record(s, type, payload, length);
+      const Applied applied = apply_record(s, record[0], payload);
       if (applied == Applied::kNoMemory) {
         result.message = "out of mem: journal not replayed whole";
         break;
@@ -218,58 +273,85 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
 }
 
 ReplayResult replay_journal(State& s) {
-  note_base(s);
+  s.journal_file.clear();
+  s.journal_refusal.clear();
+  s.journal_not_ours = false;
   s.journal_has_header = false;
-  const std::string name = journal_name(s);
-  if (name.empty() || !s.platform.file_exists(name)) return {};
+  s.journal_base_length = 0;
+  s.journal_base_crc = 0;
+  // A log that was not loaded whole leaves its journal alone, unread and unwritten.
+  const std::string log = member_text(s.FILENAME, sizeof s.FILENAME);
+  const std::string extension = FEXTEN[1];
+  if (s.log_save_refused || log.size() <= extension.size() ||
+      log.compare(log.size() - extension.size(), extension.size(), extension) != 0)
+    return {};
+  s.journal_file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
+  note_base(s);
+  const std::string& name = s.journal_file;
+  if (!s.platform.file_exists(name)) return {};
+
+  ReplayResult result;
   std::vector<uint8_t> bytes;
   FileStatus status = s.platform.read_file(name, bytes);
   if (!status.ok) {
-    ReplayResult result;
     result.message = file_error_text("unable to read journal", name, status.error);
+    refuse_journal(s, result.message, true);
     show_error_line(s, result.message);
     return result;
   }
   size_t valid = 0;
-  ReplayResult result = apply_journal(s, bytes, s.journal_base_length, s.journal_base_crc, &valid);
+  ReplayResult applied = apply_journal(s, bytes, s.journal_base_length, s.journal_base_crc, &valid);
   s.K = static_cast<int16_t>(list_length(s));
-  if (!result.message.empty()) {
+  if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
     s.log_save_refused = true;
-    s.log_refusal = result.message;
-    show_error_line(s, result.message);
-    return result;
+    s.log_refusal = applied.message;
+    refuse_journal(s, applied.message, true);
+    show_error_line(s, applied.message);
+    return applied;
   }
-  if (result.kept_aside) {
-    const std::string aside = aside_name(s, name);
-    s.platform.rename_file(name, aside);
-    result.message = "journal " + name + " does not fit " + log_name(s) + ": kept as " + aside;
-    show_error_line(s, result.message);
-    return result;
+  if (applied.kept_aside) {
+    keep_aside(s, bytes, valid, applied);
+    return applied;
   }
-  if (result.torn_tail) {
-    // Cut the torn record off, so that later records follow whole ones.
-    bytes.resize(valid);
-    if (bytes.empty() || !s.platform.write_file(name, bytes).ok) {
-      s.platform.remove_file(name);
-      return result;
+  if (applied.torn_tail) {
+    // Cut the torn record off, so that later records follow whole ones; a
+    // journal torn within its header held no change.
+    FileStatus cut = valid == 0
+                         ? s.platform.remove_file(name)
+                         : s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    if (!cut.ok) {
+      applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
+      refuse_journal(s, applied.message, false);
+      show_error_line(s, applied.message);
+      return applied;
     }
   }
   s.journal_has_header = valid > 0;
-  return result;
+  return applied;
 }
 
 void end_journal(State& s) {
-  const std::string name = journal_name(s);
-  if (!name.empty() && s.platform.file_exists(name)) s.platform.remove_file(name);
+  if (s.journal_file.empty() || s.journal_not_ours) {
+    note_base(s);
+    return;
+  }
+  s.journal_refusal.clear();
   s.journal_has_header = false;
+  if (s.platform.file_exists(s.journal_file)) {
+    FileStatus removed = s.platform.remove_file(s.journal_file);
+    if (!removed.ok) {
+      refuse_journal(s, file_error_text("unable to end journal", s.journal_file, removed.error), false);
+      show_error_line(s, s.journal_refusal);
+    }
+  }
   note_base(s);
 }
 
 bool journal_logged(State& s, const CONTACT& c) {
   std::vector<uint8_t> payload(kRecordSize);
   encode_contact(c, payload.data());
-  return append_records(s, frame(JournalRecord::kLogged, payload));
+  return append_record(s, frame(JournalRecord::kLogged, payload));
 }
 
 bool journal_edited(State& s, int index, const CONTACT& c) {
@@ -283,11 +365,11 @@ bool journal_edited(State& s, int index, const CONTACT& c) {
   put_text(c.CALL, sizeof c.CALL);
   put_text(c.CLASS, sizeof c.CLASS);
   put_text(c.SECTION, sizeof c.SECTION);
-  return append_records(s, frame(JournalRecord::kEdited, payload));
+  return append_record(s, frame(JournalRecord::kEdited, payload));
 }
 
 bool journal_deleted(State& s, int index) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
-  return append_records(s, frame(JournalRecord::kDeleted, payload));
+  return append_record(s, frame(JournalRecord::kDeleted, payload));
 }

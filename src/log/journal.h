@@ -14,23 +14,27 @@ struct State;
 
 // How a replay went.
 struct ReplayResult {
-  int applied = 0;        // changes applied to the list
-  bool torn_tail = false;  // a last record cut short by a crash, ignored
+  int applied = 0;          // changes applied to the list
+  bool torn_tail = false;   // a last record cut short by a crash, ignored
   bool kept_aside = false;  // the journal did not belong to the log, or was damaged
-  std::string message;    // for row 25; empty when there is nothing to tell
+  std::string message;      // for row 25; empty when there is nothing to tell
 };
 
-// Notes the log file as it now stands on disk (after a load or a save) as the
-// base of the journal, and ends any journal of it. Call after a successful
-// save of the ".log" file.
+// Notes the log file as it now stands on disk as the base of a new journal,
+// and ends the journal that led up to it. Call after a successful save of the
+// ".log" file.
 void end_journal(State& s);
 // Replays the journal of the log just loaded (FILENAME is its ".log" name)
-// over the list: the list, K and the counter then hold the state of the
-// moment of the crash. Call right after a load; it also notes the base.
+// over the list: the list and K then hold the state of the moment of the
+// crash. Call right after every load; it also binds the journal to that log
+// (none for a log that was not loaded whole). A journal that does not fit the
+// log, or is damaged, is renamed aside and reported on row 25; a torn last
+// record is cut off.
 ReplayResult replay_journal(State& s);
 
-// Records one change; each gives false when the journal could not be written
-// (the change is in memory all the same, and the message is on row 25).
+// Record one change of the list, synced before they return; each gives false
+// when the change is not journaled (it is in memory all the same, the reason
+// is on row 25, and later changes are not journaled until the next save).
 bool journal_logged(State& s, const CONTACT& c);
 bool journal_edited(State& s, int index, const CONTACT& c);
 bool journal_deleted(State& s, int index);

@@ -86,7 +86,7 @@ void load_current_log(State& s) {
     s.K = 0;
   }
   // The changes made since this log was last saved, if a crash cut the run short.
-  if (!s.log_save_refused && s.FILENAME[0] != '\0') replay_journal(s);
+  replay_journal(s);
 }
 
 SaveReport write_current_log(State& s) {

@@ -87,11 +87,19 @@ FileStatus FolderFiles::write(const std::string& name, const std::vector<uint8_t
 FileStatus FolderFiles::append(const std::string& name, const std::vector<uint8_t>& bytes) const {
   int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return FileStatus::failure(errno);
-  bool created = false;
   struct stat info;
-  if (::fstat(fd, &info) == 0) created = info.st_size == 0;
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    return FileStatus::failure(err);
+  }
+  const off_t size_before = info.st_size;
+  const bool created = size_before == 0;
   int err = bytes.empty() ? 0 : write_all(fd, bytes.data(), bytes.size());
   if (err == 0 && ::fdatasync(fd) != 0) err = errno;
+  // A write that failed part way (a full disk) is taken back, so the file
+  // never holds a piece of what was appended.
+  if (err != 0 && ::ftruncate(fd, size_before) == 0) ::fdatasync(fd);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) return FileStatus::failure(err);
   if (created) sync_folder();

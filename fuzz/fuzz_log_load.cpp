@@ -1,0 +1,56 @@
+// Loading a log file of arbitrary bytes: the list is well formed, NUMREC and
+// K count its records, the panel shows it, and a save and a load give it back.
+#include <cstring>
+
+#include "edition.h"
+#include "entry/panel.h"
+#include "list_checks.h"
+#include "log/contact_list.h"
+#include "log/log_file.h"
+#include "log/log_saving.h"
+#include "memory_platform.h"
+#include "state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemoryPlatform platform;
+  platform.put("fd20CW.log", data, size);
+  State s(platform, QRP_EDITION);
+
+  GETFNAME(s, 1);
+  const int16_t result = LOADDAT(s);
+  const size_t records = size / kRecordSize;
+  if (records > static_cast<size_t>(kMostRecords)) {
+    check(result == 1 && s.log_save_refused && s.START == nullptr);
+    return 0;
+  }
+  check(result == 0 && !s.log_save_refused);
+  check(s.NUMREC == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.NUMREC);
+
+  // What start-up does with it: K, the counter and the panel.
+  load_current_log(s);
+  check(s.K == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.K);
+  DISPLCTR(s);
+  DISPLAST8(s, 0, s.LAST);
+
+  // The file form written back loads as the same contacts.
+  const std::vector<uint8_t> saved = encode_log(s);
+  check(saved.size() == records * kRecordSize);
+  std::vector<CONTACT> before;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) before.push_back(*c);
+  platform.put("fd20CW.log", saved.data(), saved.size());
+  GETFNAME(s, 1);
+  check(LOADDAT(s) == 0 && s.NUMREC == static_cast<int16_t>(records));
+  size_t i = 0;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT, ++i) {
+    const CONTACT& b = before[i];
+    check(std::strcmp(c->OPERATOR, b.OPERATOR) == 0 && std::strcmp(c->LOGGER, b.LOGGER) == 0 &&
+          std::strcmp(c->CALL, b.CALL) == 0 && std::strcmp(c->CLASS, b.CLASS) == 0 &&
+          std::strcmp(c->SECTION, b.SECTION) == 0);
+    check(c->OUTHR == b.OUTHR && c->OUTMN == b.OUTMN && c->OUTSE == b.OUTSE && c->OUTMM == b.OUTMM &&
+          c->OUTDD == b.OUTDD && c->OUTYY == b.OUTYY);
+  }
+  check(i == records);
+  return 0;
+}

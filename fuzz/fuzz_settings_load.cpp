@@ -1,0 +1,65 @@
+// Loading a settings file of arbitrary bytes: no text runs past its member,
+// every field text ends within its 31 bytes and fits the member it came
+// from, a log file name made of it is a plain name, and the record written
+// back reads the same.
+#include <cstring>
+
+#include "edition.h"
+#include "entry/main_screen.h"
+#include "list_checks.h"
+#include "log/log_file.h"
+#include "log/log_saving.h"
+#include "memory_platform.h"
+#include "settings/settings_file.h"
+#include "state.h"
+
+namespace {
+
+// A file name the program may open: "fd", digits, letters, one extension.
+bool plain_log_name(const char* name) {
+  if (std::strncmp(name, "fd", 2) != 0) return false;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const char c = *p;
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.')) return false;
+  }
+  return std::strchr(name, '.') == std::strrchr(name, '.');
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemoryPlatform platform;
+  platform.put("vorak.cfg", data, size);
+  State s(platform, QRP_EDITION);
+  compose_main_screen(s);
+
+  LOADPFILE(s);
+  const STNPARAM& p = s.EFILE;
+  check(ends_within(p.PCALL) && ends_within(p.PCLAS) && ends_within(p.PSECT) && ends_within(p.PBAND) &&
+        ends_within(p.PMODE) && ends_within(p.PLOGR) && ends_within(p.POPER));
+  const size_t widths[] = {sizeof p.PCALL, sizeof p.PCLAS, sizeof p.PSECT, sizeof p.PBAND,
+                           sizeof p.PMODE, sizeof p.PLOGR, sizeof p.POPER};
+  for (int i = 0; i < FIELD_COUNT; ++i) check(ends_within(s.FIELD[i].STRBUF));
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) check(std::strlen(s.FIELD[i].STRBUF) < widths[i]);
+
+  // The band and mode as the file gave them name the log.
+  for (int16_t FN = 0; FN < 4; ++FN) {
+    GETFNAME(s, FN);
+    check(ends_within(s.FILENAME));
+    check(s.FILENAME[0] == '\0' || plain_log_name(s.FILENAME));
+  }
+  load_current_log(s);
+  check(s.K == 0 && s.START == nullptr);
+
+  // Saved and read again: the same record.
+  const STNPARAM loaded = s.EFILE;
+  check(SAVEPFILE(s).ok);
+  uint8_t image[kStnparamSize];
+  encode_settings(s.EFILE, image);
+  STNPARAM again = {};
+  decode_settings(image, sizeof image, again);
+  check(std::strcmp(again.PCALL, loaded.PCALL) == 0 && std::strcmp(again.PBAND, loaded.PBAND) == 0 &&
+        std::strcmp(again.PMODE, loaded.PMODE) == 0 && std::strcmp(again.POPER, loaded.POPER) == 0);
+  check(again.PTIMEZONE == loaded.PTIMEZONE && again.PBTIME1 == loaded.PBTIME1 && again.POWER == loaded.POWER);
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Checks shared by the fuzzers: a failed check traps, so libFuzzer keeps the
+// input that broke it.
+#pragma once
+
+#include <cstring>
+
+#include "contact.h"
+#include "state.h"
+
+// Traps unless `holds`.
+inline void check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// Whether a text member holds its NUL within its width.
+template <size_t Size>
+inline bool ends_within(const char (&member)[Size]) {
+  return strnlen(member, Size) < Size;
+}
+
+// The list is well formed, its texts end within their members; gives its length.
+inline int checked_list_length(const State& s) {
+  check((s.START == nullptr) == (s.LAST == nullptr));
+  check(s.START == nullptr || s.START->PRIOR == nullptr);
+  int length = 0;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+    check(c->NEXT != nullptr ? c->NEXT->PRIOR == c : c == s.LAST);
+    check(ends_within(c->OPERATOR) && ends_within(c->LOGGER) && ends_within(c->CALL) && ends_within(c->CLASS) &&
+          ends_within(c->SECTION));
+    ++length;
+  }
+  return length;
+}
