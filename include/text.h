@@ -1,6 +1,7 @@
 // Fixed-size NUL-terminated texts: copies that never run past a member.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,14 @@ inline void copy_text(char* member, size_t size, const char* text) {
 template <size_t Size>
 inline void copy_text(char (&member)[Size], const char* text) {
   copy_text(member, Size, text);
+}
+
+// Writes text as a member of `size` bytes of a file record: up to size - 1
+// characters, then zeros to the end of the member.
+inline void put_text(uint8_t* out, const char* text, size_t size) {
+  size_t length = strnlen(text, size - 1);
+  std::memset(out, 0, size);
+  std::memcpy(out, text, length);
 }
 
 // The text of a member: up to its NUL, never beyond the member.

@@ -75,6 +75,16 @@ void DELETE(State& s) {
   --s.NUMREC;
 }
 
+void append_at_tail(State& s, CONTACT* c) {
+  c->NEXT = nullptr;
+  c->PRIOR = s.LAST;
+  if (s.LAST != nullptr)
+    s.LAST->NEXT = c;
+  else
+    s.START = c;
+  s.LAST = c;
+}
+
 void release_list(State& s) {
   CONTACT* c = s.START;
   while (c != nullptr) {

@@ -17,6 +17,9 @@ CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP);
 CONTACT* FIND(State& s, const char* CALL);
 // Removes the contact whose call is the Call field's text, if there is one.
 void DELETE(State& s);
+// Links a contact in behind LAST at once, without the walk of DLS_STORE: for
+// contacts that come back from a file in their order.
+void append_at_tail(State& s, CONTACT* c);
 // Gives every contact of the list back and leaves the list empty.
 void release_list(State& s);
 // Number of contacts in the list.

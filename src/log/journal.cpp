@@ -94,16 +94,6 @@ void unlink_contact(State& s, CONTACT* c) {
   s.platform.release_contact(c);
 }
 
-void append_contact(State& s, CONTACT* c) {
-  c->NEXT = nullptr;
-  c->PRIOR = s.LAST;
-  if (s.LAST != nullptr)
-    s.LAST->NEXT = c;
-  else
-    s.START = c;
-  s.LAST = c;
-}
-
 enum class Applied { kOk, kDamaged, kNoMemory };
 
 // Applies one change whose length has been checked against its type.
@@ -113,7 +103,7 @@ Applied apply_record(State& s, uint8_t type, const uint8_t* payload) {
       CONTACT* c = s.platform.obtain_contact();
       if (c == nullptr) return Applied::kNoMemory;
       decode_contact(payload, *c);
-      append_contact(s, c);
+      append_at_tail(s, c);
       return Applied::kOk;
     }
     case JournalRecord::kEdited: {

@@ -31,12 +31,6 @@ bool holds_only(const char* text, bool (*accepts)(char)) {
   return true;
 }
 
-void put_text(uint8_t* out, const char* text, size_t size) {
-  size_t length = strnlen(text, size - 1);
-  std::memset(out, 0, size);
-  std::memcpy(out, text, length);
-}
-
 void put_word(uint8_t* out, uint16_t value) {
   out[0] = static_cast<uint8_t>(value & 0xFF);
   out[1] = static_cast<uint8_t>(value >> 8);

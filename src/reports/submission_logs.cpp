@@ -96,17 +96,6 @@ void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
                           "\" is no mode of CW SSB FM DIG");
 }
 
-// Links a contact in at the tail of the state's list.
-void append_to_list(State& s, CONTACT* c) {
-  c->NEXT = nullptr;
-  c->PRIOR = s.LAST;
-  if (s.LAST != nullptr)
-    s.LAST->NEXT = c;
-  else
-    s.START = c;
-  s.LAST = c;
-}
-
 // Loads one log's records into the state's list; false after an error.
 bool load_records(State& s, const std::string& name, const std::vector<uint8_t>& bytes, SubmissionRead& read) {
   const size_t whole = bytes.size() / kRecordSize;
@@ -117,7 +106,7 @@ bool load_records(State& s, const std::string& name, const std::vector<uint8_t>&
       return false;
     }
     decode_contact(bytes.data() + i * kRecordSize, *c);
-    append_to_list(s, c);
+    append_at_tail(s, c);
   }
   if (bytes.size() % kRecordSize != 0)
     read.notes.push_back(name + ": " + std::to_string(bytes.size() % kRecordSize) +

@@ -24,14 +24,6 @@ int16_t index_in(const char (&table)[Count][4], const char* text) {
   return i;
 }
 
-// A text member of width `size` at `out`: the text up to its NUL, at most
-// size - 1 characters, then zeros.
-void put_text(uint8_t* out, const char* text, size_t size) {
-  size_t length = strnlen(text, size - 1);
-  std::memset(out, 0, size);
-  std::memcpy(out, text, length);
-}
-
 void put_int16(uint8_t* out, int16_t value) {
   uint16_t v = static_cast<uint16_t>(value);
   out[0] = static_cast<uint8_t>(v & 0xFF);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "log/journal.h"
+#include "log/log_saving.h"
 #include "reports/submission.h"
 #include "submission_fixture.h"
 #include "support/session.h"
@@ -46,8 +47,9 @@ CONTACT contact_of(const char* call, const char* klass, const char* section, int
 // then AA4ZZ are in the file; a new contact, an edit and a delete follow.
 void journal_of_40cw(Session& t) {
   State writer(t.platform, QRP_EDITION);
-  copy_text(writer.FILENAME, "fd40CW.log");
-  end_journal(writer);
+  copy_text(writer.FIELD[F_BAND].STRBUF, "40");
+  copy_text(writer.FIELD[F_MODE].STRBUF, "CW");
+  load_current_log(writer);
   journal_logged(writer, contact_of("N1NEW", "3A", "CT", 2, 0));
   journal_edited(writer, 1, contact_of("AA4ZZ", "13A", "GA", 0, 0));
   journal_deleted(writer, 0);
@@ -78,8 +80,9 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
   Session t(QRP_EDITION);
   copy_fixture_logs(t.folder);
   State writer(t.platform, QRP_EDITION);
-  copy_text(writer.FILENAME, "fd15DIG.log");
-  end_journal(writer);
+  copy_text(writer.FIELD[F_BAND].STRBUF, "15");
+  copy_text(writer.FIELD[F_MODE].STRBUF, "DIG");
+  load_current_log(writer);
   journal_logged(writer, contact_of("N1DIG", "1A", "ME", 3, 0));
   ASSERT_FALSE(t.folder.exists("fd15DIG.log"));
 
