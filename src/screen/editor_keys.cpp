@@ -100,22 +100,32 @@ KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
 
 // Enter and Tab: finish with the text read back.
 KeyOutcome enter(FieldEdit& e) {
+  if (!e.entry_field()) {
+    // A station field cannot be left empty, and an empty read-back does not
+    // replace its value: a quit or a save meanwhile keeps the station data.
+    if (!e.read_back_unless_empty()) return refuse(e);
+    return kFinish;
+  }
   e.read_back();
   if (e.field.STRBUF[0] != '\0') return kFinish;
-  if (!e.entry_field()) return refuse(e);  // a station field cannot be left empty
   return finish_empty(e, true);
 }
 
 // Esc and Ctrl-Y: clear the field; on an empty field, finish it. A station
 // field cannot be finished empty, so there they only sound the bell.
 KeyOutcome erase(FieldEdit& e) {
+  if (!e.entry_field()) {
+    if (!e.read_back_unless_empty()) return refuse(e);
+    e.s.console.clrscr();
+    e.c = 1;
+    return kGoOn;
+  }
   e.read_back();
   if (e.field.STRBUF[0] != '\0') {
     e.s.console.clrscr();
     e.c = 1;
     return kGoOn;
   }
-  if (!e.entry_field()) return refuse(e);
   return finish_empty(e, e.index == F_CALL);
 }
 

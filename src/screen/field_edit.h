@@ -30,6 +30,9 @@ struct FieldEdit {
   void remove_under_cursor();
   // Copies the cells into SCRBUF and their text, up to the first blank, into STRBUF.
   void read_back();
+  // The same, but an empty field leaves STRBUF as it was; gives whether the
+  // field held text.
+  bool read_back_unless_empty();
   // Makes the value area the text window again, with the cursor on cell c
   // and the text attribute `attribute`: after a command that drew elsewhere.
   void resume(uint8_t attribute);

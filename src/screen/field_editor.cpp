@@ -1,5 +1,7 @@
 #include "screen/field_editor.h"
 
+#include <cstring>
+
 #include "clock/clock.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
@@ -60,6 +62,15 @@ void FieldEdit::read_back() {
   // keeps the copy inside SCRBUF even if something else wrote that cell.
   if (static_cast<size_t>(2 * w) < sizeof field.SCRBUF) field.SCRBUF[2 * w] = ' ';
   SCR2STR(field.STRBUF, field.SCRBUF);
+}
+
+bool FieldEdit::read_back_unless_empty() {
+  char before[sizeof field.STRBUF];
+  std::memcpy(before, field.STRBUF, sizeof before);
+  read_back();
+  if (field.STRBUF[0] != '\0') return true;
+  std::memcpy(field.STRBUF, before, sizeof before);
+  return false;
 }
 
 void FieldEdit::resume(uint8_t attribute) {

@@ -324,6 +324,19 @@ TEST(Commands, EmptiedLoggerFieldIsRefusedAndTheEditGoesOn) {
   EXPECT_STREQ("AB", e.t.state.FIELD[F_LOGGER].STRBUF);
 }
 
+// The station data are never saved empty: an emptied field keeps its value
+// until a new one is typed, whatever ends the program meanwhile.
+TEST(Commands, QuitFromAnEmptiedStationFieldKeepsItsValue) {
+  const char* cases[] = {"\x1b\r", "\x1b\x1b", "\x19\x19\r"};
+  for (const char* keys : cases) {
+    Program e;
+    e.p().alt('l').keys(keys).key(3);  // Ctrl-C quits from inside the Logger field
+    EXPECT_EQ(Flow::kQuit, e.run());
+    EXPECT_STREQ("N0CAL", e.t.state.FIELD[F_LOGGER].STRBUF);
+    EXPECT_STREQ("N0CAL", e.settings().PLOGR);
+  }
+}
+
 TEST(Commands, RecallBeforeAnyCallWritesNothing) {
   Program e;
   std::string before, after;
