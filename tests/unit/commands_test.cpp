@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
+#include "support/log_calls.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
 
@@ -53,17 +54,6 @@ struct Program {
 };
 
 std::string pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
-
-// The calls of a log file, oldest first.
-std::string file_calls(const std::vector<uint8_t>& bytes) {
-  std::string out;
-  for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    CONTACT c;
-    decode_contact(bytes.data() + at, c);
-    out += std::string(out.empty() ? "" : " ") + c.CALL;
-  }
-  return out;
-}
 
 TEST(Commands, AltKeysOutsideTheCallFieldOnlySoundTheBell) {
   for (char key : std::string("bclmoqrstu1")) {
@@ -115,7 +105,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(c.new_records);
     // The log left, as the list held it, and the settings of that moment.
-    EXPECT_EQ("N1 N2 N3 W1AW", file_calls(e.t.folder.read("fd20CW.log")));
+    EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
     const STNPARAM p = e.settings();
     EXPECT_STREQ("20", p.PBAND);
     EXPECT_EQ(4, p.CTX[kBand20][kCW]);
@@ -412,7 +402,7 @@ TEST(Commands, QuitKeysSaveAndLeaveAPlainScreen) {
     EXPECT_EQ(0, e.t.state.SW1);
     EXPECT_EQ(1, e.t.console().cursor_column());
     EXPECT_EQ(1, e.t.console().cursor_row());
-    EXPECT_EQ("N1 N2 W1AW", file_calls(e.t.folder.read("fd20CW.log")));
+    EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
     EXPECT_EQ(3, e.settings().CTX[kBand20][kCW]);
   }
 }
@@ -425,7 +415,7 @@ TEST(Commands, CtrlZWhileTheBandListIsShownQuits) {
   e.p().key(26);
   EXPECT_EQ(Flow::kQuit, e.run());
   EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);
-  EXPECT_EQ("N1 N2 W1AW", file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
   EXPECT_EQ(3, e.settings().CTX[kBand20][kCW]);
   EXPECT_EQ(std::string(80, ' '), e.text(4, 1, 80));
   EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
@@ -515,7 +505,7 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   EXPECT_EQ(0, e.t.state.SW3);
   EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.t.state));
   EXPECT_EQ(6, e.t.state.K);
-  EXPECT_EQ("N1 N2 N3", file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
   EXPECT_EQ(7, e.t.console().text_attr());
 }
 

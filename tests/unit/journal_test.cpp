@@ -14,6 +14,7 @@
 #include "screen/status_line.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
+#include "support/log_calls.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
 
@@ -51,14 +52,7 @@ void log_and_journal(State& s, const CONTACT& c) {
 
 // The calls in the log file `name`.
 std::string calls_in_file(const TempFolder& folder, const std::string& name) {
-  std::vector<uint8_t> bytes = folder.read(name);
-  std::string out;
-  for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    CONTACT c;
-    decode_contact(bytes.data() + at, c);
-    out += std::string(out.empty() ? "" : " ") + c.CALL;
-  }
-  return out;
+  return log_file_calls(folder.read(name));
 }
 
 // A session crashed after three contacts, an edit and a deletion: the
