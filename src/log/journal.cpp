@@ -7,6 +7,7 @@
 #include "log/log_file.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
+#include "little_endian.h"
 #include "state.h"
 #include "text.h"
 
@@ -20,11 +21,9 @@ constexpr size_t kDeletedPayload = 4;
 constexpr int kMostAsideNames = 1000;
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint32_t get_u32(const uint8_t* in) {
-  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24;
+  uint8_t bytes[4];
+  ::put_u32(bytes, value);
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
 // One record: type, payload length, payload, CRC-32 of all three.

@@ -6,6 +6,7 @@
 #include "log/contact_list.h"
 #include "screen/primitives.h"
 #include "screen/status_line.h"
+#include "little_endian.h"
 #include "state.h"
 #include "text.h"
 
@@ -29,11 +30,6 @@ bool holds_only(const char* text, bool (*accepts)(char)) {
   for (size_t i = 0; i < length; ++i)
     if (!accepts(text[i])) return false;
   return true;
-}
-
-void put_word(uint8_t* out, uint16_t value) {
-  out[0] = static_cast<uint8_t>(value & 0xFF);
-  out[1] = static_cast<uint8_t>(value >> 8);
 }
 
 // Marks the log in memory as one that must never replace its file.
@@ -85,8 +81,8 @@ void encode_contact(const CONTACT& c, uint8_t* record) {
   t[3] = static_cast<uint8_t>(c.OUTMM);
   t[4] = static_cast<uint8_t>(c.OUTDD);
   t[5] = c.OUTYY;
-  put_word(record + kOffNEXT, 0);
-  put_word(record + kOffPRIOR, 0);
+  put_u16(record + kOffNEXT, 0);
+  put_u16(record + kOffPRIOR, 0);
 }
 
 void decode_contact(const uint8_t* record, CONTACT& c) {
@@ -122,8 +118,8 @@ std::vector<uint8_t> encode_log(const State& s) {
     size_t at = bytes.size();
     bytes.resize(at + kRecordSize);
     encode_contact(*c, bytes.data() + at);
-    put_word(bytes.data() + at + kOffNEXT, c->NEXT != nullptr ? static_cast<uint16_t>(number + 1) : 0);
-    put_word(bytes.data() + at + kOffPRIOR, static_cast<uint16_t>(number - 1));
+    put_u16(bytes.data() + at + kOffNEXT, c->NEXT != nullptr ? static_cast<uint16_t>(number + 1) : 0);
+    put_u16(bytes.data() + at + kOffPRIOR, static_cast<uint16_t>(number - 1));
   }
   return bytes;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "screen/primitives.h"
+#include "little_endian.h"
 #include "state.h"
 #include "text.h"
 
@@ -22,25 +23,6 @@ int16_t index_in(const char (&table)[Count][4], const char* text) {
   int16_t i = 0;
   while (i < static_cast<int16_t>(Count) && std::strcmp(text, table[i]) != 0) ++i;
   return i;
-}
-
-void put_int16(uint8_t* out, int16_t value) {
-  uint16_t v = static_cast<uint16_t>(value);
-  out[0] = static_cast<uint8_t>(v & 0xFF);
-  out[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put_int32(uint8_t* out, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
-}
-
-int16_t get_int16(const uint8_t* in) { return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8))); }
-
-int32_t get_int32(const uint8_t* in) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[i]) << (8 * i);
-  return static_cast<int32_t>(v);
 }
 
 // Offsets of the members in the file.
@@ -67,10 +49,10 @@ void encode_settings(const STNPARAM& p, uint8_t* bytes) {
   put_text(bytes + kOffPMODE, p.PMODE, sizeof p.PMODE);
   put_text(bytes + kOffPLOGR, p.PLOGR, sizeof p.PLOGR);
   put_text(bytes + kOffPOPER, p.POPER, sizeof p.POPER);
-  put_int32(bytes + kOffPTIMEZONE, p.PTIMEZONE);
-  put_int32(bytes + kOffPBTIME1, p.PBTIME1);
+  put_u32(bytes + kOffPTIMEZONE, static_cast<uint32_t>(p.PTIMEZONE));
+  put_u32(bytes + kOffPBTIME1, static_cast<uint32_t>(p.PBTIME1));
   for (int b = 0; b < kBandCount; ++b)
-    for (int m = 0; m < kModeCount; ++m) put_int16(bytes + kOffCTX + 8 * b + 2 * m, p.CTX[b][m]);
+    for (int m = 0; m < kModeCount; ++m) put_u16(bytes + kOffCTX + 8 * b + 2 * m, static_cast<uint16_t>(p.CTX[b][m]));
   const uint8_t marks[9] = {p.PAX, p.PEX, p.PCX, p.PMX, p.PPX, p.P1X, p.P9X, p.P5X, p.P3X};
   std::memcpy(bytes + kOffMarks, marks, sizeof marks);
   bytes[kOffPOWER] = static_cast<uint8_t>(p.POWER);
@@ -94,10 +76,10 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   text(p.PMODE, sizeof p.PMODE, kOffPMODE);
   text(p.PLOGR, sizeof p.PLOGR, kOffPLOGR);
   text(p.POPER, sizeof p.POPER, kOffPOPER);
-  p.PTIMEZONE = get_int32(image + kOffPTIMEZONE);
-  p.PBTIME1 = get_int32(image + kOffPBTIME1);
+  p.PTIMEZONE = static_cast<int32_t>(get_u32(image + kOffPTIMEZONE));
+  p.PBTIME1 = static_cast<int32_t>(get_u32(image + kOffPBTIME1));
   for (int b = 0; b < kBandCount; ++b)
-    for (int m = 0; m < kModeCount; ++m) p.CTX[b][m] = get_int16(image + kOffCTX + 8 * b + 2 * m);
+    for (int m = 0; m < kModeCount; ++m) p.CTX[b][m] = static_cast<int16_t>(get_u16(image + kOffCTX + 8 * b + 2 * m));
   const uint8_t* marks = image + kOffMarks;
   p.PAX = marks[0];
   p.PEX = marks[1];
