@@ -120,8 +120,11 @@ TEST(Logging, BandChangeAndBack) {
   log_contact(t, "K4AA", "2A", "CT", 1);
   t.send(kAltB);
   t.send("15\r");
-  ASSERT_TRUE(t.wait_until([&] { return t.row_text(5, 9, 10) == "15" && counter(t) == "0"; })) << t.screen_text();
-  EXPECT_EQ(std::string(76, ' '), t.row_text(17, 3, 78)) << "band 15 has no contacts";
+  // Band 15 has no contacts: its counter is 0 and the panel empty.
+  ASSERT_TRUE(t.wait_until([&] {
+    return t.row_text(5, 9, 10) == "15" && counter(t) == "0" && t.row_text(17, 3, 78) == std::string(76, ' ') &&
+           t.row_text(22, 3, 8) == "Search";
+  })) << t.screen_text();
   EXPECT_TRUE(folder.exists("fd20CW.log"));
   log_contact(t, "N5XX", "1A", "STX", 1);
   t.send(kAltB);
@@ -180,8 +183,9 @@ TEST(Utilities, BackupPrintScoreAndExport) {
   t.send(kAltU);
   ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
   t.send("s");
-  ASSERT_TRUE(t.wait_for_text("Total Score")) << t.screen_text();
-  EXPECT_NE(std::string::npos, t.row_text(17).find("Total Score       20"));  // 2 CW contacts x 2 x 5
+  // 2 CW contacts x 2 points x 5
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(17).find("Total Score       20") != std::string::npos; }))
+      << t.screen_text();
   EXPECT_TRUE(t.cell(71, 17).reverse);
   EXPECT_TRUE(t.cell(23, 17).blink) << "NOT blinks";
   t.send(" ");
