@@ -5,6 +5,11 @@
 #include <cstring>
 #include <string>
 
+// Letters and digits of the fields are ASCII only: no byte from 128 up is
+// one, whatever the locale.
+inline bool is_letter(int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+inline bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
+
 // Copies text into a member of `size` bytes, cut to size - 1 characters.
 inline void copy_text(char* member, size_t size, const char* text) {
   size_t length = strnlen(text, size - 1);

@@ -20,11 +20,9 @@ constexpr int kOffOPERATOR = 0, kOffLOGGER = 8, kOffCALL = 16, kOffCLASS = 27, k
 
 constexpr size_t kMostFieldText = 3;  // the Band and Mode fields hold up to 3 characters
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Whether text holds at most 3 characters, each of them accepted by `accepts`.
-bool holds_only(const char* text, bool (*accepts)(char)) {
+bool holds_only(const char* text, bool (*accepts)(int)) {
   size_t length = strnlen(text, kMostFieldText + 1);
   if (length > kMostFieldText) return false;
   for (size_t i = 0; i < length; ++i)

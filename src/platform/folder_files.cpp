@@ -42,8 +42,8 @@ FileStatus FolderFiles::read(const std::string& name, std::vector<uint8_t>& byte
   return FileStatus::success();
 }
 
-// Writes all of the bytes, retrying short writes.
-static int write_all(int fd, const uint8_t* data, size_t size) {
+int write_all(int fd, const void* bytes, size_t size) {
+  const uint8_t* data = static_cast<const uint8_t*>(bytes);
   while (size > 0) {
     ssize_t done = ::write(fd, data, size);
     if (done < 0) {

@@ -6,6 +6,10 @@
 
 #include "platform/platform.h"
 
+// Writes all of the bytes to a descriptor, retrying short and interrupted
+// writes; 0, or the errno of the write that failed.
+int write_all(int fd, const void* bytes, size_t size);
+
 class FolderFiles {
  public:
   explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}

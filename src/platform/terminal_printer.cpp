@@ -9,23 +9,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/folder_files.h"
+
 extern char** environ;
 
 namespace {
-
-// Writes all of it; false when the descriptor refused any part.
-bool write_all(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, text, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text += written;
-    length -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // A device or a file.
 class DevicePrinter : public PrinterStream {
@@ -37,7 +25,7 @@ class DevicePrinter : public PrinterStream {
 
   bool write(const char* text, size_t length) override {
     if (fd_ < 0 || failed_) return false;
-    if (!write_all(fd_, text, length)) failed_ = true;
+    if (write_all(fd_, text, length) != 0) failed_ = true;
     return !failed_;
   }
 
@@ -66,7 +54,7 @@ class SpoolerPrinter : public PrinterStream {
 
   bool write(const char* text, size_t length) override {
     if (fd_ < 0 || failed_) return false;
-    if (!write_all(fd_, text, length)) failed_ = true;  // EPIPE when lp died: SIGPIPE is ignored
+    if (write_all(fd_, text, length) != 0) failed_ = true;  // EPIPE when lp died: SIGPIPE is ignored
     return !failed_;
   }
 

@@ -8,6 +8,7 @@
 #include "screen/field_table.h"
 #include "screen/primitives.h"
 #include "state.h"
+#include "text.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ constexpr CharRule kCharRules[FIELD_COUNT] = {
     {false, false, false},  // 12 Remarks
 };
 
-// Letters and digits are ASCII only: no byte from 128 up is one, whatever
-// the locale.
-bool is_letter(int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
-bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 // The upper-case form of an ASCII letter; other bytes as they are.
 uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte); }
 
