@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-200}
-./scripts/ensure-deps
+./scripts/ensure-deps --tests
 cmake -S . -B build/sanitize -DVORAK_SANITIZE=ON -DVORAK_TESTS=ON >/dev/null
 cmake --build build/sanitize -j "$(nproc)" --target e2e_tests >/dev/null
 export VORAK_CRASH_KILLS=$kills

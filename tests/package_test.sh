@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# `make package` builds a Debian package that installs on this machine; then
-# qvorak --version, vorak --version, man qvorak and man vorak work and the
-# installed qvorak writes the fixture folder's Cabrillo log. The package is
-# removed again afterwards. Needs root; exits 77 (skipped) without it, or
+# `make package` builds a Debian package that lintian, Debian's own checker,
+# finds no error in and that installs on this machine; then qvorak --version,
+# vorak --version, man qvorak and man vorak work, the manual pages keep their
+# literal names whole at any width, the operator's guide VORAK.DOC is where
+# the banner's words send the operator, and the installed qvorak writes the
+# fixture folder's Cabrillo log. The package is removed again afterwards. Needs root; exits 77 (skipped) without it, or
 # when a package of the name or files of its names are installed already,
 # which this test must not replace.
 # Usage: package_test.sh SOURCE_DIR
@@ -23,8 +25,9 @@ fi
 for f in /usr/bin/qvorak /usr/bin/vorak /usr/share/man/man1/qvorak.1.gz /usr/share/man/man1/vorak.1.gz; do
   [ -e "$f" ] && skip "$f exists and belongs to no package of this name"
 done
-# man-db only when it is missing.
+# man-db and lintian only when they are missing.
 command -v man >/dev/null || "$src/scripts/ensure-deps" man-db
+command -v lintian >/dev/null || "$src/scripts/ensure-deps" lintian
 
 work=$(mktemp -d /tmp/vorak-package-XXXXXX)
 installed=no
@@ -42,9 +45,15 @@ deb="$src/build/${package}_${version}_$(dpkg --print-architecture).deb"
 
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/qvorak ./usr/bin/vorak ./usr/share/man/man1/qvorak.1.gz ./usr/share/man/man1/vorak.1.gz \
-  ./usr/share/doc/vorak/README.md ./usr/share/doc/vorak/LICENSE; do
+  ./usr/share/doc/vorak/README.md ./usr/share/doc/vorak/LICENSE ./usr/share/doc/vorak/VORAK.DOC \
+  ./usr/share/doc/vorak/copyright ./usr/share/doc/vorak/changelog.gz; do
   grep -q " $f\$" <<<"$contents" || { echo "$deb lacks $f"; exit 1; }
 done
+
+# Debian's checker: any error fails the test; its warnings are shown.
+lintian --fail-on error --display-level '>=warning' "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; echo "lintian finds errors in $deb"; exit 1; }
+grep -E '^[EW]:' "$work/lintian.log" || true
 
 installed=yes
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
@@ -59,7 +68,22 @@ for page in qvorak vorak; do
   grep -q "$page - Field Day contest logger" "$work/$page.txt" || { echo "man $page: $(head -5 "$work/$page.txt")"; exit 1; }
   grep -q "VORAK_PRINTER" "$work/$page.txt" || { echo "man $page lacks VORAK_PRINTER"; exit 1; }
   grep -q "DG.*DATA" "$work/$page.txt" || { echo "man $page lacks the DIG mode"; exit 1; }
+  # Names that are typed or read as they stand are never broken or
+  # hyphenated, at any width of the terminal.
+  for width in $(seq 40 120); do
+    MANWIDTH=$width MANPAGER=cat LC_ALL=C.UTF-8 man "$page" 2>/dev/null >"$work/$page.$width.txt"
+    for name in ARRL-FIELD-DAY ARRL-FD CATEGORY-POWER: CLAIMED-SCORE: CREATED-BY: field-day.adi; do
+      grep -qF -- "$name" "$work/$page.$width.txt" || { echo "man $page at $width columns breaks $name"; exit 1; }
+    done
+    # no hyphenation (U+2010), no key name broken after Alt-, Ctrl-, Shift-
+    if grep -nE $'\xe2\x80\x90$|(Alt|Ctrl|Shift)-$' "$work/$page.$width.txt"; then
+      echo "man $page at $width columns breaks a word at the line end above"
+      exit 1
+    fi
+  done
 done
+[ -f /usr/share/doc/vorak/VORAK.DOC ] || { echo "no /usr/share/doc/vorak/VORAK.DOC"; exit 1; }
+cmp /usr/share/doc/vorak/VORAK.DOC "$src/VORAK.DOC"
 
 mkdir "$work/logs"
 cp "$src/tests/fixtures/submission/logs/"* "$work/logs/"

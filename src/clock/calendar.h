@@ -33,3 +33,10 @@ int32_t zone_ticks_of_day(int64_t calendar_seconds, const ZoneRule& rule);
 void utc_breakdown(int64_t seconds, struct tm& out);
 // Seconds since 1970 of a date and time taken as UTC.
 int64_t seconds_of(int year, int month, int day, int hour, int minute, int second);
+
+// The year a person reads, from years since 1900 as the log and the clock's
+// breakdown hold it: 2026 for 126.
+constexpr int calendar_year(int years_since_1900) { return 1900 + years_since_1900; }
+// Its last two digits, as the dates on the screen and in the printout show
+// it (26 for 126, 0 for 100): a date keeps its eight columns in any century.
+constexpr int two_digit_year(int years_since_1900) { return calendar_year(years_since_1900) % 100; }

@@ -21,7 +21,7 @@ void XCLOCK(State& s) {
   read_clock(s);
   const struct tm& t = *s.TIMEPTR;
   std::snprintf(s.TIMES, sizeof s.TIMES, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-  std::snprintf(s.DATES, sizeof s.DATES, "%02d-%02d-%02d", t.tm_mon + 1, t.tm_mday, t.tm_year);
+  std::snprintf(s.DATES, sizeof s.DATES, "%02d-%02d-%02d", t.tm_mon + 1, t.tm_mday, two_digit_year(t.tm_year));
   copy_text(s.DAYS, kDayNames[t.tm_wday]);
   MSG2SCR(s, s.DAYS, 7, 57, 22);
   MSG2SCR(s, s.TIMES, 15, 61, 22);

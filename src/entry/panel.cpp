@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "clock/calendar.h"
 #include "platform/console.h"
 #include "screen/primitives.h"
 #include "state.h"
@@ -35,7 +36,7 @@ void write_contact_row(State& s, const CONTACT& c, int row) {
 }  // namespace
 
 void format_contact_time(State& s, const CONTACT& c) {
-  std::snprintf(s.DATES, sizeof s.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, c.OUTYY);
+  std::snprintf(s.DATES, sizeof s.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
   std::snprintf(s.TIMES, sizeof s.TIMES, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
 }
 

@@ -59,9 +59,10 @@ std::string text_of(const char (&member)[Size]) {
 
 std::string field_text(const State& s, int field) { return text_of(s.FIELD[field].STRBUF); }
 
-void print_header(Printout& p, int year) {
+// The page header; the title shows the year in full.
+void print_header(Printout& p, int years_since_1900) {
   const State& s = p.s;
-  put_format(p, "\n                                     FIELD DAY %2d", year);
+  put_format(p, "\n                                     FIELD DAY %d", calendar_year(years_since_1900));
   put_format(p, "\n\n\n      Station: %s", field_text(s, F_STATION).c_str());
   put_format(p, "\n      Class:   %s", field_text(s, F_CLASS).c_str());
   put_format(p, "\n      Section: %s", field_text(s, F_SECTION).c_str());
@@ -73,7 +74,7 @@ void print_header(Printout& p, int year) {
 
 void print_contact(Printout& p, const CONTACT& c) {
   put_format(p, "      %4d", p.RCOUNT);
-  put_format(p, "   %.2d-%.2d-%.2d", c.OUTMM, c.OUTDD, c.OUTYY);
+  put_format(p, "   %.2d-%.2d-%.2d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
   put_format(p, "   %.2d:%.2d:%.2d", c.OUTHR, c.OUTMN, c.OUTSE);
   put_format(p, "   %-13s%-7s%-7s", text_of(c.CALL).c_str(), text_of(c.CLASS).c_str(), text_of(c.SECTION).c_str());
   put_format(p, "%-10s%-10s\n", text_of(c.LOGGER).c_str(), text_of(c.OPERATOR).c_str());

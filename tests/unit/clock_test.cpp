@@ -179,8 +179,8 @@ TEST(ClockPass, SaturdayNightRollsOverToSunday) {
   EXPECT_EQ("\xB3 Sun 00:00:00 \xB3", after_text);
   EXPECT_EQ("......BBBBBBBB..", before_attrs);
   EXPECT_EQ(before_attrs, after_attrs);
-  EXPECT_EQ("06-27-126", dates_before);
-  EXPECT_EQ("06-28-126", std::string(t.state.DATES));
+  EXPECT_EQ("06-27-26", dates_before);
+  EXPECT_EQ("06-28-26", std::string(t.state.DATES));
   EXPECT_EQ(0, t.state.TIMEPTR->tm_wday);
   EXPECT_EQ(t.state.SECSNOW, seconds_of(2026, 6, 28, 0, 0, 0));
 }

@@ -130,7 +130,7 @@ TEST(EntryLoop, ContactIsStampedWhenTheSectionFieldIsFinished) {
   EXPECT_EQ(6, c.OUTMM);
   EXPECT_EQ(27, c.OUTDD);
   EXPECT_EQ(126, c.OUTYY);
-  EXPECT_EQ(line_of(3, 20, {{3, "06-27-126"}, {13, "18:01:35"}}), e.text(17, 3, 20));
+  EXPECT_EQ(line_of(3, 20, {{3, "06-27-26"}, {13, "18:01:35"}}), e.text(17, 3, 20));
 }
 
 TEST(EntryLoop, LoggingRunsAClockPassAtOnce) {
@@ -171,7 +171,7 @@ TEST(EntryLoop, WorkedCallIsShownWithItsContact) {
     EXPECT_EQ("..B........", e.attrs(12, 66, 76));
     EXPECT_EQ("...kkkkk...", e.attrs(14, 66, 76));
     EXPECT_EQ(line_of(3, 76,
-                      {{3, "06-27-126"},
+                      {{3, "06-27-26"},
                        {13, "17:02:00"},
                        {23, "N3Q"},
                        {35, "2A"},
@@ -299,7 +299,7 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_EQ(before.OUTHR, fifth->OUTHR);
   EXPECT_EQ(fifth, e.t.state.START->NEXT->NEXT->NEXT->NEXT);
   EXPECT_EQ(20, e.t.state.K);
-  EXPECT_EQ(panel_row("06-27-126", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
+  EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
   EXPECT_EQ(12, e.t.state.X);
   EXPECT_EQ("Search", status);
@@ -545,7 +545,7 @@ TEST(EntryLoop, FirstContactOfAFreshStart) {
   });
   EXPECT_EQ(Flow::kStop, MAIN(t.state));
   EXPECT_EQ("1 ", counter);
-  EXPECT_EQ(panel_row("06-27-126", "18:00:00", "K1ABC", "3A", "SFL", "N0CAL", "N0CAL"), row17);
+  EXPECT_EQ(panel_row("06-27-26", "18:00:00", "K1ABC", "3A", "SFL", "N0CAL", "N0CAL"), row17);
   EXPECT_EQ("Search", status);
 }
 

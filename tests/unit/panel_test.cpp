@@ -69,7 +69,7 @@ Row contact_row(int i) {
   char time[32];
   std::snprintf(time, sizeof time, "18:%02d:%02d", seconds / 60, seconds % 60);
   Row r;
-  r.put(3, "06-27-126");
+  r.put(3, "06-27-26");
   r.put(13, time);
   r.put(23, l.call, 'B');
   r.put(35, l.cls);
@@ -149,13 +149,19 @@ TEST(LastContactsPanel, WholeScreenWithTenContactsPagedBack) {
   EXPECT_EQ("", compare_with_golden(t.console(), "panel_ten_x4"));
 }
 
-// The longest texts stay within columns 3 to 76; the year shows as stored,
-// three digits from 2000 on.
-TEST(LastContactsPanel, LongestRowAndYearsAsStored) {
+// The longest texts stay within columns 3 to 76; the year shows as its last
+// two digits, whatever century it is, and the stored byte keeps all of it.
+TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
   struct Case {
     int year;
     const char* date;
-  } cases[] = {{1995, "06-05-95"}, {2024, "06-05-124"}, {2028, "06-05-128"}, {2155, "06-05-255"}};
+  } cases[] = {
+      {1995, "06-05-95"},                      // the last year of two digits as stored
+      {2000, "06-05-00"},                      // stored 100
+      {2009, "06-05-09"},                      // a leading zero
+      {2024, "06-05-24"}, {2028, "06-05-28"},  // stored 128: past a signed byte
+      {2155, "06-05-55"},                      // stored 255, the last year a byte holds
+  };
   for (const Case& c : cases) {
     MainScreenSession t;
     copy_text(t.state.FIELD[F_BAND].STRBUF, "160");
@@ -185,6 +191,7 @@ TEST(LastContactsPanel, LongestRowAndYearsAsStored) {
     EXPECT_EQ(expected.text, row_bytes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(expected.attrs, row_attributes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(c.date, std::string(t.state.DATES)) << "the date texts served as scratch";
+    EXPECT_EQ(c.year - 1900, t.state.LAST->OUTYY) << "stored as years since 1900";
   }
 }
 

@@ -42,7 +42,8 @@ CONTACT* add_contact(State& s, const char* call, const char* cls, const char* se
 
 // The fixture log of the golden pages: contact i of n. Contact 3 has a call
 // of the full 10 characters, contact 7 no class; the years change at 20, 40
-// and 80 so that each page header shows whose year it took.
+// and 80 so that each page header shows whose year it took, and they cross
+// 2000 so that the dates show the year's last two digits.
 void add_fixture_contacts(State& s, int n) {
   static const char* const kSections[] = {"NFL", "EMA", "SDG", "WWA", "ORG", "NTX"};
   for (int i = 1; i <= n; ++i) {
@@ -50,7 +51,7 @@ void add_fixture_contacts(State& s, int n) {
     std::string cls = i == 7 ? "" : std::to_string(i % 9 + 1) + "ABCDEF"[i % 6];
     const char* sect = i == 8 ? "STX" : kSections[i % 6];
     int minutes = 18 * 60 + i * 7;
-    int yy = i <= 20 ? 95 : i <= 40 ? 96 : i <= 80 ? 97 : 124;
+    int yy = i <= 20 ? 99 : i <= 40 ? 100 : i <= 80 ? 126 : 127;
     add_contact(s, call.c_str(), cls.c_str(), sect, i % 2 ? "N0CAL" : "WA1ZZZZ", i % 3 ? "K4AA" : "W9ABCDE", 6,
                 minutes >= 24 * 60 ? 28 : 27, yy, minutes / 60 % 24, minutes % 60, i * 13 % 60);
   }
@@ -108,40 +109,62 @@ INSTANTIATE_TEST_SUITE_P(Counts, PrintedLogPages, ::testing::Values(5, 40, 41, 8
 
 TEST(PrintedLog, ContactLinesKeepTheirColumns) {
   struct Case {
-    const char *call, *cls, *sect, *logger, *oper, *line;
+    const char *call, *cls, *sect, *logger, *oper;
+    int yy;  // as stored: years since 1900
+    const char* line;
   } cases[] = {
       // full widths: three spaces still stand before the class column
-      {"VE3ABC/QRP", "1ABC", "ABCD", "WA1ZZZZ", "W9ABCDE",
+      {"VE3ABC/QRP", "1ABC", "ABCD", "WA1ZZZZ", "W9ABCDE", 95,
        "         1   06-05-95   09:03:07   VE3ABC/QRP   1ABC   ABCD   WA1ZZZZ   W9ABCDE   "},
       // empty texts are all padding
-      {"K1A", "", "", "", "", "         1   06-05-95   09:03:07   K1A                                            "},
+      {"K1A", "", "", "", "", 95, "         1   06-05-95   09:03:07   K1A                                            "},
+      // from 2000 on the date keeps its eight columns: the year's last two digits
+      {"VE3ABC/QRP", "1ABC", "ABCD", "WA1ZZZZ", "W9ABCDE", 100,
+       "         1   06-05-00   09:03:07   VE3ABC/QRP   1ABC   ABCD   WA1ZZZZ   W9ABCDE   "},
+      {"K1A", "2A", "CT", "N0CAL", "K4AA", 126,
+       "         1   06-05-26   09:03:07   K1A          2A     CT     N0CAL     K4AA      "},
+      {"K1A", "2A", "CT", "N0CAL", "K4AA", 255,
+       "         1   06-05-55   09:03:07   K1A          2A     CT     N0CAL     K4AA      "},
   };
   for (const Case& c : cases) {
     Session t;
-    add_contact(t.state, c.call, c.cls, c.sect, c.logger, c.oper, 6, 5, 95, 9, 3, 7);
+    add_contact(t.state, c.call, c.cls, c.sect, c.logger, c.oper, 6, 5, c.yy, 9, 3, 7);
     PRINT(t.state);
     std::vector<std::string> lines = lines_of(t.platform.printed());
     ASSERT_GT(lines.size(), 13u);
-    EXPECT_EQ(c.line, lines[13]) << c.call;
-    EXPECT_EQ(82u, lines[13].size());
+    EXPECT_EQ(c.line, lines[13]) << c.call << " " << c.yy;
+    EXPECT_EQ(82u, lines[13].size()) << c.yy;
   }
 }
 
+// The title shows the year in full: the first contact's on page 1, the
+// contact printed last before each later page.
 TEST(PrintedLog, LaterHeadersTakeTheYearOfTheContactPrintedLast) {
-  Session t;
-  for (int i = 1; i <= 41; ++i) {
-    int year = i == 40 ? 99 : 95;
-    if (i == 41) year = 100;
-    add_contact(t.state, ("W" + std::to_string(i) + "X").c_str(), "1A", "NFL", "N0CAL", "N0CAL", 6, 27, year, 18, 0, 0);
+  struct Case {
+    int first, fortieth, rest;  // stored years of contact 1, contact 40, contacts 2 to 39
+    const char *title1, *title2;
+  } cases[] = {
+      {95, 99, 95, "FIELD DAY 1995", "FIELD DAY 1999"},
+      {126, 127, 126, "FIELD DAY 2026", "FIELD DAY 2027"},
+      {99, 100, 99, "FIELD DAY 1999", "FIELD DAY 2000"},
+  };
+  for (const Case& c : cases) {
+    Session t;
+    for (int i = 1; i <= 41; ++i) {
+      // contact 41, the first of page 2, has a year that no title may show
+      const int year = i == 1 ? c.first : i == 40 ? c.fortieth : i == 41 ? 200 : c.rest;
+      add_contact(t.state, ("W" + std::to_string(i) + "X").c_str(), "1A", "NFL", "N0CAL", "N0CAL", 6, 27, year, 18, 0,
+                  0);
+    }
+    PRINT(t.state);
+    std::vector<std::string> lines = lines_of(t.platform.printed());
+    std::vector<std::string> titles;
+    for (const std::string& line : lines)
+      if (line.find("FIELD DAY") != std::string::npos) titles.push_back(line);
+    ASSERT_EQ(2u, titles.size());
+    EXPECT_EQ(std::string(37, ' ') + c.title1, titles[0]);
+    EXPECT_EQ(std::string(37, ' ') + c.title2, titles[1]);
   }
-  PRINT(t.state);
-  std::vector<std::string> lines = lines_of(t.platform.printed());
-  std::vector<std::string> titles;
-  for (const std::string& line : lines)
-    if (line.find("FIELD DAY") != std::string::npos) titles.push_back(line);
-  ASSERT_EQ(2u, titles.size());
-  EXPECT_EQ("                                     FIELD DAY 95", titles[0]);
-  EXPECT_EQ("                                     FIELD DAY 99", titles[1]);
 }
 
 // An empty list has no year to take: the title shows the year of the UTC
@@ -151,7 +174,7 @@ TEST(PrintedLog, EmptyListPrintsThisUtcYearAndPageOne) {
   t.platform.set_local_time(2026, 12, 31, 23, 30, 0);  // Eastern: 04:30 UTC on 1 January 2027
   EXPECT_EQ(0, PRINT(t.state));
   const std::string expected =
-      "\r\n                                     FIELD DAY 127"
+      "\r\n                                     FIELD DAY 2027"
       "\r\n\r\n\r\n      Station: N0CAL\r\n      Class:   1E\r\n      Section: NFL\r\n      Band:    20"
       "\r\n      Mode:    CW"
       "\r\n\r\n      No     Date       GMT        Call         Cls    Sect   Logger    Operator\r\n"
