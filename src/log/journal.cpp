@@ -384,8 +384,10 @@ void journal_saving(State& s, const std::vector<uint8_t>& log) {
   const std::vector<uint8_t> mark =
       journal_saved_mark(static_cast<uint32_t>(log.size()), journal_crc32(log.data(), log.size()));
   FileStatus status = s.platform.append_file(s.journal_file, mark);
-  // Without its mark the journal still fits the log until the save is done;
-  // should the save fail, no change may follow a mark that may be cut short.
+  // A piece of the mark may be left at the end, and no change may follow
+  // it: the journal stops until a save ends it. Without the mark the save
+  // goes on all the same; only a crash before the journal ends then finds a
+  // journal that does not fit, which is kept aside and reported.
   if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
 }
 

@@ -59,7 +59,8 @@ bool journal_deleted(State& s, int index);
 //       writes. The list at that mark is that log, so once the log file is
 //       the one it names, the changes before it are in the log.
 // Only a last record cut short may be torn; any other record that is not as
-// described is damage. Journals written before the 'S' mark read the same.
+// described is damage. A journal need hold no 'S' mark: without one its
+// changes follow its header.
 enum class JournalRecord : uint8_t { kHeader = 'H', kLogged = 'A', kEdited = 'E', kDeleted = 'D', kSaved = 'S' };
 uint32_t journal_crc32(const uint8_t* data, size_t size);
 std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc);
