@@ -278,28 +278,26 @@ INSTANTIATE_TEST_SUITE_P(Printers, EachUnfitPrinter,
                                          UnfitPrinter{"TheSettings", "vorak.cfg", ""}),
                          [](const testing::TestParamInfo<UnfitPrinter>& param) { return param.param.what; });
 
-// Each printout follows the one before in the printer file, as on paper.
-TEST(Utilities, PrintoutsFollowOneAnotherInThePrinterFile) {
+// A printout follows what the printer file held before, as on paper.
+TEST(Utilities, PrintoutFollowsTheOneBeforeInThePrinterFile) {
+  const std::string earlier = "an earlier printout\r\n\f";
   TempFolder folder;
-  folder.write_text("printout.txt", "an earlier printout\f");
+  folder.write_text("printout.txt", earlier);
   PtyTerminal::Options options = options_in(folder);
   options.env.push_back("VORAK_PRINTER=printout.txt");
   PtyTerminal t(options);
   reach_main_screen(t);
   log_contact(t, "K4AA", "2A", "CT", 1);
-  for (int i = 0; i < 2; ++i) {
-    t.send(kAltU);
-    ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
-    t.send("p");
-    ASSERT_TRUE(t.wait_for_text("(T)zone", 15000)) << t.screen_text();  // after the 4.5 s pause
-  }
+  t.send(kAltU);
+  ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
+  t.send("p");
+  ASSERT_TRUE(t.wait_for_text("(T)zone", 15000)) << t.screen_text();  // after the 4.5 s pause
   quit(t);
   const std::string printed = read_file_text(folder.file("printout.txt"));
-  ASSERT_EQ(0u, printed.rfind("an earlier printout\f", 0)) << printed;
-  const std::string rest = printed.substr(std::string("an earlier printout\f").size());
-  const size_t half = rest.size() / 2;
-  EXPECT_EQ(rest.substr(0, half), rest.substr(half)) << "two printouts of the same log";
-  EXPECT_NE(std::string::npos, rest.find("K4AA"));
+  ASSERT_EQ(0u, printed.rfind(earlier, 0)) << printed;
+  EXPECT_EQ(earlier.size(), printed.find("\r\n                                     FIELD DAY")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("K4AA", earlier.size()));
+  EXPECT_EQ('\f', printed.back());
 }
 
 }  // namespace
