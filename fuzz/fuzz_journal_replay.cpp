@@ -1,6 +1,7 @@
 // Replaying a journal of arbitrary bytes over a loaded log of three
 // contacts: the list stays well formed and K counts it, and no byte of the
-// journal is lost: it stays (cut only of a torn end) or is kept aside whole.
+// journal is lost: it stays (cut only of a torn end) or is kept aside whole,
+// and it goes only when every change in it is in the log already.
 #include <cstring>
 
 #include "edition.h"
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> journal(data, data + size);
 
   // The bytes alone.
+  bool done = false;
   {
     MemoryPlatform platform;
     State s(platform, QRP_EDITION);
@@ -53,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GETFNAME(s, 1);
     check(LOADDAT(s) == 0);
     size_t valid = 0;
-    apply_journal(s, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
+    const ReplayResult result = apply_journal(s, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
     check(valid <= size);
+    done = result.done;
+    check(!done || (result.applied == 0 && checked_list_length(s) == 3));
     checked_list_length(s);
   }
 
@@ -71,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (platform.read_file("fd20CW.buf", kept).ok) {
     check(starts_with(journal, kept));  // whole, or cut of a torn end
   } else {
-    check(size < 2 + 9 + 4);  // only a journal torn within its header may go
+    check(size < 2 + 9 + 4 || done);  // a journal torn within its header, or one the log holds
   }
   std::vector<uint8_t> log;
   check(platform.read_file("fd20CW.log", log).ok && log == kLog);

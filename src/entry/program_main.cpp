@@ -9,6 +9,7 @@
 #include <string>
 
 #include "entry/startup.h"
+#include "log/program_files.h"
 #include "platform/folder_files.h"
 #include "platform/terminal_platform.h"
 #include "reports/submission.h"
@@ -132,7 +133,7 @@ int program_main(const Edition& edition, int argc, char** argv) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
   }
-  TerminalPlatform platform(".", edition.program);
+  TerminalPlatform platform(".", edition.program, is_program_file_name);
   std::string error;
   if (!platform.start(error)) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());

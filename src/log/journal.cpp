@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "little_endian.h"
 #include "log/contact_list.h"
 #include "log/log_file.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
-#include "little_endian.h"
 #include "state.h"
 #include "text.h"
 
@@ -18,6 +18,7 @@ constexpr size_t kFrameBytes = 2 + 4;  // type and length before the payload, CR
 constexpr size_t kHeaderPayload = 1 + 4 + 4;
 constexpr size_t kEditedPayload = 4 + 11 + 5 + 5;
 constexpr size_t kDeletedPayload = 4;
+constexpr size_t kSavedPayload = 4 + 4;
 constexpr int kMostAsideNames = 1000;
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
@@ -47,6 +48,8 @@ int payload_length(uint8_t type, bool header_seen) {
       return int{kEditedPayload};
     case JournalRecord::kDeleted:
       return int{kDeletedPayload};
+    case JournalRecord::kSaved:
+      return int{kSavedPayload};
     default:
       return -1;
   }
@@ -93,11 +96,55 @@ void unlink_contact(State& s, CONTACT* c) {
   s.platform.release_contact(c);
 }
 
+// One whole record that passed its check, in place in the journal's bytes.
+struct Record {
+  JournalRecord type;
+  const uint8_t* payload;
+  size_t end;  // the offset just past it
+};
+
+// Whether a header's or a save mark's length and CRC are those of the log.
+bool names_log(const uint8_t* length_and_crc, uint32_t log_length, uint32_t log_crc) {
+  return get_u32(length_and_crc) == log_length && get_u32(length_and_crc + 4) == log_crc;
+}
+
+// The whole records that pass their checks, up to the first that does not:
+// one cut short at the end is torn (the power failed during its append);
+// anything else, a whole record that fails its check included, is damage.
+std::vector<Record> split_records(const std::vector<uint8_t>& journal, ReplayResult& result) {
+  std::vector<Record> records;
+  size_t pos = 0;
+  while (pos < journal.size()) {
+    const size_t left = journal.size() - pos;
+    const uint8_t* record = journal.data() + pos;
+    const int length = payload_length(record[0], !records.empty());
+    if (length < 0 || (left >= 2 && record[1] != length)) {
+      result.kept_aside = true;
+      break;
+    }
+    const size_t size = kFrameBytes + static_cast<size_t>(length);
+    if (left < size) {
+      result.torn_tail = true;
+      break;
+    }
+    // A journal of a version this program does not read is not its log's.
+    if (journal_crc32(record, size - 4) != get_u32(record + size - 4) ||
+        (records.empty() && record[2] != kJournalVersion)) {
+      result.kept_aside = true;
+      break;
+    }
+    pos += size;
+    records.push_back({static_cast<JournalRecord>(record[0]), record + 2, pos});
+  }
+  return records;
+}
+
 enum class Applied { kOk, kDamaged, kNoMemory };
 
-// Applies one change whose length has been checked against its type.
-Applied apply_record(State& s, uint8_t type, const uint8_t* payload) {
-  switch (static_cast<JournalRecord>(type)) {
+// Applies one change.
+Applied apply_record(State& s, const Record& record) {
+  const uint8_t* payload = record.payload;
+  switch (record.type) {
     case JournalRecord::kLogged: {
       CONTACT* c = s.platform.obtain_contact();
       if (c == nullptr) return Applied::kNoMemory;
@@ -206,58 +253,49 @@ std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc) {
   return frame(JournalRecord::kHeader, payload);
 }
 
+std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc) {
+  std::vector<uint8_t> payload;
+  put_u32(payload, log_length);
+  put_u32(payload, log_crc);
+  return frame(JournalRecord::kSaved, payload);
+}
+
 ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32_t log_length, uint32_t log_crc,
                            size_t* valid_bytes) {
   ReplayResult result;
-  size_t pos = 0;
-  bool header_seen = false;
-  while (pos < journal.size()) {
-    const size_t left = journal.size() - pos;
-    const uint8_t* record = journal.data() + pos;
-    // Only a record that starts as one of its place may be torn: anything
-    // else is damage, which is kept, never cut off.
-    const int length = payload_length(record[0], header_seen);
-    if (length < 0 || (left >= 2 && record[1] != length)) {
-      result.kept_aside = true;
-      break;
+  const std::vector<Record> records = split_records(journal, result);
+  // The log holds the list as it stood at the last save mark that names it,
+  // or else as it stood when the journal began; the changes after that point
+  // are the ones to apply.
+  size_t first = 0;
+  for (size_t i = records.size(); first == 0 && i-- > 1;)
+    if (records[i].type == JournalRecord::kSaved && names_log(records[i].payload, log_length, log_crc)) first = i + 1;
+  const bool after_save = first != 0;
+  if (!after_save && !records.empty()) {
+    if (!names_log(records.front().payload + 1, log_length, log_crc)) {
+      result.kept_aside = true;  // the journal of another log
+      result.torn_tail = false;
+      if (valid_bytes != nullptr) *valid_bytes = 0;
+      return result;
     }
-    const size_t size = kFrameBytes + static_cast<size_t>(length);
-    if (left < size) {
-      result.torn_tail = true;  // the power failed during the append
-      break;
-    }
-    if (journal_crc32(record, size - 4) != get_u32(record + size - 4)) {
-      // The last change, whole in length, whose sectors did not all reach
-      // the disk: its append never returned, so it was never shown as done.
-      // A header is only ever torn short: a whole one that fails is damage.
-      if (header_seen && pos + size == journal.size())
-        result.torn_tail = true;
-      else
-        result.kept_aside = true;
-      break;
-    }
-    const uint8_t* payload = record + 2;
-    if (!header_seen) {
-      if (payload[0] != kJournalVersion || get_u32(payload + 1) != log_length || get_u32(payload + 5) != log_crc) {
-        result.kept_aside = true;
-        break;
-      }
-      header_seen = true;
-    } else {
-      const Applied applied = apply_record(s, record[0], payload);
-      if (applied == Applied::kNoMemory) {
-        result.message = "out of mem: journal not replayed whole";
-        break;
-      }
-      if (applied == Applied::kDamaged) {
-        result.kept_aside = true;
-        break;
-      }
-      ++result.applied;
-    }
-    pos += size;
+    first = 1;
   }
-  if (valid_bytes != nullptr) *valid_bytes = pos;
+  size_t valid = first == 0 ? 0 : records[first - 1].end;
+  for (size_t i = first; i < records.size(); ++i) {
+    const Record& record = records[i];
+    // A mark that names another log is a save that never reached the disk.
+    const Applied applied = record.type == JournalRecord::kSaved ? Applied::kOk : apply_record(s, record);
+    if (applied != Applied::kOk) {
+      result.torn_tail = false;
+      result.kept_aside = applied == Applied::kDamaged;
+      if (applied == Applied::kNoMemory) result.message = "out of mem: journal not replayed whole";
+      break;
+    }
+    if (record.type != JournalRecord::kSaved) ++result.applied;
+    valid = record.end;
+  }
+  result.done = after_save && first == records.size() && !result.kept_aside && !result.torn_tail;
+  if (valid_bytes != nullptr) *valid_bytes = valid;
   return result;
 }
 
@@ -299,6 +337,10 @@ ReplayResult replay_journal(State& s) {
     show_error_line(s, applied.message);
     return applied;
   }
+  if (applied.done) {
+    end_journal(s);  // every change is in the log: a save ended but the journal did not
+    return applied;
+  }
   if (applied.kept_aside) {
     keep_aside(s, bytes, valid, applied);
     return applied;
@@ -335,6 +377,18 @@ void end_journal(State& s) {
     }
   }
   note_base(s);
+}
+
+void journal_saving(State& s, const std::vector<uint8_t>& log) {
+  if (s.journal_file.empty() || !s.journal_refusal.empty() || !s.journal_has_header) return;
+  const std::vector<uint8_t> mark =
+      journal_saved_mark(static_cast<uint32_t>(log.size()), journal_crc32(log.data(), log.size()));
+  FileStatus status = s.platform.append_file(s.journal_file, mark);
+  // A piece of the mark may be left at the end, and no change may follow
+  // it: the journal stops until a save ends it. Without the mark the save
+  // goes on all the same; only a crash before the journal ends then finds a
+  // journal that does not fit, which is kept aside and reported.
+  if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
 }
 
 bool journal_logged(State& s, const CONTACT& c) {

@@ -40,6 +40,7 @@ SaveReport log_failure(State& s, int16_t FN, const FileStatus& status) {
 
 SaveReport write_log_file(State& s, int16_t FN) {
   if (!may_write_log(s, FN)) return log_failure(s, FN, FileStatus::failure(0));
+  if (FN == 1) journal_saving(s, encode_log(s));
   FileStatus status = SAVEDAT(s);
   if (!status.ok) return log_failure(s, FN, status);
   if (FN == 1) end_journal(s);  // the log on disk now holds every change

@@ -83,8 +83,8 @@ struct TerminalPlatform::Impl {
   }
 };
 
-TerminalPlatform::TerminalPlatform(std::string folder, std::string program)
-    : impl_(new Impl(std::move(program))), files_(std::move(folder)) {}
+TerminalPlatform::TerminalPlatform(std::string folder, std::string program, FileNameRule own_file)
+    : impl_(new Impl(std::move(program))), files_(std::move(folder)), own_file_(std::move(own_file)) {}
 
 TerminalPlatform::~TerminalPlatform() {
   finish();
@@ -250,6 +250,6 @@ std::string TerminalPlatform::rescue_folder() {
 
 std::unique_ptr<PrinterStream> TerminalPlatform::open_printer() {
   const char* device = std::getenv("VORAK_PRINTER");
-  if (device != nullptr && *device != '\0') return open_printer_file(device);
+  if (device != nullptr && *device != '\0') return open_printer_file(device, files_.folder(), own_file_);
   return open_printer_spooler();
 }

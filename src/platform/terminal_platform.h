@@ -8,11 +8,14 @@
 
 #include "platform/folder_files.h"
 #include "platform/platform.h"
+#include "platform/terminal_printer.h"
 
 class TerminalPlatform : public Platform {
  public:
-  // program: the name shown in the message of a terminal that is too small.
-  explicit TerminalPlatform(std::string folder, std::string program = "vorak");
+  // program: the name shown in the message of a terminal that is too small;
+  // own_file: the names of the program's files in `folder`, which the printer
+  // may never be.
+  explicit TerminalPlatform(std::string folder, std::string program = "vorak", FileNameRule own_file = nullptr);
   ~TerminalPlatform() override;
 
   // Takes over the terminal; false with a reason when it cannot.
@@ -40,4 +43,5 @@ class TerminalPlatform : public Platform {
   struct Impl;
   Impl* impl_;
   FolderFiles files_;
+  FileNameRule own_file_;
 };

@@ -1,5 +1,6 @@
 #include "platform/terminal_printer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -78,20 +79,54 @@ class SpoolerPrinter : public PrinterStream {
   bool failed_ = false;
 };
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `path` stands in `folder` under a name of the program's own.
+bool names_own_file(const std::string& path, const std::string& folder, const FileNameRule& own_file) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (!own_file(name)) return false;
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat parent_info, folder_info;
+  return ::stat(parent.c_str(), &parent_info) == 0 &&
+         ::stat(folder.empty() ? "." : folder.c_str(), &folder_info) == 0 && same_file(parent_info, folder_info);
+}
+
+// Whether the open file is one of the program's own files of `folder`, under
+// whatever name or link it was reached.
+bool is_own_file(const struct stat& file, const std::string& folder, const FileNameRule& own_file) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  bool own = false;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    struct stat info;
+    if (own_file(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && same_file(info, file)) {
+      own = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return own;
+}
+
 }  // namespace
 
-std::unique_ptr<PrinterStream> open_printer_file(const std::string& path) {
+std::unique_ptr<PrinterStream> open_printer_file(const std::string& path, const std::string& folder,
+                                                 const FileNameRule& own_file) {
   if (path.empty()) return nullptr;
-  // O_TRUNC empties a regular file and does nothing to a device. A missing
+  if (own_file && names_own_file(path, folder, own_file)) return nullptr;
+  // O_APPEND keeps what a file holds and does nothing to a device. A missing
   // name is made a file, but never under /dev, where it would stand for an
-  // absent device. O_NONBLOCK: a FIFO with no reader fails instead of hanging.
-  int flags = O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  // absent device, and never through a link (O_EXCL). O_NONBLOCK: a FIFO with
+  // no reader fails instead of hanging.
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0 && errno == ENOENT && path.compare(0, 5, "/dev/") != 0)
     fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (own_file && S_ISREG(info.st_mode) && is_own_file(info, folder, own_file))) {
     ::close(fd);
     return nullptr;
   }

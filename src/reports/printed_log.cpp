@@ -101,7 +101,7 @@ int current_year(State& s) {
 // printout goes on, and nothing else in the program is affected by it.
 int16_t PRINT(State& s) {
   Printout p{s, s.platform.open_printer()};
-  if (p.printer == nullptr) return 0;
+  if (p.printer == nullptr) return kPrinterNotOpened;
   s.console.clrscr();
   print_header(p, s.START != nullptr ? s.START->OUTYY : current_year(s));
   for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
@@ -121,7 +121,7 @@ int16_t PRINT(State& s) {
     }
   }
   print_footer(p);
-  if (p.printer->close()) return 0;
+  if (p.printer->close()) return kPrinted;
   HANDLER(s);
-  return -1;
+  return kPrintoutFailed;
 }

@@ -27,8 +27,8 @@ struct Highlight {
 constexpr Highlight kHighlights[] = {{"B", 15, 15}, {"P", 25, 15}, {"S", 34, 15}, {"X", 43, 15}, {"\xDB", 51, 135}};
 
 // The pause after a printout, so the operator sees the line before it goes.
-// A printout that failed says so until the next key instead: its message
-// would otherwise go with the command line as soon as the printout ends.
+// A printout that failed, or a printer that did not open, says so until the
+// next key instead: its message would otherwise go with the command line.
 constexpr int kPrintPauseMs = 4500;
 
 void show_utilities_line(State& s) {
@@ -81,14 +81,17 @@ CommandEnd UTILITIES(State& s) {
       save_backup(s);
       break;
     case 'P':
-    case 'p':
-      if (PRINT(s) == 0)
+    case 'p': {
+      const int16_t printed = PRINT(s);
+      if (printed == kPrinted)
         s.platform.pause_ms(kPrintPauseMs);
       else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
         return CommandEnd::kStop;
       s.N = F_CALL;
-      end = CommandEnd::kContinueAtFirstCell;
+      // A printout blanked the Call field; a printer that never opened left it as it was.
+      if (printed != kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
       break;
+    }
     case 'X':
     case 'x':
       if (export_log(s)) end = CommandEnd::kContinueAtFirstCell;

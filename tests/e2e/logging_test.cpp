@@ -2,6 +2,7 @@
 // with real keystrokes, duplicates, the files that survive a restart, band
 // changes, the terminal closing under the program, and the utilities.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -40,7 +41,8 @@ void log_contact(PtyTerminal& t, const std::string& call, const std::string& cls
                  int count) {
   t.send(call + "\r");
   ASSERT_TRUE(t.wait_until([&] { return t.row_text(22, 34, 34) == " " && t.cell(3, 22).bold; }))
-      << "no serial number for " << call << "\n" << t.screen_text();
+      << "no serial number for " << call << "\n"
+      << t.screen_text();
   t.send(cls + "\r" + section + "\r");
   ASSERT_TRUE(t.wait_until([&] { return counter(t) == std::to_string(count); })) << t.screen_text();
   ASSERT_TRUE(t.wait_until([&] { return t.row_text(22, 3, 8) == "Search"; })) << t.screen_text();
@@ -212,6 +214,90 @@ TEST(Utilities, BackupPrintScoreAndExport) {
   EXPECT_NE(std::string::npos, printed.find("Page    1"));
   EXPECT_EQ('\f', printed.back());
   quit(t);
+}
+
+// A printer that cannot be opened, or that would be one of the program's own
+// files, says so until a key and prints nothing; the Call field and its
+// cursor stay, so the next letter follows the call.
+struct UnfitPrinter {
+  const char* what;
+  const char* printer;  // VORAK_PRINTER, "LINK" for a link elsewhere to the log; empty for the spooler
+  const char* path;     // PATH; empty for the usual one
+};
+
+void PrintTo(const UnfitPrinter& printer, std::ostream* out) { *out << printer.what; }
+
+class EachUnfitPrinter : public testing::TestWithParam<UnfitPrinter> {};
+
+TEST_P(EachUnfitPrinter, SaysPrinterNotReadyAndLeavesTheCallAndTheFiles) {
+  const UnfitPrinter& c = GetParam();
+  TempFolder folder, elsewhere;
+  PtyTerminal::Options options = options_in(folder);
+  std::string printer = c.printer;
+  if (printer == "LINK") {
+    printer = elsewhere.file("printer");
+    ASSERT_EQ(0, symlink(folder.file("fd20CW.log").c_str(), printer.c_str()));
+  }
+  if (!printer.empty()) options.env.push_back("VORAK_PRINTER=" + printer);
+  if (*c.path != '\0') options.env.push_back(std::string("PATH=") + c.path);
+  {
+    PtyTerminal first(options);
+    reach_main_screen(first);
+    log_contact(first, "K4AA", "2A", "CT", 1);
+    quit(first);
+  }
+  const std::vector<uint8_t> log = folder.read("fd20CW.log");
+  const std::vector<uint8_t> settings = folder.read("vorak.cfg");
+  ASSERT_EQ(47u, log.size());
+
+  PtyTerminal t(options);
+  reach_main_screen(t);
+  t.send("AB");
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(22, 16, 17) == "AB"; })) << t.screen_text();
+  t.send(kAltU);
+  ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
+  t.send("p");
+  ASSERT_TRUE(t.wait_for_text("PRINTER NOT READY!")) << t.screen_text();
+  EXPECT_TRUE(t.cell(1, 25).reverse);
+  t.send(" ");  // taken by the message
+  ASSERT_TRUE(t.wait_for_text("(T)zone")) << t.screen_text();
+  t.send("C");
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(22, 16, 19) == "ABC "; })) << t.screen_text();
+  EXPECT_EQ(log, folder.read("fd20CW.log"));
+  EXPECT_EQ(settings, folder.read("vorak.cfg"));
+  EXPECT_FALSE(folder.exists("no"));
+  quit(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, EachUnfitPrinter,
+                         testing::Values(UnfitPrinter{"NoFolderForTheFile", "no/such/folder/printout.txt", ""},
+                                         UnfitPrinter{"NoSpoolerOnThePath", "", "/nonexistent-folder"},
+                                         UnfitPrinter{"TheLog", "fd20CW.log", ""},
+                                         UnfitPrinter{"TheLogByAnotherPath", "./fd20CW.log", ""},
+                                         UnfitPrinter{"ALinkToTheLog", "LINK", ""},
+                                         UnfitPrinter{"TheSettings", "vorak.cfg", ""}),
+                         [](const testing::TestParamInfo<UnfitPrinter>& param) { return param.param.what; });
+
+// A printout follows what the printer file held before, as on paper.
+TEST(Utilities, PrintoutFollowsTheOneBeforeInThePrinterFile) {
+  const std::string earlier = "an earlier printout\r\n\f";
+  TempFolder folder;
+  folder.write_text("printout.txt", earlier);
+  PtyTerminal::Options options = options_in(folder);
+  options.env.push_back("VORAK_PRINTER=printout.txt");
+  PtyTerminal t(options);
+  reach_main_screen(t);
+  log_contact(t, "K4AA", "2A", "CT", 1);
+  t.send(kAltU);
+  ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
+  t.send("p");
+  ASSERT_TRUE(t.wait_for_text("(T)zone", 15000)) << t.screen_text();  // after the 4.5 s pause
+  quit(t);
+  const std::string printed = read_file_text(folder.file("printout.txt"));
+  ASSERT_EQ(0u, printed.rfind(earlier, 0)) << printed;
+  EXPECT_EQ(earlier.size(), printed.find("\r\n                                     FIELD DAY")) << printed;
+  EXPECT_NE(std::string::npos, printed.find("K4AA", earlier.size()));
+  EXPECT_EQ('\f', printed.back());
 }
 
 }  // namespace

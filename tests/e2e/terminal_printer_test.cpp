@@ -13,15 +13,65 @@
 
 namespace {
 
-TEST(PrinterFile, WritesAndEmptiesAnOldFile) {
+// A printout follows the one before, as on paper.
+TEST(PrinterFile, AppendsToWhatTheFileHolds) {
   TempFolder folder;
-  folder.write_text("printer.txt", "an older and much longer printout\n");
-  std::unique_ptr<PrinterStream> printer = open_printer_file(folder.file("printer.txt"));
-  ASSERT_NE(nullptr, printer);
-  EXPECT_TRUE(printer->write("page 1\r\n", 8));
-  EXPECT_TRUE(printer->write("\f", 1));
-  EXPECT_TRUE(printer->close());
-  EXPECT_EQ("page 1\r\n\f", read_file_text(folder.file("printer.txt")));
+  folder.write_text("printer.txt", "an older and much longer printout\f");
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<PrinterStream> printer = open_printer_file(folder.file("printer.txt"));
+    ASSERT_NE(nullptr, printer);
+    EXPECT_TRUE(printer->write("page 1\r\n", 8));
+    EXPECT_TRUE(printer->write("\f", 1));
+    EXPECT_TRUE(printer->close());
+  }
+  EXPECT_EQ("an older and much longer printout\fpage 1\r\n\fpage 1\r\n\f", read_file_text(folder.file("printer.txt")));
+}
+
+// The program's own files are never the printer, whatever the path, link or
+// name they are reached by; other files in its folder, and files of those
+// names in other folders, are.
+TEST(PrinterFile, ProgramsOwnFilesAreRefused) {
+  TempFolder program, elsewhere;
+  program.write_text("fd20CW.log", std::string(47, 'x'));
+  program.write_text("vorak.cfg", std::string(119, 'y'));
+  program.write_text("fd20CW.buf.bad2", "kept aside");
+  ASSERT_EQ(0, symlink(program.file("fd20CW.log").c_str(), elsewhere.file("link").c_str()));
+  ASSERT_EQ(0, link(program.file("fd20CW.log").c_str(), elsewhere.file("hard").c_str()));
+  ASSERT_EQ(0, symlink(program.file("fd40CW.log").c_str(), elsewhere.file("dangling").c_str()));
+  ASSERT_EQ(0, symlink(program.path().c_str(), elsewhere.file("folder").c_str()));
+  ASSERT_EQ(0, mkdir(program.file("sub").c_str(), 0755));
+  const FileNameRule own = [](const std::string& name) {
+    return name == "fd20CW.log" || name == "fd40CW.log" || name == "vorak.cfg" || name == "fd20CW.buf.bad2";
+  };
+  struct Case {
+    std::string path;
+    bool refused;
+  } cases[] = {
+      {program.file("fd20CW.log"), true},
+      {program.path() + "/./fd20CW.log", true},
+      {program.path() + "/sub/../fd20CW.log", true},
+      {elsewhere.file("folder/fd20CW.log"), true},
+      {elsewhere.file("link"), true},
+      {elsewhere.file("hard"), true},
+      {elsewhere.file("dangling"), true},
+      {program.file("fd40CW.log"), true},  // not made yet
+      {program.file("vorak.cfg"), true},
+      {program.file("fd20CW.buf.bad2"), true},
+      {program.file("printout.txt"), false},
+      {elsewhere.file("fd20CW.log"), false},
+      {program.file("sub/fd20CW.log"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::unique_ptr<PrinterStream> printer = open_printer_file(c.path, program.path(), own);
+    EXPECT_EQ(c.refused, printer == nullptr);
+    if (printer != nullptr) {
+      EXPECT_TRUE(printer->close());
+    }
+  }
+  EXPECT_EQ(std::string(47, 'x'), read_file_text(program.file("fd20CW.log")));
+  EXPECT_EQ(std::string(119, 'y'), read_file_text(program.file("vorak.cfg")));
+  EXPECT_FALSE(program.exists("fd40CW.log"));
 }
 
 TEST(PrinterFile, MissingFileIsMade) {

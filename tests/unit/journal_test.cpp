@@ -8,13 +8,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include "entry/startup.h"
 #include "log/log_saving.h"
 #include "screen/status_line.h"
 #include "support/entry_fixture.h"
-#include "support/screen_text.h"
 #include "support/log_calls.h"
+#include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
 
@@ -119,9 +120,7 @@ TEST(Journal, TornLastRecordIsIgnoredAndCutOff) {
   // record whole in length whose last bytes never reached the disk.
   log_and_journal(t.state, numbered_contact(3));
   const std::vector<uint8_t> three = t.folder.read("fd20CW.buf");
-  std::vector<uint8_t> unwritten_end = three;
-  std::fill(unwritten_end.end() - 10, unwritten_end.end(), 0);
-  std::vector<std::vector<uint8_t>> torn = {unwritten_end};
+  std::vector<std::vector<uint8_t>> torn;
   for (size_t piece : {size_t{1}, size_t{2}, size_t{30}, kLoggedBytes - 1})
     torn.emplace_back(three.begin(), three.begin() + static_cast<long>(whole.size() + piece));
   for (const std::vector<uint8_t>& bytes : torn) {
@@ -138,6 +137,52 @@ TEST(Journal, TornLastRecordIsIgnoredAndCutOff) {
     load_current_log(again.state);
     EXPECT_EQ("N1 N2 N4", list_calls(again.state));
     EXPECT_EQ("", row25(again.platform.console()));
+  }
+}
+
+// A last record whole in length that fails its check was written whole and
+// harmed afterwards (a flipped bit, sectors that never reached the disk):
+// that is damage, kept and reported, never taken for an append cut short.
+TEST(Journal, WholeLastRecordThatFailsItsCheckIsDamage) {
+  struct Change {
+    const char* what;
+    std::function<bool(State&)> journal;
+  };
+  const Change changes[] = {
+      {"logged", [](State& s) { return journal_logged(s, numbered_contact(3)); }},
+      {"edited", [](State& s) { return journal_edited(s, 0, numbered_contact(7)); }},
+      {"deleted", [](State& s) { return journal_deleted(s, 1); }},
+  };
+  struct Harm {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&, size_t record)> apply;
+  };
+  const Harm harms[] = {
+      {"a bit of the payload", [](std::vector<uint8_t>& b, size_t record) { b[record + 4] ^= 0x08; }},
+      {"a bit of the check", [](std::vector<uint8_t>& b, size_t) { b[b.size() - 2] ^= 0x01; }},
+      {"an unwritten end", [](std::vector<uint8_t>& b, size_t) { std::fill(b.end() - 4, b.end(), 0); }},
+  };
+  for (const Change& change : changes) {
+    for (const Harm& harm : harms) {
+      SCOPED_TRACE(std::string(change.what) + ", " + harm.what);
+      Session t;
+      load_current_log(t.state);
+      log_and_journal(t.state, numbered_contact(1));
+      log_and_journal(t.state, numbered_contact(2));
+      const std::vector<uint8_t> good = t.folder.read("fd20CW.buf");
+      ASSERT_TRUE(change.journal(t.state));
+      std::vector<uint8_t> harmed = t.folder.read("fd20CW.buf");
+      harm.apply(harmed, good.size());
+      t.folder.write("fd20CW.buf", harmed);
+
+      Restart r(t.folder.path());
+      load_current_log(r.state);
+      EXPECT_EQ("N1 N2", list_calls(r.state));
+      EXPECT_EQ(2, r.state.K);
+      EXPECT_EQ("journal fd20CW.buf damaged after 2 changes: kept as fd20CW.buf.bad", row25(r.platform.console()));
+      EXPECT_EQ(harmed, t.folder.read("fd20CW.buf.bad"));
+      EXPECT_EQ(good, t.folder.read("fd20CW.buf"));  // started again from the good part
+    }
   }
 }
 
@@ -222,6 +267,68 @@ TEST(Journal, DamagedJournalReplaysItsGoodPartAndIsKeptWhole) {
   Restart again(t.folder.path());
   load_current_log(again.state);
   EXPECT_EQ("N1 N4", list_calls(again.state));
+}
+
+// A kill after the save's rename and before the journal's removal: every
+// change of the journal is in the log, so the next start ends the journal
+// without a word, and the journal that follows is found by the next replay.
+TEST(Journal, JournalOfAFinishedSaveIsDoneAndGoesWithoutAWord) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(2));
+  load_current_log(t.state);
+  log_and_journal(t.state, numbered_contact(3));
+  log_and_journal(t.state, numbered_contact(4));
+  // The kill comes where the journal would have been removed.
+  t.platform.set_fault(
+      [](const std::string& op, const std::string& name) { return op == "remove" && name == "fd20CW.buf" ? EIO : 0; });
+  ASSERT_TRUE(write_current_log(t.state).ok);
+  t.platform.set_fault(nullptr);
+  ASSERT_EQ("N1 N2 N3 N4", calls_in_file(t.folder, "fd20CW.log"));
+  ASSERT_TRUE(t.folder.exists("fd20CW.buf"));
+
+  Restart r(t.folder.path());
+  load_current_log(r.state);
+  EXPECT_EQ("N1 N2 N3 N4", list_calls(r.state));
+  EXPECT_EQ(4, r.state.K);
+  EXPECT_EQ("", row25(r.platform.console()));
+  EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
+  EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
+  log_and_journal(r.state, numbered_contact(5));
+  Restart again(t.folder.path());
+  load_current_log(again.state);
+  EXPECT_EQ("N1 N2 N3 N4 N5", list_calls(again.state));
+  EXPECT_EQ("", row25(again.platform.console()));
+}
+
+// A save that did not reach the log leaves the journal in force, with the
+// changes made after it; one whose file was renamed in although it was
+// reported as failed leaves a log that holds the changes up to that save.
+TEST(Journal, JournalGoesOnPastASaveThatFailed) {
+  struct Case {
+    const char* what;
+    bool renamed;
+  } cases[] = {{"the old log stayed", false}, {"the new log came in all the same", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session t;
+    t.folder.write("fd20CW.log", log_bytes(2));
+    load_current_log(t.state);
+    log_and_journal(t.state, numbered_contact(3));
+    t.platform.set_fault([](const std::string& op, const std::string&) { return op == "write" ? ENOSPC : 0; });
+    ASSERT_FALSE(write_current_log(t.state).ok);
+    t.platform.set_fault(nullptr);
+    if (c.renamed) t.folder.write("fd20CW.log", encode_log(t.state));
+    log_and_journal(t.state, numbered_contact(4));
+    FIND(t.state, "N1");
+    ASSERT_TRUE(journal_deleted(t.state, t.state.Z));
+
+    Restart r(t.folder.path());
+    load_current_log(r.state);
+    EXPECT_EQ("N2 N3 N4", list_calls(r.state));
+    EXPECT_EQ(3, r.state.K);
+    EXPECT_EQ("", row25(r.platform.console()));
+    EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
+  }
 }
 
 TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {

@@ -202,7 +202,7 @@ TEST(PrintedLog, NoPrinterPrintsNothingAndTouchesNothing) {
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 3);
   const std::string before = screen_dump(t.console());
-  EXPECT_EQ(0, PRINT(t.state));
+  EXPECT_EQ(kPrinterNotOpened, PRINT(t.state));
   EXPECT_EQ("", t.platform.printed());
   EXPECT_EQ(before, screen_dump(t.console()));
 }

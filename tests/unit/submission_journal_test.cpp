@@ -3,6 +3,8 @@
 // the program leaves it out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "log/journal.h"
 #include "log/log_saving.h"
 #include "reports/submission.h"
@@ -114,6 +116,30 @@ TEST(SubmissionJournal, JournalOfAnotherLogIsLeftOutAndTold) {
   EXPECT_EQ(10u, calls.size());
   EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "KP4/W1ABCD 1D"));
   EXPECT_TRUE(t.folder.exists("fd40CW.buf"));  // not renamed: a submission changes no file
+}
+
+// The program was killed after a save's rename and before the journal's
+// removal: the log holds every change of the journal, which adds nothing.
+TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
+  Session t(QRP_EDITION);
+  copy_fixture_logs(t.folder);
+  journal_of_40cw(t);
+  State saver(t.platform, QRP_EDITION);
+  copy_text(saver.FIELD[F_BAND].STRBUF, "40");
+  copy_text(saver.FIELD[F_MODE].STRBUF, "CW");
+  load_current_log(saver);
+  t.platform.set_fault([](const std::string& op, const std::string&) { return op == "remove" ? EIO : 0; });
+  ASSERT_TRUE(write_current_log(saver).ok);
+  t.platform.set_fault(nullptr);
+  ASSERT_TRUE(t.folder.exists("fd40CW.buf"));
+
+  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  EXPECT_EQ(0, run.status);
+  EXPECT_TRUE(run.messages.empty()) << run.messages.at(0);
+  const std::vector<std::string> calls = qso_calls(run.text);
+  EXPECT_EQ(11u, calls.size());
+  EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "KP4/W1ABCD 1D"));
+  EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "N1NEW 3A"));
 }
 
 TEST(SubmissionJournal, TornLastChangeIsLeftOut) {

@@ -213,33 +213,46 @@ TEST(UtilitiesMenu, ExportThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(2, e.state.K);
 }
 
-// The utilities line stays 4.5 s after Print, whether the printer opened or not.
+// The utilities line stays 4.5 s after a printout.
 TEST(UtilitiesMenu, PrintThenThePause) {
-  struct Case {
-    bool printer;
-  } cases[] = {{true}, {false}};
-  for (const Case& c : cases) {
-    Program e;
-    e.folder.write("fd20CW.log", log_bytes(3));
-    e.platform.set_printer(c.printer);
-    std::string line, call;
-    e.p().keys("ab").alt('u').key('p').then([&] {
-      line = e.text(25, 1, 80);
-      call = e.call_cells();
-    });
-    EXPECT_EQ(Flow::kStop, e.run());
-    SCOPED_TRACE(c.printer);
-    EXPECT_EQ(4500, e.platform.paused_millis());
-    EXPECT_EQ(std::vector<std::string>{pad(kUtilitiesLine, 80)}, e.platform.rows_at_pauses);
-    EXPECT_EQ(kCommandLine, line);
-    EXPECT_EQ(F_CALL, e.state.N);
-    if (c.printer) {
-      EXPECT_NE(std::string::npos, e.platform.printed().find("N3"));
-      EXPECT_EQ(std::string(11, ' '), call);
-    } else {
-      EXPECT_EQ("", e.platform.printed());
-    }
-  }
+  Program e;
+  e.folder.write("fd20CW.log", log_bytes(3));
+  std::string line, call;
+  e.p().keys("ab").alt('u').key('p').then([&] {
+    line = e.text(25, 1, 80);
+    call = e.call_cells();
+  });
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(4500, e.platform.paused_millis());
+  EXPECT_EQ(std::vector<std::string>{pad(kUtilitiesLine, 80)}, e.platform.rows_at_pauses);
+  EXPECT_EQ(kCommandLine, line);
+  EXPECT_EQ(F_CALL, e.state.N);
+  EXPECT_NE(std::string::npos, e.platform.printed().find("N3"));
+  EXPECT_EQ(std::string(11, ' '), call);
+}
+
+// A printer that cannot be opened says so as one that fails does, until the
+// next key, which is taken; nothing was printed, so the Call field and its
+// cursor are as they were: the next letter follows the call.
+TEST(UtilitiesMenu, PrinterThatCannotBeOpenedSaysSoAndLeavesTheCall) {
+  Program e;
+  e.folder.write("fd20CW.log", log_bytes(3));
+  e.platform.set_printer(false);
+  std::string message, message_attrs, line;
+  e.p().keys("ab").alt('u').key('p').then([&] {
+    message = e.text(25, 1, 80);
+    message_attrs = e.attrs(25, 1, 80);
+  });
+  e.p().key('z').then([&] { line = e.text(25, 1, 80); });
+  e.p().key('c');
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(pad("PRINTER NOT READY!", 80), message);
+  EXPECT_EQ(std::string(80, 'R'), message_attrs);
+  EXPECT_EQ(kCommandLine, line);
+  EXPECT_EQ(0, e.platform.paused_millis());
+  EXPECT_EQ("", e.platform.printed());
+  EXPECT_EQ(pad("ABC", 11), e.call_cells());
+  EXPECT_EQ(F_CALL, e.state.N);
 }
 
 // A printout that failed says so until the next key, which is taken.
