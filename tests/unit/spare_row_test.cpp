@@ -1,7 +1,8 @@
 // The row a terminal of 24 rows leaves out: blank on the golden screens and
 // on every screen the program draws while it is the spare row (the banner,
-// the main screen under every command, message and menu); and the glyphs
-// shown where the locale is not UTF-8.
+// the main screen under every command, message and menu); the quit keys that
+// leave from the notice of a terminal too small; and the glyphs shown where
+// the locale is not UTF-8.
 #include <gtest/gtest.h>
 
 #include <cerrno>
