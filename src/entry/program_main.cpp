@@ -65,7 +65,7 @@ void print_help(const Edition& e, FILE* out) {
                "%s, a Field Day contest logger for the terminal (%s).\n"
                "Run it without arguments in the folder that holds the logs: it reads and\n"
                "writes vorak.cfg and the logs fdBANDMODE.log there. It needs a terminal of\n"
-               "at least 80 x 25. Alt-Q quits and saves.\n"
+               "at least 80 x 24. Alt-Q quits and saves.\n"
                "\n"
                "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
                "                     3.0 log for submission, to FILE or the standard output\n"

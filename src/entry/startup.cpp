@@ -21,12 +21,14 @@ static bool discard_one_key(State& s) {
   return true;
 }
 
-// The terminal gone or the system stopping the program: the quit sequence's
-// saves still run, so the log is on disk. The end of a test script is no
-// such stop.
+// The terminal gone, the system stopping the program, or a quit key while
+// the screen could not be shown: the quit sequence's saves still run, so
+// the log is on disk. The end of a test script is no such stop.
 static Flow end_of_run(State& s, Flow flow) {
   StopReason reason = s.platform.stop_reason();
-  if (flow == Flow::kStop && (reason == StopReason::kHangup || reason == StopReason::kTerminate)) save_for_stop(s);
+  if (flow == Flow::kStop &&
+      (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey))
+    save_for_stop(s);
   return flow;
 }
 
@@ -36,9 +38,11 @@ Flow MAIN(State& s) {
   CUROFF(s);
   compose_banner(s);
   con.puttext(1, 1, 80, 25, s.SBUF);
+  con.set_spare_row(kBannerSpareRow);
   if (!discard_one_key(s)) return Flow::kStop;
   compose_main_screen(s);
   con.puttext(1, 1, 80, 25, s.SBUF);
+  con.set_spare_row(kMainScreenSpareRow);
   LOADPFILE(s);
   load_current_log(s);
   DISPLCTR(s);

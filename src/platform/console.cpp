@@ -107,6 +107,20 @@ void Console::set_cursor(bool visible, CursorShape shape) {
   cursor_shape_ = shape;
 }
 
+bool Console::row_is_blank(int row) const {
+  if (row < 1 || row > kScreenRows) return false;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const uint8_t ch = char_at(column, row);
+    const uint8_t attr = attr_at(column, row);
+    const bool blank_glyph = ch == ' ' || ch == 0x00 || ch == 0xFF;
+    // The looks of the monochrome screen that show on a blank.
+    const bool reverse = (attr & 0x77) == 0x70;
+    const bool underline = (attr & 0x07) == 0x01;
+    if (!blank_glyph || reverse || underline) return false;
+  }
+  return true;
+}
+
 int Console::take_bells() {
   int pending = bells_ - bells_taken_;
   bells_taken_ = bells_;

@@ -51,6 +51,15 @@ class Console {
   bool cursor_visible() const { return cursor_visible_; }
   CursorShape cursor_shape() const { return cursor_shape_; }
 
+  // The row of the screen now drawn that shows nothing, whatever the program
+  // does while that screen is up: a terminal one row too short for the
+  // screen leaves it out. 0 while the screen has no such row.
+  void set_spare_row(int row) { spare_row_ = row >= 1 && row <= kScreenRows ? row : 0; }
+  int spare_row() const { return spare_row_; }
+  // Whether nothing on the row can be seen: only blanks, none of them in
+  // reverse video or underlined.
+  bool row_is_blank(int row) const;
+
   // The bell: counted here, sounded by the platform when it presents.
   void beep() { ++bells_; }
   int bells() const { return bells_; }
@@ -69,6 +78,7 @@ class Console {
   uint8_t text_attr_ = 7;
   bool cursor_visible_ = true;
   CursorShape cursor_shape_ = CursorShape::kUnderline;
+  int spare_row_ = 0;
   int bells_ = 0;
   int bells_taken_ = 0;
 };

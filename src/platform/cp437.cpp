@@ -48,18 +48,56 @@ uint8_t unicode_to_cp437(char32_t code_point) {
 }
 
 char cp437_to_ascii(uint8_t byte) {
-  if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
-  switch (byte) {
-    case 0xB3: case 0xBA: case 0xB5: case 0xC6: return '|';
-    case 0xC4: case 0xCD: return '-';
-    case 0xDA: case 0xBF: case 0xC0: case 0xD9: case 0xC9: case 0xBB: case 0xC8: case 0xBC:
-    case 0xD5: case 0xB8: case 0xD4: case 0xBE: case 0xC3: case 0xD1: return '+';
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB: return '#';
-    case 0x9F: return 'f';
-    case 0xF8: return 'o';
-    case 0xF9: case 0x07: case 0xFA: return '.';
-    default: return byte < 0x20 || byte == 0xFF ? ' ' : '?';
-  }
+  // Look-alikes of the glyphs of 0x00-0x1F and 0x80-0xFF (frames as + - |,
+  // shades and blocks as #, accented letters without their accents).
+  static constexpr char kLow[] = " ooo+++.#o#oodd*><|!PS-|^v><L-^v";
+  static constexpr char kHigh[] =
+      "CueaaaaceeeiiiAA"
+      "EaAooouuyOUcLYPf"
+      "aiounNao?--?"
+      "?!<>"  // split: "??!" would be a trigraph
+      "###|++++++|+++++"
+      "++++-++++++++-++"
+      "+++++++++++#####"
+      "aBGnEoutOOOd8oen"
+      "=+><()/~o..vn2# ";
+  static_assert(sizeof kLow == 33 && sizeof kHigh == 129, "one character a byte");
+  if (byte < 0x20) return kLow[byte];
+  if (byte == 0x7F) return '^';
+  if (byte >= 0x80) return kHigh[byte - 0x80];
+  return static_cast<char>(byte);
+}
+
+char cp437_to_line_drawing(uint8_t byte) {
+  struct Entry {
+    uint8_t byte;
+    char letter;
+  };
+  // Double lines have no glyphs of their own in the set: they share the
+  // single ones.
+  static constexpr Entry kEntries[] = {
+      {0xC4, 'q'}, {0xCD, 'q'},                                         // horizontal line
+      {0xB3, 'x'}, {0xBA, 'x'},                                         // vertical line
+      {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},               // upper left corner
+      {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},               // upper right corner
+      {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},               // lower left corner
+      {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},               // lower right corner
+      {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},               // tee pointing right
+      {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},               // tee pointing left
+      {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},               // tee pointing down
+      {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},               // tee pointing up
+      {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'},               // crossing
+      {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},                            // shades: the checker board
+      {0xDB, '0'},                                                      // full block
+      {0x04, '`'},                                                      // diamond
+      {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'},  // degree, plus-minus, <=, >=, pi
+      {0x9C, '}'}, {0xF9, '~'}, {0xFA, '~'}, {0x07, '~'},               // pound sign, bullets
+      {0x18, '-'}, {0x19, '.'}, {0x1A, '+'}, {0x1B, ','},               // arrows up, down, right, left
+      {0x1E, '-'}, {0x1F, '.'}, {0x10, '+'}, {0x11, ','},               // triangles, as the arrows
+  };
+  for (const Entry& e : kEntries)
+    if (e.byte == byte) return e.letter;
+  return 0;
 }
 
 void append_utf8(char32_t c, char* out, int& length) {

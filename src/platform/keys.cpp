@@ -9,3 +9,8 @@ uint8_t alt_scan_code(char key) {
   if (key == '1') return scan::kAlt1;
   return 0;
 }
+
+bool is_quit_key(const std::string& key) {
+  if (key.size() == 1) return key[0] == 3 || key[0] == 24 || key[0] == 26;
+  return key.size() == 2 && key[0] == '\0' && static_cast<uint8_t>(key[1]) == alt_scan_code('q');
+}

@@ -20,6 +20,10 @@ constexpr uint8_t kDel = 83;
 constexpr uint8_t kAlt1 = 120;
 }  // namespace scan
 
+// Whether the bytes of one key are a quit key: Ctrl-C, Ctrl-X, Ctrl-Z, or
+// Alt-Q (0 and its scan code).
+bool is_quit_key(const std::string& key);
+
 // Scan code of Alt with a letter (either case) or the digit 1; 0 for others.
 uint8_t alt_scan_code(char key);
 

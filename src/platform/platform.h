@@ -21,6 +21,7 @@ enum class StopReason {
   kScriptEnded,  // the test double's script is used up
   kHangup,       // the terminal went away (SIGHUP, end of input)
   kTerminate,    // SIGTERM or SIGINT from outside
+  kQuitKey,      // a quit key while the terminal was too small to show the screen
 };
 
 // The time-zone rule the clock converts with: offset west of UTC in seconds,

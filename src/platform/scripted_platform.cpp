@@ -64,6 +64,12 @@ bool ScriptedPlatform::key_waiting() {
 
 int ScriptedPlatform::read_key() {
   while (!script_.empty() && script_.front().kind != Step::kKey) key_waiting();
+  if (const int spare = console().spare_row()) {
+    ++spare_row_checks_;
+    if (!console().row_is_blank(spare) && spare_row_shown_++ == 0)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        spare_row_first_shown_ += static_cast<char>(console().char_at(column, spare));
+  }
   if (script_.empty()) {
     stop_reason_ = StopReason::kScriptEnded;
     return kInputEnded;

@@ -53,6 +53,11 @@ class ScriptedPlatform : public Platform {
   const std::string& printed() const { return printed_; }
 
   int presents() const { return presents_; }
+  // At each key read while the screen has a spare row: how often that was,
+  // and how often the row showed something (the first such row's text).
+  int spare_row_checks() const { return spare_row_checks_; }
+  int spare_row_shown() const { return spare_row_shown_; }
+  const std::string& spare_row_first_shown() const { return spare_row_first_shown_; }
 
   // Platform.
   void present() override { ++presents_; }
@@ -97,4 +102,7 @@ class ScriptedPlatform : public Platform {
   bool printer_writes_fail_ = false;
   std::string printed_;
   int presents_ = 0;
+  int spare_row_checks_ = 0;
+  int spare_row_shown_ = 0;
+  std::string spare_row_first_shown_;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "clock/calendar.h"
+#include "platform/keys.h"
 #include "platform/terminal_curses.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_printer.h"
@@ -38,14 +39,13 @@ bool locale_is_utf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// The locale from the environment; C.UTF-8 for the characters when that is
-// not UTF-8. True when the terminal is to get UTF-8.
+// The locale from the environment. True when it is UTF-8, so the terminal
+// is to get UTF-8; a locale of another code set (C, Latin-1) says that the
+// terminal shows that code set, so it gets no UTF-8, whatever other locales
+// the machine has.
 bool choose_locale() {
   std::setlocale(LC_ALL, "");
-  if (locale_is_utf8()) return true;
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && locale_is_utf8()) return true;
-  std::setlocale(LC_CTYPE, "");
-  return false;
+  return locale_is_utf8();
 }
 
 // What puts the terminal back after a crash: attributes off, cursor shown in
@@ -71,6 +71,24 @@ struct TerminalPlatform::Impl {
   int empty_wakes = 0;
 
   bool running() const { return screen != nullptr; }
+  // While the terminal is too small to show the screen, no key is typed into
+  // it unseen: a quit key ends the input (the program then saves and ends
+  // as on a quit), any other key gets the bell.
+  void take_keys_while_hidden(const Console& console) {
+    if (!display || display->fits(console)) return;
+    std::string key;
+    bool refused = false;
+    while (keyboard.has_key()) {
+      key.assign(1, static_cast<char>(keyboard.take_key()));
+      if (key[0] == '\0' && keyboard.has_key()) key += static_cast<char>(keyboard.take_key());
+      if (is_quit_key(key)) {
+        end_input(StopReason::kQuitKey);
+        return;
+      }
+      refused = true;
+    }
+    if (refused) beep();
+  }
   void end_input(StopReason reason) {
     if (stop == StopReason::kNone) stop = reason;
   }
@@ -140,22 +158,24 @@ void TerminalPlatform::present() {
 
 // Reads what the keyboard has, and follows a change of the window's size.
 // False when the keyboard gave nothing.
-static bool take_input(TerminalPlatform& platform, TerminalKeyboard& keyboard, TerminalScreen& display) {
-  TerminalKeyboard::Drained drained = keyboard.drain();
+bool TerminalPlatform::take_input() {
+  Impl& m = *impl_;
+  TerminalKeyboard::Drained drained = m.keyboard.drain();
   // After SIGWINCH always all anew: the window may have shrunk and grown
   // back, and the terminal cut what it showed. The KEY_RESIZE that ncurses
   // queues itself, only when the size is new.
-  if (terminal_signals::take_resize() || (drained.resized && display.size_changed())) {
-    display.resize();
-    platform.present();
+  if (terminal_signals::take_resize() || (drained.resized && m.display->size_changed())) {
+    m.display->resize();
+    present();
   }
+  m.take_keys_while_hidden(console());
   return drained.got_codes;
 }
 
 bool TerminalPlatform::key_waiting() {
   Impl& m = *impl_;
   if (m.keyboard.has_key() || m.input_ended()) return true;
-  take_input(*this, m.keyboard, *m.display);
+  take_input();
   if (m.keyboard.has_key()) return true;
   present();
   const long long now = clock_ns(CLOCK_REALTIME);
@@ -171,10 +191,10 @@ bool TerminalPlatform::key_waiting() {
         return true;
       case terminal_signals::Wake::kSignal:
         if (m.input_ended()) return true;
-        take_input(*this, m.keyboard, *m.display);  // a resize, most likely
+        take_input();  // a resize, most likely
         break;
       case terminal_signals::Wake::kReady:
-        if (take_input(*this, m.keyboard, *m.display)) {
+        if (take_input()) {
           m.empty_wakes = 0;
         } else if (++m.empty_wakes >= kEmptyWakesOfHangup) {
           m.end_input(StopReason::kHangup);

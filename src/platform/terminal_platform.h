@@ -40,6 +40,8 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<PrinterStream> open_printer() override;
 
  private:
+  bool take_input();
+
   struct Impl;
   Impl* impl_;
   FolderFiles files_;

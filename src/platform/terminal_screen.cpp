@@ -52,18 +52,32 @@ const char* terminal_string(const char* capability) {
   return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-std::string too_small_message(const std::string& program, int columns, int rows) {
+std::string too_small_message(const std::string& program, int columns, int rows, int needed_rows) {
   return program + " needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
-         std::to_string(kScreenRows) + " (this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ")";
+         std::to_string(needed_rows) + " (this one is " + std::to_string(columns) + " x " + std::to_string(rows) +
+         "). Alt-Q, Ctrl-C, Ctrl-X or Ctrl-Z quits, saving the log.";
 }
 
 TerminalScreen::TerminalScreen(bool unicode, std::string program) : program_(std::move(program)) {
   for (int b = 0; b < 256; ++b) {
     const uint8_t byte = static_cast<uint8_t>(b);
     const char32_t glyph = cp437_to_unicode(byte);
+    line_drawing_[b] = false;
     // A glyph that would not take exactly one cell falls back too.
-    const bool single = wcwidth(static_cast<wchar_t>(glyph)) == 1;
-    glyphs_[b] = unicode && single ? glyph : static_cast<char32_t>(static_cast<unsigned char>(cp437_to_ascii(byte)));
+    if (unicode && wcwidth(static_cast<wchar_t>(glyph)) == 1) {
+      glyphs_[b] = static_cast<wchar_t>(glyph);
+    } else if (const char letter = unicode ? 0 : cp437_to_line_drawing(byte)) {
+      // ncurses' entry of the set: the terminal's own glyph where terminfo
+      // has one, else an ASCII stand-in of ncurses' choice.
+      wchar_t text[CCHARW_MAX + 1] = {};
+      attr_t attributes = A_NORMAL;
+      short pair = 0;
+      getcchar(NCURSES_WACS(letter), text, &attributes, &pair, nullptr);
+      glyphs_[b] = text[0] != L'\0' ? text[0] : static_cast<wchar_t>(cp437_to_ascii(byte));
+      line_drawing_[b] = (attributes & A_ALTCHARSET) != 0;
+    } else {
+      glyphs_[b] = static_cast<wchar_t>(static_cast<unsigned char>(cp437_to_ascii(byte)));
+    }
   }
   shown_.fill(0);
 }
@@ -74,19 +88,27 @@ bool TerminalScreen::size_changed() const {
          (size.ws_row != getmaxy(stdscr) || size.ws_col != getmaxx(stdscr));
 }
 
-bool TerminalScreen::fits() const { return getmaxy(stdscr) >= kScreenRows && getmaxx(stdscr) >= kScreenColumns; }
+// A screen with a spare row can do with one row less.
+static int rows_needed(const Console& console) { return console.spare_row() != 0 ? kScreenRows - 1 : kScreenRows; }
+
+bool TerminalScreen::fits(const Console& console) const {
+  return getmaxy(stdscr) >= rows_needed(console) && getmaxx(stdscr) >= kScreenColumns;
+}
 
 void TerminalScreen::show(Console& console) {
-  if (!fits()) {
-    if (!small_shown_) show_too_small();
+  if (!fits(console)) {
+    show_too_small(console);
   } else {
-    if (small_shown_) {
-      werase(stdscr);
-      small_shown_ = false;
+    const int left_out = getmaxy(stdscr) < kScreenRows ? console.spare_row() : 0;
+    if (!small_shown_.empty() || left_out != left_out_) {
+      if (!small_shown_.empty()) werase(stdscr);
+      small_shown_.clear();
+      left_out_ = left_out;
       all_stale_ = true;
     }
     const size_t row_bytes = kScreenColumns * 2;
     for (int row = 1; row <= kScreenRows; ++row) {
+      if (row == left_out_) continue;
       const size_t offset = static_cast<size_t>(row - 1) * row_bytes;
       if (all_stale_ || std::memcmp(&shown_[offset], console.cells() + offset, row_bytes) != 0) draw_row(console, row);
     }
@@ -99,16 +121,20 @@ void TerminalScreen::show(Console& console) {
   for (int bells = console.take_bells(); bells > 0; --bells) beep();
 }
 
+int TerminalScreen::terminal_row(int row) const { return left_out_ != 0 && row > left_out_ ? row - 2 : row - 1; }
+
 void TerminalScreen::draw_row(const Console& console, int row) {
   const size_t offset = static_cast<size_t>(row - 1) * kScreenColumns * 2;
   const uint8_t* cells = console.cells() + offset;
   cchar_t line[kScreenColumns];
   for (int column = 0; column < kScreenColumns; ++column) {
-    const wchar_t text[2] = {static_cast<wchar_t>(glyphs_[cells[column * 2]]), L'\0'};
-    setcchar(&line[column], text, attributes_of(cells[column * 2 + 1]), 0, nullptr);
+    const uint8_t byte = cells[column * 2];
+    const wchar_t text[2] = {glyphs_[byte], L'\0'};
+    const attr_t attributes = attributes_of(cells[column * 2 + 1]) | (line_drawing_[byte] ? A_ALTCHARSET : A_NORMAL);
+    setcchar(&line[column], text, attributes, 0, nullptr);
   }
   // One call a row; it draws the bottom right corner too.
-  mvwadd_wchnstr(stdscr, row - 1, 0, line, kScreenColumns);
+  mvwadd_wchnstr(stdscr, terminal_row(row), 0, line, kScreenColumns);
   std::memcpy(&shown_[offset], cells, kScreenColumns * 2);
 }
 
@@ -120,7 +146,7 @@ void TerminalScreen::place_cursor(const Console& console) {
   }
   set_cursor_mode(console.cursor_shape() == CursorShape::kBlock ? 2 : 1);
   leaveok(stdscr, FALSE);
-  wmove(stdscr, console.cursor_row() - 1, console.cursor_column() - 1);
+  wmove(stdscr, terminal_row(console.cursor_row()), console.cursor_column() - 1);
 }
 
 void TerminalScreen::set_cursor_mode(int mode) {
@@ -156,11 +182,14 @@ void TerminalScreen::reset_cursor_shape() {
   shape_set_ = 0;
 }
 
-void TerminalScreen::show_too_small() {
+// Draws the message only when it is new: the size or the screen changed.
+void TerminalScreen::show_too_small(const Console& console) {
   const int rows = getmaxy(stdscr);
   const int columns = getmaxx(stdscr);
+  const std::string message = too_small_message(program_, columns, rows, rows_needed(console));
+  if (message == small_shown_) return;
   werase(stdscr);
-  std::vector<std::string> lines = wrap_words(too_small_message(program_, columns, rows), columns);
+  std::vector<std::string> lines = wrap_words(message, columns);
   int top = rows > static_cast<int>(lines.size()) ? (rows - static_cast<int>(lines.size())) / 2 : 0;
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
     int left = (columns - static_cast<int>(lines[i].size())) / 2;
@@ -168,7 +197,7 @@ void TerminalScreen::show_too_small() {
   }
   set_cursor_mode(0);
   leaveok(stdscr, TRUE);
-  small_shown_ = true;
+  small_shown_ = message;
 }
 
 void TerminalScreen::resize() {
@@ -178,5 +207,5 @@ void TerminalScreen::resize() {
   werase(stdscr);
   clearok(curscr, TRUE);  // the terminal may have garbled what it showed
   all_stale_ = true;
-  small_shown_ = false;
+  small_shown_.clear();
 }

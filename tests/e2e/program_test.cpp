@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EachQuitKey,
 TEST(SmallTerminal, ShowsTheMessageAndComesBackWhole) {
   TempFolder folder;
   PtyTerminal t(options_for(kQvorak, folder, 70, 20));
-  ASSERT_TRUE(t.wait_for_words("qvorak needs a terminal of at least 80 x 25 (this one is 70 x 20)")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_words("qvorak needs a terminal of at least 80 x 24 (this one is 70 x 20)")) << t.screen_text();
   EXPECT_EQ(std::string::npos, t.screen_words().find("ENTER to continue")) << "no broken banner";
 
   t.resize(80, 25);
@@ -180,7 +180,7 @@ TEST(SmallTerminal, ShowsTheMessageAndComesBackWhole) {
   t.send("x");
   ASSERT_TRUE(t.wait_for_text("Last 8 Contacts"));
   t.resize(60, 20);
-  ASSERT_TRUE(t.wait_for_words("needs a terminal of at least 80 x 25 (this one is 60 x 20)")) << t.screen_text();
+  ASSERT_TRUE(t.wait_for_words("needs a terminal of at least 80 x 24 (this one is 60 x 20)")) << t.screen_text();
   t.resize(100, 30);
   ASSERT_TRUE(t.wait_for_text("Last 8 Contacts")) << t.screen_text();
   expect_golden_rows(t, "main_qrp", kFixedMainRows);

@@ -48,10 +48,11 @@ int status_of(int wait_status) {
 // The environment of a program under test: nothing of ours but the
 // sanitizers' settings, so no locale or terminal setting leaks in. An entry
 // of `more` replaces the one of the same name.
-std::vector<std::string> test_environment(const std::string& home, const std::string& term,
+std::vector<std::string> test_environment(const std::string& home, const std::string& term, const std::string& lang,
                                           const std::vector<std::string>& more) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home};
   if (!term.empty()) env.push_back("TERM=" + term);
+  if (!lang.empty()) env.push_back("LANG=" + lang);
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& entry : more) {
@@ -71,6 +72,51 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+// The length of the escape sequence at in[i] (an ESC), 0 while it is not
+// whole yet: a CSI up to its final byte, any other up to the byte after
+// its intermediates.
+static size_t escape_length(const std::string& in, size_t i) {
+  size_t j = i + 1;
+  if (j < in.size() && in[j] == '[') {
+    for (++j; j < in.size(); ++j)
+      if (in[j] >= 0x40 && in[j] <= 0x7E) return j - i + 1;
+    return 0;
+  }
+  while (j < in.size() && in[j] >= 0x20 && in[j] <= 0x2F) ++j;
+  return j < in.size() ? j - i + 1 : 0;
+}
+
+std::string RepeatExpander::feed(const char* bytes, size_t length) {
+  const std::string in = held_ + std::string(bytes, length);
+  held_.clear();
+  std::string out;
+  for (size_t i = 0; i < in.size();) {
+    if (in[i] != '\033') {
+      const char c = in[i++];
+      out += c;
+      last_ = c >= 0x20 && c < 0x7F ? c : 0;
+      continue;
+    }
+    const size_t sequence = escape_length(in, i);
+    if (sequence == 0) {  // the rest comes with the next piece
+      held_ = in.substr(i);
+      break;
+    }
+    const std::string body = in.substr(i + 1, sequence - 1);  // "[77b" for a repeat
+    const bool repeat = body.size() >= 2 && body.front() == '[' && body.back() == 'b' &&
+                        body.find_first_not_of("0123456789", 1) == body.size() - 1;
+    if (repeat && last_ != 0) {
+      const int count = body.size() == 2 ? 1 : std::atoi(body.c_str() + 1);
+      out.append(static_cast<size_t>(count), last_);
+    } else {
+      out += in.substr(i, sequence);
+      last_ = 0;
+    }
+    i += sequence;
+  }
+  return out;
+}
 
 char look_letter(const TermCell& cell) {
   if (cell.underline) return cell.bold || cell.reverse || cell.blink ? '?' : 'u';
@@ -124,7 +170,7 @@ PtyTerminal::PtyTerminal(const Options& options) : columns_(options.columns), ro
 
   std::vector<std::string> args = {options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env = test_environment(options.folder, options.term, options.env);
+  std::vector<std::string> env = test_environment(options.folder, options.term, options.lang, options.env);
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
   struct winsize size = {};
@@ -181,7 +227,9 @@ bool PtyTerminal::read_output(int wait_ms) {
     if (count > 0) {
       got = true;
       bytes_received_ += static_cast<size_t>(count);
-      vterm_input_write(vterm_, buffer, static_cast<size_t>(count));
+      for (ssize_t i = 0; i < count; ++i) high_bytes_received_ += (static_cast<unsigned char>(buffer[i]) & 0x80) != 0;
+      const std::string expanded = repeats_.feed(buffer, static_cast<size_t>(count));
+      vterm_input_write(vterm_, expanded.data(), expanded.size());
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -343,7 +391,7 @@ PlainRun run_without_terminal(const std::string& binary, const std::vector<std::
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   std::vector<std::string> all = {binary};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<std::string> env = test_environment(folder, "xterm-256color", {});
+  std::vector<std::string> env = test_environment(folder, "xterm-256color", "C.UTF-8", {});
   std::vector<char*> argv = pointers(all);
   std::vector<char*> envp = pointers(env);
   pid_t pid = 0;

@@ -14,6 +14,20 @@
 struct VTerm;
 struct VTermScreen;
 
+// Spells out the repeats (CSI n b) of a terminal's output before libvterm
+// reads it: libvterm 0.1.4 ends a repeat that reaches the last column in the
+// wrap state, so the next character lands on the next row, which no real
+// terminal does. ncurses sends a repeat right after the one character it
+// repeats, as xterm's terminfo has it. Fed in pieces as output arrives.
+class RepeatExpander {
+ public:
+  std::string feed(const char* bytes, size_t length);
+
+ private:
+  std::string held_;  // the start of what may be a repeat, until its end arrives
+  char last_ = 0;     // the byte before, when it was a printable ASCII character
+};
+
 // How a cell looks: its character and attributes.
 struct TermCell {
   char32_t ch = U' ';
@@ -38,6 +52,7 @@ class PtyTerminal {
     int columns = 80;
     int rows = 25;
     std::string term = "xterm-256color";
+    std::string lang = "C.UTF-8";  // LANG; empty for none (the C locale)
     std::vector<std::string> env;  // more NAME=value entries
   };
 
@@ -79,6 +94,8 @@ class PtyTerminal {
   int cursor_row() const { return cursor_row_; }
   int bells() const { return bells_; }
   size_t bytes_received() const { return bytes_received_; }
+  // Of them, the bytes 0x80 to 0xFF: none on a terminal that is not UTF-8.
+  size_t high_bytes_received() const { return high_bytes_received_; }
 
   // The window gets a new size; the program is told by SIGWINCH.
   void resize(int columns, int rows);
@@ -107,6 +124,7 @@ class PtyTerminal {
   int rows_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
+  RepeatExpander repeats_;
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
   int cursor_shape_ = 0;
@@ -114,6 +132,7 @@ class PtyTerminal {
   int cursor_row_ = 1;
   int bells_ = 0;
   size_t bytes_received_ = 0;
+  size_t high_bytes_received_ = 0;
   bool exited_ = false;
   int exit_status_ = -1;
   int term_signal_ = 0;
