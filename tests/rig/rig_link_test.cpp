@@ -332,7 +332,8 @@ TEST(RigLink, WritesNothingOnTheStandardError) {
   dup2(saved, 2);
   close(saved);
   close(capture);
-  EXPECT_EQ(read_file_text(file), "");
+  const std::string written = read_file_text(file);
+  EXPECT_EQ(written.size(), 0u) << written.substr(0, 400);
 }
 
 }  // namespace
