@@ -227,7 +227,8 @@ TEST(RigLink, SlowRigctldNeverHoldsTheCaller) {
     slowest = std::max(slowest, milliseconds_since(before));
     std::this_thread::sleep_for(milliseconds(5));
   }
-  EXPECT_LT(slowest, 100) << "a reading waited for the rig";
+  // A reading that waited for the rig would take the whole answer timeout.
+  EXPECT_LT(slowest, quick_timing().answer_timeout.count() / 2) << "a reading waited for the rig";
   EXPECT_EQ(reading.state, RigLinkState::kNotReached) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kNoAnswer) << describe(reading);
 

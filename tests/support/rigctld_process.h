@@ -19,6 +19,7 @@ class RigctldProcess {
 
   bool started() const { return process_ != nullptr; }
   int port() const { return port_; }
+  pid_t process_id() const { return process_ != nullptr ? process_->pid() : -1; }
   // "127.0.0.1:PORT", as --rigctld takes it.
   std::string address() const;
 
