@@ -20,7 +20,7 @@ void prepare_hamlib() {
   });
 }
 
-std::mutex& hamlib_open_lock() {
+std::mutex& hamlib_lock() {
   static std::mutex lock;
   return lock;
 }

@@ -50,43 +50,40 @@ RigProblem HamlibSession::open(int stop_fd) {
   close();
   prepare_hamlib();
   RIG* rig;
+  std::string host, port;
+  bool network;
   {
-    std::lock_guard<std::mutex> lock(hamlib_open_lock());
+    std::lock_guard<std::mutex> lock(hamlib_lock());
     rig = rig_init(target_.model);
-  }
-  if (rig == nullptr) return RigProblem::kFailed;
-  // Hamlib's own answer timeout for a rigctld is 10 s with 5 retries; one
-  // bounded try is enough when the link tries again on its own anyway.
-  bool configured =
-      set_conf(rig, "timeout", std::to_string(timing_.answer_timeout.count())) && set_conf(rig, "retry", "0");
-  if (configured && !target_.port.empty()) configured = set_conf(rig, "rig_pathname", target_.port);
-  if (!configured) {
-    std::lock_guard<std::mutex> lock(hamlib_open_lock());
-    rig_cleanup(rig);
-    return RigProblem::kFailed;
+    if (rig == nullptr) return RigProblem::kFailed;
+    // Hamlib's own answer timeout for a rigctld is 10 s with 5 retries; one
+    // bounded try is enough when the link tries again on its own anyway.
+    bool configured =
+        set_conf(rig, "timeout", std::to_string(timing_.answer_timeout.count())) && set_conf(rig, "retry", "0");
+    if (configured && !target_.port.empty()) configured = set_conf(rig, "rig_pathname", target_.port);
+    if (!configured) {
+      rig_cleanup(rig);
+      return RigProblem::kFailed;
+    }
+    char pathname[HAMLIB_FILPATHLEN] = "";
+    rig_get_conf2(rig, rig_token_lookup(rig, "rig_pathname"), pathname, sizeof pathname);
+    network = rig->caps->port_type != RIG_PORT_NONE && split_host_port(pathname, host, port);
   }
 
-  // A network address is tried with a bounded connect first (rig_open's own
-  // connect has no timeout).
-  char pathname[HAMLIB_FILPATHLEN] = "";
-  rig_get_conf2(rig, rig_token_lookup(rig, "rig_pathname"), pathname, sizeof pathname);
-  std::string host, port;
-  if (rig->caps->port_type != RIG_PORT_NONE && split_host_port(pathname, host, port)) {
+  // A network address is tried with a bounded connect first: rig_open's own
+  // connect has no timeout.
+  if (network) {
     const RigProblem reachable = probe_tcp(host, port, timing_.connect_timeout, stop_fd);
     if (reachable != RigProblem::kNone) {
-      std::lock_guard<std::mutex> lock(hamlib_open_lock());
+      std::lock_guard<std::mutex> lock(hamlib_lock());
       rig_cleanup(rig);
       return reachable;
     }
   }
 
-  int status;
-  {
-    std::lock_guard<std::mutex> lock(hamlib_open_lock());
-    status = rig_open(rig);
-  }
+  std::lock_guard<std::mutex> lock(hamlib_lock());
+  const int status = rig_open(rig);
   if (status != RIG_OK) {
-    std::lock_guard<std::mutex> lock(hamlib_open_lock());
     rig_cleanup(rig);
     return status == -RIG_EIO ? RigProblem::kCannotOpen : problem_of(status);
   }
@@ -98,6 +95,7 @@ RigProblem HamlibSession::open(int stop_fd) {
 
 RigProblem HamlibSession::read(uint64_t& frequency_hertz, std::string& mode) {
   if (rig_ == nullptr) return RigProblem::kFailed;
+  std::lock_guard<std::mutex> lock(hamlib_lock());
   freq_t frequency = 0;
   int status = rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
   if (status != RIG_OK) return problem_of(status);
@@ -115,7 +113,7 @@ RigProblem HamlibSession::read(uint64_t& frequency_hertz, std::string& mode) {
 
 void HamlibSession::close() {
   if (rig_ == nullptr) return;
-  std::lock_guard<std::mutex> lock(hamlib_open_lock());
+  std::lock_guard<std::mutex> lock(hamlib_lock());
   rig_close(rig_);
   rig_cleanup(rig_);
   rig_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 
 #include "rig/hamlib_library.h"
 
@@ -90,7 +91,11 @@ std::string rig_target_from_options(const std::string& model, const std::string&
   if (!all_digits(model) || model.size() > 6) return "not a Hamlib rig model number: '" + shown(model) + "'";
   const int number = std::atoi(model.c_str());
   prepare_hamlib();
-  const rig_caps* caps = number == RIG_MODEL_NONE ? nullptr : rig_get_caps(number);
+  const rig_caps* caps;
+  {
+    std::lock_guard<std::mutex> lock(hamlib_lock());
+    caps = number == RIG_MODEL_NONE ? nullptr : rig_get_caps(number);
+  }
   if (caps == nullptr) return "unknown Hamlib rig model " + model + " ('rigctl -l' lists the models)";
 
   std::string host, service;

@@ -17,7 +17,8 @@ struct RigTarget {
 // From --rig and --rig-port (or their environment variables; either may be
 // ""). Fills target and gives "" when they name a rig that can work (or no
 // rig at all), else the message for the operator. Whether the rig answers is
-// not checked here.
+// not checked here. At start-up, before a link runs (a link's thread may hold
+// Hamlib for as long as a slow rig takes).
 std::string rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target);
 
 // From --rigctld HOST:PORT: model 2 at that address; the message as above.
