@@ -66,7 +66,9 @@ RigProblem probe_tcp(const std::string& host, const std::string& port, std::chro
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* addresses = nullptr;
   const int found = getaddrinfo(host.c_str(), port.c_str(), &hints, &addresses);
-  if (found != 0) return found == EAI_NONAME || found == EAI_NODATA ? RigProblem::kUnknownHost : RigProblem::kFailed;
+  if (found != 0)
+    return found == EAI_NONAME || found == EAI_NODATA || found == EAI_AGAIN ? RigProblem::kUnknownHost
+                                                                            : RigProblem::kFailed;
   // Like Hamlib, each address in turn; the first that accepts will do.
   RigProblem result = RigProblem::kFailed;
   for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {

@@ -273,6 +273,14 @@ TEST(RigLink, AddressThatNeverAnswersIsNotReachedAndClosesAtOnce) {
   EXPECT_LT(milliseconds_since(start), 1000 + 400);
 }
 
+TEST(RigLink, MissingSerialDeviceIsNotReached) {
+  WakeSignal wake;
+  HamlibRigLink link(RigTarget{1035, "/dev/ttyUSB-no-such-device"}, wake, quick_timing());
+  RigReading reading;
+  EXPECT_TRUE(wait_for_reading(link, wake, not_reached, reading, 5000)) << describe(reading);
+  EXPECT_EQ(reading.problem, RigProblem::kCannotOpen) << describe(reading);
+}
+
 // The signal mask of a thread of this process, from /proc.
 unsigned long long blocked_signals(const std::string& task) {
   std::ifstream status("/proc/self/task/" + task + "/status");
