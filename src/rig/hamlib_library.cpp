@@ -21,6 +21,8 @@ void prepare_hamlib() {
 }
 
 std::mutex& hamlib_lock() {
-  static std::mutex lock;
-  return lock;
+  // Never destroyed: a link's thread that was left inside a slow call may
+  // still hold it while the program ends.
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }

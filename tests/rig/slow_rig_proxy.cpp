@@ -6,8 +6,9 @@
 //
 // It listens on a free loopback port and writes that port as the first line
 // on its standard output. A line "MS" on its standard input sets a new delay
-// for the answers that arrive from then on. With --log, what the clients send
-// goes to the standard error, one line a question.
+// for the answers that arrive from then on; at the end of its standard input
+// it ends. With --log, what the clients send goes to the standard error, one
+// line a question.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -124,7 +125,6 @@ int main(int argc, char** argv) {
 
   std::list<Pair> pairs;
   std::string control;  // a partial line of the standard input
-  bool control_open = true;
   for (;;) {
     // The earliest held answer sets how long poll may sleep.
     int timeout_ms = -1;
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
     std::vector<pollfd> fds;
     fds.push_back({listener, POLLIN, 0});
-    fds.push_back({control_open ? 0 : -1, POLLIN, 0});
+    fds.push_back({0, POLLIN, 0});
     for (const Pair& pair : pairs) {
       fds.push_back({pair.client, POLLIN, 0});
       fds.push_back({pair.upstream_ended ? -1 : pair.upstream, POLLIN, 0});
@@ -151,15 +151,12 @@ int main(int argc, char** argv) {
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       char buffer[64];
       ssize_t got = read(0, buffer, sizeof buffer);
-      if (got <= 0) {
-        control_open = false;
-      } else {
-        control.append(buffer, static_cast<size_t>(got));
-        size_t end;
-        while ((end = control.find('\n')) != std::string::npos) {
-          delay = std::chrono::milliseconds(std::atoi(control.substr(0, end).c_str()));
-          control.erase(0, end + 1);
-        }
+      if (got <= 0) return 0;  // the test that started it is gone
+      control.append(buffer, static_cast<size_t>(got));
+      size_t end;
+      while ((end = control.find('\n')) != std::string::npos) {
+        delay = std::chrono::milliseconds(std::atoi(control.substr(0, end).c_str()));
+        control.erase(0, end + 1);
       }
     }
 

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ ChildProcess::ChildProcess(const Options& options) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     signal(SIGPIPE, SIG_DFL);
-    close_range(3, ~0U, 0);  // no socket of the test stays open in the program
+    close_range(3, ~0U, 0);            // no socket of the test stays open in the program
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that crashes leaves no daemon behind
     execv(argv[0], argv.data());
     _exit(127);
   }
