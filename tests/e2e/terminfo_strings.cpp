@@ -41,3 +41,14 @@ std::string terminfo_string(const std::string& term, const std::string& capabili
 bool terminfo_knows(const std::string& term) {
   return with_entry(term, [] {});
 }
+
+std::vector<std::string> terminfo_key_forms(const std::string& term, const std::vector<std::string>& capabilities,
+                                            const std::string& otherwise) {
+  std::vector<std::string> forms;
+  for (const std::string& capability : capabilities) {
+    std::string bytes = terminfo_string(term, capability);
+    if (!bytes.empty()) forms.push_back(bytes);
+  }
+  if (forms.empty() && !otherwise.empty()) forms.push_back(otherwise);
+  return forms;
+}
