@@ -110,6 +110,9 @@ bool named_key(int code, KeyBytes& bytes) {
   return false;
 }
 
+// Codes of ncurses that stand for no key: the mouse, a new window size.
+bool no_key(int code) { return code == curses_key::kMouse || code == curses_key::kResize; }
+
 // The sequence without its modifier: a final letter drops every parameter,
 // a final '~' keeps the first one. rxvt marks Ctrl with a final '^' (and
 // Ctrl-Shift with '@') in place of '~', and Shift (with "[") or Ctrl (with
@@ -182,7 +185,7 @@ int continuations_of(int lead) {
 }  // namespace
 
 void KeyDecoder::learn(int code, const std::string& sequence) {
-  if (KeyBytes fixed; code < 0x100 || named_key(code, fixed)) return;  // a fixed meaning stays
+  if (KeyBytes fixed; code < 0x100 || named_key(code, fixed) || no_key(code)) return;  // a fixed meaning stays
   KeyDecoder reader;
   std::string keys;
   for (char c : sequence) reader.feed(static_cast<uint8_t>(c), keys);
@@ -236,7 +239,7 @@ void KeyDecoder::feed_ground(int code, std::string& out) {
       out += learned->second;
     else if (KeyBytes key; named_key(code, key))
       put(key, out);
-    else if (code != curses_key::kMouse && code != curses_key::kResize)
+    else if (!no_key(code))
       put(extended(scan::kUnknown), out);  // a key of no use, as on the PC: the bell
     return;
   }

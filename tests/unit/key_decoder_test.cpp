@@ -243,6 +243,7 @@ const LearnedCase kLearnedCases[] = {
     {"a sequence of no known key", 600, "\033[99~", ext(scan::kUnknown)},
     {"two keys are not one", 601, "ab", ext(scan::kUnknown)},
     {"a cut-short sequence", 602, "\033[1", ext(scan::kUnknown)},
+    {"the mouse stays no key", curses_key::kMouse, "\033[M", ""},
 };
 
 class KeyDecoderLearned : public testing::TestWithParam<LearnedCase> {};
