@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // The key codes of ncurses' getch() (its KEY_* values) that the decoder
@@ -31,12 +32,33 @@ constexpr int kBackTab = 0541;   // KEY_BTAB, Shift-Tab
 constexpr int kEnd = 0550;
 constexpr int kFind = 0552;    // what some terminals call the Home key
 constexpr int kSelect = 0601;  // ... and the End key
+constexpr int kF0 = 0410;      // KEY_F(n) is kF0 + n
+// Shifted editing keys (KEY_SDC ...).
+constexpr int kShiftDelete = 0577;
+constexpr int kShiftEnd = 0602;
+constexpr int kShiftFind = 0605;
+constexpr int kShiftHome = 0607;
+constexpr int kShiftInsert = 0610;
+constexpr int kShiftLeft = 0611;
+constexpr int kShiftNext = 0614;
+constexpr int kShiftPrevious = 0616;
+constexpr int kShiftRight = 0622;
+constexpr int kSuspend = 0627;  // no fixed meaning: the Linux console's Ctrl-Z
+constexpr int kMouse = 0631;    // no key
+constexpr int kResize = 0632;   // no key
 }  // namespace curses_key
 
 class KeyDecoder {
  public:
+  // The terminal's key table binds the code to these bytes. A code of no
+  // fixed meaning (the suspend key, the codes the table makes up for keys of
+  // its own such as ESC [ Z on the Linux console) then gives the key that
+  // the bytes are; bytes that are not one key make it a key of no use.
+  void learn(int code, const std::string& sequence);
   // Feeds one code of getch(): a byte 0-255 or a KEY_* code. The key bytes
-  // of every key it completes are appended to out.
+  // of every key it completes are appended to out; a key code the decoder
+  // knows nothing of is an extended key of no use, which the program
+  // answers with the bell.
   void feed(int code, std::string& out);
   // No further code came within the short wait: ends the key that is half
   // read (a lone Esc gives 27, a lone high-bit byte is a meta key, an
@@ -63,4 +85,5 @@ class KeyDecoder {
   uint8_t lead_ = 0;      // first byte of a UTF-8 character
   char32_t code_point_ = 0;
   int continuations_left_ = 0;
+  std::map<int, std::string> learned_;  // key bytes of codes that learn() was told of
 };

@@ -18,11 +18,22 @@ constexpr uint8_t kPgDn = 81;
 constexpr uint8_t kIns = 82;
 constexpr uint8_t kDel = 83;
 constexpr uint8_t kAlt1 = 120;
+constexpr uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+constexpr uint8_t kF11 = 133;
+constexpr uint8_t kF12 = 134;
+// A key that the PC keyboard does not have (F13, the keypad's centre, ...):
+// an extended key that no key table of the program knows.
+constexpr uint8_t kUnknown = 255;
 }  // namespace scan
 
 // Whether the bytes of one key are a quit key: Ctrl-C, Ctrl-X, Ctrl-Z, or
 // Alt-Q (0 and its scan code).
 bool is_quit_key(const std::string& key);
+
+// Scan code of the function key F1 to F12.
+constexpr uint8_t function_key_scan_code(int n) {
+  return n <= 10 ? static_cast<uint8_t>(scan::kF1 + n - 1) : n == 11 ? scan::kF11 : scan::kF12;
+}
 
 // Scan code of Alt with a letter (either case) or the digit 1; 0 for others.
 uint8_t alt_scan_code(char key);

@@ -100,12 +100,37 @@ const BytesCase kBytesCases[] = {
     {"PgDn", {"\033[6~"}, ext(scan::kPgDn)},
     {"Shift-Tab", {"\033[Z"}, ext(scan::kShiftTab)},
     {"keypad Enter", {"\033OM"}, "\r"},
-    {"F5 unknown: swallowed", {"\033[15~"}, ""},
-    {"F1 unknown: swallowed", {"\033OP"}, ""},
+    {"F1, application mode", {"\033OP"}, ext(scan::kF1)},
+    {"F4, application mode", {"\033OS"}, ext(scan::kF1 + 3)},
+    {"F1, rxvt", {"\033[11~"}, ext(scan::kF1)},
+    {"F5", {"\033[15~"}, ext(scan::kF1 + 4)},
+    {"F6", {"\033[17~"}, ext(scan::kF1 + 5)},
+    {"F10", {"\033[21~"}, ext(scan::kF1 + 9)},
+    {"F11", {"\033[23~"}, ext(scan::kF11)},
+    {"F12", {"\033[24~"}, ext(scan::kF12)},
+    {"Shift-F5 is F5", {"\033[15;2~"}, ext(scan::kF1 + 4)},
+    {"F1, Linux console", {"\033[[A"}, ext(scan::kF1)},
+    {"F5, Linux console", {"\033[[E"}, ext(scan::kF1 + 4)},
+    {"Shift-Up, rxvt", {"\033[a"}, ext(scan::kUp)},
+    {"Ctrl-Down, rxvt", {"\033Ob"}, ext(scan::kDown)},
+    {"Ctrl-Del, rxvt", {"\033[3^"}, ext(scan::kDel)},
+    {"Ctrl-Shift-End, rxvt", {"\033[8@"}, ext(scan::kEnd)},
     {"terminal report swallowed", {"\033[?1;2c"}, ""},
-    {"unknown sequence, then a key", {"\033[15~q"}, "q"},
+    {"device attributes swallowed", {"\033[>0;95;0c"}, ""},
+    {"unknown sequence, then a key", {"\033[99~q"}, "q"},
     {"ESC [ alone is never Alt", {"\033["}, ""},
-    {"ESC O alone is never Alt", {"\033O"}, ""},
+    {"ESC O alone is Alt-Shift-O", {"\033O"}, ext(24)},
+    {"ESC O, a pause, then a letter", {"\033O", "x"}, ext(24) + "x"},
+    {"ESC O and a letter at once are a sequence", {"\033Ox"}, ""},
+    {"stray 0x83 is no Ctrl-C", {"\x83"}, byte(0xFF)},
+    {"stray 0x98 is no Ctrl-X", {"\x98"}, byte(0xFF)},
+    {"stray 0x9A is no Ctrl-Z", {"\x9a"}, byte(0xFF)},
+    {"stray bytes together", {"\x83\x98\x9a"}, byte(0xFF) + byte(0xFF) + byte(0xFF)},
+    {"stray 0x8D is no Enter", {"\x8d"}, byte(0xFF)},
+    {"stray 0x9B is no Esc", {"\x9b"}, byte(0xFF)},
+    {"stray 0xFF is no Esc", {"\xff"}, byte(0xFF)},
+    {"Esc, then a stray byte", {"\033\x83"}, "\033" + byte(0xFF)},
+    {"stray byte after a lead byte", {"\xe2\x83"}, byte(0xFF)},
     {"sequence broken by Enter", {"\033[1\r"}, "\r"},
     {"overlong sequence dropped", {"\033[" + std::string(40, '1') + "~x"}, "x"},
     {"several keys in one burst", {"ab\033[Ac"}, "ab" + ext(scan::kUp) + "c"},
@@ -146,7 +171,17 @@ const CodesCase kCodesCases[] = {
     {"KEY_C3 keypad PgDn", {curses_key::kKeypadC3}, ext(scan::kPgDn)},
     {"KEY_FIND as Home", {curses_key::kFind}, ext(scan::kHome)},
     {"KEY_SELECT as End", {curses_key::kSelect}, ext(scan::kEnd)},
-    {"KEY_F(1) gives nothing", {0411}, ""},
+    {"KEY_F(1)", {curses_key::kF0 + 1}, ext(scan::kF1)},
+    {"KEY_F(10)", {curses_key::kF0 + 10}, ext(scan::kF1 + 9)},
+    {"KEY_F(11)", {curses_key::kF0 + 11}, ext(scan::kF11)},
+    {"KEY_F(12)", {curses_key::kF0 + 12}, ext(scan::kF12)},
+    {"KEY_F(13) is an extended key of no known use", {curses_key::kF0 + 13}, ext(scan::kUnknown)},
+    {"a code of no known key", {0777}, ext(scan::kUnknown)},
+    {"KEY_MOUSE is no key", {curses_key::kMouse}, ""},
+    {"KEY_RESIZE is no key", {curses_key::kResize}, ""},
+    {"KEY_SLEFT is Left", {curses_key::kShiftLeft}, ext(scan::kLeft)},
+    {"KEY_SDC is Del", {curses_key::kShiftDelete}, ext(scan::kDel)},
+    {"KEY_SHOME is Home", {curses_key::kShiftHome}, ext(scan::kHome)},
     {"Esc then KEY_UP: Alt-Up is Up", {27, curses_key::kUp}, ext(scan::kUp)},
     {"KEY_UP breaks a sequence", {27, '[', curses_key::kUp}, ext(scan::kUp)},
     {"KEY_UP after a lone lead byte", {0xC3, curses_key::kUp}, ext(46) + ext(scan::kUp)},
@@ -180,6 +215,96 @@ TEST(KeyDecoder, WaitsForTheRestOfAKeyOnlyWhenHalfRead) {
   EXPECT_EQ("x" + ext(scan::kHome), out);
   decoder.wait_ran_out(out);  // nothing half read: nothing happens
   EXPECT_EQ("x" + ext(scan::kHome), out);
+}
+
+// Codes that the terminal library gives for what the terminal's terminfo
+// entry defines: the code, the bytes the entry names for it, and the
+// program's key.
+struct LearnedCase {
+  const char* note;
+  int code;
+  std::string sequence;
+  std::string expected;
+};
+void PrintTo(const LearnedCase& c, std::ostream* os) { *os << c.note; }
+
+const LearnedCase kLearnedCases[] = {
+    {"Linux console: ESC [ Z as a key of its own", 512, "\033[Z", ext(scan::kShiftTab)},
+    {"Linux console: Ctrl-Z as the suspend key", curses_key::kSuspend, "\x1a", "\x1a"},
+    {"xterm: Ctrl-Left", 550, "\033[1;5D", ext(scan::kLeft)},
+    {"xterm: Ctrl-Del", 524, "\033[3;5~", ext(scan::kDel)},
+    {"rxvt: Shift-Up", 529, "\033[a", ext(scan::kUp)},
+    {"rxvt: Ctrl-Del", 511, "\033[3^", ext(scan::kDel)},
+    {"rxvt: Ctrl-End as KEY_EOL", 0517, "\033[8^", ext(scan::kEnd)},
+    {"a cancel key that sends Ctrl-C", 0543, "\x03", "\x03"},
+    {"Backspace as Ctrl-H", curses_key::kBackspace, "\b", "\b"},
+    {"Linux console: Shift-Tab as ESC Tab keeps its name", curses_key::kBackTab, "\033\t", ext(scan::kShiftTab)},
+    {"F1 keeps its name whatever it sends", curses_key::kF0 + 1, "\033[[A", ext(scan::kF1)},
+    {"a sequence of no known key", 600, "\033[99~", ext(scan::kUnknown)},
+    {"two keys are not one", 601, "ab", ext(scan::kUnknown)},
+    {"a cut-short sequence", 602, "\033[1", ext(scan::kUnknown)},
+    {"the mouse stays no key", curses_key::kMouse, "\033[M", ""},
+};
+
+class KeyDecoderLearned : public testing::TestWithParam<LearnedCase> {};
+
+TEST_P(KeyDecoderLearned, GivesTheKeyOfTheSequence) {
+  const LearnedCase& c = GetParam();
+  KeyDecoder decoder;
+  decoder.learn(c.code, c.sequence);
+  std::string out;
+  decoder.feed(c.code, out);
+  EXPECT_FALSE(decoder.waiting_for_more()) << c.note;
+  EXPECT_EQ(c.expected, out) << c.note;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderLearned, testing::ValuesIn(kLearnedCases));
+
+TEST(KeyDecoder, LearningLeavesOtherCodesAlone) {
+  KeyDecoder decoder;
+  decoder.learn(512, "\033[Z");
+  std::string out;
+  decoder.feed(513, out);
+  decoder.feed(curses_key::kUp, out);
+  EXPECT_EQ(ext(scan::kUnknown) + ext(scan::kUp), out);
+}
+
+// The quit keys: Ctrl-C, Ctrl-X, Ctrl-Z and Alt-Q.
+bool is_quit_source(uint8_t b) {
+  return b == 3 || b == 24 || b == 26 || b == 'q' || b == 'Q' || b == 0xD1 || b == 0xF1;
+}
+
+int quit_keys_in(const std::string& keys) {
+  int count = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(keys[i]);
+    if (b == 0) {
+      if (i + 1 < keys.size() && keys[i + 1] == 16) ++count;
+      ++i;
+    } else if (b == 3 || b == 24 || b == 26) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// Every input of one or two bytes, together and apart: a quit key comes out
+// only where one went in (Ctrl-C, Ctrl-X, Ctrl-Z, or Alt-Q as Esc q or as a
+// byte with the high bit).
+TEST(KeyDecoder, NoBytesButAQuitKeyQuit) {
+  int wrong = 0;
+  std::string first_wrong;
+  for (int a = 0; a < 256; ++a)
+    for (int b = -1; b < 256; ++b) {
+      const std::string one = byte(a);
+      const std::string two = b < 0 ? "" : byte(b);
+      int sources = is_quit_source(static_cast<uint8_t>(a)) + (b >= 0 && is_quit_source(static_cast<uint8_t>(b)));
+      for (const auto& bursts : {std::vector<std::string>{one + two}, std::vector<std::string>{one, two}}) {
+        if (quit_keys_in(decode_bursts(bursts)) <= sources) continue;
+        if (wrong++ == 0) first_wrong = std::to_string(a) + " " + std::to_string(b);
+      }
+    }
+  EXPECT_EQ(0, wrong) << "first: bytes " << first_wrong;
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // clears the list, Ctrl-G rings the bell, Ctrl-B toggles the cursor between
 // underline and block, Ctrl-E hides and shows it, Ctrl-P pauses 1.5 s,
 // Ctrl-T shows the clock (calendar time "T..." and ticks of the day "K..."
-// for a zone 5 hours west with no daylight-saving time), Ctrl-D ends. The
-// exit status tells why the input ended: 0 Ctrl-D, 3 hang-up, 4 terminate.
+// for a zone 5 hours west with no daylight-saving time), Ctrl-D ends. With
+// --keys every key the program knows is only listed: '~' clears the list
+// and '`' ends. The exit status tells why the input ended: 0 Ctrl-D (or
+// '`'), 3 hang-up, 4 terminate.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/terminal_platform.h"
@@ -42,7 +45,8 @@ void draw_keys(Console& con, const std::string& list) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool keys_only = argc > 1 && std::strcmp(argv[1], "--keys") == 0;
   TerminalPlatform platform(".", "terminal_probe");
   std::string error;
   if (!platform.start(error)) {
@@ -63,18 +67,20 @@ int main() {
       status = platform.stop_reason() == StopReason::kHangup ? 3 : 4;
       break;
     }
-    if (key == 4) break;
-    if (key == 12) {
+    if (key == (keys_only ? '`' : 4)) break;
+    if (key == (keys_only ? '~' : 12)) {
       list.clear();
-    } else if (key == 20) {
+    } else if (!keys_only && key == 20) {
       const ZoneRule five_hours_west = {18000, 0};
       list = "T" + std::to_string(platform.calendar_time(five_hours_west)) + " K" +
              std::to_string(platform.ticks_of_day(five_hours_west)) + " ";
     } else {
-      if (key == 16) platform.pause_ms(1500);
-      if (key == 7) con.beep();
-      if (key == 2) block = !block;
-      if (key == 5) visible = !visible;
+      if (!keys_only) {
+        if (key == 16) platform.pause_ms(1500);
+        if (key == 7) con.beep();
+        if (key == 2) block = !block;
+        if (key == 5) visible = !visible;
+      }
       char hex[4];
       std::snprintf(hex, sizeof hex, "%02X ", key);
       list += hex;
