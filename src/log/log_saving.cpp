@@ -87,6 +87,13 @@ void load_current_log(State& s) {
   }
   // The changes made since this log was last saved, if a crash cut the run short.
   replay_journal(s);
+  // A log refused at load is neither changed nor saved: none of it stays in
+  // memory, so a band change or a quit has nothing of it to write and leads
+  // away at once. Its files stay as they are.
+  if (s.log_save_refused && s.START != nullptr) {
+    release_list(s);
+    s.K = 0;
+  }
 }
 
 SaveReport write_current_log(State& s) {
