@@ -173,16 +173,7 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 // Reads one band-and-mode log and its journal and adds its contacts.
 void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
   const std::string name = std::string("fd") + BANDI[band] + MODEI[mode] + ".log";
-  std::vector<uint8_t> bytes;
-  if (s.platform.file_exists(name)) {
-    FileStatus status = s.platform.read_file(name, bytes);
-    if (!status.ok) {
-      read.errors.push_back(failure_text(name, status.error));
-      return;
-    }
-  }
-  release_list(s);
-  if (load_records(s, name, bytes, read) && replay_over_list(s, name, bytes, read)) {
+  if (load_submission_log(s, name, read)) {
     int position = 0;
     for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
       SubmissionContact sc;
@@ -202,6 +193,19 @@ void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, Submissi
 auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE); }
 
 }  // namespace
+
+bool load_submission_log(State& s, const std::string& name, SubmissionRead& read) {
+  std::vector<uint8_t> bytes;
+  release_list(s);
+  if (s.platform.file_exists(name)) {
+    FileStatus status = s.platform.read_file(name, bytes);
+    if (!status.ok) {
+      read.errors.push_back(failure_text(name, status.error));
+      return false;
+    }
+  }
+  return load_records(s, name, bytes, read) && replay_over_list(s, name, bytes, read);
+}
 
 const char* submission_text_problem(const char* text, size_t size, bool required) {
   const size_t length = strnlen(text, size);

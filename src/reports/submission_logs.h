@@ -37,6 +37,12 @@ struct SubmissionRead {
 // scratch; leaves it empty.
 SubmissionRead read_submission_logs(State& s, SubmissionLog& log);
 
+// Loads the log file `name` into the state's list as the program loads it:
+// its whole records, then its ".buf" journal replayed (the files stay as they
+// are). No file is an empty log. False after an error, which `read` names;
+// its notes tell what was left out.
+bool load_submission_log(State& s, const std::string& name, SubmissionRead& read);
+
 // Why a text cannot go into a submission, or null when it can: empty (when
 // required), or not plain printable ASCII without blanks.
 const char* submission_text_problem(const char* text, size_t size, bool required);

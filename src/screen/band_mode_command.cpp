@@ -118,6 +118,11 @@ CommandEnd change_log(State& s, const Choice& choice) {
     CLRL8(s);  // the panel keys can have shown the old log during the choice
   }
   DISPLCTR(s);
+  // Only now do the settings name the new band and mode: a crash before this
+  // restarts on the log left, which holds every contact shown until then, and
+  // a crash after it on the new log. A failure is told, and the quit tries
+  // again.
+  save_settings(s);
   return CommandEnd::kRestart;
 }
 

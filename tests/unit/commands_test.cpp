@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kCommandLine = " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
-constexpr int kBand20 = 3, kCW = 0;  // indexes of CTX
+constexpr int kBand20 = 3, kBand15 = 4, kCW = 0;  // indexes of CTX
 
 // A session whose script starts with the banner's key.
 struct Program {
@@ -105,11 +105,13 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     });
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(c.new_records);
-    // The log left, as the list held it, and the settings of that moment.
+    // The log left, as the list held it; the settings name the new log, once
+    // it is loaded, and keep the count of the log left.
     EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
     const STNPARAM p = e.settings();
-    EXPECT_STREQ("20", p.PBAND);
+    EXPECT_STREQ("15", p.PBAND);
     EXPECT_EQ(4, p.CTX[kBand20][kCW]);
+    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, p.CTX[kBand15][kCW]);
     // The new band and its log.
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
@@ -536,6 +538,24 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ(old_settings, e.t.folder.read("vorak.cfg"));
     EXPECT_EQ(log_bytes(3), e.t.folder.read("fd40SSB.log"));
   }
+}
+
+// The settings that name the new log cannot be written: the change is made
+// all the same (the log left is saved), and the operator reads why.
+TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
+  Program e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  int settings_writes = 0;
+  e.p().set_fault([&](const std::string& op, const std::string& name) {
+    return op == "write" && name == "vorak.cfg" && ++settings_writes == 2 ? ENOSPC : 0;
+  });
+  std::string message;
+  e.p().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(pad("File error vorak.cfg: No space left on device", 80), message);
+  EXPECT_STREQ("15", e.t.state.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("20", e.settings().PBAND);  // as the change began
+  EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
 }
 
 // A band change in the middle of editing a logged contact: the contact
