@@ -26,12 +26,12 @@ constexpr int kLastColumn = 78;  // the right edge of the panel image
 
 // A mode's line: the seven band counts (160 first), its contacts, the mode
 // multiplier written into the text, the power multiplier and its points.
-void format_mode_line(char* line, size_t size, int16_t mode, const int32_t (&CTX)[kBandCount][kModeCount], int32_t csum,
-                      int power, int32_t subtot) {
+void format_mode_line(char* line, size_t size, int16_t mode, const int32_t (&counts)[kBandCount][kModeCount],
+                      int32_t csum, int power, int32_t subtot) {
   const char* format = CMX[mode] == 2 ? "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    2     %-1d      %4ld"
                                       : "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    1     %-1d      %4ld";
-  std::snprintf(line, size, format, CTX[0][mode], CTX[1][mode], CTX[2][mode], CTX[3][mode], CTX[4][mode], CTX[5][mode],
-                CTX[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
+  std::snprintf(line, size, format, counts[0][mode], counts[1][mode], counts[2][mode], counts[3][mode], counts[4][mode],
+                counts[5][mode], counts[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
 }
 
 // Counts of five digits widen a line; one that no longer fits the panel

@@ -33,8 +33,9 @@ struct SubmissionRead {
 
 // Reads "vorak.cfg" and every "fd" + band + mode + ".log" of the band and mode
 // tables, with its ".buf" journal, through the state's platform, and checks
-// every text that a submission writes. Uses the state's contact list as
-// scratch; leaves it empty.
+// every text that a submission writes. Every other log of the folder is
+// named: an error when it holds contacts, a note when it holds none. Uses the
+// state's contact list as scratch; leaves it empty.
 SubmissionRead read_submission_logs(State& s, SubmissionLog& log);
 
 // Loads the log file `name` into the state's list as the program loads it:

@@ -151,7 +151,7 @@ TEST(CrashAfterABandChange, RestartOpensOnTheBandInUseAndTheScoreCountsEveryCont
   ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
   t.send("s");
   // CW: 160 80 40 20 ...; 3 contacts x 2 points x 5.
-  ASSERT_TRUE(t.wait_for_text("Composite Score")) << t.screen_text();
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(17, 58, 68) == "Total Score"; })) << t.screen_text();
   EXPECT_EQ("0     0     2     1     0     0     0     3", t.row_text(12, 11, 53)) << t.screen_text();
   EXPECT_EQ("     30", t.row_text(17, 71, 77));
   // The submission of this very moment claims the same.
