@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "entry/startup.h"
+#include "log/change_refusal.h"
 #include "log/journal.h"
 #include "log/log_saving.h"
 #include "platform/keys.h"
@@ -291,6 +292,34 @@ TEST(RefusedChanges, FullLogKeepsItsCountAndLoadsAgain) {
   load_current_log(s);
   EXPECT_FALSE(s.log_save_refused);
   EXPECT_EQ(kMostRecords, s.K);
+}
+
+}  // namespace
+
+namespace {
+
+// A full log whose journal holds one more contact (as an earlier version that
+// let the counter wrap could leave it) is refused at load, as a log of more
+// than 32767 contacts is: the counter never goes negative.
+TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(kMostRecords));
+  {
+    ScriptedPlatform platform(t.folder.path());
+    State s(platform, QRP_EDITION);
+    load_current_log(s);
+    log_contact(s, numbered_contact(kMostRecords + 1));
+    ASSERT_TRUE(journal_logged(s, *s.LAST));
+  }
+  const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
+  load_current_log(t.state);
+  EXPECT_EQ(0, t.state.K);
+  EXPECT_EQ(0, list_length(t.state));
+  EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
+            trimmed(row_bytes(t.console(), 25)));
+  EXPECT_TRUE(refusal_of_changes(t.state).refused());
+  EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
+  EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
 }
 
 }  // namespace
