@@ -73,6 +73,15 @@ fresh_folder
 rm "$work/run/fd40CW.log" && mkdir "$work/run/fd40CW.log"
 expect 1 "fd40CW.log: Is a directory" "$vorak" --cabrillo
 
+# A log of a band of no list is named; with contacts in it nothing is written.
+fresh_folder
+cp "$fixtures/fd40CW.log" "$work/run/fd17CW.log"
+expect 1 "fd17CW.log: 2 contacts not included" "$qvorak" --cabrillo out.cab
+[ -e "$work/run/out.cab" ] && fail "an output file with a log of no list"
+: >"$work/run/fd17CW.log"
+expect 0 "fd17CW.log: holds no contact, not included" "$vorak" --adif out.adi
+[ -s "$work/run/out.adi" ] || fail "no output beside an empty log of no list"
+
 fresh_folder
 expect 1 "fd02SSB.log: is one of the logger's own files" "$qvorak" --adif fd02SSB.log
 cmp -s "$work/run/fd02SSB.log" "$fixtures/fd02SSB.log" || fail "a log was written over"

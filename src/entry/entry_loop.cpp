@@ -10,6 +10,8 @@
 #include "clock/clock.h"
 #include "entry/dupe_display.h"
 #include "entry/panel.h"
+#include "entry/refusal_display.h"
+#include "log/change_refusal.h"
 #include "log/contact_list.h"
 #include "log/journal.h"
 #include "platform/platform.h"
@@ -47,6 +49,13 @@ void set_entry_states(State& s, int16_t state) {
   for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.FIELD[i].STATFL = state;
 }
 
+// The position of a contact in the list, 0 for the oldest.
+int position_of(const State& s, const CONTACT& c) {
+  int position = 0;
+  for (const CONTACT* p = s.START; p != nullptr && p != &c; p = p->NEXT) ++position;
+  return position;
+}
+
 // Call field, state 1: the Search prompt; the call is searched as soon as
 // it is finished.
 Flow search_call(State& s) {
@@ -76,23 +85,33 @@ Flow worked_before(State& s) {
   const int key = show_worked_contact(s, *s.CURRENT);
   if (key == kInputEnded) return Flow::kStop;
   SCRNPARAM& call = call_field(s);
-  if (key == 'E' || key == 'e') {
+  const bool edit = key == 'E' || key == 'e';
+  const bool remove = key == 'D' || key == 'd';
+  ChangeRefusal refusal = edit || remove ? refusal_of_changes(s) : ChangeRefusal{};
+  if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.CURRENT, 112);
     CURON(s);
     return Flow::kDone;
   }
-  if (key == 'D' || key == 'd') {
-    const int16_t records = s.NUMREC;
-    DELETE(s);
-    if (s.NUMREC != records) journal_deleted(s, s.Z);
-    s.CURRENT = nullptr;
-    --s.K;
-    DISPLCTR(s);
+  if (remove && !refusal.refused()) {
+    // The deletion is journaled before the contact leaves the list and the screen.
+    if (journal_deleted(s, position_of(s, *s.CURRENT))) {
+      DELETE(s);
+      s.CURRENT = nullptr;
+      --s.K;
+      DISPLCTR(s);
+    } else {
+      refusal = refusal_of_changes(s);
+    }
   }
   call.STATFL = ST_READY;
   s.X = 0;
   DISPLAST8(s, s.X, s.LAST);
+  if (refusal.refused()) {
+    show_status(s, "Search", 7);
+    show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
+  }
   CURON(s);
   return Flow::kDone;
 }
@@ -100,6 +119,16 @@ Flow worked_before(State& s) {
 // Call field, state 3: a new call; its serial number is shown and the
 // class is typed next.
 Flow new_call(State& s) {
+  const ChangeRefusal refusal = refusal_of_new_contact(s);
+  if (refusal.refused()) {
+    // Back to the Search prompt with the call in its field, for another log.
+    SCRNPARAM& call = call_field(s);
+    show_status(s, "Search", 7);
+    MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+    call.STATFL = ST_READY;
+    show_refusal(s, "Not logged", refusal);
+    return Flow::kDone;
+  }
   show_status(s, "      ", 7);
   std::snprintf(s.KSTR, sizeof s.KSTR, "%d", s.K + 1);
   show_status(s, s.KSTR, 14);
@@ -203,26 +232,29 @@ void log_contact(State& s) {
   set_entry_states(s, ST_READY);
   read_clock(s);
   BLDDBASE(s);
-  const bool stored = s.INFO != nullptr;
-  if (stored) journal_logged(s, *s.INFO);
-  if (!stored) {
+  const bool out_of_memory = s.INFO == nullptr;
+  // A contact that its journal did not take is not on disk: it leaves the
+  // list again before the screen ever shows it.
+  const bool journaled = !out_of_memory && journal_logged(s, *s.INFO);
+  if (!out_of_memory && !journaled) {
+    remove_last(s);
+    s.INFO = nullptr;
+  }
+  if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
     s.K = static_cast<int16_t>(list_length(s));
     DISPLCTR(s);
   }
   s.X = 0;
   DISPLAST8(s, s.X, s.LAST);
-  if (!stored) wait_for_key(s);  // "out of mem" stays until the operator acts
+  if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
   CLRRCD(s);
+  if (!out_of_memory && !journaled) {
+    show_status(s, "Search", 7);  // no serial number was given
+    show_refusal(s, "Not logged", refusal_of_changes(s));
+  }
   XCLOCK(s);
   s.N = F_CALL;
-}
-
-// The position of a contact in the list, 0 for the oldest.
-int position_of(const State& s, const CONTACT& c) {
-  int position = 0;
-  for (const CONTACT* p = s.START; p != nullptr && p != &c; p = p->NEXT) ++position;
-  return position;
 }
 
 // The Section field of an edit was finished: the contact takes the new
@@ -230,14 +262,22 @@ int position_of(const State& s, const CONTACT& c) {
 void finish_edit(State& s) {
   s.SW3 = 0;
   CONTACT& c = *s.CURRENT;
-  copy_text(c.CALL, s.FIELD[F_CALL].STRBUF);
-  copy_text(c.CLASS, s.FIELD[F_ECLASS].STRBUF);
-  copy_text(c.SECTION, s.FIELD[F_ESECTION].STRBUF);
-  journal_edited(s, position_of(s, c), c);
+  CONTACT changed = c;
+  copy_text(changed.CALL, s.FIELD[F_CALL].STRBUF);
+  copy_text(changed.CLASS, s.FIELD[F_ECLASS].STRBUF);
+  copy_text(changed.SECTION, s.FIELD[F_ESECTION].STRBUF);
+  // The contact takes the new texts only once the journal holds them.
+  const bool journaled = journal_edited(s, position_of(s, c), changed);
+  if (journaled) {
+    copy_text(c.CALL, changed.CALL);
+    copy_text(c.CLASS, changed.CLASS);
+    copy_text(c.SECTION, changed.SECTION);
+  }
   CLRRCD(s);
   place_on_panel(s, c, 15);
   set_entry_states(s, ST_READY);
   s.N = F_CALL;
+  if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s));
 }
 
 // The Class field (N = 10): on to the Section, back to the Call, or abandoned.

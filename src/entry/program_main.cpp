@@ -44,6 +44,7 @@ class FolderPlatform : public Platform {
   }
   FileStatus rename_file(const std::string& from, const std::string& to) override { return files_.rename(from, to); }
   FileStatus remove_file(const std::string& name) override { return files_.remove(name); }
+  FileStatus folder_names(std::vector<std::string>& names) override { return files_.names(names); }
   std::unique_ptr<PrinterStream> open_printer() override { return nullptr; }
 
  private:

@@ -85,6 +85,17 @@ void append_at_tail(State& s, CONTACT* c) {
   s.LAST = c;
 }
 
+void remove_last(State& s) {
+  CONTACT* c = s.LAST;
+  if (c == nullptr) return;
+  s.LAST = c->PRIOR;
+  if (s.LAST != nullptr)
+    s.LAST->NEXT = nullptr;
+  else
+    s.START = nullptr;
+  s.platform.release_contact(c);
+}
+
 void release_list(State& s) {
   CONTACT* c = s.START;
   while (c != nullptr) {

@@ -20,6 +20,8 @@ void DELETE(State& s);
 // Links a contact in behind LAST at once, without the walk of DLS_STORE: for
 // contacts that come back from a file in their order.
 void append_at_tail(State& s, CONTACT* c);
+// Takes the newest contact out of the list and gives its block back.
+void remove_last(State& s);
 // Gives every contact of the list back and leaves the list empty.
 void release_list(State& s);
 // Number of contacts in the list.

@@ -88,6 +88,22 @@ void load_current_log(State& s) {
   }
   // The changes made since this log was last saved, if a crash cut the run short.
   replay_journal(s);
+  // More than K can count, as a journal of a run that let the counter wrap
+  // can hold: refused as a log of more than 32767 contacts is.
+  const int contacts = list_length(s);
+  if (contacts > kMostRecords) {
+    s.log_save_refused = true;
+    s.log_refusal = "over 32767 contacts with its journal, not loaded";
+    show_error_line(s, std::string(s.FILENAME) + " and its journal hold " + std::to_string(contacts) +
+                           " contacts, more than 32767: not loaded");
+  }
+  // A log refused at load is neither changed nor saved: none of it stays in
+  // memory, so a band change or a quit has nothing of it to write and leads
+  // away at once. Its files stay as they are.
+  if (s.log_save_refused && s.START != nullptr) {
+    release_list(s);
+    s.K = 0;
+  }
 }
 
 SaveReport write_current_log(State& s) {

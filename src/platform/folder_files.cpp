@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,4 +117,19 @@ FileStatus FolderFiles::remove(const std::string& name) const {
   if (::unlink(path(name).c_str()) != 0) return FileStatus::failure(errno);
   sync_folder();
   return FileStatus::success();
+}
+
+FileStatus FolderFiles::names(std::vector<std::string>& out) const {
+  out.clear();
+  DIR* dir = ::opendir(folder_.empty() ? "." : folder_.c_str());
+  if (dir == nullptr) return FileStatus::failure(errno);
+  errno = 0;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") out.push_back(name);
+    errno = 0;
+  }
+  const int err = errno;
+  ::closedir(dir);
+  return err == 0 ? FileStatus::success() : FileStatus::failure(err);
 }

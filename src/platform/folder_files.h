@@ -25,6 +25,8 @@ class FolderFiles {
   FileStatus append(const std::string& name, const std::vector<uint8_t>& bytes) const;
   FileStatus rename(const std::string& from, const std::string& to) const;
   FileStatus remove(const std::string& name) const;
+  // The names of the folder's entries, "." and ".." left out.
+  FileStatus names(std::vector<std::string>& out) const;
 
  private:
   FileStatus sync_folder() const;

@@ -88,6 +88,8 @@ class Platform {
   virtual FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) = 0;
   virtual FileStatus rename_file(const std::string& from, const std::string& to) = 0;
   virtual FileStatus remove_file(const std::string& name) = 0;
+  // The names of the entries of the program's folder, in no order.
+  virtual FileStatus folder_names(std::vector<std::string>& names) = 0;
   // A folder outside the program's folder where a log can be rescued when the
   // program's folder cannot be written; empty when there is none.
   virtual std::string rescue_folder() { return {}; }

@@ -128,6 +128,11 @@ FileStatus ScriptedPlatform::remove_file(const std::string& name) {
   return files_.remove(name);
 }
 
+FileStatus ScriptedPlatform::folder_names(std::vector<std::string>& names) {
+  if (int err = fault("list", "")) return FileStatus::failure(err);
+  return files_.names(names);
+}
+
 namespace {
 
 class MemoryPrinter : public PrinterStream {

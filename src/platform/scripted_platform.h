@@ -39,7 +39,8 @@ class ScriptedPlatform : public Platform {
   int contacts_in_use() const { return contacts_in_use_; }
 
   // Files: a fault gives an errno for an operation ("write", "append",
-  // "rename", "remove", "read") on a name, or 0 to let it through.
+  // "rename", "remove", "read"; "list" of the folder, with an empty name) on
+  // a name, or 0 to let it through.
   using Fault = std::function<int(const std::string& operation, const std::string& name)>;
   void set_fault(Fault fault) { fault_ = std::move(fault); }
   FolderFiles& files() { return files_; }
@@ -75,6 +76,7 @@ class ScriptedPlatform : public Platform {
   FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus rename_file(const std::string& from, const std::string& to) override;
   FileStatus remove_file(const std::string& name) override;
+  FileStatus folder_names(std::vector<std::string>& names) override;
   std::string rescue_folder() override { return rescue_folder_; }
   std::unique_ptr<PrinterStream> open_printer() override;
 

@@ -261,6 +261,8 @@ FileStatus TerminalPlatform::rename_file(const std::string& from, const std::str
 
 FileStatus TerminalPlatform::remove_file(const std::string& name) { return files_.remove(name); }
 
+FileStatus TerminalPlatform::folder_names(std::vector<std::string>& names) { return files_.names(names); }
+
 std::string TerminalPlatform::rescue_folder() {
   const char* home = std::getenv("HOME");
   struct stat info;

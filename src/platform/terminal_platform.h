@@ -36,6 +36,7 @@ class TerminalPlatform : public Platform {
   FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus rename_file(const std::string& from, const std::string& to) override;
   FileStatus remove_file(const std::string& name) override;
+  FileStatus folder_names(std::vector<std::string>& names) override;
   std::string rescue_folder() override;
   std::unique_ptr<PrinterStream> open_printer() override;
 

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "log/contact_list.h"
 #include "platform/console.h"
+#include "reports/submission_logs.h"
 #include "screen/primitives.h"
+#include "screen/status_line.h"
 #include "settings/settings_file.h"
 #include "state.h"
 #include "text.h"
@@ -23,12 +26,12 @@ constexpr int kLastColumn = 78;  // the right edge of the panel image
 
 // A mode's line: the seven band counts (160 first), its contacts, the mode
 // multiplier written into the text, the power multiplier and its points.
-void format_mode_line(char* line, size_t size, int16_t mode, const int16_t (&CTX)[kBandCount][kModeCount], int32_t csum,
-                      int power, int32_t subtot) {
+void format_mode_line(char* line, size_t size, int16_t mode, const int32_t (&counts)[kBandCount][kModeCount],
+                      int32_t csum, int power, int32_t subtot) {
   const char* format = CMX[mode] == 2 ? "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    2     %-1d      %4ld"
                                       : "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    1     %-1d      %4ld";
-  std::snprintf(line, size, format, CTX[0][mode], CTX[1][mode], CTX[2][mode], CTX[3][mode], CTX[4][mode], CTX[5][mode],
-                CTX[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
+  std::snprintf(line, size, format, counts[0][mode], counts[1][mode], counts[2][mode], counts[3][mode], counts[4][mode],
+                counts[5][mode], counts[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
 }
 
 // Counts of five digits widen a line; one that no longer fits the panel
@@ -54,6 +57,28 @@ std::string fit_to_panel(std::string line) {
   return line.substr(0, kWidth);
 }
 
+// The contacts of every band-and-mode log as its files hold them, journal
+// replayed, read as a submission reads them: the summary counts what the
+// submission claims, at every moment, whatever the settings last recorded.
+// A log that cannot be read counts as the settings record it; `problem`
+// then names the first such log.
+void count_logs(State& s, int32_t (&counts)[kBandCount][kModeCount], std::string& problem) {
+  State scratch(s.platform, s.edition);  // its list holds one log at a time
+  for (int b = 0; b < kBandCount; ++b) {
+    for (int m = 0; m < kModeCount; ++m) {
+      SubmissionRead read;
+      const std::string name = std::string("fd") + BANDI[b] + MODEI[m] + ".log";
+      if (load_submission_log(scratch, name, read)) {
+        counts[b][m] = list_length(scratch);
+      } else {
+        counts[b][m] = s.EFILE.CTX[b][m];
+        if (problem.empty()) problem = read.errors.front() + "; counted as the settings recorded it";
+      }
+      release_list(scratch);
+    }
+  }
+}
+
 void put_mode_row(State& s, const char* label, const char* line, int row) {
   MSG2LBUF(s, label, 15, 3, row);
   MSG2LBUF(s, line, 7, kLineColumn, row);
@@ -70,18 +95,21 @@ void SCORE(State& s) {
   if (band_valid && mode_valid) e.CTX[s.BA][s.MO] = s.K;
   e.POWER = s.edition.POWER;
 
+  int32_t counts[kBandCount][kModeCount] = {};
+  std::string problem;
+  count_logs(s, counts, problem);
   int32_t CSUM[kModeCount] = {};
   int32_t SUBTOT[kModeCount] = {};
   int32_t TOT = 0;
   for (int16_t m = 0; m < kModeCount; ++m) {
-    for (int b = 0; b < kBandCount; ++b) CSUM[m] += e.CTX[b][m];
+    for (int b = 0; b < kBandCount; ++b) CSUM[m] += counts[b][m];
     SUBTOT[m] = CSUM[m] * CMX[m] * e.POWER;
     TOT += SUBTOT[m];
   }
   char* const lines[kModeCount] = {s.CW, s.SSB, s.FM, s.DIG};
   for (int16_t m = 0; m < kModeCount; ++m) {
     char full[128];
-    format_mode_line(full, sizeof full, m, e.CTX, CSUM[m], e.POWER, SUBTOT[m]);
+    format_mode_line(full, sizeof full, m, counts, CSUM[m], e.POWER, SUBTOT[m]);
     copy_text(lines[m], sizeof s.CW, fit_to_panel(full).c_str());
   }
   char TOTSTR[12];
@@ -103,5 +131,6 @@ void SCORE(State& s) {
   std::memset(blanks, ' ', 79);
   blanks[79] = '\0';
   MSG2SCR(s, blanks, 7, 1, 25);
+  if (!problem.empty()) show_error_line(s, problem);
   s.console.puttext(3, 10, 78, 17, s.L8SCRBUF);
 }

@@ -3,5 +3,7 @@
 
 struct State;
 
-// Draws the summary and returns at once; the caller waits for the key.
+// Draws the summary and returns at once; the caller waits for the key. It
+// counts the contacts that every log's files hold, journals replayed, as
+// --cabrillo counts them.
 void SCORE(State& s);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 #include "log/contact_list.h"
@@ -173,16 +174,7 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 // Reads one band-and-mode log and its journal and adds its contacts.
 void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
   const std::string name = std::string("fd") + BANDI[band] + MODEI[mode] + ".log";
-  std::vector<uint8_t> bytes;
-  if (s.platform.file_exists(name)) {
-    FileStatus status = s.platform.read_file(name, bytes);
-    if (!status.ok) {
-      read.errors.push_back(failure_text(name, status.error));
-      return;
-    }
-  }
-  release_list(s);
-  if (load_records(s, name, bytes, read) && replay_over_list(s, name, bytes, read)) {
+  if (load_submission_log(s, name, read)) {
     int position = 0;
     for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
       SubmissionContact sc;
@@ -199,9 +191,77 @@ void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, Submissi
   release_list(s);
 }
 
+// Whether a name is that of a log of the band and mode lists, or of its journal.
+bool is_listed_log(const std::string& name) {
+  for (const auto& band : BANDI)
+    for (const auto& mode : MODEI)
+      for (const char* extension : {".log", ".buf"})
+        if (name == std::string("fd") + band + mode + extension) return true;
+  return false;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The words that say why a log is not part of the submission.
+std::string no_list_words() {
+  std::string bands, modes;
+  for (const auto& band : BANDI) bands += std::string(bands.empty() ? "" : " ") + band;
+  for (const auto& mode : MODEI) modes += std::string(modes.empty() ? "" : " ") + mode;
+  return "no log of the bands " + bands + " and the modes " + modes;
+}
+
+// Every other log of the folder (an "fd" name with ".log" or ".buf" whose
+// band and mode are of no list, as a settings file of another band can
+// make): it is named, and one that holds contacts is an error, so no contact
+// is ever left out without a word.
+void tell_logs_left_out(State& s, SubmissionRead& read) {
+  std::vector<std::string> names;
+  FileStatus status = s.platform.folder_names(names);
+  if (!status.ok) {
+    read.errors.push_back(failure_text("the folder", status.error) + " (each of its logs must be seen)");
+    return;
+  }
+  std::set<std::string> stems;
+  for (const std::string& name : names)
+    if (name.compare(0, 2, "fd") == 0 && (ends_with(name, ".log") || ends_with(name, ".buf")) && !is_listed_log(name))
+      stems.insert(name.substr(0, name.size() - 4));
+  for (const std::string& stem : stems) {
+    std::string files;
+    for (const char* extension : {".log", ".buf"})
+      if (s.platform.file_exists(stem + extension)) files += (files.empty() ? "" : " and ") + stem + extension;
+    SubmissionRead log_read;
+    if (!load_submission_log(s, stem + ".log", log_read)) {
+      read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
+      continue;
+    }
+    const int contacts = list_length(s);
+    release_list(s);
+    if (contacts == 0)
+      read.notes.push_back(files + ": holds no contact, not included: " + no_list_words());
+    else
+      read.errors.push_back(files + ": " + std::to_string(contacts) + (contacts == 1 ? " contact" : " contacts") +
+                            " not included: " + no_list_words());
+  }
+}
+
 auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE); }
 
 }  // namespace
+
+bool load_submission_log(State& s, const std::string& name, SubmissionRead& read) {
+  std::vector<uint8_t> bytes;
+  release_list(s);
+  if (s.platform.file_exists(name)) {
+    FileStatus status = s.platform.read_file(name, bytes);
+    if (!status.ok) {
+      read.errors.push_back(failure_text(name, status.error));
+      return false;
+    }
+  }
+  return load_records(s, name, bytes, read) && replay_over_list(s, name, bytes, read);
+}
 
 const char* submission_text_problem(const char* text, size_t size, bool required) {
   const size_t length = strnlen(text, size);
@@ -220,6 +280,7 @@ SubmissionRead read_submission_logs(State& s, SubmissionLog& log) {
   read_settings(s, log, read);
   for (int16_t band = 0; band < kBandCount; ++band)
     for (int16_t mode = 0; mode < kModeCount; ++mode) read_log(s, band, mode, log, read);
+  tell_logs_left_out(s, read);
   std::stable_sort(
       log.contacts.begin(), log.contacts.end(),
       [](const SubmissionContact& a, const SubmissionContact& b) { return time_key(a.contact) < time_key(b.contact); });

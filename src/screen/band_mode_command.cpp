@@ -1,5 +1,7 @@
 #include "screen/band_mode_command.h"
 
+#include <cstring>
+
 #include "entry/panel.h"
 #include "log/log_saving.h"
 #include "platform/console.h"
@@ -15,11 +17,12 @@ namespace {
 struct Choice {
   int16_t field;
   int16_t (*valid)(State&);
-  int list_column;                 // the pick list's left column, from row 4
-  const char* const* list;         // its rows
+  int list_column;          // the pick list's left column, from row 4
+  const char* const* list;  // its rows
   int list_rows;
 };
 
+// clang-format off
 constexpr const char* kBandList[] = {
     "\xDA\xC4\xC4\xC4\xBF", "\xB3" "160\xB3", "\xB3" "80 \xB3", "\xB3" "40 \xB3", "\xB3" "20 \xB3",
     "\xB3" "15 \xB3",       "\xB3" "10 \xB3", "\xB3" "02 \xB3", "\xC0\xC4\xC4\xC4\xD9",
@@ -27,6 +30,7 @@ constexpr const char* kBandList[] = {
 constexpr const char* kModeList[] = {
     "\xDA\xC4\xC4\xC4\xBF", "\xB3" "CW \xB3", "\xB3SSB\xB3", "\xB3" "FM \xB3", "\xB3" "DIG\xB3", "\xC0\xC4\xC4\xC4\xD9",
 };
+// clang-format on
 
 const Choice kBand = {F_BAND, VALIDBAND, 3, kBandList, 9};
 const Choice kMode = {F_MODE, VALIDMODE, 14, kModeList, 6};
@@ -39,16 +43,33 @@ void draw_list(State& s, const Choice& choice) {
 }
 
 // Edits the field until its value is a name of its table, drawing the pick
-// list and sounding the bell after each refusal.
+// list and sounding the bell after each refusal. A refused value is never
+// taken: the field's text goes back to the one in use while its cells keep
+// what was typed, so a quit or a stop during the choice saves the band and
+// mode of the log in use.
 Flow edit_until_valid(State& s, const Choice& choice) {
+  SCRNPARAM& field = s.FIELD[choice.field];
+  char in_use[sizeof field.STRBUF];
+  std::memcpy(in_use, field.STRBUF, sizeof in_use);
   for (;;) {
     const Flow flow = EDITFLD(s);
     if (flow != Flow::kDone) return flow;
     if (choice.valid(s)) return Flow::kDone;
+    std::memcpy(field.STRBUF, in_use, sizeof in_use);
     s.console.gotoxy(1, 1);
     draw_list(s, choice);
     BEEP(s);
   }
+}
+
+// The counter reads 0 while the log is being left. K itself goes on counting
+// the list, which is the log left (saved by now) until the new one is read,
+// so that a quit or a stop during the choice saves that log's count.
+void show_zero_counter(State& s) {
+  const int16_t count = s.K;
+  s.K = 0;
+  DISPLCTR(s);
+  s.K = count;
 }
 
 // The contact being edited belonged to the log just left: the edit ends with
@@ -71,8 +92,7 @@ CommandEnd change_log(State& s, const Choice& choice) {
   }
   if (s.K != 0) {
     CLRL8(s);
-    s.K = 0;
-    DISPLCTR(s);
+    show_zero_counter(s);
   }
   const SCRNPARAM& f = s.FIELD[choice.field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
@@ -98,6 +118,11 @@ CommandEnd change_log(State& s, const Choice& choice) {
     CLRL8(s);  // the panel keys can have shown the old log during the choice
   }
   DISPLCTR(s);
+  // Only now do the settings name the new band and mode: a crash before this
+  // restarts on the log left, which holds every contact shown until then, and
+  // a crash after it on the new log. A failure is told, and the quit tries
+  // again.
+  save_settings(s);
   return CommandEnd::kRestart;
 }
 

@@ -1,7 +1,9 @@
 // Crashes at random moments: the real program logs, edits and deletes
-// contacts and changes band, from a script, in a pseudo-terminal, and is
-// killed with SIGKILL; started again in the same folder, every change that
-// the screen had shown as done must be in its log, and nothing else.
+// contacts and changes band and mode (now and then through a refused value
+// and its pick list), from a script, in a pseudo-terminal, and is killed with
+// SIGKILL; started again in the same folder, it must open on the band and
+// mode that were in use, and every change that the screen had shown as done
+// must be in its log, and nothing else.
 //
 // VORAK_CRASH_KILLS sets the number of kills (20 by default) and
 // VORAK_CRASH_SEED the random seed (random by default; printed).
@@ -19,7 +21,6 @@
 #include "log/contact_list.h"
 #include "log/log_saving.h"
 #include "platform/scripted_platform.h"
-#include "settings/settings_file.h"
 #include "state.h"
 #include "support/temp_folder.h"
 #include "text.h"
@@ -43,31 +44,43 @@ int env_number(const char* name, int fallback) {
   return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
-// What the folder holds for a band: its log with its journal replayed, read
-// by the program's own code from a copy of the folder (a replay may tidy the
-// journal, and the folder under test must stay as the crash left it).
-Log read_log(const TempFolder& folder, const std::string& band) {
+// The bands and modes the run moves between; a log is named by both.
+const char* const kBands[] = {"20", "15"};
+const char* const kModes[] = {"CW", "SSB"};
+
+struct BandMode {
+  std::string band, mode;
+  bool operator==(const BandMode& o) const { return band == o.band && mode == o.mode; }
+  bool operator<(const BandMode& o) const { return band + "/" + mode < o.band + "/" + o.mode; }
+  std::string text() const { return band + " " + mode; }
+};
+
+// What the folder holds for a band and mode: its log with its journal
+// replayed, read by the program's own code from a copy of the folder (a
+// replay may tidy the journal, and the folder under test must stay as the
+// crash left it).
+Log read_log(const TempFolder& folder, const BandMode& log_of) {
   TempFolder copy;
-  for (const char* name : {"fd20CW.log", "fd20CW.buf", "fd15CW.log", "fd15CW.buf"})
-    if (folder.exists(name)) copy.write(name, folder.read(name));
+  for (const char* band : kBands)
+    for (const char* mode : kModes)
+      for (const char* extension : {".log", ".buf"}) {
+        const std::string name = std::string("fd") + band + mode + extension;
+        if (folder.exists(name)) copy.write(name, folder.read(name));
+      }
   ScriptedPlatform platform(copy.path());
   State s(platform, QRP_EDITION);
-  copy_text(s.FIELD[F_BAND].STRBUF, band.c_str());
-  copy_text(s.FIELD[F_MODE].STRBUF, "CW");
+  copy_text(s.FIELD[F_BAND].STRBUF, log_of.band.c_str());
+  copy_text(s.FIELD[F_MODE].STRBUF, log_of.mode.c_str());
   load_current_log(s);
   Log log;
   for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) log.push_back({c->CALL, c->CLASS, c->SECTION});
   return log;
 }
 
-// The band the program starts on: the settings file's, else the built-in 20.
-std::string start_band(const TempFolder& folder) {
-  if (!folder.exists("vorak.cfg")) return "20";
-  std::vector<uint8_t> bytes = folder.read("vorak.cfg");
-  STNPARAM p = {};
-  decode_settings(bytes.data(), bytes.size(), p);
-  return member_text(p.PBAND, sizeof p.PBAND);
-}
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+// The band and mode the screen shows.
+BandMode shown_log(const PtyTerminal& t) { return {trimmed(t.row_text(5, 9, 11)), trimmed(t.row_text(5, 20, 22))}; }
 
 class CrashRun {
  public:
@@ -77,16 +90,27 @@ class CrashRun {
   // killed in the middle of one more. Gives false when the program did not
   // answer as expected (a failure is recorded).
   bool live_and_die(const TempFolder& folder) {
-    band_ = start_band(folder);
     PtyTerminal::Options options;
     options.binary = QVORAK_BIN;
     options.folder = folder.path();
     PtyTerminal t(options);
     if (!t.wait_for_text("ENTER to continue...")) return fail(t, "no banner");
     t.send("\r");
-    Log& log = logs_[band_];
-    if (!t.wait_until([&] { return t.row_text(22, 3, 8) == "Search" && counter(t) == std::to_string(log.size()); }))
-      return fail(t, "start-up does not show the " + std::to_string(log.size()) + " contacts of band " + band_);
+    // The main screen is whole once the cursor waits in the Call field.
+    if (!t.wait_until([&] { return t.row_text(22, 3, 8) == "Search" && t.cursor_row() == 22 && counter(t) != ""; }))
+      return fail(t, "no main screen");
+    // The band and mode in use, or the new ones of a change that the kill
+    // caught half done.
+    const BandMode shown = shown_log(t);
+    if (!(shown == in_use_) && !(switching_ && shown == switch_to_))
+      return fail(t, "the restart opens on " + shown.text() + ", not on " + in_use_.text() + " that was in use");
+    in_use_ = shown;
+    switching_ = false;
+    Log& log = logs_[in_use_];
+    if (!t.wait_until([&] { return counter(t) == std::to_string(log.size()); }))
+      return fail(t, "start-up does not show the " + std::to_string(log.size()) + " contacts of " + in_use_.text());
+    if (!log.empty() && !t.wait_until([&] { return panel_shows(t, log.back()); }))
+      return fail(t, "start-up does not show the newest contact " + log.back().call);
     const int complete = std::uniform_int_distribution<int>(0, 3)(random_);
     for (int i = 0; i < complete; ++i)
       if (!act(t, /*kill_at=*/-1)) return false;
@@ -107,25 +131,28 @@ class CrashRun {
     return true;
   }
 
+  int kills_in_a_change() const { return kills_in_a_change_; }
+  int kills_in_a_pick_list() const { return kills_in_a_pick_list_; }
+
   // After a kill: the folder must hold the changes seen as done, plus at
   // most the one in flight. Gives the number of contacts lost.
   int check(const TempFolder& folder) {
     int lost = 0;
-    for (const std::string band : {"20", "15"}) {
-      Log& expected = logs_[band];
-      const Log found = read_log(folder, band);
+    for (auto& [log_of, expected] : logs_) {
+      const Log found = read_log(folder, log_of);
+      const bool inflight = inflight_set_ && inflight_log_ == log_of;
       if (found == expected) continue;
-      if (inflight_band_ == band && found == inflight_) {
+      if (inflight && found == inflight_) {
         expected = inflight_;  // the last change reached the disk before the kill
         continue;
       }
       for (const Entry& e : expected)
         if (std::find(found.begin(), found.end(), e) == found.end()) ++lost;
-      ADD_FAILURE() << "band " << band << " after a kill\n  expected " << describe(expected) << "\n  or       "
-                    << (inflight_band_ == band ? describe(inflight_) : "-") << "\n  found    " << describe(found);
+      ADD_FAILURE() << log_of.text() << " after a kill\n  expected " << describe(expected) << "\n  or       "
+                    << (inflight ? describe(inflight_) : "-") << "\n  found    " << describe(found);
       expected = found;
     }
-    inflight_band_.clear();
+    inflight_set_ = false;
     return lost;
   }
 
@@ -164,6 +191,7 @@ class CrashRun {
   }
 
   bool kill(PtyTerminal& t) {
+    if (t.row_text(4, 3, 3) == "┌" || t.row_text(4, 14, 14) == "┌") ++kills_in_a_pick_list_;
     t.signal(SIGKILL);
     t.wait_for_exit();
     return false;
@@ -185,10 +213,12 @@ class CrashRun {
   // model takes it; otherwise the program is killed after kill_at of its keys
   // (or right after the last) and the change is kept as the one in flight.
   bool act(PtyTerminal& t, int kill_at) {
-    Log& log = logs_[band_];
-    const int kind = std::uniform_int_distribution<int>(0, 9)(random_);
+    Log& log = logs_[in_use_];
+    // A change that the kill is to land in is a change of band or mode one
+    // time in three, so that kills fall in pick lists often enough.
+    const int kind = kill_at >= 0 && random_() % 3 == 0 ? 9 : std::uniform_int_distribution<int>(0, 9)(random_);
     Log after = log;
-    std::string after_band = band_;
+    BandMode after_log = in_use_;
     std::function<bool(int&)> run;
     if (kind <= 4 || log.empty()) {
       Entry e{new_call(), std::to_string(1 + random_() % 9) + "A", "CT"};
@@ -196,10 +226,12 @@ class CrashRun {
       const std::string count = std::to_string(after.size());
       run = [&, e, count](int& k) {
         return send(t, e.call + "\r", k) &&
-               wait(t, [&] { return t.row_text(22, 3, 2 + static_cast<int>(count.size())) == count; }, k,
-                    "no serial number") &&
+               wait(
+                   t, [&] { return t.row_text(22, 3, 2 + static_cast<int>(count.size())) == count; }, k,
+                   "no serial number") &&
                send(t, e.cls + "\r" + e.section + "\r", k) &&
-               wait(t, [&] { return counter(t) == count && t.row_text(22, 3, 8) == "Search"; }, k, "not logged");
+               wait(
+                   t, [&] { return counter(t) == count && t.row_text(22, 3, 8) == "Search"; }, k, "not logged");
       };
     } else if (kind <= 6) {
       const size_t index = random_() % log.size();
@@ -207,9 +239,12 @@ class CrashRun {
       after.erase(after.begin() + static_cast<long>(index));
       const std::string count = std::to_string(after.size());
       run = [&, e, count](int& k) {
-        return send(t, e.call + "\r", k) && wait(t, [&] { return t.row_text(22, 3, 8) == "Dupe! "; }, k, "no dupe") &&
+        return send(t, e.call + "\r", k) &&
+               wait(
+                   t, [&] { return t.row_text(22, 3, 8) == "Dupe! "; }, k, "no dupe") &&
                send(t, "d", k) &&
-               wait(t, [&] { return counter(t) == count && t.row_text(22, 3, 8) == "Search"; }, k, "not deleted");
+               wait(
+                   t, [&] { return counter(t) == count && t.row_text(22, 3, 8) == "Search"; }, k, "not deleted");
       };
     } else if (kind <= 8) {
       const size_t index = random_() % log.size();
@@ -217,49 +252,87 @@ class CrashRun {
       Entry changed{e.call, std::to_string(1 + random_() % 9) + "F", "GA"};
       after[index] = changed;
       run = [&, e, changed](int& k) {
-        return send(t, e.call + "\r", k) && wait(t, [&] { return t.row_text(22, 3, 8) == "Dupe! "; }, k, "no dupe") &&
-               send(t, "e", k) && wait(t, [&] { return t.row_text(22, 3, 8) == "Edit  "; }, k, "no edit") &&
+        return send(t, e.call + "\r", k) &&
+               wait(
+                   t, [&] { return t.row_text(22, 3, 8) == "Dupe! "; }, k, "no dupe") &&
+               send(t, "e", k) &&
+               wait(
+                   t, [&] { return t.row_text(22, 3, 8) == "Edit  "; }, k, "no edit") &&
                // Ctrl-Y clears a field; Esc would do the same, but an Esc
                // read late runs into the next key and reads as Alt.
                send(t, "\r\x19" + changed.cls + "\r\x19" + changed.section + "\r", k) &&
-               wait(t, [&] { return t.row_text(22, 3, 8) == "Search" && panel_shows(t, changed); }, k,
-                    "edit not finished");
+               wait(
+                   t, [&] { return t.row_text(22, 3, 8) == "Search" && panel_shows(t, changed); }, k,
+                   "edit not finished");
       };
     } else {
-      after_band = band_ == "20" ? "15" : "20";
-      const std::string count = std::to_string(logs_[after_band].size());
-      const std::string band = after_band;
-      run = [&, band, count](int& k) {
-        return send(t, "\033b", k) && (t.pump(40), true) && send(t, band + "\r", k) &&
-               wait(t, [&] { return t.row_text(5, 9, 10) == band && counter(t) == count && t.row_text(22, 3, 8) == "Search"; },
-                    k, "band not changed");
+      // Alt-B or Alt-M; now and then a value of no list first, whose pick
+      // list shows until the right value is typed. Ctrl-Y clears the field,
+      // so a shorter value leaves nothing of a longer one.
+      const bool band_change = random_() % 2 == 0;
+      const std::string command = band_change ? "\033b" : "\033m";
+      if (band_change)
+        after_log.band = in_use_.band == "20" ? "15" : "20";
+      else
+        after_log.mode = in_use_.mode == "CW" ? "SSB" : "CW";
+      const std::string value = band_change ? after_log.band : after_log.mode;
+      const std::string refused = random_() % (kill_at >= 0 ? 2 : 3) == 0 ? (band_change ? "17" : "AM") : "";
+      const int list_column = band_change ? 3 : 14;
+      const std::string count = std::to_string(logs_[after_log].size());
+      run = [&, command, value, refused, list_column, after_log, count](int& k) {
+        if (!send(t, command, k)) return false;
+        t.pump(40);  // the Esc of Alt and the next key must not read as one
+        if (!refused.empty() &&
+            !(send(t, "\x19" + refused + "\r", k) &&
+              wait(
+                  t, [&] { return t.row_text(4, list_column, list_column) == "┌"; }, k, "no pick list")))
+          return false;
+        return send(t, "\x19" + value + "\r", k) && wait(
+                                                        t,
+                                                        [&] {
+                                                          return shown_log(t) == after_log && counter(t) == count &&
+                                                                 t.cursor_row() == 22 &&
+                                                                 t.row_text(22, 3, 8) == "Search";
+                                                        },
+                                                        k, "band or mode not changed");
       };
     }
+    if (kill_at >= 0 && !(after_log == in_use_)) ++kills_in_a_change_;
     if (kill_at >= 0) {
-      // The change in flight may or may not have reached the disk.
-      inflight_band_ = band_;
+      // The change in flight may or may not have reached the disk; a change
+      // of band or mode may or may not have been made.
+      inflight_set_ = true;
+      inflight_log_ = in_use_;
       inflight_ = after;
+      switching_ = !(after_log == in_use_);
+      switch_to_ = after_log;
     }
     const bool done = run(kill_at);
     if (done && kill_at < 0) {
       log = after;
-      band_ = after_band;
+      in_use_ = after_log;
     }
     if (done && kill_at >= 0) kill(t);  // every key sent and seen: killed idle
     return done;
   }
 
   std::mt19937 random_;
-  std::map<std::string, Log> logs_{{"20", {}}, {"15", {}}};
-  std::string band_ = "20";
-  std::string inflight_band_;
+  std::map<BandMode, Log> logs_{{{"20", "CW"}, {}}, {{"15", "CW"}, {}}, {{"20", "SSB"}, {}}, {{"15", "SSB"}, {}}};
+  BandMode in_use_{"20", "CW"};   // the built-in band and mode of a first start
+  int kills_in_a_change_ = 0;     // kills while a band or mode changed
+  int kills_in_a_pick_list_ = 0;  // of them, kills while a pick list showed
+  bool switching_ = false;        // a change of band or mode was in flight at the kill
+  BandMode switch_to_;
+  bool inflight_set_ = false;  // a change of a log was in flight at the kill
+  BandMode inflight_log_;
   Log inflight_;
   int calls_ = 0;
 };
 
 TEST(CrashSafety, KilledAtRandomMomentsLosesNoContact) {
   const int kills = env_number("VORAK_CRASH_KILLS", 20);
-  const unsigned seed = static_cast<unsigned>(env_number("VORAK_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
+  const unsigned seed =
+      static_cast<unsigned>(env_number("VORAK_CRASH_SEED", static_cast<int>(std::random_device{}() & 0x7FFFFFFF)));
   TempFolder folder;
   CrashRun run(seed);
   int lost = 0;
@@ -268,7 +341,8 @@ TEST(CrashSafety, KilledAtRandomMomentsLosesNoContact) {
     lost += run.check(folder);
     if (::testing::Test::HasFailure()) break;
   }
-  std::printf("%d kills, %d contacts lost (seed %u)\n", kills, lost, seed);
+  std::printf("%d kills (%d during a change of band or mode, %d of them in a pick list), %d contacts lost (seed %u)\n",
+              kills, run.kills_in_a_change(), run.kills_in_a_pick_list(), lost, seed);
   EXPECT_EQ(0, lost);
 }
 

@@ -8,6 +8,8 @@
 #include "entry/main_screen.h"
 #include "entry/panel.h"
 #include "log/contact_list.h"
+#include "log/log_file.h"
+#include "log/log_saving.h"
 #include "screen/primitives.h"
 #include "support/session.h"
 #include "text.h"
@@ -40,6 +42,16 @@ inline CONTACT* add_contact(Session& t, const std::string& call, const char* cla
 // A log of `count` contacts with the calls of call_of, one a minute.
 inline void fill_log(Session& t, int count) {
   for (int i = 0; i < count; ++i) add_contact(t, call_of(i), "2A", "CT", i % 60, 0);
+}
+
+// The list written as the log of the current band and mode and read back, as
+// start-up reads it: the journal is then bound to that log, so the changes
+// the entry loop makes reach the disk, as they must before they are shown.
+inline void save_and_reload(Session& t) {
+  State& s = t.state;
+  GETFNAME(s, 1);
+  t.folder.write(s.FILENAME, encode_log(s));
+  load_current_log(s);
 }
 
 // The main screen with the counter and the panel shown, the cursor in the

@@ -10,6 +10,7 @@
 
 #include "entry/startup.h"
 #include "support/entry_fixture.h"
+#include "support/log_calls.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
@@ -104,17 +105,22 @@ TEST(BadFiles, SettingsWithABandOfControlBytes) {
   std::copy(std::begin(band), std::end(band), settings.begin() + 21);
   t.folder.write("vorak.cfg", settings);
   const FolderImage before = image_of(t.folder);
-  std::string after_quit;
+  std::string after_logging, band_cells;
   const AfterStart seen = start(t, [&] {
-    t.platform.keys("w1aw\r1e\rct\r").alt('q').then([&] { after_quit = trimmed(row_bytes(t.console(), 25)); });
+    t.platform.keys("k9xyz\r")
+        .then([&] {
+          after_logging = trimmed(row_bytes(t.console(), 25));
+          band_cells = row_bytes(t.console(), 5, 9, 11);
+        })
+        .alt('q');
   });
   // The band stands in its field as the file gave it; no file is named with it.
   EXPECT_STREQ("\x01\x07\x1b", t.state.FIELD[F_BAND].STRBUF);
-  EXPECT_EQ("\x01\x07\x1b", row_bytes(t.console(), 5, 9, 11));
+  EXPECT_EQ("\x01\x07\x1b", band_cells);
   EXPECT_EQ("no log file: band \x01\x07\x1b or mode SSB is unfit for a file name", seen.row25);
-  EXPECT_EQ(1, t.state.K);  // the contact is in memory
-  // The quit cannot write that log: it says so and nothing is written.
-  EXPECT_EQ("unable to open out file fd\x01\x07\x1bSSB.log: band or mode unfit for a file name", after_quit);
+  // No log can keep a contact: none is taken, so the quit has no log to write.
+  EXPECT_EQ("Not logged: band \x01\x07\x1b or mode SSB is unfit for a file name", after_logging);
+  EXPECT_EQ(0, t.state.K);
   EXPECT_EQ(before, image_of(t.folder));
 }
 
@@ -142,11 +148,11 @@ TEST(BadFiles, JournalThatIsAFolder) {
     t.platform.keys("w1aw\r1e\rct\r").then([&] { after_logging = trimmed(row_bytes(t.console(), 25)); }).alt('q');
   });
   EXPECT_EQ("unable to read journal fd20CW.buf: Is a directory", seen.row25);
-  // The contact is logged all the same, and the operator is told it is not journaled.
-  EXPECT_EQ("unable to read journal fd20CW.buf: Is a directory", after_logging);
-  EXPECT_EQ("N1 N2 N3 W1AW", list_calls(t.state));
-  // The quit saves the log; the folder stays as it was.
-  EXPECT_EQ(4u * kRecordSize, t.folder.read("fd20CW.log").size());
+  // Without its journal the log takes no contact, and the operator is told why.
+  EXPECT_EQ("Not logged: unable to read journal fd20CW.buf: Is a directory", after_logging);
+  EXPECT_EQ("N1 N2 N3", list_calls(t.state));
+  // The quit saves the log with the contacts it had; the folder stays as it was.
+  EXPECT_EQ("N1 N2 N3", log_file_calls(t.folder.read("fd20CW.log")));
   struct stat info;
   ASSERT_EQ(0, stat(t.folder.file("fd20CW.buf").c_str(), &info));
   EXPECT_TRUE(S_ISDIR(info.st_mode));

@@ -14,15 +14,16 @@
 #include "platform/keys.h"
 #include "settings/settings_file.h"
 #include "support/entry_fixture.h"
-#include "support/screen_text.h"
 #include "support/log_calls.h"
+#include "support/screen_text.h"
 #include "support/session.h"
+#include "support/stopped_platform.h"
 #include "unit/file_fixtures.h"
 
 namespace {
 
 constexpr const char* kCommandLine = " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
-constexpr int kBand20 = 3, kCW = 0;  // indexes of CTX
+constexpr int kBand20 = 3, kBand15 = 4, kCW = 0;  // indexes of CTX
 
 // A session whose script starts with the banner's key.
 struct Program {
@@ -104,11 +105,13 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     });
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(c.new_records);
-    // The log left, as the list held it, and the settings of that moment.
+    // The log left, as the list held it; the settings name the new log, once
+    // it is loaded, and keep the count of the log left.
     EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
     const STNPARAM p = e.settings();
-    EXPECT_STREQ("20", p.PBAND);
+    EXPECT_STREQ("15", p.PBAND);
     EXPECT_EQ(4, p.CTX[kBand20][kCW]);
+    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, p.CTX[kBand15][kCW]);
     // The new band and its log.
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
@@ -161,8 +164,8 @@ TEST(Commands, OverwriteOf160With15LeavesARefused150) {
   });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
-  EXPECT_STREQ("150", e.t.state.FIELD[F_BAND].STRBUF);
-  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);  // the band list
+  EXPECT_STREQ("160", e.t.state.FIELD[F_BAND].STRBUF);  // the refused value is never taken
+  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);               // the band list
   EXPECT_EQ(1, bells);
   EXPECT_STREQ("160", e.settings().PBAND);  // saved as the change from 160 began
 }
@@ -421,6 +424,57 @@ TEST(Commands, CtrlZWhileTheBandListIsShownQuits) {
   EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
 }
 
+// A refused band or mode is never taken: a quit key, or the terminal going
+// away or the system stopping the program, while its pick list is shown saves
+// the band, the mode and the count of the log in use, and the next start
+// opens that log.
+TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
+  struct Choice {
+    const char* note;
+    char alt;
+    const char* refused;
+    int list_column;
+  } choices[] = {{"band", 'b', "17", 3}, {"mode", 'm', "AM", 14}};
+  struct End {
+    const char* note;
+    std::string keys;
+    StopReason reason;
+    Flow flow;
+  } ends[] = {{"Ctrl-Z", "\x1a", StopReason::kScriptEnded, Flow::kQuit},
+              {"Ctrl-C", "\x03", StopReason::kScriptEnded, Flow::kQuit},
+              {"hangup", "", StopReason::kHangup, Flow::kStop},
+              {"terminate", "", StopReason::kTerminate, Flow::kStop}};
+  for (const Choice& c : choices) {
+    for (const End& end : ends) {
+      SCOPED_TRACE(std::string(c.note) + ", " + end.note);
+      StoppedSession t(end.reason);
+      t.folder.write("fd20CW.log", log_bytes(2));
+      std::string list_top;
+      t.platform.enter().keys("w1aw\r1e\rct\r").alt(c.alt).keys(std::string(c.refused) + "\r").then([&] {
+        list_top = row_bytes(t.platform.console(), 4, c.list_column, c.list_column + 4);
+      });
+      t.platform.keys(end.keys);
+      EXPECT_EQ(end.flow, MAIN(t.state));
+      EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", list_top);
+      STNPARAM p{};
+      const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+      ASSERT_EQ(119u, bytes.size());
+      decode_settings(bytes.data(), bytes.size(), p);
+      EXPECT_STREQ("20", p.PBAND);
+      EXPECT_STREQ("CW", p.PMODE);
+      EXPECT_EQ(3, p.CTX[kBand20][kCW]);
+      EXPECT_EQ("N1 N2 W1AW", log_file_calls(t.folder.read("fd20CW.log")));
+      Session next;
+      for (const char* name : {"vorak.cfg", "fd20CW.log"}) next.folder.write(name, t.folder.read(name));
+      next.platform.enter();
+      MAIN(next.state);
+      EXPECT_STREQ("20", next.state.FIELD[F_BAND].STRBUF);
+      EXPECT_STREQ("CW", next.state.FIELD[F_MODE].STRBUF);
+      EXPECT_EQ(3, next.state.K);
+    }
+  }
+}
+
 TEST(Commands, QuitAfterTheLastContactWasDeletedWritesNoLog) {
   Program e;
   e.t.folder.write("fd20CW.log", log_bytes(1));
@@ -484,6 +538,24 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ(old_settings, e.t.folder.read("vorak.cfg"));
     EXPECT_EQ(log_bytes(3), e.t.folder.read("fd40SSB.log"));
   }
+}
+
+// The settings that name the new log cannot be written: the change is made
+// all the same (the log left is saved), and the operator reads why.
+TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
+  Program e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  int settings_writes = 0;
+  e.p().set_fault([&](const std::string& op, const std::string& name) {
+    return op == "write" && name == "vorak.cfg" && ++settings_writes == 2 ? ENOSPC : 0;
+  });
+  std::string message;
+  e.p().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(pad("File error vorak.cfg: No space left on device", 80), message);
+  EXPECT_STREQ("15", e.t.state.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("20", e.settings().PBAND);  // as the change began
+  EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
 }
 
 // A band change in the middle of editing a logged contact: the contact

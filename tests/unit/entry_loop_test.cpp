@@ -19,6 +19,7 @@ namespace {
 struct Entry {
   explicit Entry(int contacts = 0) {
     fill_log(t, contacts);
+    save_and_reload(t);
     show_main_screen(t);
   }
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
@@ -508,12 +509,15 @@ TEST(EntryLoop, QuitKeysEndTheLoopFromEveryField) {
   }
 }
 
+// The contact goes to the journal; the log file stays as it was.
 TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
-  Entry e;
+  Entry e(2);
+  const std::vector<uint8_t> log = e.t.folder.read("fd20CW.log");
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_EQ(1, e.t.state.K);
-  EXPECT_FALSE(e.t.folder.exists("fd20CW.log"));
+  EXPECT_EQ(3, e.t.state.K);
+  EXPECT_EQ(log, e.t.folder.read("fd20CW.log"));
+  EXPECT_TRUE(e.t.folder.exists("fd20CW.buf"));
 }
 
 // A contact that is no longer in the log when its edit goes on (a command

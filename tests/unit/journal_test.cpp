@@ -520,8 +520,11 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   r.platform.limit_contacts(4);  // the log's two, their spare block, one more
   load_current_log(r.state);
   EXPECT_EQ("out of mem: journal not replayed whole", row25(r.platform.console()));
-  EXPECT_EQ(r.state.K, list_length(r.state));
-  EXPECT_FALSE(write_current_log(r.state).ok);
+  // What was replayed is given up with the rest: the log is never saved over.
+  EXPECT_EQ(0, r.state.K);
+  EXPECT_EQ(0, list_length(r.state));
+  GETFNAME(r.state, 1);
+  EXPECT_FALSE(SAVEDAT(r.state).ok);
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "log/journal.h"
+#include "log/log_saving.h"
 #include "screen/primitives.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "text.h"
+#include "unit/file_fixtures.h"
 
 namespace {
 
@@ -47,6 +51,11 @@ Row total_row(const std::string& total) {
       .put(71, total, 'R');
 }
 
+// A log of `count` contacts in the folder.
+void write_log(Session& t, const std::string& band, const std::string& mode, int count) {
+  t.folder.write("fd" + band + mode + ".log", log_bytes(count));
+}
+
 const char kZeroCw[] = "0     0     0     0     0     0     0     0       2     5         0";
 
 struct ExampleCase {
@@ -57,14 +66,15 @@ struct ExampleCase {
 
 class ScoreExample : public ::testing::TestWithParam<ExampleCase> {};
 
-// 120 CW contacts on 20 m (the current log, not saved yet), 30 CW on 40 m
-// and 45 SSB on 20 m from the settings.
+// 120 CW contacts on 20 m (the current log), 30 CW on 40 m and 45 SSB on
+// 20 m, as their files hold them.
 TEST_P(ScoreExample, TableCellByCell) {
   const ExampleCase& c = GetParam();
   Session t(*c.edition);
   State& s = t.state;
-  s.EFILE.CTX[kBand40][kCw] = 30;
-  s.EFILE.CTX[kBand20][kSsb] = 45;
+  write_log(t, "20", "CW", 120);
+  write_log(t, "40", "CW", 30);
+  write_log(t, "20", "SSB", 45);
   s.EFILE.POWER = 7;  // whatever the file brought
   s.K = 120;
   MSG2SCR(s, std::string(80, 'x').c_str(), 15, 1, 25);
@@ -121,7 +131,7 @@ TEST(Score, NoContactsAnywhereShowsZeros) {
 // hold: the points column widens to the panel's edge.
 TEST(Score, ModePast16BitsIsScoredRight) {
   Session t;
-  t.state.EFILE.CTX[kBand160][kDig] = 5000;
+  write_log(t, "160", "DIG", 5000);
   SCORE(t.state);
   expect_row(t.console(), 15, mode_row("DIG", "5000  0     0     0     0     0     0     5000    2     5      50000"));
   expect_row(t.console(), 17, total_row("  50000"));
@@ -132,20 +142,21 @@ TEST(Score, ModePast16BitsIsScoredRight) {
 // keeps its own text.
 TEST(Score, LineTooLongForThePanelNarrowsItsGaps) {
   Session t;
-  t.state.EFILE.CTX[kBand160][kCw] = 10000;
+  write_log(t, "160", "CW", 10000);
   SCORE(t.state);
   expect_row(t.console(), 12, mode_row("CW", "10000  0     0     0     0     0     0     10000    2    5    100000"));
   expect_row(t.console(), 13, mode_row("SSB", "0     0     0     0     0     0     0     0       1     5         0"));
   expect_row(t.console(), 17, total_row(" 100000"));
 }
 
-// A Band or Mode field that names no entry of its table stores no count: the
-// settings' counts are scored as they are.
+// A Band or Mode field that names no entry of its table stores no count; the
+// logs are scored as their files hold them.
 TEST(Score, UnknownBandStoresNoCount) {
   Session t;
   State& s = t.state;
   copy_text(s.FIELD[F_BAND].STRBUF, "6");
   s.EFILE.CTX[kBand20][kCw] = 3;
+  write_log(t, "20", "CW", 3);
   s.K = 50;
   SCORE(s);
   EXPECT_EQ(3, s.EFILE.CTX[kBand20][kCw]);
@@ -158,11 +169,55 @@ TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   State& s = t.state;
   copy_text(s.FIELD[F_BAND].STRBUF, "02");
   copy_text(s.FIELD[F_MODE].STRBUF, "FM");
+  write_log(t, "02", "FM", 12);
   s.K = 12;
   SCORE(s);
   EXPECT_EQ(12, s.EFILE.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
   expect_row(t.console(), 17, total_row("     24"));
+}
+
+// The summary counts what the files hold, each log's journal replayed, as a
+// submission counts it: not the counts the settings recorded at the last save.
+TEST(Score, CountsTheJournaledContactsOfEveryLog) {
+  Session t;
+  State& s = t.state;
+  {
+    // A run on 40 CW that logged three and deleted one since its log of two
+    // was saved, then crashed.
+    Session run;
+    copy_text(run.state.FIELD[F_BAND].STRBUF, "40");
+    run.folder.write("fd40CW.log", log_bytes(2));
+    load_current_log(run.state);
+    for (int n = 3; n <= 5; ++n) {
+      log_contact(run.state, numbered_contact(n));
+      ASSERT_TRUE(journal_logged(run.state, *run.state.LAST));
+    }
+    ASSERT_TRUE(journal_deleted(run.state, 0));
+    for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
+  }
+  s.EFILE.CTX[kBand40][kCw] = 2;  // as that log was last saved
+  SCORE(s);
+  expect_row(t.console(), 12, mode_row("CW", "0     0     4     0     0     0     0     4       2     5        40"));
+  expect_row(t.console(), 17, total_row("     40"));
+  EXPECT_EQ(2, s.EFILE.CTX[kBand40][kCw]);
+}
+
+// A log that cannot be read counts as the settings recorded it, and row 25
+// says which log that is.
+TEST(Score, LogThatCannotBeReadCountsAsTheSettingsSay) {
+  Session t;
+  State& s = t.state;
+  write_log(t, "40", "SSB", 3);
+  t.platform.set_fault([](const std::string& op, const std::string& name) {
+    return op == "read" && name == "fd40SSB.log" ? EACCES : 0;
+  });
+  s.EFILE.CTX[kBand40][kSsb] = 12;
+  SCORE(s);
+  expect_row(t.console(), 13, mode_row("SSB", "0     0     12    0     0     0     0     12      1     5        60"));
+  EXPECT_EQ("fd40SSB.log: Permission denied; counted as the settings recorded it",
+            row_text(t.console(), 25).substr(0, 67));
+  EXPECT_EQ(std::string(80, 'R'), row_attributes(t.console(), 25));
 }
 
 }  // namespace
