@@ -38,7 +38,7 @@ class PtyTerminal {
     int columns = 80;
     int rows = 25;
     std::string term = "xterm-256color";
-    std::vector<std::string> env;  // more NAME=value entries
+    std::vector<std::string> env;  // more NAME=value entries; NAME alone unsets it
   };
 
   explicit PtyTerminal(const Options& options);
