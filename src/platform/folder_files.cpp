@@ -11,6 +11,7 @@
 #include <new>
 
 int FileCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileCalls::read(int fd, void* bytes, size_t size) { return ::read(fd, bytes, size); }
 ssize_t FileCalls::write(int fd, const void* bytes, size_t size) { return ::write(fd, bytes, size); }
 int FileCalls::fsync(int fd) { return ::fsync(fd); }
 int FileCalls::fdatasync(int fd) { return ::fdatasync(fd); }
@@ -91,7 +92,7 @@ FileStatus FolderFiles::read(const std::string& name, std::vector<uint8_t>& byte
     bytes.resize(std::min(static_cast<size_t>(info.st_size), most));
     size_t got = 0;
     while (got < bytes.size()) {
-      ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
+      ssize_t count = calls_->read(fd, bytes.data() + got, bytes.size() - got);
       if (count < 0 && errno == EINTR) continue;
       if (count < 0) {
         err = errno;

@@ -17,6 +17,7 @@ class FileCalls {
  public:
   virtual ~FileCalls() = default;
   virtual int open(const char* path, int flags, mode_t mode);
+  virtual ssize_t read(int fd, void* bytes, size_t size);
   virtual ssize_t write(int fd, const void* bytes, size_t size);
   virtual int fsync(int fd);
   virtual int fdatasync(int fd);
