@@ -149,12 +149,18 @@ int program_main(const Edition& edition, int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
   }
-  Flow flow;
+  std::string unsaved;
   {
     State s(platform, edition);
-    flow = MAIN(s);
+    MAIN(s);
+    unsaved = s.unsaved_at_stop;
   }
   platform.finish();
-  (void)flow;
+  // Stopped from outside with contacts that reached no file: the terminal
+  // (when it is still there) and the exit status say so.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "%s: stopped; the log is not saved: %s\n", edition.program, unsaved.c_str());
+    return 1;
+  }
   return 0;
 }
