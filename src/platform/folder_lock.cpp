@@ -1,6 +1,7 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,21 @@ struct flock whole_file(short type) {
   return lock;
 }
 
-// The process that holds the lock: as the system tells it, else as the
-// holder wrote it into the file; 0 when neither knows.
+// Takes the lock without waiting. A lock of the open file itself (OFD): no
+// other descriptor of the file that the process opens and closes can drop
+// it, as closing one drops a process's POSIX lock. The POSIX lock where the
+// system has no OFD locks.
+int set_lock(int fd, short type) {
+  struct flock lock = whole_file(type);
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  lock = whole_file(type);
+  return fcntl(fd, F_SETLK, &lock);
+}
+
+// The process that holds the lock: as the system tells it (a POSIX lock),
+// else as the holder wrote it into the file, when that process is alive; 0
+// when neither knows.
 long holder_of(int fd, short wanted) {
   struct flock probe = whole_file(wanted);
   if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0) return probe.l_pid;
@@ -32,7 +46,9 @@ long holder_of(int fd, short wanted) {
   if (got <= 0) return 0;
   char* end = nullptr;
   long pid = std::strtol(text, &end, 10);
-  return end != text && pid > 0 ? pid : 0;
+  if (end == text || pid <= 0) return 0;
+  // The holder may not have written its own id yet: an id of a process gone is none.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM ? pid : 0;
 }
 
 }  // namespace
@@ -54,18 +70,20 @@ FolderLock::Outcome FolderLock::take(const std::string& folder, std::string& why
     fd = ::open(path.c_str(), O_RDONLY | flags);
     if (fd < 0 && errno == ENOENT) return Outcome::kUnused;
   }
+  const int open_error = errno;
+  const std::string not_a_file =
+      std::string(kLockFileName) + ": not a regular file; remove it to start the logger here";
   if (fd < 0) {
-    why = std::string(kLockFileName) + ": " + error_text(errno);
+    why = open_error == ELOOP ? not_a_file : std::string(kLockFileName) + ": " + error_text(open_error);
     return Outcome::kRefused;
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    why = std::string(kLockFileName) + ": not a regular file; remove it to start the logger here";
+    why = not_a_file;
     return Outcome::kRefused;
   }
-  struct flock lock = whole_file(type);
-  if (fcntl(fd, F_SETLK, &lock) != 0) {
+  if (set_lock(fd, type) != 0) {
     const int err = errno;
     if (err == EACCES || err == EAGAIN) {
       const long pid = holder_of(fd, type);

@@ -16,6 +16,7 @@
 #include "entry/startup.h"
 #include "log/journal.h"
 #include "log/log_saving.h"
+#include "platform/folder_lock.h"
 #include "settings/settings_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -263,6 +264,33 @@ TEST(LogLoad, NoMemoryForTheBytesOfTheLogIsMemErr1) {
   EXPECT_EQ(0, t.state.K);
   EXPECT_TRUE(t.state.log_save_refused);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
+}
+
+// The lock file: a link or a FIFO in its place keeps the program out and is
+// never followed nor waited on; a lock held names its process.
+TEST(FolderLockFile, TakenOnceAndNeverThroughAnythingButAFile) {
+  TempFolder elsewhere;
+  elsewhere.write("target", {'x'});
+  for (const bool link : {true, false}) {
+    Session t;
+    const std::string place = t.folder.file(kLockFileName);
+    ASSERT_EQ(0, link ? symlink(elsewhere.file("target").c_str(), place.c_str()) : mkfifo(place.c_str(), 0644));
+    FolderLock lock;
+    std::string why;
+    EXPECT_EQ(FolderLock::Outcome::kRefused, lock.take(t.folder.path(), why));
+    EXPECT_EQ("vorak.lck: not a regular file; remove it to start the logger here", why);
+  }
+  EXPECT_EQ(std::vector<uint8_t>{'x'}, elsewhere.read("target"));
+
+  Session t;
+  FolderLock first;
+  std::string why;
+  ASSERT_EQ(FolderLock::Outcome::kHeld, first.take(t.folder.path(), why));
+  EXPECT_EQ(std::to_string(getpid()) + "\n", read_file_text(t.folder.file(kLockFileName)));
+  // The file read and closed again: the lock belongs to its own descriptor and stays.
+  FolderLock second;
+  EXPECT_EQ(FolderLock::Outcome::kInUse, second.take(t.folder.path(), why));
+  EXPECT_EQ("another copy of the logger is using this folder (process " + std::to_string(getpid()) + ")", why);
 }
 
 }  // namespace
