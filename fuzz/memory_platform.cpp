@@ -1,11 +1,13 @@
 #include "memory_platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
-FileStatus MemoryPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes) {
+FileStatus MemoryPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
   auto it = files_.find(name);
   if (it == files_.end()) return FileStatus::failure(ENOENT);
-  bytes = it->second;
+  bytes.assign(it->second.begin(), it->second.begin() + static_cast<std::ptrdiff_t>(std::min(most, it->second.size())));
   return FileStatus::success();
 }
 

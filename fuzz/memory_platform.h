@@ -15,7 +15,7 @@ class MemoryPlatform : public ScriptedPlatform {
     files_[name] = std::vector<uint8_t>(data, data + size);
   }
   bool file_exists(const std::string& name) override { return files_.count(name) != 0; }
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) override;
+  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
   FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus rename_file(const std::string& from, const std::string& to) override;

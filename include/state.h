@@ -14,7 +14,7 @@
 class Platform;
 class Console;
 
-constexpr int kSbufBytes = 4000;    // 80 x 25 cells
+constexpr int kSbufBytes = 4000;      // 80 x 25 cells
 constexpr int kL8scrbufBytes = 1368;  // 76 x 9 cells, screen columns 3-78, rows 10-18
 
 struct State {
@@ -86,6 +86,7 @@ struct State {
   // Log files.
   bool log_save_refused = false;  // the log in memory is not the whole file: never save it over the file
   std::string log_refusal;        // why, as the operator is told
+  std::string unsaved_at_stop;    // why the log could not be saved when a signal or hang-up stopped the program
 
   // Settings file.
 

@@ -11,6 +11,7 @@
 #include "entry/startup.h"
 #include "log/program_files.h"
 #include "platform/folder_files.h"
+#include "platform/folder_lock.h"
 #include "platform/terminal_platform.h"
 #include "reports/submission.h"
 #include "state.h"
@@ -33,8 +34,8 @@ class FolderPlatform : public Platform {
   int32_t ticks_of_day(const ZoneRule&) override { return 0; }
   void pause_ms(int) override {}
   bool file_exists(const std::string& name) override { return files_.exists(name); }
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) override {
-    return files_.read(name, bytes);
+  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override {
+    return files_.read(name, bytes, most);
   }
   FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override {
     return files_.write(name, bytes);
@@ -45,6 +46,9 @@ class FolderPlatform : public Platform {
   FileStatus rename_file(const std::string& from, const std::string& to) override { return files_.rename(from, to); }
   FileStatus remove_file(const std::string& name) override { return files_.remove(name); }
   FileStatus folder_names(std::vector<std::string>& names) override { return files_.names(names); }
+  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override {
+    return files_.write_output(path, bytes);
+  }
   std::unique_ptr<PrinterStream> open_printer() override { return nullptr; }
 
  private:
@@ -134,18 +138,31 @@ int program_main(const Edition& edition, int argc, char** argv) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
   }
-  TerminalPlatform platform(".", edition.program, is_program_file_name);
+  // One copy to a folder, settled before anything is shown or written.
   std::string error;
+  FolderLock lock;
+  const FolderLock::Outcome locked = lock.take(".", error);
+  if (locked == FolderLock::Outcome::kInUse || locked == FolderLock::Outcome::kRefused) {
+    std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
+    return 1;
+  }
+  TerminalPlatform platform(".", edition.program, is_program_file_name);
   if (!platform.start(error)) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
   }
-  Flow flow;
+  std::string unsaved;
   {
     State s(platform, edition);
-    flow = MAIN(s);
+    MAIN(s);
+    unsaved = s.unsaved_at_stop;
   }
   platform.finish();
-  (void)flow;
+  // Stopped from outside with contacts that reached no file: the terminal
+  // (when it is still there) and the exit status say so.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "%s: stopped; the log is not saved: %s\n", edition.program, unsaved.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -23,12 +23,15 @@ static bool discard_one_key(State& s) {
 
 // The terminal gone, the system stopping the program, or a quit key while
 // the screen could not be shown: the quit sequence's saves still run, so
-// the log is on disk. The end of a test script is no such stop.
+// the log is on disk; when it cannot be, the state keeps why. The end of a
+// test script is no such stop.
 static Flow end_of_run(State& s, Flow flow) {
   StopReason reason = s.platform.stop_reason();
   if (flow == Flow::kStop &&
-      (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey))
-    save_for_stop(s);
+      (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey)) {
+    SaveReport saved = save_for_stop(s);
+    if (!saved.ok) s.unsaved_at_stop = saved.message;
+  }
   return flow;
 }
 

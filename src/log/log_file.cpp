@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "little_endian.h"
 #include "log/contact_list.h"
 #include "screen/primitives.h"
 #include "screen/status_line.h"
-#include "little_endian.h"
 #include "state.h"
 #include "text.h"
 
@@ -19,7 +19,6 @@ constexpr int kOffOPERATOR = 0, kOffLOGGER = 8, kOffCALL = 16, kOffCLASS = 27, k
               kOffNEXT = 43, kOffPRIOR = 45;
 
 constexpr size_t kMostFieldText = 3;  // the Band and Mode fields hold up to 3 characters
-
 
 // Whether text holds at most 3 characters, each of them accepted by `accepts`.
 bool holds_only(const char* text, bool (*accepts)(int)) {
@@ -140,19 +139,22 @@ int16_t LOADDAT(State& s) {
     return 1;
   }
   std::vector<uint8_t> bytes;
-  FileStatus status = s.platform.read_file(s.FILENAME, bytes);
+  // Never more than one record past what the counter can count.
+  FileStatus status = s.platform.read_file(s.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok) {
     if (status.error == ENOENT) return 1;  // no log yet: the ordinary case, no word
+    if (status.error == ENOMEM) {
+      MSG2SCR(s, "MEM ERR 1", 112, 70, 25);
+      return give_up_load(s, "loaded only in part (out of memory)");
+    }
     // The file is there but gave nothing: saving the list over it would lose it.
-    std::string reason = std::strerror(status.error);
-    refuse_saves(s, "could not be read (" + reason + ")");
+    refuse_saves(s, "could not be read (" + error_text(status.error) + ")");
     show_error_line(s, file_error_text("unable to read", s.FILENAME, status.error) + "; file kept as it is");
     return 1;
   }
   size_t records = bytes.size() / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
-    show_error_line(s, std::string(s.FILENAME) + " holds " + std::to_string(records) +
-                           " contacts, more than 32767: not loaded, file kept");
+    show_error_line(s, std::string(s.FILENAME) + " holds more than 32767 contacts: not loaded, file kept");
     return give_up_load(s, "over 32767 contacts, not loaded");
   }
 

@@ -185,10 +185,13 @@ bool save_backup(State& s) {
   return report.ok || tell_failure(s, report);
 }
 
-bool save_for_stop(State& s) {
-  if (write_settings_and_log(s, false).ok) return true;
-  if (s.K == 0) return true;  // no contact was waiting to be written
-  if (write_current_log(s).ok) return true;
+SaveReport save_for_stop(State& s) {
+  if (write_settings_and_log(s, false).ok) return {};
+  if (s.K == 0) return {};  // no contact was waiting to be written
+  SaveReport in_place = write_current_log(s);
+  if (in_place.ok) return {};
   std::string path = rescue_path(s);
-  return !path.empty() && write_rescue_log(s, path).ok;
+  if (path.empty()) return failed(in_place.message + "; no home folder for a rescue copy");
+  SaveReport rescue = write_rescue_log(s, path);
+  return rescue.ok ? SaveReport{} : failed(in_place.message + "; " + rescue.message);
 }

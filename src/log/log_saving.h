@@ -54,5 +54,6 @@ bool save_backup(State& s);
 
 // The quit sequence's saves when the terminal has gone away or the system
 // stops the program: nobody can be asked, so when the log cannot be written in
-// its place it goes to the rescue folder. True when the log is on disk.
-bool save_for_stop(State& s);
+// its place it goes to the rescue folder. ok when the log is on disk; else the
+// message says where it could not be written.
+SaveReport save_for_stop(State& s);

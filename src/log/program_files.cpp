@@ -1,6 +1,7 @@
 #include "log/program_files.h"
 
 #include "log/log_file.h"
+#include "platform/folder_lock.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool skip_run(const std::string& name, size_t& at, bool (*of_kind)(char)) {
 
 bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);
-  if (own == kSettingsName) return true;
+  if (own == kSettingsName || name == kLockFileName) return true;
   // "fd" + band + mode + extension, as GETFNAME builds them.
   if (own.compare(0, 2, "fd") != 0) return false;
   size_t at = 2;

@@ -31,7 +31,15 @@ struct ZoneRule {
   int16_t daylight;
 };
 
-// Outcome of a file operation; error is an errno value when ok is false.
+// The program's own reason beside the errno values: a link, FIFO, device or
+// socket where one of the program's files belongs.
+constexpr int kNotRegularFile = -1;
+
+// The words for the error of a FileStatus.
+std::string error_text(int error);
+
+// Outcome of a file operation; error is an errno value (or kNotRegularFile)
+// when ok is false.
 struct FileStatus {
   bool ok = true;
   int error = 0;
@@ -76,10 +84,13 @@ class Platform {
   virtual CONTACT* obtain_contact();
   virtual void release_contact(CONTACT* contact);
 
-  // Files of the program's folder, by name.
+  // Files of the program's folder, by name. Links are never followed, and
+  // only regular files are read or appended to (kNotRegularFile).
+  // Whether anything stands at the name.
   virtual bool file_exists(const std::string& name) = 0;
-  // Reads the whole file. A missing file fails with ENOENT.
-  virtual FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) = 0;
+  // Reads the whole file, or its first `most` bytes. A missing file fails
+  // with ENOENT, no memory for it with ENOMEM.
+  virtual FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) = 0;
   // Replaces the file whole: a temporary file in the same folder, every write
   // checked, synced, then renamed over the old one. On failure the old file
   // stays as it was.
@@ -90,6 +101,9 @@ class Platform {
   virtual FileStatus remove_file(const std::string& name) = 0;
   // The names of the entries of the program's folder, in no order.
   virtual FileStatus folder_names(std::vector<std::string>& names) = 0;
+  // A file the operator named: a device or FIFO is written straight through,
+  // a regular file replaced as by write_file (beside the file a link leads to).
+  virtual FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) = 0;
   // A folder outside the program's folder where a log can be rescued when the
   // program's folder cannot be written; empty when there is none.
   virtual std::string rescue_folder() { return {}; }

@@ -103,9 +103,9 @@ void ScriptedPlatform::release_contact(CONTACT* contact) {
 
 bool ScriptedPlatform::file_exists(const std::string& name) { return files_.exists(name); }
 
-FileStatus ScriptedPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes) {
+FileStatus ScriptedPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
   if (int err = fault("read", name)) return FileStatus::failure(err);
-  return files_.read(name, bytes);
+  return files_.read(name, bytes, most);
 }
 
 FileStatus ScriptedPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -131,6 +131,9 @@ FileStatus ScriptedPlatform::remove_file(const std::string& name) {
 FileStatus ScriptedPlatform::folder_names(std::vector<std::string>& names) {
   if (int err = fault("list", "")) return FileStatus::failure(err);
   return files_.names(names);
+FileStatus ScriptedPlatform::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (int err = fault("write", path)) return FileStatus::failure(err);
+  return files_.write_output(path, bytes);
 }
 
 namespace {

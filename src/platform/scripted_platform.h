@@ -16,19 +16,22 @@ class ScriptedPlatform : public Platform {
   explicit ScriptedPlatform(std::string folder);
 
   // The script, in order.
-  ScriptedPlatform& keys(const std::string& bytes);          // raw key bytes
+  ScriptedPlatform& keys(const std::string& bytes);  // raw key bytes
   ScriptedPlatform& key(uint8_t byte) { return keys(std::string(1, static_cast<char>(byte))); }
-  ScriptedPlatform& alt(char letter);                         // Alt-letter or Alt-1
-  ScriptedPlatform& extended(uint8_t scan_code);              // 0 and a scan code
+  ScriptedPlatform& alt(char letter);             // Alt-letter or Alt-1
+  ScriptedPlatform& extended(uint8_t scan_code);  // 0 and a scan code
   ScriptedPlatform& enter() { return key(13); }
-  ScriptedPlatform& wait_seconds(int seconds);                // the clock moves on, one second a step
-  ScriptedPlatform& then(std::function<void()> action);       // runs while the program waits for a key
+  ScriptedPlatform& wait_seconds(int seconds);           // the clock moves on, one second a step
+  ScriptedPlatform& then(std::function<void()> action);  // runs while the program waits for a key
   bool script_done() const { return script_.empty(); }
   size_t keys_left() const;
 
   // The local wall clock, as seconds since 1970 read as if they were UTC.
   void set_local_time(int year, int month, int day, int hour, int minute, int second);
-  void set_local_seconds(int64_t seconds) { local_seconds_ = seconds; local_millis_ = 0; }
+  void set_local_seconds(int64_t seconds) {
+    local_seconds_ = seconds;
+    local_millis_ = 0;
+  }
   int64_t local_seconds() const { return local_seconds_; }
   void advance_millis(int64_t milliseconds);
   int64_t paused_millis() const { return paused_millis_; }
@@ -40,7 +43,7 @@ class ScriptedPlatform : public Platform {
 
   // Files: a fault gives an errno for an operation ("write", "append",
   // "rename", "remove", "read"; "list" of the folder, with an empty name) on
-  // a name, or 0 to let it through.
+  // a name, or 0 to let it through; "write" also stands for write_output().
   using Fault = std::function<int(const std::string& operation, const std::string& name)>;
   void set_fault(Fault fault) { fault_ = std::move(fault); }
   FolderFiles& files() { return files_; }
@@ -71,12 +74,13 @@ class ScriptedPlatform : public Platform {
   CONTACT* obtain_contact() override;
   void release_contact(CONTACT* contact) override;
   bool file_exists(const std::string& name) override;
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes) override;
+  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
   FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
   FileStatus rename_file(const std::string& from, const std::string& to) override;
   FileStatus remove_file(const std::string& name) override;
   FileStatus folder_names(std::vector<std::string>& names) override;
+  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
   std::string rescue_folder() override { return rescue_folder_; }
   std::unique_ptr<PrinterStream> open_printer() override;
 

@@ -1,7 +1,7 @@
 #include "reports/submission.h"
 
-#include <cstring>
-
+#include "log/program_files.h"
+#include "platform/folder_files.h"
 #include "platform/platform.h"
 #include "reports/adif.h"
 #include "reports/cabrillo.h"
@@ -11,18 +11,13 @@
 
 bool is_logger_file(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name == "vorak.cfg") return true;
-  for (const auto& band : BANDI)
-    for (const auto& mode : MODEI)
-      for (const char* extension : {".log", ".bak", ".buf", ".asc"})
-        if (name == std::string("fd") + band + mode + extension) return true;
-  return false;
+  return is_program_file_name(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 SubmissionRun run_submission(State& s, SubmissionFormat format, const std::string& file, const std::string& version) {
   SubmissionRun run;
-  if (!file.empty() && is_logger_file(file)) {
+  // Also when a link leads to one of them.
+  if (!file.empty() && (is_logger_file(file) || is_logger_file(final_target(file)))) {
     run.messages.push_back(file + ": is one of the logger's own files; name another file for the output");
     run.status = 1;
     return run;
@@ -42,9 +37,9 @@ SubmissionRun run_submission(State& s, SubmissionFormat format, const std::strin
     run.text = std::move(text);
     return run;
   }
-  FileStatus status = s.platform.write_file(file, std::vector<uint8_t>(text.begin(), text.end()));
+  FileStatus status = s.platform.write_output(file, std::vector<uint8_t>(text.begin(), text.end()));
   if (!status.ok) {
-    run.messages.push_back(file + ": " + std::strerror(status.error) + "; nothing written");
+    run.messages.push_back(file + ": " + error_text(status.error) + "; nothing written");
     run.status = 1;
   }
   return run;

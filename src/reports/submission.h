@@ -17,8 +17,9 @@ struct SubmissionRun {
 };
 
 // Reads the folder's logs through the state's platform and writes the log in
-// the format to `file` through a temporary file renamed over it, or, when
-// `file` is empty, gives it in `text`. On bad input nothing is written.
+// the format to `file` (a device or FIFO straight through, a file through a
+// temporary file renamed over it), or, when `file` is empty, gives it in
+// `text`. On bad input nothing is written.
 SubmissionRun run_submission(State& s, SubmissionFormat format, const std::string& file, const std::string& version);
 
 // True when the last part of a path names one of the logger's own files

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSettingsName = "vorak.cfg";
 
-std::string failure_text(const std::string& name, int error) { return name + ": " + std::strerror(error); }
+std::string failure_text(const std::string& name, int error) { return name + ": " + error_text(error); }
 
 // The text of a member with every byte outside printable ASCII as \xNN.
 std::string shown_text(const char* text, size_t size) {

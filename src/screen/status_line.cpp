@@ -1,7 +1,6 @@
 #include "screen/status_line.h"
 
-#include <cstring>
-
+#include "platform/platform.h"
 #include "screen/primitives.h"
 #include "state.h"
 
@@ -14,6 +13,6 @@ void show_error_line(State& s, const std::string& text) {
 std::string file_error_text(const std::string& words, const std::string& name, int error) {
   std::string text = words;
   if (!name.empty()) text += " " + name;
-  if (error != 0) text += ": " + std::string(std::strerror(error));
+  if (error != 0) text += ": " + error_text(error);
   return text;
 }

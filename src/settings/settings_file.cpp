@@ -4,9 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "little_endian.h"
 #include "platform/console.h"
 #include "screen/primitives.h"
-#include "little_endian.h"
+#include "screen/status_line.h"
 #include "state.h"
 #include "text.h"
 
@@ -93,14 +94,15 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   p.POWER = static_cast<int8_t>(image[kOffPOWER]);
 }
 
-int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE) {
+int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, FileStatus* status) {
   std::vector<uint8_t> bytes;
-  FileStatus status = s.platform.read_file(FNAME, bytes);
-  if (!status.ok) {
+  size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
+  FileStatus read = s.platform.read_file(FNAME, bytes, wanted);
+  if (status != nullptr) *status = read;
+  if (!read.ok) {
     if (!s.platform.file_exists(FNAME)) s.platform.write_file(FNAME, {});
     return 1;
   }
-  size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
   size_t got = std::min(wanted, bytes.size());
   if (got > 0) std::memcpy(BUFFER, bytes.data(), got);
   return 0;
@@ -143,7 +145,13 @@ int16_t LOADPFILE(State& s) {
   if (!s.platform.file_exists(kSettingsName)) return 0;
   uint8_t image[kStnparamSize];
   encode_settings(s.EFILE, image);
-  RDPFILE(s, kSettingsName, image, kStnparamSize);
+  FileStatus read;
+  RDPFILE(s, kSettingsName, image, kStnparamSize, &read);
+  if (!read.ok && read.error == kNotRegularFile) {
+    // A FIFO, device or link in its place is never read: the built-in settings stay.
+    show_error_line(s, file_error_text("unable to read", kSettingsName, read.error) + "; built-in settings used");
+    return 0;
+  }
   decode_settings(image, kStnparamSize, s.EFILE);
 
   const STNPARAM& p = s.EFILE;

@@ -18,7 +18,8 @@ int16_t VALIDBAND(State& s);
 int16_t VALIDMODE(State& s);
 
 // Reads a file into a buffer of BUFFSIZE bytes; 1 when it cannot be opened.
-int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE);
+// `status`, when given, receives how the read went.
+int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, FileStatus* status = nullptr);
 // Writes BUFFSIZE bytes as the whole file, crash-safe.
 FileStatus WRPFILE(State& s, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
 // Gathers the settings into EFILE and writes "vorak.cfg".

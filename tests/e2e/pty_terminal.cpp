@@ -46,8 +46,8 @@ int status_of(int wait_status) {
 }
 
 // The environment of a program under test: nothing of ours but the
-// sanitizers' settings, so no locale or terminal setting leaks in. An entry
-// of `more` replaces the one of the same name.
+// sanitizers' settings, so no locale or terminal setting leaks in. An entry of
+// `more` replaces the one of its name; a bare NAME takes it away.
 std::vector<std::string> test_environment(const std::string& home, const std::string& term, const std::string& lang,
                                           const std::vector<std::string>& more) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + home};
@@ -56,10 +56,11 @@ std::vector<std::string> test_environment(const std::string& home, const std::st
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& entry : more) {
-    const std::string name = entry.substr(0, entry.find('=') + 1);
-    env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+    const std::string name = entry.substr(0, entry.find('='));
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
               env.end());
-    env.push_back(entry);
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
   }
   return env;
 }

@@ -53,7 +53,7 @@ class PtyTerminal {
     int rows = 25;
     std::string term = "xterm-256color";
     std::string lang = "C.UTF-8";  // LANG; empty for none (the C locale)
-    std::vector<std::string> env;  // more NAME=value entries
+    std::vector<std::string> env;  // more NAME=value entries; NAME alone unsets it
   };
 
   explicit PtyTerminal(const Options& options);

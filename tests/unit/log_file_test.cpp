@@ -240,8 +240,7 @@ TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   EXPECT_EQ(nullptr, u.state.START);
   EXPECT_EQ(0, u.platform.contacts_in_use());
   EXPECT_TRUE(u.state.log_save_refused);
-  EXPECT_EQ("fd20CW.log holds 32768 contacts, more than 32767: not loaded, file kept",
-            row_text(u.console(), 25, 1, 71));
+  EXPECT_EQ("fd20CW.log holds more than 32767 contacts: not loaded, file kept", row_text(u.console(), 25, 1, 64));
   EXPECT_EQ('R', row_attributes(u.console(), 25, 1, 1)[0]);
 }
 

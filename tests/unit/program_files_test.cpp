@@ -11,6 +11,7 @@ TEST(ProgramFiles, NamesOfTheProgramsOwnFiles) {
     bool own;
   } cases[] = {
       {"vorak.cfg", true},
+      {"vorak.lck", true},      // the folder lock
       {"vorak.cfg.tmp", true},  // the temporary file of a save
       {"fd20CW.log", true},
       {"fd160SSB.bak", true},

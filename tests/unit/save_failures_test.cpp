@@ -140,7 +140,8 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
       })
       .key(3);  // Ctrl-C, right after the message
   EXPECT_EQ(Flow::kQuit, MAIN(t.state));
-  EXPECT_EQ("File error vorak.cfg: Read-only file system", seen);  // the settings are written first
+  // The settings fail first, then the log alone: the message names the log.
+  EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", seen);
   const std::string prefix = "Quit again: the log goes to ";
   ASSERT_EQ(prefix, note.substr(0, prefix.size()));
   std::string path = note.substr(prefix.size());
@@ -154,6 +155,8 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));  // the log in its place is whole
 }
 
+// Nowhere to save: the screen names the log that could not be written, and
+// without a rescue folder says there is nowhere else for it.
 TEST(SaveFailures, NoRescueNoEnd) {
   struct Case {
     bool rescue_folder;
@@ -164,21 +167,56 @@ TEST(SaveFailures, NoRescueNoEnd) {
     TempFolder home;
     if (c.rescue_folder) t.platform.set_rescue_folder(home.path());
     t.platform.set_fault(failing_writes(EROFS, [](const std::string&) { return true; }));
-    std::string second;
+    std::string first, first_note, second, second_note;
     t.platform.key('x')
         .then([&] { log_contact(t.state, numbered_contact(1)); })
         .key(26)
+        .then([&] {
+          first = message_of(t);
+          first_note = row_text(t.console(), 24);
+        })
         .key(26)
-        .then([&] { second = message_of(t); })
+        .then([&] {
+          second = message_of(t);
+          second_note = row_text(t.console(), 24);
+        })
         .key('a');
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << c.note;  // the script ran out; the program never quit
     EXPECT_EQ(1, list_length(t.state)) << c.note;
+    EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", first) << c.note;
     const std::string expected = c.rescue_folder
                                      ? "unable to open out file fd20CW-20260627-180000.log: Read-only file system"
-                                     : "File error vorak.cfg: Read-only file system";
+                                     : "unable to open out file fd20CW.log: Read-only file system";
     EXPECT_EQ(expected, second) << c.note;
+    if (!c.rescue_folder) {
+      const std::string nowhere = "The log cannot be saved: not in this folder, and there is no home folder";
+      EXPECT_EQ(nowhere, first_note.substr(0, nowhere.size())) << c.note;
+      EXPECT_EQ(nowhere, second_note.substr(0, nowhere.size())) << c.note;
+    }
     EXPECT_FALSE(t.folder.exists("fd20CW.log")) << c.note;
   }
+}
+
+// Only the settings cannot be written: the quit writes the log alone, and a
+// second quit leaves without the settings.
+TEST(SaveFailures, QuitWhoseSettingsFailWritesTheLogAlone) {
+  Session t;
+  t.folder.write("fd20CW.log", log_bytes(2));
+  make_folder(t.folder, "vorak.cfg.tmp");  // in the way of the settings' save
+  std::string seen, note;
+  t.platform.key('x')
+      .then([&] { log_contact(t.state, numbered_contact(3)); })
+      .key(26)
+      .then([&] {
+        seen = message_of(t);
+        note = row_text(t.console(), 24);
+        EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size()) << "the log is saved at the first quit";
+      })
+      .key(26);
+  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ("File error vorak.cfg: Is a directory", seen);
+  EXPECT_EQ("Quit again to leave without saving the settings", note.substr(0, 47));
+  EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
 }
 
 TEST(SaveFailures, RescueNeverReplacesAnEarlierOne) {
@@ -377,11 +415,26 @@ TEST(SaveFailures, HangupWithAFolderThatCannotBeWrittenRescuesTheLog) {
   EXPECT_EQ(log_bytes(1), read_file_bytes(home.file("fd20CW-20260627-180000.log")));
 }
 
+// A stop whose saves all fail keeps why, for the exit status and the last word.
+TEST(SaveFailures, StopThatCannotSaveAnywhereKeepsWhy) {
+  StoppedSession t(StopReason::kTerminate);
+  t.platform.set_fault(failing_writes(EROFS, [](const std::string&) { return true; }));
+  t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); });
+  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system; no home folder for a rescue copy",
+            t.state.unsaved_at_stop);
+
+  StoppedSession saved(StopReason::kTerminate);
+  saved.platform.key('x').then([&] { log_contact(saved.state, numbered_contact(1)); });
+  EXPECT_EQ(Flow::kStop, MAIN(saved.state));
+  EXPECT_EQ("", saved.state.unsaved_at_stop);
+}
+
 TEST(SaveFailures, StopWritesTheLogInPlaceWhenOnlyTheSettingsFail) {
   Session t;
   start_with_log(t, 2);
   make_folder(t.folder, "vorak.cfg");
-  EXPECT_TRUE(save_for_stop(t.state));
+  EXPECT_TRUE(save_for_stop(t.state).ok);
   EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size());
 }
 
