@@ -131,6 +131,8 @@ FileStatus ScriptedPlatform::remove_file(const std::string& name) {
 FileStatus ScriptedPlatform::folder_names(std::vector<std::string>& names) {
   if (int err = fault("list", "")) return FileStatus::failure(err);
   return files_.names(names);
+}
+
 FileStatus ScriptedPlatform::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (int err = fault("write", path)) return FileStatus::failure(err);
   return files_.write_output(path, bytes);

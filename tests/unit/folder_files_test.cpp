@@ -224,13 +224,15 @@ TEST(PlantedLinks, NeitherTheSavesNorTheJournalFollowThem) {
     struct stat info;
     ASSERT_EQ(0, lstat(t.folder.file("fd20CW.log").c_str(), &info)) << c.note;
     EXPECT_TRUE(S_ISREG(info.st_mode)) << c.note;
-    EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size()) << c.note;
+    // A journal that cannot be written takes no contact: the log keeps its two.
+    const bool journal_planted = std::string(c.planted) == "fd20CW.buf";
+    EXPECT_EQ((journal_planted ? 2u : 3u) * kRecordSize, t.folder.read("fd20CW.log").size()) << c.note;
     ASSERT_EQ(0, lstat(t.folder.file("vorak.cfg").c_str(), &info)) << c.note;
     EXPECT_TRUE(S_ISREG(info.st_mode)) << c.note;
     EXPECT_FALSE(t.folder.exists("fd20CW.log.tmp")) << c.note;
     EXPECT_FALSE(t.folder.exists("vorak.cfg.tmp")) << c.note;
-    if (std::string(c.planted) == "fd20CW.buf") {
-      EXPECT_EQ("unable to write journal fd20CW.buf: not a regular file",
+    if (journal_planted) {
+      EXPECT_EQ("Not logged: unable to write journal fd20CW.buf: not a regular file",
                 after_logging.substr(0, after_logging.find_last_not_of(' ') + 1));
     }
   }
