@@ -44,6 +44,9 @@ int64_t wall_clock_ns() {
 // have put its own last words over the hub's by then.
 std::string refusal(const char* text) {
   std::string hub_words = text != nullptr ? text : "";
+  // "Authentication Violation: Authorization Violation": the hub's words are last.
+  size_t last_words = hub_words.rfind(": ");
+  if (last_words != std::string::npos) hub_words = hub_words.substr(last_words + 2);
   if (hub_words.find("uthoriz") == std::string::npos && hub_words.find("uthentic") == std::string::npos) {
     hub_words = "Authorization Violation";
   }
@@ -223,7 +226,6 @@ natsOptions* NatsHubLink::Core::make_options(std::string& error) {
   if (status == NATS_OK) status = natsOptions_SetPingInterval(options, config.ping_interval.count());
   if (status == NATS_OK) status = natsOptions_SetMaxPingsOut(options, 2);
   if (status == NATS_OK) status = natsOptions_SetFailRequestsOnDisconnect(options, true);
-  if (status == NATS_OK) status = natsOptions_SetRetryOnFailedConnect(options, true, on_connected, this);
   if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, on_disconnected, this);
   if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, on_reconnected, this);
   if (status == NATS_OK) status = natsOptions_SetClosedCB(options, on_closed, this);
@@ -250,38 +252,36 @@ void NatsHubLink::Core::connect() {
   natsConnection* made = nullptr;
   natsStatus status = NATS_ERR;
   if (options != nullptr) {
-    // With retry on failed connect this waits for one first attempt at most;
-    // later attempts run on the library's thread.
+    // One attempt at each hub, here on the worker; the library reconnects by
+    // itself only once it had a connection. Trying the first time ourselves
+    // keeps the reason (a wrong secret, a certificate, nobody there), which
+    // the library's own retry of a first connect does not tell.
     status = natsConnection_Connect(&made, options);
-    if (status != NATS_OK && status != NATS_NOT_YET_CONNECTED) error = "cannot reach the hub: " + nats_trouble(status);
+    if (status != NATS_OK) error = nats_trouble(status);
     natsOptions_Destroy(options);
   }
   std::lock_guard<std::mutex> lock(mutex);
-  if (made == nullptr) {
-    next_connect = Clock::now() + config.refused_retry;
-    set_reason_locked(error);
-    return;
-  }
-  connection = made;
   if (status == NATS_OK) {
+    connection = made;
     char url[256] = "";
     natsConnection_GetConnectedUrl(made, url, sizeof url);
     server = url;
     connected = true;
+    refused = false;
     set_reach_locked(HubReach::kConnected);
     set_reason_locked("");
-  } else {
-    // The first attempt failed; the library goes on trying by itself.
-    const char* text = nullptr;
-    natsStatus last = natsConnection_GetLastError(made, &text);
-    if (last == NATS_CONNECTION_AUTH_FAILED) {
-      refused = true;
-      set_reach_locked(HubReach::kRefused);
-      set_reason_locked(refusal(text));
-    } else if (last != NATS_OK && !refused) {
-      set_reason_locked(std::string("cannot reach the hub: ") + (text ? text : natsStatus_GetText(last)));
-    }
+    return;
   }
+  if (made != nullptr) natsConnection_Destroy(made);
+  refused = status == NATS_CONNECTION_AUTH_FAILED;
+  if (refused) {
+    set_reach_locked(HubReach::kRefused);
+    set_reason_locked(refusal(error.c_str()));
+  } else {
+    set_reason_locked("cannot reach the hub: " + error);
+  }
+  bool settings_fault = refused || status == NATS_SSL_ERROR || options == nullptr;
+  next_connect = Clock::now() + (settings_fault ? config.refused_retry : config.reconnect_wait);
 }
 
 void NatsHubLink::Core::drop_connection(bool leaving) {

@@ -40,11 +40,12 @@ bool wait_exit(pid_t pid, std::chrono::milliseconds patience) {
   return false;
 }
 
-// The client port in a ports file: {"nats":["nats://127.0.0.1:PORT"],...}.
+// The client port in a ports file: {"nats":["nats://127.0.0.1:PORT"],...}
+// (tls:// for a hub that wants TLS).
 int port_in(const std::string& text) {
   size_t key = text.find("\"nats\"");
   if (key == std::string::npos) return 0;
-  size_t url = text.find("nats://", key + 6);
+  size_t url = text.find("://", key + 6);
   if (url == std::string::npos) return 0;
   size_t end = text.find('"', url);
   size_t colon = text.rfind(':', end);
@@ -110,17 +111,17 @@ int free_loopback_port() {
   return ntohs(address.sin_port);
 }
 
-HubProcess::HubProcess(const std::vector<std::string>& args, const std::string& ports_dir, const std::string& log_file,
-                       const std::vector<std::string>& env) {
+HubProcess::HubProcess(const HubLaunch& launch) {
   std::string program = nats_server_program();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
-  for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+  for (const std::string& entry : launch.env) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
+  const std::string& log_file = launch.log_file;
   pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("cannot fork for nats-server");
@@ -135,11 +136,12 @@ HubProcess::HubProcess(const std::vector<std::string>& args, const std::string& 
       dup2(out, STDERR_FILENO);
     }
     if (none >= 0) dup2(none, STDIN_FILENO);
+    if (!launch.working_dir.empty() && chdir(launch.working_dir.c_str()) != 0) _exit(126);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   pid_ = child;
-  std::string ports_file = ports_dir + "/" + "nats-server_" + std::to_string(pid_) + ".ports";
+  std::string ports_file = launch.ports_dir + "/" + "nats-server_" + std::to_string(pid_) + ".ports";
   Clock::time_point until = Clock::now() + kStartPatience;
   while (Clock::now() < until) {
     client_port_ = port_in(read_file_text(ports_file));
@@ -206,9 +208,11 @@ void NatsHub::write_config() const {
 
 void NatsHub::launch() {
   write_config();
-  process_ = std::make_unique<HubProcess>(
-      std::vector<std::string>{"-c", folder_.file("hub.conf"), "--ports_file_dir", folder_.path()}, folder_.path(),
-      folder_.file("hub.log"));
+  HubLaunch launch;
+  launch.args = {"-c", folder_.file("hub.conf"), "--ports_file_dir", folder_.path()};
+  launch.ports_dir = folder_.path();
+  launch.log_file = folder_.file("hub.log");
+  process_ = std::make_unique<HubProcess>(launch);
   port_ = process_->client_port();
 }
 
@@ -243,17 +247,25 @@ std::vector<std::string> NatsCluster::urls() const {
   return urls;
 }
 
-void NatsCluster::wait_ready() const {
+void wait_jetstream(const std::vector<std::string>& urls, const std::string& token) {
   Clock::time_point until = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < until) {
     bool all = true;
-    for (const auto& hub : hubs_) {
-      if (hub->running() && !jetstream_answers(hub->url(), settings_.token)) all = false;
+    for (const std::string& url : urls) {
+      if (!jetstream_answers(url, token)) all = false;
     }
     if (all) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  throw std::runtime_error("the cluster's JetStream did not come up");
+  throw std::runtime_error("JetStream did not come up");
+}
+
+void NatsCluster::wait_ready() const {
+  std::vector<std::string> running;
+  for (const auto& hub : hubs_) {
+    if (hub->running()) running.push_back(hub->url());
+  }
+  wait_jetstream(running, settings_.token);
 }
 
 int NatsCluster::index_of(const std::string& name) const {

@@ -17,15 +17,21 @@
 // The nats-server program the tests run.
 std::string nats_server_program();
 
+// How to start one nats-server.
+struct HubLaunch {
+  std::vector<std::string> args;  // must name ports_dir with --ports_file_dir
+  std::string ports_dir;
+  std::string log_file;          // the server's output
+  std::vector<std::string> env;  // NAME=VALUE added to the server's environment
+  std::string working_dir;       // where relative paths of its config point; empty: ours
+};
+
 // One nats-server process; stops it (SIGTERM, then SIGKILL) when it ends.
 class HubProcess {
  public:
-  // Starts `nats-server ARGS...` with its output in `log_file`, and waits
-  // until it writes its ports file into `ports_dir` (the args must name it
-  // with --ports_file_dir). `env` adds NAME=VALUE entries to the server's
-  // environment. Throws when it does not come up.
-  HubProcess(const std::vector<std::string>& args, const std::string& ports_dir, const std::string& log_file,
-             const std::vector<std::string>& env = {});
+  // Starts it and waits until it writes its ports file. Throws when it does
+  // not come up.
+  explicit HubProcess(const HubLaunch& launch);
   ~HubProcess();
   HubProcess(const HubProcess&) = delete;
   HubProcess& operator=(const HubProcess&) = delete;
@@ -79,6 +85,9 @@ class NatsHub {
   int port_ = -1;  // -1 until the server picked it
   std::unique_ptr<HubProcess> process_;
 };
+
+// Waits until JetStream answers at every one of `urls`; throws when not.
+void wait_jetstream(const std::vector<std::string>& urls, const std::string& token);
 
 // Three hubs as one JetStream cluster, the routes on free loopback ports.
 class NatsCluster {
