@@ -66,7 +66,8 @@ HubSecret read_hub_secret(const std::string& path) {
   if (line.size() > kMaxTokenBytes) return refuse("the secret in " + path + " is longer than 1024 bytes");
   for (unsigned char c : line) {
     if (!token_character(c)) {
-      return refuse("the secret in " + path + " holds a blank, a quote, a backslash or a character outside printable ASCII");
+      return refuse("the secret in " + path +
+                    " holds a blank, a quote, a backslash or a character outside printable ASCII");
     }
   }
   HubSecret secret;

@@ -123,8 +123,9 @@ struct NatsHubLink::Core {
   // The worker's own.
   natsConnection* connection = nullptr;
   jsCtx* js = nullptr;
-  SubscriptionSet subscriptions;
-  bool abandoned = false;  // the library kept a handler running: never free this
+  SubscriptionSet stream_subscriptions;    // the ordered consumer
+  SubscriptionSet presence_subscriptions;  // the name, the roll call, the news
+  bool abandoned = false;                  // the library kept a handler running: never free this
   std::thread worker;
 };
 
@@ -291,15 +292,19 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
     was_connected = connected;
     ready = false;
   }
-  if (leaving && was_connected) presence.leave(connection);
-  // A connection that is down would make every consumer's removal wait for
-  // an answer: close it first, the hub forgets an ephemeral consumer anyway.
-  if (!was_connected) natsConnection_Close(connection);
-  if (!subscriptions.close_all(kPatience)) abandoned = true;
-  presence.forget_connection();
+  if (leaving && was_connected) {
+    // Answer no roll call any more, then tell the others.
+    if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+    presence.leave(connection);
+  }
   if (js != nullptr) jsCtx_Destroy(js);
   js = nullptr;
+  // Closing the connection ends every subscription; the library then says
+  // when their last handler returned.
   natsConnection_Close(connection);
+  if (!presence_subscriptions.let_go_after_close(kPatience)) abandoned = true;
+  if (!stream_subscriptions.let_go_after_close(kPatience)) abandoned = true;
+  presence.forget_connection();
   {
     std::unique_lock<std::mutex> lock(mutex);
     // The closed handler is the library's last word on this connection.
@@ -334,12 +339,16 @@ void NatsHubLink::Core::set_up() {
     replicas = stream.replicas;
   }
   if (error.empty()) {
-    claim = presence.claim(connection, js, subscriptions, error);
+    claim = presence.claim(connection, js, presence_subscriptions, error);
     if (claim == Presence::Claim::kInUse) error = "another position on the hub is named " + config.position;
   }
-  if (error.empty()) error = receiver.subscribe(js, subscriptions);
-  if (error.empty()) error = presence.join(connection, subscriptions);
-  if (!error.empty() && !subscriptions.close_all(kPatience)) abandoned = true;
+  if (error.empty()) error = receiver.subscribe(js, stream_subscriptions);
+  if (error.empty()) error = presence.join(connection, presence_subscriptions);
+  if (!error.empty()) {
+    // On a connection that stays: start clean next time.
+    if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+    if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+  }
 
   std::lock_guard<std::mutex> lock(mutex);
   stream_replicas = replicas;

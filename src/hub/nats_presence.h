@@ -41,7 +41,7 @@ class Presence {
   // Calls the roll; answers gather until end_roll_call(), which counts them.
   void begin_roll_call(natsConnection* connection);
   int end_roll_call();
-  // Gives the name back and tells the others; before the subscriptions close.
+  // Gives the name back and tells the others; after the subscriptions closed.
   void leave(natsConnection* connection);
   // Lets go of what belongs to the connection that ends.
   void forget_connection();

@@ -1,6 +1,6 @@
 #include "hub/nats_subscriptions.h"
 
-SubscriptionSet::~SubscriptionSet() { close_all(std::chrono::milliseconds(5000)); }
+SubscriptionSet::~SubscriptionSet() { wait_and_destroy(std::chrono::milliseconds(5000)); }
 
 bool SubscriptionSet::add(natsSubscription* subscription) {
   {
@@ -21,11 +21,13 @@ bool SubscriptionSet::add(natsSubscription* subscription) {
 }
 
 bool SubscriptionSet::close_all(std::chrono::milliseconds patience) {
-  for (natsSubscription* subscription : subscriptions_) {
-    // A subscription the library closed already (its connection closed) has
-    // ended or is ending by itself.
-    natsSubscription_Unsubscribe(subscription);
-  }
+  for (natsSubscription* subscription : subscriptions_) natsSubscription_Unsubscribe(subscription);
+  return wait_and_destroy(patience);
+}
+
+bool SubscriptionSet::let_go_after_close(std::chrono::milliseconds patience) { return wait_and_destroy(patience); }
+
+bool SubscriptionSet::wait_and_destroy(std::chrono::milliseconds patience) {
   bool ended;
   {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -24,10 +24,16 @@ class SubscriptionSet {
   // the last handler to return. False when one did not end within `patience`:
   // the handlers' objects must then be kept alive.
   bool close_all(std::chrono::milliseconds patience);
+  // The same for subscriptions that their closed connection ended: waits
+  // without unsubscribing. (Unsubscribing an ordered consumer while the
+  // library makes it again after a reconnect reads freed memory in libnats
+  // 3.4.1; a consumer left behind is removed by the hub once unused.)
+  bool let_go_after_close(std::chrono::milliseconds patience);
   bool empty() const { return subscriptions_.empty(); }
 
  private:
   static void on_complete(void* closure);
+  bool wait_and_destroy(std::chrono::milliseconds patience);
 
   std::vector<natsSubscription*> subscriptions_;
   std::mutex mutex_;

@@ -132,7 +132,8 @@ TEST(HubLink, ReceivesFromAfterAGivenSequence) {
   EXPECT_EQ(texts_of(whole.deliveries), texts);
 }
 
-// The hub dies (SIGKILL) while changes go out, and comes back on its store.
+// The hub stops answering while a change is on its way, dies (SIGKILL) and
+// comes back on its store.
 TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesUp) {
   NatsHub hub;
   LinkProbe sender(test_hub_config({hub.url()}, "one"));
@@ -141,18 +142,21 @@ TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesU
   ASSERT_TRUE(receiver.wait_ready());
   std::vector<std::string> texts = numbered("change ", 30);
   for (int i = 0; i < 10; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
-  // Killed while the link is still sending.
-  ASSERT_TRUE(sender.wait_acks(3));
+  ASSERT_TRUE(sender.wait_acks(10));
+  hub.freeze();
+  for (int i = 10; i < 20; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  // The first of them goes out and is never acknowledged.
+  ASSERT_TRUE(sender.wait_for([&] { return sender.status().reason.find("sending a change") == 0; }))
+      << sender.status().reason;
+  EXPECT_EQ(sender.acks.size(), 10u);
   hub.kill_now();
-  for (int i = 10; i < 30; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  for (int i = 20; i < 30; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
   ASSERT_TRUE(sender.wait_for([&] { return sender.status().reach == HubReach::kReconnecting; }));
-  EXPECT_GT(sender.status().waiting, 0u) << "changes wait while the hub is gone";
-  size_t acknowledged_while_down = sender.acks.size();
+  EXPECT_EQ(sender.status().waiting, 20u) << "changes wait while the hub is gone";
   hub.restart();
 
   ASSERT_TRUE(sender.wait_acks(30)) << sender.status().reason;
   EXPECT_EQ(sender.status().reach, HubReach::kConnected);
-  EXPECT_GE(acknowledged_while_down, 3u);
   for (size_t i = 0; i < 30; ++i) {
     EXPECT_EQ(sender.acks[i].ticket, i + 1);
     EXPECT_FALSE(sender.acks[i].refused);

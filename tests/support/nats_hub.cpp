@@ -165,6 +165,20 @@ void HubProcess::kill_now() {
   pid_ = -1;
 }
 
+void HubProcess::freeze() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGSTOP);
+  // The signal lands a moment later; stopped shows as state T.
+  std::string stat_file = "/proc/" + std::to_string(pid_) + "/stat";
+  Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < until) {
+    std::string stat = read_file_text(stat_file);
+    size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T') return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void HubProcess::stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
@@ -219,6 +233,10 @@ void NatsHub::launch() {
 void NatsHub::kill_now() {
   if (process_) process_->kill_now();
   process_.reset();
+}
+
+void NatsHub::freeze() {
+  if (process_) process_->freeze();
 }
 
 void NatsHub::stop() {

@@ -40,6 +40,8 @@ class HubProcess {
   int client_port() const { return client_port_; }
   // SIGKILL, and the process is gone when this returns.
   void kill_now();
+  // SIGSTOP: the hub keeps its connections and answers nothing.
+  void freeze();
   // SIGTERM (a clean end), then SIGKILL if it lingers.
   void stop();
 
@@ -66,6 +68,7 @@ class NatsHub {
   bool running() const { return process_ != nullptr; }
   void kill_now();  // SIGKILL
   void stop();      // SIGTERM
+  void freeze();    // SIGSTOP
   // Starts it again on the same port with the same store.
   void restart();
   // The secret it asks for from its next start on.
