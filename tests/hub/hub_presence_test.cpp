@@ -63,19 +63,28 @@ class PositionProcess {
   int input_ = -1;
 };
 
+// Roll calls only when a position comes or goes, within 5 s otherwise.
+HubConfig counting_config(const std::string& url, const std::string& position) {
+  HubConfig config = test_hub_config({url}, position);
+  config.presence_interval = std::chrono::milliseconds(5000);
+  config.presence_window = std::chrono::milliseconds(400);
+  return config;
+}
+
 TEST(HubPresence, CountsThePositionsAsTheyComeAndGo) {
   NatsHub hub;
-  LinkProbe one(test_hub_config({hub.url()}, "one"));
+  LinkProbe one(counting_config(hub.url(), "one"));
   ASSERT_TRUE(one.wait_for([&] { return one.status().positions == 1; })) << one.status().positions;
-  auto two = std::make_unique<LinkProbe>(test_hub_config({hub.url()}, "two"));
-  LinkProbe three(test_hub_config({hub.url()}, "three"));
+  auto two = std::make_unique<LinkProbe>(counting_config(hub.url(), "two"));
+  LinkProbe three(counting_config(hub.url(), "three"));
   for (LinkProbe* probe : {&one, two.get(), &three}) {
     ASSERT_TRUE(probe->wait_for([&] { return probe->status().positions == 3; })) << probe->status().positions;
   }
-  // One leaves; the others hear it and count again at once.
+  // One leaves; the others hear it and count again long before their next
+  // roll call is due.
   two.reset();
-  ASSERT_TRUE(one.wait_for([&] { return one.status().positions == 2; }, std::chrono::milliseconds(800)));
-  ASSERT_TRUE(three.wait_for([&] { return three.status().positions == 2; }, std::chrono::milliseconds(800)));
+  ASSERT_TRUE(one.wait_for([&] { return one.status().positions == 2; }, std::chrono::milliseconds(3000)));
+  ASSERT_TRUE(three.wait_for([&] { return three.status().positions == 2; }, std::chrono::milliseconds(3000)));
 }
 
 TEST(HubPresence, ANameInUseIsRefusedAndTheHolderGoesOn) {

@@ -35,9 +35,10 @@ TEST(HubTls, TheHubsCertificateIsCheckedAgainstWhatThePositionTrusts) {
 
   // The system does not trust a self-signed certificate.
   LinkProbe doubting(test_hub_config({tls_url(hub)}, "two", "vorak-tls-secret"));
-  EXPECT_FALSE(doubting.wait_for([&] { return doubting.status().ready; }, std::chrono::milliseconds(500)));
+  EXPECT_TRUE(doubting.wait_for([&] { return doubting.status().reason.find("certificate") != std::string::npos; }))
+      << doubting.status().reason;
+  EXPECT_FALSE(doubting.wait_for([&] { return doubting.status().ready; }, std::chrono::milliseconds(300)));
   EXPECT_NE(doubting.status().reach, HubReach::kConnected);
-  EXPECT_NE(doubting.status().reason.find("certificate"), std::string::npos) << doubting.status().reason;
 
   // A nats:// address to a hub that wants TLS gets TLS, with the same check.
   HubConfig plain = trusting;
