@@ -1,0 +1,17 @@
+// The hubs a position is pointed at: "nats://HOST:PORT" or "tls://HOST:PORT",
+// several separated by commas for a cluster.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct HubUrls {
+  bool ok = false;
+  std::vector<std::string> urls;
+  std::string error;  // the first address that is not one, in words
+};
+
+// Splits and checks a list of hub addresses. Refuses other schemes, a missing
+// host, a port outside 1..65535, and user or password in the address (the
+// secret comes from its file, never from the command line).
+HubUrls parse_hub_urls(const std::string& list);

@@ -1,0 +1,237 @@
+// The hub link against one real hub: sending, receiving, the duplicate
+// window, resuming, the hub killed and started again, refusals.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "support/hub_link_probe.h"
+#include "support/nats_hub.h"
+
+namespace {
+
+int64_t wall_clock_ns() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::vector<std::string> texts_of(const std::vector<HubDelivery>& deliveries) {
+  std::vector<std::string> texts;
+  for (const HubDelivery& delivery : deliveries) texts.push_back(text_of(delivery));
+  return texts;
+}
+
+std::vector<std::string> numbered(const std::string& prefix, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(prefix + std::to_string(i));
+  return texts;
+}
+
+TEST(HubLink, ChangesOfOneLinkReachAnotherInOrderAndAreAcknowledged) {
+  NatsHub hub;
+  LinkProbe sender(test_hub_config({hub.url()}, "one"));
+  LinkProbe receiver(test_hub_config({hub.url()}, "two"));
+  ASSERT_TRUE(sender.wait_ready()) << sender.status().reason;
+  ASSERT_TRUE(receiver.wait_ready()) << receiver.status().reason;
+
+  int64_t before_ns = wall_clock_ns();
+  std::vector<std::string> texts = numbered("contact ", 5);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(sender.publish("one.contact", "one-" + std::to_string(i), texts[i]), i + 1);
+  }
+  ASSERT_TRUE(receiver.wait_deliveries(5));
+  ASSERT_TRUE(sender.wait_acks(5));
+  ASSERT_TRUE(sender.wait_deliveries(5)) << "a link receives its own changes in the log's order too";
+  int64_t after_ns = wall_clock_ns();
+
+  EXPECT_EQ(texts_of(receiver.deliveries), texts);
+  EXPECT_EQ(texts_of(sender.deliveries), texts);
+  for (size_t i = 0; i < 5; ++i) {
+    const HubDelivery& delivery = receiver.deliveries[i];
+    EXPECT_EQ(delivery.sequence, i + 1);
+    EXPECT_EQ(delivery.subject, "one.contact");
+    EXPECT_EQ(delivery.change_id, "one-" + std::to_string(i));
+    // The hub runs on this machine: its clock is ours.
+    EXPECT_GE(delivery.hub_time_ns, before_ns - 1000000000);
+    EXPECT_LE(delivery.hub_time_ns, after_ns + 1000000000);
+    EXPECT_EQ(sender.acks[i].ticket, i + 1);
+    EXPECT_EQ(sender.acks[i].sequence, i + 1);
+    EXPECT_FALSE(sender.acks[i].duplicate);
+    EXPECT_FALSE(sender.acks[i].refused);
+  }
+  EXPECT_EQ(sender.status().waiting, 0u);
+  EXPECT_EQ(receiver.status().received_through, 5u);
+  ASSERT_TRUE(sender.wait_for([&] { return sender.status().clock_known; }));
+  EXPECT_LT(std::abs(sender.status().clock_offset_ms), 1000);
+}
+
+TEST(HubLink, RefusesAtOnceWhatCanNeverBeSent) {
+  NatsHub hub;
+  HubConfig config = test_hub_config({hub.url()}, "one");
+  config.max_message_bytes = 100;
+  LinkProbe link(config, 0, false);
+  struct Case {
+    std::string subject;
+    std::string change_id;
+    size_t size;
+    bool sent;
+  } cases[] = {
+      {"one.contact", "id-1", 100, true},   // the largest
+      {"one.contact", "id-2", 101, false},  // one byte over
+      {"", "id-3", 1, false},               // no subject
+      {"one..contact", "id-4", 1, false},   // an empty token
+      {"one.*", "id-5", 1, false},          // a wildcard
+      {"one.>", "id-6", 1, false},          // a wildcard
+      {"one contact", "id-7", 1, false},    // a blank
+      {"one.contact", "", 1, false},        // no identity
+      {"one.contact", "id 8", 1, false},    // a blank in the identity
+      {"one.contact", std::string(129, 'x'), 1, false},
+  };
+  for (const Case& one : cases) {
+    uint64_t ticket = link.link().publish(one.subject, one.change_id, std::vector<uint8_t>(one.size, 'a'));
+    EXPECT_EQ(ticket != 0, one.sent) << "'" << one.subject << "' '" << one.change_id << "' " << one.size;
+  }
+}
+
+TEST(HubLink, AChangeSentTwiceUnderOneIdIsStoredOnce) {
+  NatsHub hub;
+  LinkProbe sender(test_hub_config({hub.url()}, "one"));
+  LinkProbe receiver(test_hub_config({hub.url()}, "two"));
+  ASSERT_TRUE(sender.wait_ready());
+  ASSERT_TRUE(receiver.wait_ready());
+  sender.publish("one.contact", "one-1", "first");
+  sender.publish("one.contact", "one-1", "first again");
+  sender.publish("one.contact", "one-2", "second");
+  ASSERT_TRUE(sender.wait_acks(3));
+  EXPECT_FALSE(sender.acks[0].duplicate);
+  EXPECT_TRUE(sender.acks[1].duplicate);
+  EXPECT_EQ(sender.acks[1].sequence, sender.acks[0].sequence);
+  EXPECT_EQ(sender.acks[2].sequence, 2u);
+  ASSERT_TRUE(receiver.wait_deliveries(2));
+  EXPECT_FALSE(receiver.wait_for([&] { return receiver.deliveries.size() > 2; }, std::chrono::milliseconds(300)));
+  EXPECT_EQ(texts_of(receiver.deliveries), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(HubLink, ReceivesFromAfterAGivenSequence) {
+  NatsHub hub;
+  LinkProbe sender(test_hub_config({hub.url()}, "one"));
+  std::vector<std::string> texts = numbered("change ", 6);
+  for (size_t i = 0; i < texts.size(); ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  ASSERT_TRUE(sender.wait_acks(6));
+
+  LinkProbe late(test_hub_config({hub.url()}, "late"), 4);
+  ASSERT_TRUE(late.wait_deliveries(2));
+  EXPECT_FALSE(late.wait_for([&] { return late.deliveries.size() > 2; }, std::chrono::milliseconds(300)));
+  EXPECT_EQ(late.deliveries[0].sequence, 5u);
+  EXPECT_EQ(texts_of(late.deliveries), (std::vector<std::string>{"change 4", "change 5"}));
+
+  LinkProbe whole(test_hub_config({hub.url()}, "whole"), 0);
+  ASSERT_TRUE(whole.wait_deliveries(6));
+  EXPECT_EQ(texts_of(whole.deliveries), texts);
+}
+
+// The hub stops answering while a change is on its way, dies (SIGKILL) and
+// comes back on its store.
+TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesUp) {
+  NatsHub hub;
+  LinkProbe sender(test_hub_config({hub.url()}, "one"));
+  LinkProbe receiver(test_hub_config({hub.url()}, "two"));
+  ASSERT_TRUE(sender.wait_ready());
+  ASSERT_TRUE(receiver.wait_ready());
+  std::vector<std::string> texts = numbered("change ", 30);
+  for (int i = 0; i < 10; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  ASSERT_TRUE(sender.wait_acks(10));
+  hub.freeze();
+  for (int i = 10; i < 20; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  // The first of them goes out and is never acknowledged.
+  ASSERT_TRUE(sender.wait_for([&] { return sender.status().reason.find("sending a change") == 0; }))
+      << sender.status().reason;
+  EXPECT_EQ(sender.acks.size(), 10u);
+  hub.kill_now();
+  for (int i = 20; i < 30; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
+  ASSERT_TRUE(sender.wait_for([&] { return sender.status().reach == HubReach::kReconnecting; }));
+  EXPECT_EQ(sender.status().waiting, 20u) << "changes wait while the hub is gone";
+  hub.restart();
+
+  ASSERT_TRUE(sender.wait_acks(30)) << sender.status().reason;
+  EXPECT_EQ(sender.status().reach, HubReach::kConnected);
+  for (size_t i = 0; i < 30; ++i) {
+    EXPECT_EQ(sender.acks[i].ticket, i + 1);
+    EXPECT_FALSE(sender.acks[i].refused);
+    if (i > 0) {
+      EXPECT_GT(sender.acks[i].sequence, sender.acks[i - 1].sequence) << "in order, once each";
+    }
+  }
+  ASSERT_TRUE(receiver.wait_deliveries(30)) << receiver.status().reason;
+  EXPECT_FALSE(receiver.wait_for([&] { return receiver.deliveries.size() > 30; }, std::chrono::milliseconds(300)));
+  EXPECT_EQ(texts_of(receiver.deliveries), texts) << "no gap, no repeat, in order";
+
+  // The store kept everything: a position that joins now gets all of it.
+  LinkProbe joiner(test_hub_config({hub.url()}, "three"));
+  ASSERT_TRUE(joiner.wait_deliveries(30));
+  EXPECT_EQ(texts_of(joiner.deliveries), texts);
+  // And the hub's duplicate window survived its restart.
+  sender.publish("one.contact", "one-29", "again");
+  ASSERT_TRUE(sender.wait_acks(31));
+  EXPECT_TRUE(sender.acks[30].duplicate);
+}
+
+TEST(HubLink, StartsWithoutTheHubAndSendsWhatWaitedWhenItComes) {
+  NatsHub hub;
+  hub.stop();
+  LinkProbe link(test_hub_config({hub.url()}, "one"));
+  for (int i = 0; i < 3; ++i) link.publish("one.contact", "one-" + std::to_string(i), "waited " + std::to_string(i));
+  EXPECT_FALSE(link.wait_for([&] { return !link.acks.empty(); }, std::chrono::milliseconds(300)));
+  HubLinkStatus alone = link.status();
+  EXPECT_NE(alone.reach, HubReach::kConnected);
+  EXPECT_EQ(alone.waiting, 3u);
+  hub.restart();
+  ASSERT_TRUE(link.wait_acks(3)) << link.status().reason;
+  ASSERT_TRUE(link.wait_deliveries(3));
+  EXPECT_EQ(texts_of(link.deliveries), (std::vector<std::string>{"waited 0", "waited 1", "waited 2"}));
+}
+
+TEST(HubLink, AWrongSecretIsRefusedWithItsReasonAndTheRightOneServes) {
+  NatsHub hub(HubSettings{"right-secret", ""});
+  LinkProbe wrong(test_hub_config({hub.url()}, "one", "wrong-secret"));
+  ASSERT_TRUE(wrong.wait_for([&] { return wrong.status().reach == HubReach::kRefused; }));
+  EXPECT_NE(wrong.status().reason.find("refused the secret"), std::string::npos) << wrong.status().reason;
+  EXPECT_NE(wrong.status().reason.find("Authorization Violation"), std::string::npos) << wrong.status().reason;
+  EXPECT_GT(wrong.link_changes, 0) << "the program is woken to show it";
+  EXPECT_FALSE(wrong.status().ready);
+  // It keeps trying now and then, and stays refused.
+  EXPECT_FALSE(wrong.wait_for([&] { return wrong.status().ready; }, std::chrono::milliseconds(600)));
+  EXPECT_EQ(wrong.status().reach, HubReach::kRefused);
+
+  LinkProbe none(test_hub_config({hub.url()}, "two"));
+  ASSERT_TRUE(none.wait_for([&] { return none.status().reach == HubReach::kRefused; }));
+
+  LinkProbe right(test_hub_config({hub.url()}, "three", "right-secret"));
+  ASSERT_TRUE(right.wait_ready()) << right.status().reason;
+  right.publish("three.contact", "three-1", "hello");
+  ASSERT_TRUE(right.wait_deliveries(1));
+}
+
+TEST(HubLink, ASecretChangedAtTheHubIsRefusedOnReconnectAndTheLinkComesBackWhenItFits) {
+  NatsHub hub(HubSettings{"old-secret", ""});
+  LinkProbe link(test_hub_config({hub.url()}, "one", "old-secret"));
+  ASSERT_TRUE(link.wait_ready());
+  hub.stop();
+  hub.set_token("new-secret");
+  hub.restart();
+  ASSERT_TRUE(link.wait_for([&] { return link.status().reach == HubReach::kRefused; })) << link.status().reason;
+  EXPECT_NE(link.status().reason.find("refused the secret"), std::string::npos) << link.status().reason;
+  link.publish("one.contact", "one-1", "logged while refused");
+
+  hub.stop();
+  hub.set_token("old-secret");
+  hub.restart();
+  ASSERT_TRUE(link.wait_ready()) << link.status().reason;
+  ASSERT_TRUE(link.wait_acks(1));
+  ASSERT_TRUE(link.wait_deliveries(1));
+  EXPECT_EQ(text_of(link.deliveries[0]), "logged while refused");
+}
+
+}  // namespace

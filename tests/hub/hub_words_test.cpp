@@ -1,0 +1,128 @@
+// What a position is told on its command line and in its secret file
+// before anything reaches the network: hub addresses, the secret, names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "hub/hub_secret.h"
+#include "hub/hub_subjects.h"
+#include "hub/hub_urls.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(HubUrls, TakesHubAddressesAndRefusesTheRest) {
+  struct Case {
+    std::string list;
+    std::vector<std::string> urls;  // empty: refused
+  } cases[] = {
+      {"nats://hub:4222", {"nats://hub:4222"}},
+      {"tls://hub.example.org:4222", {"tls://hub.example.org:4222"}},
+      {"nats://a:1, nats://b:65535 ,tls://c", {"nats://a:1", "nats://b:65535", "tls://c"}},  // blanks around
+      {"nats://10.0.0.5:4222,", {"nats://10.0.0.5:4222"}},                                   // a trailing comma
+      {"nats://[::1]:4222", {"nats://[::1]:4222"}},
+      {"", {}},
+      {" , ", {}},
+      {"hub:4222", {}},                     // no scheme
+      {"http://hub:4222", {}},              // another scheme
+      {"nats://", {}},                      // no host
+      {"nats://:4222", {}},                 // no host
+      {"nats://user:secret@hub:4222", {}},  // a secret on the command line
+      {"nats://hub:0", {}},
+      {"nats://hub:65536", {}},
+      {"nats://hub:42a2", {}},
+      {"nats://hub:", {}},
+      {"nats://hub name:4222", {}},
+      {"nats://[::1", {}},
+      {"nats://a:1,ftp://b:2", {}},  // one bad address spoils the list
+  };
+  for (const Case& one : cases) {
+    HubUrls parsed = parse_hub_urls(one.list);
+    EXPECT_EQ(parsed.ok, !one.urls.empty()) << "'" << one.list << "': " << parsed.error;
+    if (parsed.ok) {
+      EXPECT_EQ(parsed.urls, one.urls) << one.list;
+    } else {
+      EXPECT_FALSE(parsed.error.empty()) << one.list;
+    }
+  }
+  std::string seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += "nats://h" + std::to_string(i) + ":4222,";
+  EXPECT_FALSE(parse_hub_urls(seventeen).ok);
+}
+
+TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
+  TempFolder folder;
+  struct Case {
+    std::string content;
+    mode_t mode;
+    std::string token;  // empty: refused
+    std::string words;  // part of the refusal
+  } cases[] = {
+      {"vorak-0123abcd\n", 0600, "vorak-0123abcd", ""},
+      {"vorak-0123abcd", 0400, "vorak-0123abcd", ""},  // no line end
+      {"vorak-0123abcd\r\nsecond line\n", 0600, "vorak-0123abcd", ""},
+      {"vorak-0123abcd  \n", 0600, "vorak-0123abcd", ""},  // blanks after it
+      {std::string(1024, 'k') + "\n", 0600, std::string(1024, 'k'), ""},
+      {std::string(1025, 'k') + "\n", 0600, "", "longer"},
+      {"vorak-0123abcd\n", 0640, "", "chmod 600"},  // the group may read it
+      {"vorak-0123abcd\n", 0604, "", "chmod 600"},  // everyone may read it
+      {"vorak-0123abcd\n", 0620, "", "chmod 600"},  // the group may change it
+      {"", 0600, "", "no secret"},
+      {"\nvorak-0123abcd\n", 0600, "", "no secret"},  // only the first line counts
+      {"vorak 0123\n", 0600, "", "blank"},
+      {"vorak\"0123\n", 0600, "", "quote"},
+      {"vorak\\0123\n", 0600, "", "backslash"},
+      {"vorak-\xc3\xa9\n", 0600, "", "printable ASCII"},
+  };
+  int index = 0;
+  for (const Case& one : cases) {
+    std::string name = "secret" + std::to_string(index++);
+    folder.write_text(name, one.content);
+    chmod(folder.file(name).c_str(), one.mode);
+    HubSecret secret = read_hub_secret(folder.file(name));
+    EXPECT_EQ(secret.ok, !one.token.empty()) << name << ": " << secret.error;
+    EXPECT_EQ(secret.token, one.token) << name;
+    if (!one.words.empty()) {
+      EXPECT_NE(secret.error.find(one.words), std::string::npos) << name << ": " << secret.error;
+    }
+  }
+  EXPECT_NE(read_hub_secret(folder.file("missing")).error.find("cannot open"), std::string::npos);
+  EXPECT_NE(read_hub_secret(folder.path()).error.find("not a regular file"), std::string::npos);
+}
+
+TEST(HubSubjects, ChecksWhatBecomesASubjectOrAnIdentity) {
+  struct Case {
+    std::string tail;
+    bool valid;
+  } tails[] = {
+      {"contact", true},
+      {"one.contact", true},
+      {"a-b_c.9", true},
+      {"", false},
+      {".contact", false},
+      {"contact.", false},
+      {"a..b", false},
+      {"a.*", false},
+      {"a.>", false},
+      {"a b", false},
+      {"a\tb", false},
+      {std::string(200, 'a'), true},
+      {std::string(201, 'a'), false},
+  };
+  for (const Case& one : tails) EXPECT_EQ(valid_subject_tail(one.tail), one.valid) << "'" << one.tail << "'";
+  EXPECT_TRUE(valid_change_id("W1AW-000017"));
+  EXPECT_FALSE(valid_change_id(""));
+  EXPECT_FALSE(valid_change_id("a b"));
+  EXPECT_FALSE(valid_change_id("a\x7f"));
+  EXPECT_TRUE(valid_change_id(std::string(128, 'x')));
+  EXPECT_FALSE(valid_change_id(std::string(129, 'x')));
+  // Any name is one safe token: dots, blanks and wildcards stay out of the subject.
+  EXPECT_EQ(presence_name_subject("vorak", "a.b *>"), "vorak.presence.name.612e62202a3e");
+  EXPECT_EQ(log_tail("vorak", "vorak.log.one.contact"), "one.contact");
+  EXPECT_EQ(log_tail("vorak", "vorak.log."), "");
+  EXPECT_EQ(log_tail("vorak", "other.log.x"), "");
+}
+
+}  // namespace
