@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "hub/nats_hub_link.h"
+#include "platform/hub/nats_hub_link.h"
 #include "platform/wake_signal.h"
 #include "support/nats_hub.h"
 

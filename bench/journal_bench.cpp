@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "edition.h"
-#include "log/contact_list.h"
-#include "log/journal.h"
-#include "log/log_file.h"
-#include "log/log_saving.h"
+#include "base/edition.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/temp_folder.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "edition.h"
-#include "log/contact_list.h"
-#include "log/log_file.h"
+#include "base/edition.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/log_file.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/temp_folder.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

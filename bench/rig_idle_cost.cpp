@@ -27,7 +27,7 @@
 #include <string>
 #include <thread>
 
-#include "rig/hamlib_rig_link.h"
+#include "platform/rig/hamlib_rig_link.h"
 #include "support/rigctld_process.h"
 
 namespace {

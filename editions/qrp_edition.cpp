@@ -1,4 +1,4 @@
-#include "edition.h"
+#include "base/edition.h"
 
 // The QRP edition: five watts or less, power multiplier 5.
 const Edition QRP_EDITION = {

@@ -1,4 +1,4 @@
-#include "edition.h"
+#include "base/edition.h"
 
 // The standard edition: power multiplier 2.
 const Edition STANDARD_EDITION = {

@@ -1,4 +1,4 @@
-#include "edition.h"
+#include "base/edition.h"
 #include "entry/program_main.h"
 
 int main(int argc, char** argv) { return program_main(STANDARD_EDITION, argc, argv); }

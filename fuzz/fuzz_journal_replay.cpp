@@ -4,14 +4,14 @@
 // and it goes only when every change in it is in the log already.
 #include <cstring>
 
-#include "edition.h"
+#include "base/edition.h"
 #include "list_checks.h"
-#include "log/contact_list.h"
-#include "log/journal.h"
-#include "log/log_file.h"
-#include "log/log_saving.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
 #include "memory_platform.h"
-#include "state.h"
+#include "screen/state.h"
 
 namespace {
 

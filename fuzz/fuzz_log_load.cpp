@@ -2,14 +2,14 @@
 // K count its records, the panel shows it, and a save and a load give it back.
 #include <cstring>
 
-#include "edition.h"
-#include "entry/panel.h"
+#include "base/edition.h"
+#include "screen/panel.h"
 #include "list_checks.h"
-#include "log/contact_list.h"
-#include "log/log_file.h"
-#include "log/log_saving.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
 #include "memory_platform.h"
-#include "state.h"
+#include "screen/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryPlatform platform;

@@ -4,14 +4,14 @@
 // back reads the same.
 #include <cstring>
 
-#include "edition.h"
-#include "entry/main_screen.h"
+#include "base/edition.h"
+#include "screen/main_screen.h"
 #include "list_checks.h"
-#include "log/log_file.h"
-#include "log/log_saving.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
 #include "memory_platform.h"
-#include "settings/settings_file.h"
-#include "state.h"
+#include "domain/settings/settings_file.h"
+#include "screen/state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "contact.h"
-#include "state.h"
+#include "domain/contacts/contact.h"
+#include "screen/state.h"
 
 // Traps unless `holds`.
 inline void check(bool holds) {

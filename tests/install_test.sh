@@ -22,7 +22,7 @@ for f in bin/qvorak bin/vorak share/man/man1/qvorak.1.gz share/man/man1/vorak.1.
   [ -f "$work/usr/$f" ] || fail "cmake --install puts no $f"
 done
 cmp "$doc/VORAK.DOC" "$src/VORAK.DOC" || fail "the installed VORAK.DOC is not the one of the tree"
-grep -q 'See VORAK.DOC' "$src/src/entry/banner.cpp" || fail "the banner no longer names VORAK.DOC"
+grep -q 'See VORAK.DOC' "$src/src/screen/banner.cpp" || fail "the banner no longer names VORAK.DOC"
 
 # Plain text for any terminal and locale: printable ASCII (no tabs, no
 # carriage returns), at most 79 columns.

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 #include "entry/entry_loop.h"
-#include "entry/panel.h"
+#include "screen/panel.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
-#include "state.h"
+#include "screen/state.h"
 
 namespace {
 

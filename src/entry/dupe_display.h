@@ -3,8 +3,8 @@
 // its place on the panel, and the display of a refused edit.
 #pragma once
 
-#include "contact.h"
-#include "flow.h"
+#include "domain/contacts/contact.h"
+#include "screen/flow.h"
 
 struct State;
 

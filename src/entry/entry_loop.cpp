@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 #include "entry/dupe_display.h"
-#include "entry/panel.h"
-#include "entry/refusal_display.h"
-#include "log/change_refusal.h"
-#include "log/contact_list.h"
-#include "log/journal.h"
+#include "screen/panel.h"
+#include "commands/refusal_display.h"
+#include "domain/logs/change_refusal.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/journal.h"
 #include "platform/platform.h"
 #include "screen/field_editor.h"
 #include "screen/primitives.h"
-#include "state.h"
-#include "text.h"
+#include "screen/state.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The contact entry loop on row 22: search, log, edit and delete contacts.
 #pragma once
 
-#include "flow.h"
+#include "screen/flow.h"
 
 struct State;
 

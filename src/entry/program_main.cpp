@@ -9,12 +9,12 @@
 #include <string>
 
 #include "entry/startup.h"
-#include "log/program_files.h"
+#include "domain/logs/program_files.h"
 #include "platform/folder_files.h"
 #include "platform/folder_lock.h"
-#include "platform/terminal_platform.h"
-#include "reports/submission.h"
-#include "state.h"
+#include "platform/terminal/terminal_platform.h"
+#include "domain/reports/submission.h"
+#include "screen/state.h"
 
 #ifndef VORAK_VERSION
 #define VORAK_VERSION "1.1"

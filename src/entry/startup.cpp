@@ -1,14 +1,14 @@
 #include "entry/startup.h"
 
-#include "entry/banner.h"
+#include "screen/banner.h"
 #include "entry/entry_loop.h"
-#include "entry/main_screen.h"
-#include "entry/panel.h"
-#include "log/log_saving.h"
+#include "screen/main_screen.h"
+#include "screen/panel.h"
+#include "domain/logs/log_saving.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
-#include "settings/settings_file.h"
-#include "state.h"
+#include "domain/settings/settings_file.h"
+#include "screen/state.h"
 
 // Waits for one key without running the clock and discards it, the scan
 // code of an extended key included. Gives false when the input ended.

@@ -1,7 +1,7 @@
 // Start-up: banner, main screen, settings and log, then the entry loop.
 #pragma once
 
-#include "flow.h"
+#include "screen/flow.h"
 
 struct State;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "contact.h"
+#include "domain/contacts/contact.h"
 #include "platform/console.h"
 
 // read_key() gives this when no key will ever come again.

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "clock/calendar.h"
+#include "base/calendar.h"
 #include "platform/keys.h"
 
 ScriptedPlatform::ScriptedPlatform(std::string folder) : files_(std::move(folder)) {

@@ -1,7 +1,7 @@
 #include "screen/command_line.h"
 
 #include "screen/primitives.h"
-#include "state.h"
+#include "screen/state.h"
 
 namespace {
 

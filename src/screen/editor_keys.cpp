@@ -1,13 +1,13 @@
 // The keys of the field editor that are not typed: editing, finishing,
 // the panel keys and the command keys, as tables of key and action.
-#include "entry/panel.h"
+#include "screen/panel.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "screen/commands.h"
+#include "commands/commands.h"
 #include "screen/field_edit.h"
 #include "screen/primitives.h"
-#include "screen/quit_command.h"
-#include "state.h"
+#include "commands/quit_command.h"
+#include "screen/state.h"
 
 namespace {
 

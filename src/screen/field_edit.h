@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "flow.h"
-#include "scrnparam.h"
+#include "screen/flow.h"
+#include "screen/scrnparam.h"
 
 struct State;
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
 #include "screen/field_table.h"
 #include "screen/primitives.h"
-#include "state.h"
-#include "text.h"
+#include "screen/state.h"
+#include "base/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // clock running, and recognises the command keys and the panel keys.
 #pragma once
 
-#include "flow.h"
+#include "screen/flow.h"
 
 struct State;
 

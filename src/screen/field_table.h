@@ -1,7 +1,7 @@
 // The fields of the screen form with their initial contents.
 #pragma once
 
-#include "scrnparam.h"
+#include "screen/scrnparam.h"
 
 // Fills FIELD with the form's built-in table: positions, states and texts.
 void init_field_table(SCRNPARAM* FIELD);

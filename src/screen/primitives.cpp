@@ -1,7 +1,7 @@
 #include "screen/primitives.h"
 
 #include "platform/platform.h"
-#include "state.h"
+#include "screen/state.h"
 
 // Writes text into an image of `row_cells` cells a row; the writers do not
 // check the coordinates, but a text that would leave the image is cut at its

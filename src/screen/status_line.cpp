@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "screen/primitives.h"
-#include "state.h"
+#include "screen/state.h"
 
 void show_error_line(State& s, const std::string& text) {
   std::string row = text.substr(0, 80);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "e2e/pty_terminal.h"
-#include "settings/settings_file.h"
+#include "domain/settings/settings_file.h"
 #include "support/temp_folder.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
-#include "edition.h"
-#include "log/contact_list.h"
-#include "log/log_saving.h"
+#include "base/edition.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/log_saving.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/temp_folder.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "contact.h"
+#include "domain/contacts/contact.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/terminfo_strings.h"
-#include "log/log_file.h"
+#include "domain/logs/log_file.h"
 #include "support/temp_folder.h"
 
 namespace {

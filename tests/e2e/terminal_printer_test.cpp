@@ -1,5 +1,5 @@
 // The terminal program's printer: a named device or file, or the spooler.
-#include "platform/terminal_printer.h"
+#include "platform/terminal/terminal_printer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "clock/calendar.h"
+#include "base/calendar.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/terminfo_strings.h"
 #include "platform/cp437.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hub/hub_secret.h"
-#include "hub/hub_subjects.h"
-#include "hub/hub_urls.h"
+#include "platform/hub/hub_secret.h"
+#include "platform/hub/hub_subjects.h"
+#include "platform/hub/hub_urls.h"
 #include "support/temp_folder.h"
 
 namespace {

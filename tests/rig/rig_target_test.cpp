@@ -1,6 +1,6 @@
 // Naming the rig on the command line: which models and ports are taken, and
 // the message for each mistake.
-#include "rig/rig_target.h"
+#include "platform/rig/rig_target.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hub/nats_hub_link.h"
+#include "platform/hub/nats_hub_link.h"
 #include "platform/wake_signal.h"
 
 // Short waits everywhere, so a test sees a reconnect in milliseconds.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "contact.h"
-#include "log/log_file.h"
+#include "domain/contacts/contact.h"
+#include "domain/logs/log_file.h"
 
 inline std::string log_file_calls(const std::vector<uint8_t>& bytes) {
   std::string out;

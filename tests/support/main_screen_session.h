@@ -2,7 +2,7 @@
 // the entry loop runs.
 #pragma once
 
-#include "entry/main_screen.h"
+#include "screen/main_screen.h"
 #include "support/session.h"
 
 struct MainScreenSession : Session {

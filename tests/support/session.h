@@ -1,9 +1,9 @@
 // A fresh program state on the test double, in a folder of its own.
 #pragma once
 
-#include "edition.h"
+#include "base/edition.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/temp_folder.h"
 
 struct Session {

@@ -2,9 +2,9 @@
 // stopping the program would end it, rather than as a script used up.
 #pragma once
 
-#include "edition.h"
+#include "base/edition.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/temp_folder.h"
 
 class StoppedPlatform : public ScriptedPlatform {

@@ -1,7 +1,7 @@
 // The clock: the zone rule between the local wall clock and UTC, the clock
 // pass on the main screen, the key wait, and the system clock of a platform
 // whose own clock runs on UTC.
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/calendar.h"
-#include "clock/system_clock.h"
+#include "base/calendar.h"
+#include "platform/system_clock.h"
 #include "platform/keys.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"

@@ -1,6 +1,6 @@
 // The ALT commands as whole sessions through MAIN: keys in, screen cells and
 // files out.
-#include "screen/commands.h"
+#include "commands/commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "entry/startup.h"
 #include "platform/keys.h"
-#include "settings/settings_file.h"
+#include "domain/settings/settings_file.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"
 #include "support/screen_text.h"

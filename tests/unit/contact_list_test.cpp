@@ -1,16 +1,16 @@
 // The contact list: building and appending contacts, the search by call,
 // deletion, the time stamp, and running out of memory.
-#include "log/contact_list.h"
+#include "domain/contacts/contact_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The ASCII export: its exact bytes, an empty list, a second export, and
 // that nothing but the export file changes.
-#include "reports/export.h"
+#include "domain/reports/export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "log/contact_list.h"
+#include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

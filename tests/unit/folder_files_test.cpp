@@ -14,10 +14,10 @@
 #include <set>
 
 #include "entry/startup.h"
-#include "log/journal.h"
-#include "log/log_saving.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_saving.h"
 #include "platform/folder_lock.h"
-#include "settings/settings_file.h"
+#include "domain/settings/settings_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

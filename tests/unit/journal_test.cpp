@@ -1,6 +1,6 @@
 // The journal beside each log: every change of the list survives a crash,
 // and the log files stay as they were written.
-#include "log/journal.h"
+#include "domain/logs/journal.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "entry/startup.h"
-#include "log/log_saving.h"
+#include "domain/logs/log_saving.h"
 #include "screen/status_line.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"

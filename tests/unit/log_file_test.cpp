@@ -1,12 +1,12 @@
 // Log files: names, the 47-byte record against a fixture written by hand,
 // loading and saving, and the edge cases of file length and memory.
-#include "log/log_file.h"
+#include "domain/logs/log_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "log/log_saving.h"
+#include "domain/logs/log_saving.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

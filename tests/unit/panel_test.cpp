@@ -1,6 +1,6 @@
 // The last-contacts panel (rows 10 to 17 of the main screen) and the
 // contact counter (column 71 of row 5), cell by cell.
-#include "entry/panel.h"
+#include "screen/panel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "clock/clock.h"
-#include "log/contact_list.h"
+#include "domain/clock/clock.h"
+#include "domain/contacts/contact_list.h"
 #include "screen/primitives.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

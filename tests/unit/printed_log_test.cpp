@@ -1,6 +1,6 @@
 // The printed log: pages, groups of five, headers and footers, and a printer
 // that fails or is missing.
-#include "reports/printed_log.h"
+#include "domain/reports/printed_log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "log/contact_list.h"
+#include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace {
 

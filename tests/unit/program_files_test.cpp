@@ -1,5 +1,5 @@
 // The names of the program's own files, which the printer may never be.
-#include "log/program_files.h"
+#include "domain/logs/program_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The rate meter in the "ƒ(c/t)" box: columns 73 to 78 of row 22.
-#include "clock/rate_meter.h"
+#include "domain/clock/rate_meter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "clock/clock.h"
+#include "domain/clock/clock.h"
 #include "screen/primitives.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"

@@ -10,9 +10,9 @@
 #include <functional>
 
 #include "entry/startup.h"
-#include "log/change_refusal.h"
-#include "log/journal.h"
-#include "log/log_saving.h"
+#include "domain/logs/change_refusal.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_saving.h"
 #include "platform/keys.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"

@@ -1,6 +1,6 @@
 // The radio's dial in the program's terms: frequency to band at every band
 // edge, Hamlib's mode names to the four modes.
-#include "rig/rig_bands.h"
+#include "domain/settings/rig_bands.h"
 
 #include <gtest/gtest.h>
 

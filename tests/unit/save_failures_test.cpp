@@ -7,9 +7,9 @@
 #include <set>
 
 #include "entry/startup.h"
-#include "log/log_saving.h"
-#include "screen/quit_command.h"
-#include "settings/settings_file.h"
+#include "domain/logs/log_saving.h"
+#include "commands/quit_command.h"
+#include "domain/settings/settings_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

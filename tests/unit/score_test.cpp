@@ -1,6 +1,6 @@
 // The score summary: the table in place of the panel, cell by cell, for both
 // editions; the count of the current log; sums past 16 bits.
-#include "reports/score.h"
+#include "domain/reports/score.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "log/journal.h"
-#include "log/log_saving.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "text.h"
+#include "base/text.h"
 #include "unit/file_fixtures.h"
 
 namespace {

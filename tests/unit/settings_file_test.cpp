@@ -1,12 +1,12 @@
 // The settings file "vorak.cfg" against a fixture written by hand, its
 // lengths, the band and mode validators, and what start-up makes of it.
-#include "settings/settings_file.h"
+#include "domain/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include "entry/startup.h"
-#include "log/log_file.h"
-#include "log/log_saving.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

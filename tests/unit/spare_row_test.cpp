@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/banner.h"
-#include "entry/main_screen.h"
+#include "screen/banner.h"
+#include "screen/main_screen.h"
 #include "entry/startup.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "reports/submission.h"
+#include "domain/reports/submission.h"
 #include "submission_fixture.h"
 #include "support/session.h"
 

@@ -2,7 +2,7 @@
 // exact Cabrillo and ADIF texts, in both editions.
 #include <gtest/gtest.h>
 
-#include "reports/submission.h"
+#include "domain/reports/submission.h"
 #include "submission_fixture.h"
 #include "support/session.h"
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "reports/submission.h"
+#include "domain/reports/submission.h"
 #include "submission_fixture.h"
 #include "support/session.h"
 

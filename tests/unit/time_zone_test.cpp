@@ -1,6 +1,6 @@
 // The time-zone selection on row 25: the line, the keys, the marks, the
 // pause that shows the choice, and the command line afterwards.
-#include "clock/time_zone.h"
+#include "commands/time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "clock/clock.h"
-#include "entry/main_screen.h"
+#include "domain/clock/clock.h"
+#include "screen/main_screen.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
-#include "state.h"
+#include "screen/state.h"
 #include "support/screen_text.h"
 #include "support/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // The utilities line of Alt-U as whole sessions through MAIN.
-#include "screen/utilities_menu.h"
+#include "commands/utilities_menu.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "entry/startup.h"
 #include "platform/keys.h"
-#include "settings/settings_file.h"
+#include "domain/settings/settings_file.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
 #include "unit/file_fixtures.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/terminal_platform.h"
+#include "platform/terminal/terminal_platform.h"
 
 namespace {
 

@@ -1,0 +1,132 @@
+#include "commands/band_mode_command.h"
+
+#include <cstring>
+
+#include "screen/panel.h"
+#include "domain/logs/log_saving.h"
+#include "platform/console.h"
+#include "screen/field_editor.h"
+#include "screen/primitives.h"
+#include "commands/station_commands.h"
+#include "domain/settings/settings_file.h"
+#include "screen/state.h"
+
+namespace {
+
+// What tells the band choice from the mode choice.
+struct Choice {
+  int16_t field;
+  int16_t (*valid)(State&);
+  int list_column;          // the pick list's left column, from row 4
+  const char* const* list;  // its rows
+  int list_rows;
+};
+
+// clang-format off
+constexpr const char* kBandList[] = {
+    "\xDA\xC4\xC4\xC4\xBF", "\xB3" "160\xB3", "\xB3" "80 \xB3", "\xB3" "40 \xB3", "\xB3" "20 \xB3",
+    "\xB3" "15 \xB3",       "\xB3" "10 \xB3", "\xB3" "02 \xB3", "\xC0\xC4\xC4\xC4\xD9",
+};
+constexpr const char* kModeList[] = {
+    "\xDA\xC4\xC4\xC4\xBF", "\xB3" "CW \xB3", "\xB3SSB\xB3", "\xB3" "FM \xB3", "\xB3" "DIG\xB3", "\xC0\xC4\xC4\xC4\xD9",
+};
+// clang-format on
+
+const Choice kBand = {F_BAND, VALIDBAND, 3, kBandList, 9};
+const Choice kMode = {F_MODE, VALIDMODE, 14, kModeList, 6};
+
+constexpr int kListTop = 4;
+constexpr int kListWidth = 5;
+
+void draw_list(State& s, const Choice& choice) {
+  for (int i = 0; i < choice.list_rows; ++i) MSG2SCR(s, choice.list[i], 7, choice.list_column, kListTop + i);
+}
+
+// Edits the field until its value is a name of its table, drawing the pick
+// list and sounding the bell after each refusal. A refused value is never
+// taken: the field's text goes back to the one in use while its cells keep
+// what was typed, so a quit or a stop during the choice saves the band and
+// mode of the log in use.
+Flow edit_until_valid(State& s, const Choice& choice) {
+  SCRNPARAM& field = s.FIELD[choice.field];
+  char in_use[sizeof field.STRBUF];
+  std::memcpy(in_use, field.STRBUF, sizeof in_use);
+  for (;;) {
+    const Flow flow = EDITFLD(s);
+    if (flow != Flow::kDone) return flow;
+    if (choice.valid(s)) return Flow::kDone;
+    std::memcpy(field.STRBUF, in_use, sizeof in_use);
+    s.console.gotoxy(1, 1);
+    draw_list(s, choice);
+    BEEP(s);
+  }
+}
+
+// The counter reads 0 while the log is being left. K itself goes on counting
+// the list, which is the log left (saved by now) until the new one is read,
+// so that a quit or a stop during the choice saves that log's count.
+void show_zero_counter(State& s) {
+  const int16_t count = s.K;
+  s.K = 0;
+  DISPLCTR(s);
+  s.K = count;
+}
+
+// The contact being edited belonged to the log just left: the edit ends with
+// it, and the entry line is cleared at the start of the entry loop. Going on
+// would change the contact of the same call in the new log, if it has one.
+void end_edit_of_log_left(State& s) {
+  s.SW3 = 0;
+  s.CURRENT = nullptr;
+  s.FIELD[F_CALL].STATFL = ST_EMPTY;
+}
+
+CommandEnd change_log(State& s, const Choice& choice) {
+  const int16_t kept = s.N;
+  s.N = choice.field;
+  // The settings and the log being left are written first, both or neither;
+  // when that fails the band or mode stays and so does its log.
+  if (!save_for_band_change(s)) {
+    s.N = kept;
+    return CommandEnd::kContinue;
+  }
+  if (s.K != 0) {
+    CLRL8(s);
+    show_zero_counter(s);
+  }
+  const SCRNPARAM& f = s.FIELD[choice.field];
+  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  s.console.textattr(15);
+  uint8_t BMBOX[1440];
+  const int list_bottom = kListTop + choice.list_rows - 1;
+  s.console.gettext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
+  const Flow flow = edit_until_valid(s, choice);
+  if (flow != Flow::kDone) {
+    s.console.normvideo();
+    s.N = kept;
+    return command_end_of(flow, CommandEnd::kRestart);
+  }
+  s.console.puttext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
+  s.console.normvideo();
+  s.N = kept;
+  load_current_log(s);
+  if (s.SW3 == 1) end_edit_of_log_left(s);
+  if (s.K != 0) {
+    s.X = 0;
+    DISPLAST8(s, 0, s.LAST);
+  } else {
+    CLRL8(s);  // the panel keys can have shown the old log during the choice
+  }
+  DISPLCTR(s);
+  // Only now do the settings name the new band and mode: a crash before this
+  // restarts on the log left, which holds every contact shown until then, and
+  // a crash after it on the new log. A failure is told, and the quit tries
+  // again.
+  save_settings(s);
+  return CommandEnd::kRestart;
+}
+
+}  // namespace
+
+CommandEnd band_command(State& s) { return change_log(s, kBand); }
+CommandEnd mode_command(State& s) { return change_log(s, kMode); }

@@ -1,0 +1,31 @@
+#include "commands/refusal_display.h"
+
+#include <string>
+
+#include "domain/clock/clock.h"
+#include "platform/platform.h"
+#include "screen/command_line.h"
+#include "screen/primitives.h"
+#include "screen/status_line.h"
+#include "screen/state.h"
+
+namespace {
+
+constexpr int kHintRow = 24;  // blank on the main screen
+
+void write_hint(State& s, const std::string& text, int attribute) {
+  std::string row = text.substr(0, 80);
+  row.resize(80, ' ');
+  MSG2SCR(s, row.c_str(), attribute, 1, kHintRow);
+}
+
+}  // namespace
+
+void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
+  show_error_line(s, std::string(what) + ": " + refusal.why);
+  write_hint(s, refusal.hint, 112);
+  BEEP(s);
+  while (!s.platform.key_waiting()) XCLOCK(s);
+  write_hint(s, "", 7);
+  restore_command_line(s);
+}

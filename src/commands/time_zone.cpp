@@ -1,0 +1,80 @@
+#include "commands/time_zone.h"
+
+#include <cstdint>
+
+#include "domain/clock/clock.h"
+#include "platform/platform.h"
+#include "screen/command_line.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+
+namespace {
+
+// One zone of the selection: its key (upper case; the line shows it at
+// `column` of row 25), its offset west of UTC, the rate meter's start time
+// (the tick count at which its daylight-saving clock reads 18:00 UTC), the
+// mark that blinks against it, and whether choosing it clears T5X.
+struct Zone {
+  char key;
+  int column;
+  int32_t timezone;
+  int32_t btime1;
+  uint8_t State::*mark;
+  bool clears_t5x;
+};
+
+constexpr Zone kZones[] = {
+    {'1', 16, 36000, 589890, &State::T1X, true}, {'9', 21, 32400, 655433, &State::T9X, true},
+    {'P', 25, 28800, 720976, &State::PX, false}, {'M', 32, 25200, 786520, &State::MX, false},
+    {'C', 39, 21600, 852063, &State::CX, false}, {'E', 46, 18000, 917606, &State::EX, false},
+    {'A', 53, 14400, 983150, &State::AX, false}, {'3', 60, 10800, 1048693, &State::T3X, false},
+};
+
+constexpr const char* kZoneLine = " Time zone:   -10  -9  (P)st  (M)st  (C)st  (E)st  (A)tl  -3                    ";
+
+constexpr const char* kBlankRow = "                                                                                ";
+
+constexpr int kShowChoiceMillis = 1500;
+
+// The zone line on row 25, each key bright, and blinking when chosen.
+void show_zone_line(State& s) {
+  CUROFF(s);
+  MSG2SCR(s, kBlankRow, 7, 1, 25);
+  MSG2SCR(s, kZoneLine, 7, 1, 25);
+  for (const Zone& z : kZones) {
+    const char key[2] = {z.key, '\0'};
+    MSG2SCR(s, key, 15 + s.*z.mark, z.column, 25);
+  }
+}
+
+// The zone of a key, either case; null for any other key.
+const Zone* zone_of_key(int key) {
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  for (const Zone& z : kZones)
+    if (z.key == key) return &z;
+  return nullptr;
+}
+
+// Takes the zone's offset and start time, and marks it alone.
+void choose(State& s, const Zone& chosen) {
+  s.TIMEZONE = chosen.timezone;
+  s.BTIME1 = chosen.btime1;
+  for (const Zone& z : kZones) s.*z.mark = (&z == &chosen) ? 128 : 0;
+  if (chosen.clears_t5x) s.T5X = 0;
+}
+
+}  // namespace
+
+Flow choose_time_zone(State& s) {
+  show_zone_line(s);
+  int key = FETCH(s);
+  if (key == kInputEnded) return Flow::kStop;
+  // An extended key chooses nothing; its scan code is taken too, or the
+  // editor would read it as a typed character.
+  if (key == 0 && FETCH(s) == kInputEnded) return Flow::kStop;
+  if (const Zone* z = zone_of_key(key)) choose(s, *z);
+  show_zone_line(s);
+  s.platform.pause_ms(kShowChoiceMillis);
+  restore_command_line(s);
+  return Flow::kDone;
+}

@@ -1,0 +1,109 @@
+#include "commands/utilities_menu.h"
+
+#include "domain/clock/clock.h"
+#include "screen/panel.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/log_saving.h"
+#include "platform/platform.h"
+#include "domain/reports/export.h"
+#include "domain/reports/printed_log.h"
+#include "domain/reports/score.h"
+#include "screen/command_line.h"
+#include "screen/primitives.h"
+#include "screen/status_line.h"
+#include "screen/state.h"
+
+namespace {
+
+constexpr const char* kUtilitiesLine =
+    " Utilities:  (B)ackup  (P)rint  (S)core  (X)port  \xDB                             ";
+
+struct Highlight {
+  const char* text;
+  int column;
+  int attribute;
+};
+
+constexpr Highlight kHighlights[] = {{"B", 15, 15}, {"P", 25, 15}, {"S", 34, 15}, {"X", 43, 15}, {"\xDB", 51, 135}};
+
+// The pause after a printout, so the operator sees the line before it goes.
+// A printout that failed, or a printer that did not open, says so until the
+// next key instead: its message would otherwise go with the command line.
+constexpr int kPrintPauseMs = 4500;
+
+void show_utilities_line(State& s) {
+  MSG2SCR(s, kUtilitiesLine, 7, 1, 25);
+  for (const Highlight& h : kHighlights) MSG2SCR(s, h.text, h.attribute, h.column, 25);
+}
+
+// One whole key from FETCH: an extended key's scan code is taken with it, so
+// it is never typed into the field afterwards. kInputEnded when input ended.
+int fetch_whole_key(State& s) {
+  const int key = FETCH(s);
+  if (key != 0) return key;
+  const int scan = s.platform.read_key();
+  return scan == kInputEnded ? kInputEnded : kExtendedKey + scan;
+}
+
+// Export: the ".asc" file of the current band and mode. True when it was
+// written, which blanks the Call field; a failure leaves the field as it was.
+bool export_log(State& s) {
+  GETFNAME(s, 2);
+  if (s.FILENAME[0] == '\0') {
+    show_until_key(s, "unable to open out file " + shown_file_name(s, 2) + ": band or mode unfit for a file name");
+    return false;
+  }
+  const FileStatus status = XPORT(s);
+  if (!status.ok) show_until_key(s, file_error_text("unable to open out file", s.FILENAME, status.error));
+  return status.ok;
+}
+
+// Score: the summary until any key, then the panel again.
+bool show_score(State& s) {
+  SCORE(s);
+  if (fetch_whole_key(s) == kInputEnded) return false;
+  MSG2SCR(s, "Last 8 Contacts", 15, 33, 8);
+  DISPLAST8(s, s.X, s.LAST);
+  return true;
+}
+
+}  // namespace
+
+CommandEnd UTILITIES(State& s) {
+  CUROFF(s);
+  show_utilities_line(s);
+  const int key = fetch_whole_key(s);
+  if (key == kInputEnded) return CommandEnd::kStop;
+  CommandEnd end = CommandEnd::kContinue;
+  switch (key) {
+    case 'B':
+    case 'b':
+      save_backup(s);
+      break;
+    case 'P':
+    case 'p': {
+      const int16_t printed = PRINT(s);
+      if (printed == kPrinted)
+        s.platform.pause_ms(kPrintPauseMs);
+      else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
+        return CommandEnd::kStop;
+      s.N = F_CALL;
+      // A printout blanked the Call field; a printer that never opened left it as it was.
+      if (printed != kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
+      break;
+    }
+    case 'X':
+    case 'x':
+      if (export_log(s)) end = CommandEnd::kContinueAtFirstCell;
+      break;
+    case 'S':
+    case 's':
+      if (!show_score(s)) return CommandEnd::kStop;
+      break;
+    default:
+      BEEP(s);
+      break;
+  }
+  restore_command_line(s);
+  return end;
+}

@@ -1,0 +1,44 @@
+#include "domain/logs/change_refusal.h"
+
+#include "domain/logs/log_file.h"
+#include "domain/settings/settings_file.h"
+#include "screen/state.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr const char* kChooseHint = "Alt-B, Alt-M: choose a band and a mode of the lists to log";
+constexpr const char* kMendHint = "Alt-B, Alt-M: log under another band or mode; mend the file and start again";
+constexpr const char* kElsewhereHint = "Alt-B, Alt-M: log under another band or mode";
+
+// The names of a table, blank between them.
+template <size_t Count>
+std::string names_of(const char (&table)[Count][4]) {
+  std::string out;
+  for (const auto& name : table) out += std::string(out.empty() ? "" : " ") + name;
+  return out;
+}
+
+}  // namespace
+
+ChangeRefusal refusal_of_changes(State& s) {
+  const std::string band = member_text(s.FIELD[F_BAND].STRBUF, sizeof s.FIELD[F_BAND].STRBUF);
+  const std::string mode = member_text(s.FIELD[F_MODE].STRBUF, sizeof s.FIELD[F_MODE].STRBUF);
+  if (!band_and_mode_fit_a_name(s))
+    return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
+  if (!VALIDBAND(s)) return {"band " + band + " is none of " + names_of(BANDI), kChooseHint};
+  if (!VALIDMODE(s)) return {"mode " + mode + " is none of " + names_of(MODEI), kChooseHint};
+  const std::string log = shown_file_name(s, 1);
+  if (s.log_save_refused) return {log + ": " + s.log_refusal, kMendHint};
+  if (!s.journal_refusal.empty()) return {s.journal_refusal, kMendHint};
+  if (s.journal_file.empty()) return {log + ": keeps no journal", kMendHint};
+  return {};
+}
+
+ChangeRefusal refusal_of_new_contact(State& s) {
+  ChangeRefusal refusal = refusal_of_changes(s);
+  if (!refusal.refused() && s.K >= kMostRecords)
+    refusal = {shown_file_name(s, 1) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
+               kElsewhereHint};
+  return refusal;
+}

@@ -1,0 +1,418 @@
+#include "domain/logs/journal.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/log_file.h"
+#include "platform/platform.h"
+#include "screen/status_line.h"
+#include "screen/state.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr uint8_t kJournalVersion = 1;
+constexpr size_t kFrameBytes = 2 + 4;  // type and length before the payload, CRC after it
+constexpr size_t kHeaderPayload = 1 + 4 + 4;
+constexpr size_t kEditedPayload = 4 + 11 + 5 + 5;
+constexpr size_t kDeletedPayload = 4;
+constexpr size_t kSavedPayload = 4 + 4;
+constexpr int kMostAsideNames = 1000;
+
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[4];
+  ::put_u32(bytes, value);
+  out.insert(out.end(), bytes, bytes + 4);
+}
+
+// One record: type, payload length, payload, CRC-32 of all three.
+std::vector<uint8_t> frame(JournalRecord type, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> out;
+  out.push_back(static_cast<uint8_t>(type));
+  out.push_back(static_cast<uint8_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  put_u32(out, journal_crc32(out.data(), out.size()));
+  return out;
+}
+
+// The payload length of a record of this type where it stands (the header
+// first, the changes after it); -1 when no record of that type belongs there.
+int payload_length(uint8_t type, bool header_seen) {
+  if (!header_seen) return static_cast<JournalRecord>(type) == JournalRecord::kHeader ? int{kHeaderPayload} : -1;
+  switch (static_cast<JournalRecord>(type)) {
+    case JournalRecord::kLogged:
+      return kRecordSize;
+    case JournalRecord::kEdited:
+      return int{kEditedPayload};
+    case JournalRecord::kDeleted:
+      return int{kDeletedPayload};
+    case JournalRecord::kSaved:
+      return int{kSavedPayload};
+    default:
+      return -1;
+  }
+}
+
+// The ".log" name whose journal `journal` is.
+std::string log_of(const std::string& journal) { return journal.substr(0, journal.size() - 4) + ".log"; }
+
+// Length and CRC of the log file as it stands; 0 and 0 when there is none.
+void note_base(State& s) {
+  std::vector<uint8_t> bytes;
+  s.journal_base_length = 0;
+  s.journal_base_crc = 0;
+  if (!s.journal_file.empty() && s.platform.read_file(log_of(s.journal_file), bytes).ok) {
+    s.journal_base_length = static_cast<uint32_t>(bytes.size());
+    s.journal_base_crc = journal_crc32(bytes.data(), bytes.size());
+  }
+}
+
+// From now on no change is journaled: the journal no longer mirrors the
+// list. A file that is not ours stays even past a save; one that is ours is
+// ended by the next save, which starts a new journal.
+void refuse_journal(State& s, const std::string& why, bool not_ours) {
+  s.journal_refusal = why;
+  s.journal_not_ours = s.journal_not_ours || not_ours;
+  s.journal_has_header = false;
+}
+
+CONTACT* contact_at(State& s, uint32_t index) {
+  CONTACT* c = s.START;
+  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
+  return c;
+}
+
+void unlink_contact(State& s, CONTACT* c) {
+  if (c->PRIOR != nullptr)
+    c->PRIOR->NEXT = c->NEXT;
+  else
+    s.START = c->NEXT;
+  if (c->NEXT != nullptr)
+    c->NEXT->PRIOR = c->PRIOR;
+  else
+    s.LAST = c->PRIOR;
+  s.platform.release_contact(c);
+}
+
+// One whole record that passed its check, in place in the journal's bytes.
+struct Record {
+  JournalRecord type;
+  const uint8_t* payload;
+  size_t end;  // the offset just past it
+};
+
+// Whether a header's or a save mark's length and CRC are those of the log.
+bool names_log(const uint8_t* length_and_crc, uint32_t log_length, uint32_t log_crc) {
+  return get_u32(length_and_crc) == log_length && get_u32(length_and_crc + 4) == log_crc;
+}
+
+// The whole records that pass their checks, up to the first that does not:
+// one cut short at the end is torn (the power failed during its append);
+// anything else, a whole record that fails its check included, is damage.
+std::vector<Record> split_records(const std::vector<uint8_t>& journal, ReplayResult& result) {
+  std::vector<Record> records;
+  size_t pos = 0;
+  while (pos < journal.size()) {
+    const size_t left = journal.size() - pos;
+    const uint8_t* record = journal.data() + pos;
+    const int length = payload_length(record[0], !records.empty());
+    if (length < 0 || (left >= 2 && record[1] != length)) {
+      result.kept_aside = true;
+      break;
+    }
+    const size_t size = kFrameBytes + static_cast<size_t>(length);
+    if (left < size) {
+      result.torn_tail = true;
+      break;
+    }
+    // A journal of a version this program does not read is not its log's.
+    if (journal_crc32(record, size - 4) != get_u32(record + size - 4) ||
+        (records.empty() && record[2] != kJournalVersion)) {
+      result.kept_aside = true;
+      break;
+    }
+    pos += size;
+    records.push_back({static_cast<JournalRecord>(record[0]), record + 2, pos});
+  }
+  return records;
+}
+
+enum class Applied { kOk, kDamaged, kNoMemory };
+
+// Applies one change.
+Applied apply_record(State& s, const Record& record) {
+  const uint8_t* payload = record.payload;
+  switch (record.type) {
+    case JournalRecord::kLogged: {
+      CONTACT* c = s.platform.obtain_contact();
+      if (c == nullptr) return Applied::kNoMemory;
+      decode_contact(payload, *c);
+      append_at_tail(s, c);
+      return Applied::kOk;
+    }
+    case JournalRecord::kEdited: {
+      CONTACT* c = contact_at(s, get_u32(payload));
+      if (c == nullptr) return Applied::kDamaged;
+      const char* texts = reinterpret_cast<const char*>(payload + 4);
+      copy_text(c->CALL, sizeof c->CALL, texts);
+      copy_text(c->CLASS, sizeof c->CLASS, texts + 11);
+      copy_text(c->SECTION, sizeof c->SECTION, texts + 16);
+      return Applied::kOk;
+    }
+    case JournalRecord::kDeleted: {
+      CONTACT* c = contact_at(s, get_u32(payload));
+      if (c == nullptr) return Applied::kDamaged;
+      unlink_contact(s, c);
+      return Applied::kOk;
+    }
+    default:
+      return Applied::kDamaged;
+  }
+}
+
+// Appends a record, writing the header first when the journal has none yet.
+bool append_record(State& s, const std::vector<uint8_t>& record) {
+  if (s.journal_file.empty()) return false;  // this log keeps no journal
+  if (!s.journal_refusal.empty()) {
+    show_error_line(s, s.journal_refusal);
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!s.journal_has_header) bytes = journal_header(s.journal_base_length, s.journal_base_crc);
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  FileStatus status = s.platform.append_file(s.journal_file, bytes);
+  if (!status.ok) {
+    // A change missing from the journal would put later ones at wrong places.
+    refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
+    show_error_line(s, s.journal_refusal);
+    return false;
+  }
+  s.journal_has_header = true;
+  return true;
+}
+
+// A name beside the journal that no file has yet; empty when there is none.
+std::string aside_name(State& s, const std::string& name) {
+  std::string candidate = name + ".bad";
+  for (int n = 2; s.platform.file_exists(candidate); ++n) {
+    if (n > kMostAsideNames) return {};
+    candidate = name + ".bad" + std::to_string(n);
+  }
+  return candidate;
+}
+
+// A journal that does not fit its log, or is damaged after `valid` good
+// bytes (whose changes are in the list now): the whole file goes to a name of
+// its own and the good part, if any, starts the journal anew.
+void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
+  const std::string& name = s.journal_file;
+  const std::string aside = aside_name(s, name);
+  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.rename_file(name, aside);
+  if (!moved.ok) {
+    result.message = file_error_text("journal " + name + " unfit, left as it is", "", moved.error);
+    refuse_journal(s, result.message, true);
+  } else if (valid == 0) {
+    result.message = "journal " + name + " does not fit " + log_of(name) + ": kept as " + aside;
+  } else {
+    result.message =
+        "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
+    FileStatus restarted = s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    if (restarted.ok)
+      s.journal_has_header = true;
+    else
+      refuse_journal(s, file_error_text("unable to write journal", name, restarted.error), false);
+  }
+  show_error_line(s, result.message);
+}
+
+}  // namespace
+
+uint32_t journal_crc32(const uint8_t* data, size_t size) {
+  static const auto kTable = [] {
+    struct Table {
+      uint32_t entry[256];
+    } table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table.entry[i] = c;
+    }
+    return table;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = kTable.entry[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc) {
+  std::vector<uint8_t> payload{kJournalVersion};
+  put_u32(payload, log_length);
+  put_u32(payload, log_crc);
+  return frame(JournalRecord::kHeader, payload);
+}
+
+std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc) {
+  std::vector<uint8_t> payload;
+  put_u32(payload, log_length);
+  put_u32(payload, log_crc);
+  return frame(JournalRecord::kSaved, payload);
+}
+
+ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32_t log_length, uint32_t log_crc,
+                           size_t* valid_bytes) {
+  ReplayResult result;
+  const std::vector<Record> records = split_records(journal, result);
+  // The log holds the list as it stood at the last save mark that names it,
+  // or else as it stood when the journal began; the changes after that point
+  // are the ones to apply.
+  size_t first = 0;
+  for (size_t i = records.size(); first == 0 && i-- > 1;)
+    if (records[i].type == JournalRecord::kSaved && names_log(records[i].payload, log_length, log_crc)) first = i + 1;
+  const bool after_save = first != 0;
+  if (!after_save && !records.empty()) {
+    if (!names_log(records.front().payload + 1, log_length, log_crc)) {
+      result.kept_aside = true;  // the journal of another log
+      result.torn_tail = false;
+      if (valid_bytes != nullptr) *valid_bytes = 0;
+      return result;
+    }
+    first = 1;
+  }
+  size_t valid = first == 0 ? 0 : records[first - 1].end;
+  for (size_t i = first; i < records.size(); ++i) {
+    const Record& record = records[i];
+    // A mark that names another log is a save that never reached the disk.
+    const Applied applied = record.type == JournalRecord::kSaved ? Applied::kOk : apply_record(s, record);
+    if (applied != Applied::kOk) {
+      result.torn_tail = false;
+      result.kept_aside = applied == Applied::kDamaged;
+      if (applied == Applied::kNoMemory) result.message = "out of mem: journal not replayed whole";
+      break;
+    }
+    if (record.type != JournalRecord::kSaved) ++result.applied;
+    valid = record.end;
+  }
+  result.done = after_save && first == records.size() && !result.kept_aside && !result.torn_tail;
+  if (valid_bytes != nullptr) *valid_bytes = valid;
+  return result;
+}
+
+ReplayResult replay_journal(State& s) {
+  s.journal_file.clear();
+  s.journal_refusal.clear();
+  s.journal_not_ours = false;
+  s.journal_has_header = false;
+  s.journal_base_length = 0;
+  s.journal_base_crc = 0;
+  // A log that was not loaded whole leaves its journal alone, unread and unwritten.
+  const std::string log = member_text(s.FILENAME, sizeof s.FILENAME);
+  const std::string extension = FEXTEN[1];
+  if (s.log_save_refused || log.size() <= extension.size() ||
+      log.compare(log.size() - extension.size(), extension.size(), extension) != 0)
+    return {};
+  s.journal_file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
+  note_base(s);
+  const std::string& name = s.journal_file;
+  if (!s.platform.file_exists(name)) return {};
+
+  ReplayResult result;
+  std::vector<uint8_t> bytes;
+  FileStatus status = s.platform.read_file(name, bytes);
+  if (!status.ok) {
+    result.message = file_error_text("unable to read journal", name, status.error);
+    refuse_journal(s, result.message, true);
+    show_error_line(s, result.message);
+    return result;
+  }
+  size_t valid = 0;
+  ReplayResult applied = apply_journal(s, bytes, s.journal_base_length, s.journal_base_crc, &valid);
+  s.K = static_cast<int16_t>(list_length(s));
+  if (!applied.message.empty()) {
+    // The list lacks changes that the journal holds: neither may replace the files.
+    s.log_save_refused = true;
+    s.log_refusal = applied.message;
+    refuse_journal(s, applied.message, true);
+    show_error_line(s, applied.message);
+    return applied;
+  }
+  if (applied.done) {
+    end_journal(s);  // every change is in the log: a save ended but the journal did not
+    return applied;
+  }
+  if (applied.kept_aside) {
+    keep_aside(s, bytes, valid, applied);
+    return applied;
+  }
+  if (applied.torn_tail) {
+    // Cut the torn record off, so that later records follow whole ones; a
+    // journal torn within its header held no change.
+    FileStatus cut = valid == 0
+                         ? s.platform.remove_file(name)
+                         : s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    if (!cut.ok) {
+      applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
+      refuse_journal(s, applied.message, false);
+      show_error_line(s, applied.message);
+      return applied;
+    }
+  }
+  s.journal_has_header = valid > 0;
+  return applied;
+}
+
+void end_journal(State& s) {
+  if (s.journal_file.empty() || s.journal_not_ours) {
+    note_base(s);
+    return;
+  }
+  s.journal_refusal.clear();
+  s.journal_has_header = false;
+  if (s.platform.file_exists(s.journal_file)) {
+    FileStatus removed = s.platform.remove_file(s.journal_file);
+    if (!removed.ok) {
+      refuse_journal(s, file_error_text("unable to end journal", s.journal_file, removed.error), false);
+      show_error_line(s, s.journal_refusal);
+    }
+  }
+  note_base(s);
+}
+
+void journal_saving(State& s, const std::vector<uint8_t>& log) {
+  if (s.journal_file.empty() || !s.journal_refusal.empty() || !s.journal_has_header) return;
+  const std::vector<uint8_t> mark =
+      journal_saved_mark(static_cast<uint32_t>(log.size()), journal_crc32(log.data(), log.size()));
+  FileStatus status = s.platform.append_file(s.journal_file, mark);
+  // A piece of the mark may be left at the end, and no change may follow
+  // it: the journal stops until a save ends it. Without the mark the save
+  // goes on all the same; only a crash before the journal ends then finds a
+  // journal that does not fit, which is kept aside and reported.
+  if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
+}
+
+bool journal_logged(State& s, const CONTACT& c) {
+  std::vector<uint8_t> payload(kRecordSize);
+  encode_contact(c, payload.data());
+  return append_record(s, frame(JournalRecord::kLogged, payload));
+}
+
+bool journal_edited(State& s, int index, const CONTACT& c) {
+  std::vector<uint8_t> payload;
+  put_u32(payload, static_cast<uint32_t>(index));
+  auto put_text = [&payload](const char* text, size_t size) {
+    const size_t length = strnlen(text, size - 1);
+    payload.insert(payload.end(), text, text + length);
+    payload.insert(payload.end(), size - length, 0);
+  };
+  put_text(c.CALL, sizeof c.CALL);
+  put_text(c.CLASS, sizeof c.CLASS);
+  put_text(c.SECTION, sizeof c.SECTION);
+  return append_record(s, frame(JournalRecord::kEdited, payload));
+}
+
+bool journal_deleted(State& s, int index) {
+  std::vector<uint8_t> payload;
+  put_u32(payload, static_cast<uint32_t>(index));
+  return append_record(s, frame(JournalRecord::kDeleted, payload));
+}

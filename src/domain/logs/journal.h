@@ -1,0 +1,71 @@
+// The journal of the current log: every change to the list since the log was
+// last loaded or saved, appended and synced as it happens, so that a crash or
+// a power cut loses no contact. It lives beside the log as
+// "fd" + band + mode + ".buf" and ends when the log is saved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "domain/contacts/contact.h"
+
+struct State;
+
+// How a replay went.
+struct ReplayResult {
+  int applied = 0;          // changes applied to the list
+  bool torn_tail = false;   // a last record cut short by a crash, ignored
+  bool kept_aside = false;  // the journal did not belong to the log, or was damaged
+  bool done = false;        // the log holds every change: a save ended, its journal not yet
+  std::string message;      // for row 25; empty when there is nothing to tell
+};
+
+// Notes the log file as it now stands on disk as the base of a new journal,
+// and ends the journal that led up to it. Call after a successful save of the
+// ".log" file.
+void end_journal(State& s);
+// Replays the journal of the log just loaded (FILENAME is its ".log" name)
+// over the list: the list and K then hold the state of the moment of the
+// crash. Call right after every load; it also binds the journal to that log
+// (none for a log that was not loaded whole). A journal that does not fit the
+// log, or is damaged, is renamed aside and reported on row 25; a torn last
+// record is cut off; a journal whose changes are all in the log is removed.
+ReplayResult replay_journal(State& s);
+
+// Just before the log is saved over its file: marks in the journal the
+// length and CRC of `log`, the bytes about to be written, so that a crash
+// after the log's rename and before the journal's end finds the journal done.
+// Nothing when no journal is being written.
+void journal_saving(State& s, const std::vector<uint8_t>& log);
+
+// Record one change of the list, synced before they return; each gives false
+// when the change is not journaled (it is in memory all the same, the reason
+// is on row 25, and later changes are not journaled until the next save).
+bool journal_logged(State& s, const CONTACT& c);
+bool journal_edited(State& s, int index, const CONTACT& c);
+bool journal_deleted(State& s, int index);
+
+// The journal's bytes: records one after another, each its type (one byte),
+// the length of its payload (one byte), the payload, and a CRC-32 of those
+// three (4 bytes); numbers are little-endian.
+//   'H' header, first and only first: version 1, length and CRC of the log
+//       file that the journal's changes follow;
+//   'A' a contact logged: its 47-byte log record;
+//   'E' an edit: the contact's place in the list (4 bytes), then its call,
+//       class and section as the log record stores them (11, 5, 5 bytes);
+//   'D' a deletion: the contact's place in the list (4 bytes);
+//   'S' a save about to replace the log: the length and CRC of the log it
+//       writes. The list at that mark is that log, so once the log file is
+//       the one it names, the changes before it are in the log.
+// Only a last record cut short may be torn; any other record that is not as
+// described is damage. A journal need hold no 'S' mark: without one its
+// changes follow its header.
+enum class JournalRecord : uint8_t { kHeader = 'H', kLogged = 'A', kEdited = 'E', kDeleted = 'D', kSaved = 'S' };
+uint32_t journal_crc32(const uint8_t* data, size_t size);
+std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc);
+std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc);
+// Applies journal bytes to the list; the same rules as replay_journal, without
+// files. `log_length` and `log_crc` describe the loaded log.
+ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32_t log_length, uint32_t log_crc,
+                           size_t* valid_bytes);

@@ -1,0 +1,50 @@
+#include "domain/reports/adif.h"
+
+#include <cstdio>
+
+#include "domain/reports/submission_facts.h"
+#include "base/text.h"
+
+namespace {
+
+// <NAME:length>value; the length counts bytes.
+std::string field(const char* name, const std::string& value) {
+  return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+std::string record(const SubmissionContact& sc, const std::string& station, const std::string& section) {
+  const CONTACT& c = sc.contact;
+  char date[16], time[16];
+  std::snprintf(date, sizeof date, "%04d%02d%02d", 1900 + c.OUTYY, c.OUTMM, c.OUTDD);
+  std::snprintf(time, sizeof time, "%02d%02d%02d", c.OUTHR, c.OUTMN, c.OUTSE);
+  std::string out;
+  out += field("CALL", member_text(c.CALL, sizeof c.CALL)) + " ";
+  out += field("QSO_DATE", date) + " ";
+  out += field("TIME_ON", time) + " ";
+  out += field("BAND", kBandFacts[sc.band].adif_band) + " ";
+  out += field("MODE", kModeFacts[sc.mode].adif_mode) + " ";
+  out += field("CONTEST_ID", "ARRL-FIELD-DAY") + " ";
+  out += field("CLASS", member_text(c.CLASS, sizeof c.CLASS)) + " ";
+  out += field("ARRL_SECT", member_text(c.SECTION, sizeof c.SECTION)) + " ";
+  out += field("STATION_CALLSIGN", station) + " ";
+  out += field("MY_ARRL_SECT", section) + " ";
+  const std::string op = member_text(c.OPERATOR, sizeof c.OPERATOR);
+  if (!op.empty()) out += field("OPERATOR", op) + " ";
+  return out + "<EOR>\n";
+}
+
+}  // namespace
+
+std::string adif_text(const SubmissionLog& log, const Edition& edition, const std::string& version) {
+  const STNPARAM& p = log.settings;
+  const std::string station = member_text(p.PCALL, sizeof p.PCALL);
+  const std::string section = member_text(p.PSECT, sizeof p.PSECT);
+  // Header text must not begin with '<'.
+  std::string out = "Field Day log of " + station + ", written by " + edition.program + " " + version + "\n";
+  out += field("ADIF_VER", "3.1.4") + "\n";
+  out += field("PROGRAMID", edition.program) + "\n";
+  out += field("PROGRAMVERSION", version) + "\n";
+  out += "<EOH>\n";
+  for (const SubmissionContact& sc : log.contacts) out += record(sc, station, section);
+  return out;
+}

@@ -1,0 +1,54 @@
+#include "domain/reports/export.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "screen/state.h"
+#include "base/text.h"
+
+namespace {
+
+// Appends one formatted write, turning each line feed into CR LF as a
+// text-mode stream does.
+void put_text_mode(std::vector<uint8_t>& out, const char* text) {
+  for (; *text; ++text) {
+    if (*text == '\n') out.push_back('\r');
+    out.push_back(static_cast<uint8_t>(*text));
+  }
+}
+
+// The member's text, never read past the member.
+template <size_t Size>
+std::string text_of(const char (&member)[Size]) {
+  return member_text(member, Size);
+}
+
+// The four writes of one contact's line.
+void put_contact_line(std::vector<uint8_t>& out, const CONTACT& c) {
+  char line[96];
+  std::snprintf(line, sizeof line, "\"%.2d/%.2d\",", c.OUTMM, c.OUTDD);
+  put_text_mode(out, line);
+  std::snprintf(line, sizeof line, "\"%s\",\"%s\",", text_of(c.LOGGER).c_str(), text_of(c.OPERATOR).c_str());
+  put_text_mode(out, line);
+  std::snprintf(line, sizeof line, "\"%.2d:%.2d:%.2d\",", c.OUTHR, c.OUTMN, c.OUTSE);
+  put_text_mode(out, line);
+  std::snprintf(line, sizeof line, "\"%s\",\"%s\",\"%s\"\n", text_of(c.CALL).c_str(), text_of(c.CLASS).c_str(),
+                text_of(c.SECTION).c_str());
+  put_text_mode(out, line);
+}
+
+}  // namespace
+
+// The whole file is built in memory and handed to the platform in one
+// crash-safe write, so a failed export leaves the old file as it was. The
+// Call field is cleared only once the file is written, as it would be once
+// the file had opened.
+FileStatus XPORT(State& s) {
+  std::vector<uint8_t> bytes;
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) put_contact_line(bytes, *c);
+  FileStatus status = s.platform.write_file(member_text(s.FILENAME, sizeof s.FILENAME), bytes);
+  if (status.ok) s.console.clrscr();
+  return status;
+}

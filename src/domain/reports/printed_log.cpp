@@ -1,0 +1,127 @@
+#include "domain/reports/printed_log.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "base/calendar.h"
+#include "domain/clock/clock.h"
+#include "platform/platform.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr int16_t kBodyLines = 48;  // 8 groups of 5 contacts, each with its blank line
+
+// One printout: the open printer and the counters of the pages.
+struct Printout {
+  State& s;
+  std::unique_ptr<PrinterStream> printer;
+  int16_t RCOUNT = 1;   // number printed in front of the next contact
+  int16_t CT = 0;       // contacts since the last blank separator line
+  int16_t LINECT = 0;   // body lines of the current page
+  int16_t PGCOUNT = 1;  // current page number
+};
+
+// The printer did not take a write: say so on the status row and go on.
+// Shown at once, so the operator sees it even while the printout runs on.
+void HANDLER(State& s) {
+  MSG2SCR(s, "PRINTER NOT READY!", 143, 51, 25);
+  s.platform.present();
+}
+
+// One write to the printer through a text-mode stream: every line feed goes
+// out as CR LF. A failed write loses its text and nothing more.
+void put(Printout& p, const char* text) {
+  std::string out;
+  for (; *text; ++text) {
+    if (*text == '\n') out += '\r';
+    out += *text;
+  }
+  if (!p.printer->write(out.data(), out.size())) HANDLER(p.s);
+}
+
+template <typename... Args>
+void put_format(Printout& p, const char* format, Args... args) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, args...);
+  put(p, text);
+}
+
+// A member's text as a C string, never read past the member.
+template <size_t Size>
+std::string text_of(const char (&member)[Size]) {
+  return member_text(member, Size);
+}
+
+std::string field_text(const State& s, int field) { return text_of(s.FIELD[field].STRBUF); }
+
+// The page header; the title shows the year in full.
+void print_header(Printout& p, int years_since_1900) {
+  const State& s = p.s;
+  put_format(p, "\n                                     FIELD DAY %d", calendar_year(years_since_1900));
+  put_format(p, "\n\n\n      Station: %s", field_text(s, F_STATION).c_str());
+  put_format(p, "\n      Class:   %s", field_text(s, F_CLASS).c_str());
+  put_format(p, "\n      Section: %s", field_text(s, F_SECTION).c_str());
+  put_format(p, "\n      Band:    %s", field_text(s, F_BAND).c_str());
+  put_format(p, "\n      Mode:    %s", field_text(s, F_MODE).c_str());
+  put(p, "\n\n      No     Date       GMT        Call         Cls    Sect   Logger    Operator\n");
+  put(p, "      ----   --------   --------   ----------   ----   ----   -------   --------\n\n");
+}
+
+void print_contact(Printout& p, const CONTACT& c) {
+  put_format(p, "      %4d", p.RCOUNT);
+  put_format(p, "   %.2d-%.2d-%.2d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
+  put_format(p, "   %.2d:%.2d:%.2d", c.OUTHR, c.OUTMN, c.OUTSE);
+  put_format(p, "   %-13s%-7s%-7s", text_of(c.CALL).c_str(), text_of(c.CLASS).c_str(), text_of(c.SECTION).c_str());
+  put_format(p, "%-10s%-10s\n", text_of(c.LOGGER).c_str(), text_of(c.OPERATOR).c_str());
+}
+
+// The page number at the foot, then the form feed that ends the page.
+void print_footer(Printout& p) {
+  put_format(p, "\n\n                                    Page  %3d", p.PGCOUNT);
+  put(p, "\f");
+  p.s.platform.present();
+}
+
+// The year of the title when the list has no contact: this year, as the log
+// stores years.
+int current_year(State& s) {
+  struct tm now = {};
+  utc_breakdown(s.platform.calendar_time(zone_rule(s)), now);
+  return static_cast<uint8_t>(now.tm_year);
+}
+
+}  // namespace
+
+// No handler outlives the printout: a failed write is reported and the
+// printout goes on, and nothing else in the program is affected by it.
+int16_t PRINT(State& s) {
+  Printout p{s, s.platform.open_printer()};
+  if (p.printer == nullptr) return kPrinterNotOpened;
+  s.console.clrscr();
+  print_header(p, s.START != nullptr ? s.START->OUTYY : current_year(s));
+  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+    print_contact(p, *c);
+    if (++p.CT == 5) {
+      put(p, "\n");
+      p.CT = 0;
+      ++p.LINECT;
+    }
+    ++p.LINECT;
+    ++p.RCOUNT;
+    if (p.LINECT == kBodyLines) {
+      print_footer(p);
+      print_header(p, c->OUTYY);
+      p.LINECT = 0;
+      ++p.PGCOUNT;
+    }
+  }
+  print_footer(p);
+  if (p.printer->close()) return kPrinted;
+  HANDLER(s);
+  return kPrintoutFailed;
+}

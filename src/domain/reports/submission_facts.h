@@ -1,0 +1,20 @@
+// What a submission needs to know of the bands and modes of the logs: their
+// Cabrillo and ADIF names and the points a contact earns.
+#pragma once
+
+#include "domain/settings/stnparam.h"
+
+struct BandFacts {
+  const char* cabrillo_frequency;  // the band's lower edge in kHz on HF, its band code from 50 MHz up
+  const char* adif_band;
+};
+
+struct ModeFacts {
+  const char* cabrillo_mode;  // CW, PH for all phone, DG for digital
+  const char* adif_mode;
+  int points;  // a contact's points before the power multiplier
+};
+
+// In the order of BANDI and MODEI: index b of kBandFacts describes BANDI[b].
+extern const BandFacts kBandFacts[kBandCount];
+extern const ModeFacts kModeFacts[kModeCount];

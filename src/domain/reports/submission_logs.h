@@ -1,0 +1,49 @@
+// Every log of the folder read for a submission: the station settings and the
+// contacts of all bands and modes, each log with its journal replayed as the
+// program would replay it, in UTC time order. No terminal is involved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "domain/contacts/contact.h"
+#include "domain/settings/stnparam.h"
+
+struct State;
+
+struct SubmissionContact {
+  CONTACT contact;   // links null
+  int16_t band = 0;  // index into BANDI
+  int16_t mode = 0;  // index into MODEI
+  std::string log;   // the log file it belongs to, for messages
+  int position = 0;  // its place in that log, from 1
+};
+
+struct SubmissionLog {
+  STNPARAM settings = {};
+  std::vector<SubmissionContact> contacts;  // UTC time order; equal times in file order
+};
+
+struct SubmissionRead {
+  std::vector<std::string> errors;  // bad input, each naming its file: nothing may be written
+  std::vector<std::string> notes;   // worth telling, but the contacts are whole
+  bool ok() const { return errors.empty(); }
+};
+
+// Reads "vorak.cfg" and every "fd" + band + mode + ".log" of the band and mode
+// tables, with its ".buf" journal, through the state's platform, and checks
+// every text that a submission writes. Every other log of the folder is
+// named: an error when it holds contacts, a note when it holds none. Uses the
+// state's contact list as scratch; leaves it empty.
+SubmissionRead read_submission_logs(State& s, SubmissionLog& log);
+
+// Loads the log file `name` into the state's list as the program loads it:
+// its whole records, then its ".buf" journal replayed (the files stay as they
+// are). No file is an empty log. False after an error, which `read` names;
+// its notes tell what was left out.
+bool load_submission_log(State& s, const std::string& name, SubmissionRead& read);
+
+// Why a text cannot go into a submission, or null when it can: empty (when
+// required), or not plain printable ASCII without blanks.
+const char* submission_text_problem(const char* text, size_t size, bool required);

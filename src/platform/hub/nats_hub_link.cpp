@@ -1,0 +1,577 @@
+#include "platform/hub/nats_hub_link.h"
+
+#include <nats/nats.h>
+#include <time.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/hub/hub_inbox.h"
+#include "platform/hub/hub_subjects.h"
+#include "platform/hub/nats_presence.h"
+#include "platform/hub/nats_receiver.h"
+#include "platform/hub/nats_stream.h"
+#include "platform/hub/nats_subscriptions.h"
+#include "platform/hub/nats_trouble.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+// How long the end of the link waits for the library to let go.
+constexpr Milliseconds kPatience{5000};
+
+// A change waiting for the hub's acknowledgement.
+struct Outgoing {
+  uint64_t ticket;
+  std::string subject;  // the whole subject
+  std::string change_id;
+  std::vector<uint8_t> data;
+};
+
+int64_t wall_clock_ns() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The operator's words for the hub refusing our secret. The library may
+// have put its own last words over the hub's by then.
+std::string refusal(const char* text) {
+  std::string hub_words = text != nullptr ? text : "";
+  // "Authentication Violation: Authorization Violation": the hub's words are last.
+  size_t last_words = hub_words.rfind(": ");
+  if (last_words != std::string::npos) hub_words = hub_words.substr(last_words + 2);
+  if (hub_words.find("uthoriz") == std::string::npos && hub_words.find("uthentic") == std::string::npos) {
+    hub_words = "Authorization Violation";
+  }
+  return "the hub refused the secret (" + hub_words + ")";
+}
+
+// The worker's next step, in the order they are taken.
+enum class Step { kNone, kDropConnection, kConnect, kBackAgain, kSetUp, kEndRollCall, kRollCall, kPublish };
+
+}  // namespace
+
+struct NatsHubLink::Core {
+  Core(HubConfig hub_config, WakeSignal& wake)
+      : config(std::move(hub_config)),
+        inbox(wake),
+        receiver(config, inbox),
+        presence(config, [this] { note_news(); }) {}
+
+  // The worker's loop and its steps.
+  void run();
+  Step next_step_locked(Clock::time_point now, Clock::time_point& deadline);
+  void connect();
+  void drop_connection(bool leaving);
+  void set_up();
+  void publish_front();
+  void roll_call();
+  void end_roll_call();
+  void back_again();
+
+  // Called on the library's threads.
+  static void on_connected(natsConnection* connection, void* closure);
+  static void on_disconnected(natsConnection* connection, void* closure);
+  static void on_reconnected(natsConnection* connection, void* closure);
+  static void on_closed(natsConnection* connection, void* closure);
+  static void on_error(natsConnection* connection, natsSubscription* subscription, natsStatus error, void* closure);
+  void note_news();
+
+  // Changes the reason and tells the program; with the lock held.
+  void set_reason_locked(const std::string& text);
+  void set_reach_locked(HubReach value);
+  natsOptions* make_options(std::string& error);
+
+  const HubConfig config;
+  HubInbox inbox;
+  StreamReceiver receiver;
+  Presence presence;
+
+  mutable std::mutex mutex;  // guards everything from here to the worker's own
+  std::condition_variable wake_worker;
+  bool started = false;
+  bool stopping = false;
+  bool connected = false;    // the connection is up now
+  bool reconnected = false;  // it came back since the worker last looked
+  bool closed = false;       // the library gave the connection up
+  bool refused = false;      // the hub refused the secret on this connection
+  bool news = false;         // another position came or went
+  bool ready = false;
+  bool name_in_use = false;
+  bool stream_lost = false;  // a change found no stream: make it again first
+  HubReach reach = HubReach::kConnecting;
+  std::string reason;
+  std::string server;
+  int positions = 0;
+  int stream_replicas = 0;
+  std::deque<Outgoing> outgoing;
+  uint64_t next_ticket = 1;
+  bool roll_open = false;
+  Clock::time_point next_connect{};
+  Clock::time_point next_setup{};
+  Clock::time_point next_publish{};
+  Clock::time_point next_roll{};
+  Clock::time_point roll_ends{};
+
+  // The worker's own.
+  natsConnection* connection = nullptr;
+  jsCtx* js = nullptr;
+  SubscriptionSet stream_subscriptions;    // the ordered consumer
+  SubscriptionSet presence_subscriptions;  // the name, the roll call, the news
+  bool abandoned = false;                  // the library kept a handler running: never free this
+  std::thread worker;
+};
+
+void NatsHubLink::Core::set_reason_locked(const std::string& text) {
+  if (reason == text) return;
+  reason = text;
+  inbox.mark_link_changed();
+}
+
+void NatsHubLink::Core::set_reach_locked(HubReach value) {
+  if (reach == value) return;
+  reach = value;
+  inbox.mark_link_changed();
+}
+
+void NatsHubLink::Core::note_news() {
+  std::lock_guard<std::mutex> lock(mutex);
+  news = true;
+  wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::on_connected(natsConnection* connection, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  char url[256] = "";
+  natsConnection_GetConnectedUrl(connection, url, sizeof url);
+  std::lock_guard<std::mutex> lock(core->mutex);
+  core->connected = true;
+  core->refused = false;
+  core->server = url;
+  core->set_reach_locked(HubReach::kConnected);
+  core->set_reason_locked("");
+  core->wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::on_disconnected(natsConnection*, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  std::lock_guard<std::mutex> lock(core->mutex);
+  core->connected = false;
+  core->positions = 0;
+  if (core->reach == HubReach::kConnected) {
+    core->set_reach_locked(HubReach::kReconnecting);
+    core->set_reason_locked("the hub is lost; trying again");
+  }
+  core->wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::on_reconnected(natsConnection* connection, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  on_connected(connection, closure);
+  std::lock_guard<std::mutex> lock(core->mutex);
+  core->reconnected = true;
+  core->wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::on_closed(natsConnection* connection, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  const char* text = nullptr;
+  natsStatus last = natsConnection_GetLastError(connection, &text);
+  std::lock_guard<std::mutex> lock(core->mutex);
+  core->connected = false;
+  core->closed = true;
+  if (last == NATS_CONNECTION_AUTH_FAILED) core->refused = true;
+  if (core->refused) {
+    core->set_reach_locked(HubReach::kRefused);
+    core->set_reason_locked(refusal(text));
+  }
+  core->wake_worker.notify_all();
+}
+
+void NatsHubLink::Core::on_error(natsConnection*, natsSubscription*, natsStatus error, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  std::lock_guard<std::mutex> lock(core->mutex);
+  if (error == NATS_CONNECTION_AUTH_FAILED) {
+    core->refused = true;
+    core->set_reach_locked(HubReach::kRefused);
+    core->set_reason_locked(refusal(nullptr));
+  } else {
+    core->set_reason_locked(std::string("the hub link: ") + natsStatus_GetText(error));
+  }
+}
+
+natsOptions* NatsHubLink::Core::make_options(std::string& error) {
+  natsOptions* options = nullptr;
+  if (natsOptions_Create(&options) != NATS_OK) {
+    error = "the hub link has no memory";
+    return nullptr;
+  }
+  std::vector<const char*> servers;
+  for (const std::string& url : config.urls) servers.push_back(url.c_str());
+  std::string name = "vorak " + config.position;
+  int64_t reconnect_ms = config.reconnect_wait.count();
+  natsStatus status = natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
+  if (status == NATS_OK && !config.token.empty()) status = natsOptions_SetToken(options, config.token.c_str());
+  if (status == NATS_OK) status = natsOptions_SetName(options, name.c_str());
+  if (status == NATS_OK) status = natsOptions_SetTimeout(options, config.connect_timeout.count());
+  if (status == NATS_OK) status = natsOptions_SetMaxReconnect(options, -1);
+  if (status == NATS_OK) status = natsOptions_SetReconnectWait(options, reconnect_ms);
+  if (status == NATS_OK) status = natsOptions_SetReconnectJitter(options, reconnect_ms / 4, reconnect_ms / 2);
+  if (status == NATS_OK) status = natsOptions_SetPingInterval(options, config.ping_interval.count());
+  if (status == NATS_OK) status = natsOptions_SetMaxPingsOut(options, 2);
+  if (status == NATS_OK) status = natsOptions_SetFailRequestsOnDisconnect(options, true);
+  if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, on_disconnected, this);
+  if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, on_reconnected, this);
+  if (status == NATS_OK) status = natsOptions_SetClosedCB(options, on_closed, this);
+  if (status == NATS_OK) status = natsOptions_SetErrorHandler(options, on_error, this);
+  if (status == NATS_OK && !config.ca_file.empty()) {
+    status = natsOptions_LoadCATrustedCertificates(options, config.ca_file.c_str());
+    if (status != NATS_OK) {
+      error = "cannot load the hub's certificates from " + config.ca_file + ": " + nats_trouble(status);
+      natsOptions_Destroy(options);
+      return nullptr;
+    }
+  }
+  if (status != NATS_OK) {
+    error = "cannot set up the hub link: " + nats_trouble(status);
+    natsOptions_Destroy(options);
+    return nullptr;
+  }
+  return options;
+}
+
+void NatsHubLink::Core::connect() {
+  std::string error;
+  natsOptions* options = make_options(error);
+  natsConnection* made = nullptr;
+  natsStatus status = NATS_ERR;
+  if (options != nullptr) {
+    // One attempt at each hub, here on the worker; the library reconnects by
+    // itself only once it had a connection. Trying the first time ourselves
+    // keeps the reason (a wrong secret, a certificate, nobody there), which
+    // the library's own retry of a first connect does not tell.
+    status = natsConnection_Connect(&made, options);
+    if (status != NATS_OK) error = nats_trouble(status);
+    natsOptions_Destroy(options);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (status == NATS_OK) {
+    connection = made;
+    char url[256] = "";
+    natsConnection_GetConnectedUrl(made, url, sizeof url);
+    server = url;
+    connected = true;
+    refused = false;
+    set_reach_locked(HubReach::kConnected);
+    set_reason_locked("");
+    return;
+  }
+  if (made != nullptr) natsConnection_Destroy(made);
+  refused = status == NATS_CONNECTION_AUTH_FAILED;
+  if (refused) {
+    set_reach_locked(HubReach::kRefused);
+    set_reason_locked(refusal(error.c_str()));
+  } else {
+    set_reason_locked("cannot reach the hub: " + error);
+  }
+  bool settings_fault = refused || status == NATS_SSL_ERROR || options == nullptr;
+  next_connect = Clock::now() + (settings_fault ? config.refused_retry : config.reconnect_wait);
+}
+
+void NatsHubLink::Core::drop_connection(bool leaving) {
+  bool was_connected;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    was_connected = connected;
+    ready = false;
+  }
+  if (leaving && was_connected) {
+    // Answer no roll call any more, then tell the others.
+    if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+    presence.leave(connection);
+  }
+  if (js != nullptr) jsCtx_Destroy(js);
+  js = nullptr;
+  // Closing the connection ends every subscription; the library then says
+  // when their last handler returned.
+  natsConnection_Close(connection);
+  if (!presence_subscriptions.let_go_after_close(kPatience)) abandoned = true;
+  if (!stream_subscriptions.let_go_after_close(kPatience)) abandoned = true;
+  presence.forget_connection();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    // The closed handler is the library's last word on this connection.
+    if (!wake_worker.wait_for(lock, kPatience, [this] { return closed; })) abandoned = true;
+  }
+  if (!abandoned) natsConnection_Destroy(connection);
+  connection = nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  next_connect = Clock::now() + (refused ? config.refused_retry : config.reconnect_wait);
+  closed = false;
+  connected = false;
+  reconnected = false;
+  roll_open = false;
+}
+
+void NatsHubLink::Core::set_up() {
+  std::string error;
+  if (js == nullptr) {
+    jsOptions options;
+    jsOptions_Init(&options);
+    options.Wait = config.ack_wait.count();
+    if (natsConnection_JetStream(&js, connection, &options) != NATS_OK) {
+      js = nullptr;
+      error = "the hub link has no memory";
+    }
+  }
+  int replicas = 0;
+  Presence::Claim claim = Presence::Claim::kFailed;
+  if (error.empty()) {
+    StreamCheck stream = ensure_stream(js, config);
+    error = stream.error;
+    replicas = stream.replicas;
+  }
+  if (error.empty()) {
+    claim = presence.claim(connection, js, presence_subscriptions, error);
+    if (claim == Presence::Claim::kInUse) error = "another position on the hub is named " + config.position;
+  }
+  if (error.empty()) error = receiver.subscribe(js, stream_subscriptions);
+  if (error.empty()) error = presence.join(connection, presence_subscriptions);
+  if (!error.empty()) {
+    // On a connection that stays: start clean next time.
+    if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+    if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+  }
+
+  std::lock_guard<std::mutex> lock(mutex);
+  stream_replicas = replicas;
+  if (!error.empty()) {
+    name_in_use = claim == Presence::Claim::kInUse;
+    if (name_in_use) inbox.mark_link_changed();
+    next_setup = Clock::now() + config.retry_wait;
+    set_reason_locked(error);
+    return;
+  }
+  ready = true;
+  stream_lost = false;
+  next_roll = Clock::now();
+  set_reason_locked("");
+  inbox.mark_link_changed();
+}
+
+void NatsHubLink::Core::back_again() {
+  // The subscriptions come back with the connection, and the ordered consumer
+  // starts again by itself; the others should count us again.
+  presence.announce(connection);
+  std::lock_guard<std::mutex> lock(mutex);
+  next_roll = Clock::now();
+}
+
+void NatsHubLink::Core::roll_call() {
+  presence.begin_roll_call(connection);
+  std::lock_guard<std::mutex> lock(mutex);
+  roll_open = true;
+  news = false;
+  roll_ends = Clock::now() + config.presence_window;
+  next_roll = roll_ends + config.presence_interval;
+}
+
+void NatsHubLink::Core::end_roll_call() {
+  int counted = presence.end_roll_call();
+  std::lock_guard<std::mutex> lock(mutex);
+  roll_open = false;
+  if (counted != positions) {
+    positions = counted;
+    inbox.mark_link_changed();
+  }
+}
+
+void NatsHubLink::Core::publish_front() {
+  Outgoing change;
+  bool remake_stream;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    change = outgoing.front();
+    remake_stream = stream_lost;
+  }
+  if (remake_stream) {
+    StreamCheck stream = ensure_stream(js, config);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!stream.ok) {
+      next_publish = Clock::now() + config.retry_wait;
+      set_reason_locked(stream.error);
+      return;
+    }
+    stream_lost = false;
+  }
+  natsMsg* message = nullptr;
+  natsStatus status =
+      natsMsg_Create(&message, change.subject.c_str(), nullptr, reinterpret_cast<const char*>(change.data.data()),
+                     static_cast<int>(change.data.size()));
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  options.MsgId = change.change_id.c_str();
+  options.MaxWait = config.ack_wait.count();
+  jsPubAck* ack = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  int64_t sent_ns = wall_clock_ns();
+  if (status == NATS_OK) status = js_PublishMsg(&ack, js, message, &options, &code);
+  int64_t acked_ns = wall_clock_ns();
+  std::string trouble = status == NATS_OK ? "" : nats_trouble(status);
+  natsMsg_Destroy(message);
+
+  HubAck result;
+  result.ticket = change.ticket;
+  bool done = false;
+  if (status == NATS_OK && ack != nullptr) {
+    result.sequence = ack->Sequence;
+    result.duplicate = ack->Duplicate;
+    done = true;
+    // A copy the hub had already carries the first one's time.
+    if (!result.duplicate) receiver.note_own_change(result.sequence, sent_ns + (acked_ns - sent_ns) / 2);
+  } else if (code == JSStreamMessageExceedsMaximumErr) {
+    result.refused = true;
+    result.reason = "the hub refused the change: " + trouble;
+    done = true;
+  }
+  if (ack != nullptr) jsPubAck_Destroy(ack);
+
+  std::lock_guard<std::mutex> lock(mutex);
+  if (done) {
+    outgoing.pop_front();
+    inbox.add_ack(std::move(result));
+    if (reason.compare(0, 8, "sending ") == 0) set_reason_locked("");
+    return;
+  }
+  // Not stored, or stored with its acknowledgement lost: the same change goes
+  // again under the same id, and the hub keeps one.
+  if (status == NATS_NO_RESPONDERS) stream_lost = true;
+  next_publish = Clock::now() + config.retry_wait;
+  if (connected) set_reason_locked("sending a change: " + trouble);
+}
+
+Step NatsHubLink::Core::next_step_locked(Clock::time_point now, Clock::time_point& deadline) {
+  deadline = Clock::time_point::max();
+  auto due = [&](Clock::time_point at) {
+    if (at <= now) return true;
+    deadline = std::min(deadline, at);
+    return false;
+  };
+  if (!started) return Step::kNone;
+  if (connection != nullptr && closed) return Step::kDropConnection;
+  if (connection == nullptr) return due(next_connect) ? Step::kConnect : Step::kNone;
+  if (!connected) return Step::kNone;
+  if (reconnected) {
+    reconnected = false;
+    if (ready) return Step::kBackAgain;
+  }
+  if (!ready) return !name_in_use && due(next_setup) ? Step::kSetUp : Step::kNone;
+  if (roll_open && due(roll_ends)) return Step::kEndRollCall;
+  if (!roll_open && (news || due(next_roll))) return Step::kRollCall;
+  if (!outgoing.empty() && due(next_publish)) return Step::kPublish;
+  return Step::kNone;
+}
+
+void NatsHubLink::Core::run() {
+  std::unique_lock<std::mutex> lock(mutex);
+  while (!stopping) {
+    Clock::time_point deadline;
+    Step step = next_step_locked(Clock::now(), deadline);
+    if (step == Step::kNone) {
+      if (deadline == Clock::time_point::max()) {
+        wake_worker.wait(lock);
+      } else {
+        wake_worker.wait_until(lock, deadline);
+      }
+      continue;
+    }
+    lock.unlock();
+    switch (step) {
+      case Step::kDropConnection:
+        drop_connection(false);
+        break;
+      case Step::kConnect:
+        connect();
+        break;
+      case Step::kBackAgain:
+        back_again();
+        break;
+      case Step::kSetUp:
+        set_up();
+        break;
+      case Step::kEndRollCall:
+        end_roll_call();
+        break;
+      case Step::kRollCall:
+        roll_call();
+        break;
+      case Step::kPublish:
+        publish_front();
+        break;
+      case Step::kNone:
+        break;
+    }
+    lock.lock();
+  }
+  lock.unlock();
+  if (connection != nullptr) drop_connection(true);
+}
+
+NatsHubLink::NatsHubLink(HubConfig config, WakeSignal& wake) : core_(new Core(std::move(config), wake)) {
+  core_->worker = std::thread([core = core_] { core->run(); });
+}
+
+NatsHubLink::~NatsHubLink() {
+  {
+    std::lock_guard<std::mutex> lock(core_->mutex);
+    core_->stopping = true;
+    core_->wake_worker.notify_all();
+  }
+  core_->worker.join();
+  // The library still runs a handler of ours: leave it its objects.
+  if (!core_->abandoned) delete core_;
+}
+
+void NatsHubLink::start(uint64_t after_sequence) {
+  core_->receiver.resume_after(after_sequence);
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  core_->started = true;
+  core_->wake_worker.notify_all();
+}
+
+uint64_t NatsHubLink::publish(const std::string& subject, const std::string& change_id,
+                              const std::vector<uint8_t>& data) {
+  if (!valid_subject_tail(subject) || !valid_change_id(change_id)) return 0;
+  if (data.size() > core_->config.max_message_bytes) return 0;
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  uint64_t ticket = core_->next_ticket++;
+  core_->outgoing.push_back({ticket, log_subject(core_->config.subject_root, subject), change_id, data});
+  core_->wake_worker.notify_all();
+  return ticket;
+}
+
+HubNews NatsHubLink::take_news() { return core_->inbox.take(); }
+
+HubLinkStatus NatsHubLink::status() const {
+  HubLinkStatus status;
+  status.received_through = core_->receiver.received_through();
+  status.refused_deliveries = core_->receiver.refused();
+  status.clock_known = core_->receiver.clock_offset(status.clock_offset_ms);
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  status.reach = core_->reach;
+  status.ready = core_->ready;
+  status.name_in_use = core_->name_in_use;
+  status.reason = core_->reason;
+  status.server = core_->server;
+  status.positions = core_->positions;
+  status.waiting = core_->outgoing.size();
+  status.stream_replicas = core_->stream_replicas;
+  return status;
+}

@@ -1,0 +1,33 @@
+// The hub link over NATS JetStream, through libnats (the C client).
+//
+// One worker thread does every step that may wait for the hub: connecting,
+// making the stream, taking the position's name, and sending the changes one
+// at a time, in order, each until the hub acknowledges it. The library's own
+// threads keep the connection (reconnecting without end), receive the club
+// log and call back; a callback only notes what happened and wakes the
+// worker or, through the inbox, the program. Nothing polls: the worker sleeps
+// until an event, a queued change or its next timed step.
+#pragma once
+
+#include "platform/hub/hub_link.h"
+#include "platform/wake_signal.h"
+
+class NatsHubLink : public HubLink {
+ public:
+  // `wake` is raised whenever news arrives; it must outlive the link.
+  NatsHubLink(HubConfig config, WakeSignal& wake);
+  // Gives the name back, tells the others and closes; waits at most for one
+  // change in flight (ack_wait) and the library letting go of its handlers.
+  ~NatsHubLink() override;
+  NatsHubLink(const NatsHubLink&) = delete;
+  NatsHubLink& operator=(const NatsHubLink&) = delete;
+
+  void start(uint64_t after_sequence) override;
+  uint64_t publish(const std::string& subject, const std::string& change_id, const std::vector<uint8_t>& data) override;
+  HubNews take_news() override;
+  HubLinkStatus status() const override;
+
+ private:
+  struct Core;
+  Core* core_;  // kept, not freed, if the library never let go of it
+};

@@ -1,0 +1,54 @@
+// Receives the club log: an ordered consumer of the stream from after the
+// last sequence handed over, each message checked and put in the inbox in
+// stream order, none twice. The library's ordered consumer starts again by
+// itself after a reconnect or a gap, from after the last message it gave us;
+// a new subscription (a new connection) starts after the last one handed over.
+#pragma once
+
+#include <nats/nats.h>
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/hub/hub_inbox.h"
+#include "platform/hub/hub_link.h"
+#include "platform/hub/nats_subscriptions.h"
+
+class StreamReceiver {
+ public:
+  StreamReceiver(const HubConfig& config, HubInbox& inbox);
+
+  // Where to begin before the first subscription: after this sequence.
+  void resume_after(uint64_t sequence);
+  // Subscribes on `js`; the subscription joins `subscriptions`. Empty, or why not.
+  std::string subscribe(jsCtx* js, SubscriptionSet& subscriptions);
+
+  uint64_t received_through() const;
+  uint64_t refused() const;
+
+  // This position's own change, acknowledged as `sequence` after being sent
+  // at `local_ns` (the middle of send and acknowledgement, our clock): when
+  // its delivery shows the hub's time, the two clocks are compared.
+  void note_own_change(uint64_t sequence, int64_t local_ns);
+  // The hub's clock minus ours, in ms; false while not measured.
+  bool clock_offset(int64_t& offset_ms) const;
+
+ private:
+  static void on_message(natsConnection* connection, natsSubscription* subscription, natsMsg* message, void* closure);
+  void receive(natsMsg* message);
+  void compare_clocks_locked(uint64_t sequence, int64_t hub_ns);
+
+  const HubConfig& config_;
+  HubInbox& inbox_;
+  mutable std::mutex mutex_;
+  uint64_t through_ = 0;  // last sequence handed over
+  uint64_t refused_ = 0;  // messages skipped as malformed
+  // Recent deliveries' hub times and own changes awaiting theirs, for the clock.
+  std::deque<std::pair<uint64_t, int64_t>> recent_hub_times_;
+  std::deque<std::pair<uint64_t, int64_t>> own_changes_;
+  bool clock_known_ = false;
+  int64_t clock_offset_ns_ = 0;
+};

@@ -1,0 +1,280 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "base/calendar.h"
+#include "platform/keys.h"
+#include "platform/terminal/terminal_curses.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_printer.h"
+#include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace {
+
+constexpr long long kNanosPerSecond = 1000000000LL;
+// The key wait ends this long after a whole second, so the clock read then
+// is sure to show the new second.
+constexpr long long kAfterSecondNs = 1000000LL;
+// Wake-ups with input ready but nothing to read before the input counts as
+// gone: a terminal that hung up reads as ready, forever, with nothing in it.
+constexpr int kEmptyWakesOfHangup = 3;
+
+long long clock_ns(clockid_t clock) {
+  struct timespec now;
+  clock_gettime(clock, &now);
+  return static_cast<long long>(now.tv_sec) * kNanosPerSecond + now.tv_nsec;
+}
+
+bool locale_is_utf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The locale from the environment. True when it is UTF-8, so the terminal
+// is to get UTF-8; a locale of another code set (C, Latin-1) says that the
+// terminal shows that code set, so it gets no UTF-8, whatever other locales
+// the machine has.
+bool choose_locale() {
+  std::setlocale(LC_ALL, "");
+  return locale_is_utf8();
+}
+
+// What puts the terminal back after a crash: attributes off, cursor shown in
+// its own shape, keypad and alternate screen left. Read from terminfo while
+// all is well.
+std::string reset_bytes() {
+  std::string bytes;
+  for (const char* capability : {"sgr0", "cnorm", "Se", "rmkx", "rmcup"})
+    if (const char* value = terminal_string(capability)) bytes += value;
+  return bytes;
+}
+
+}  // namespace
+
+struct TerminalPlatform::Impl {
+  explicit Impl(std::string program_name) : program(std::move(program_name)) {}
+
+  std::string program;
+  SCREEN* screen = nullptr;
+  std::unique_ptr<TerminalScreen> display;
+  TerminalKeyboard keyboard;
+  StopReason stop = StopReason::kNone;
+  int empty_wakes = 0;
+
+  bool running() const { return screen != nullptr; }
+  // While the terminal is too small to show the screen, no key is typed into
+  // it unseen: a quit key ends the input (the program then saves and ends
+  // as on a quit), any other key gets the bell.
+  void take_keys_while_hidden(const Console& console) {
+    if (!display || display->fits(console)) return;
+    std::string key;
+    bool refused = false;
+    while (keyboard.has_key()) {
+      key.assign(1, static_cast<char>(keyboard.take_key()));
+      if (key[0] == '\0' && keyboard.has_key()) key += static_cast<char>(keyboard.take_key());
+      if (is_quit_key(key)) {
+        end_input(StopReason::kQuitKey);
+        return;
+      }
+      refused = true;
+    }
+    if (refused) beep();
+  }
+  void end_input(StopReason reason) {
+    if (stop == StopReason::kNone) stop = reason;
+  }
+  // Notes a stop that a signal asked for; true once the input has ended.
+  bool input_ended() {
+    if (!running()) end_input(StopReason::kHangup);
+    StopReason requested = terminal_signals::stop_requested();
+    if (requested != StopReason::kNone) end_input(requested);
+    return stop != StopReason::kNone;
+  }
+};
+
+TerminalPlatform::TerminalPlatform(std::string folder, std::string program, FileNameRule own_file)
+    : impl_(new Impl(std::move(program))), files_(std::move(folder)), own_file_(std::move(own_file)) {}
+
+TerminalPlatform::~TerminalPlatform() {
+  finish();
+  delete impl_;
+}
+
+bool TerminalPlatform::start(std::string& error) {
+  Impl& m = *impl_;
+  if (m.running()) return true;
+  const bool unicode = choose_locale();
+  if (!terminal_signals::install(STDIN_FILENO)) {
+    error = "cannot read the settings of the terminal";
+    return false;
+  }
+  // newterm() rather than initscr(), which would end the program itself
+  // when the terminal type is unknown.
+  m.screen = newterm(nullptr, stdout, stdin);
+  if (m.screen == nullptr) {
+    terminal_signals::uninstall();
+    const char* term = std::getenv("TERM");
+    error = term == nullptr || *term == '\0' ? std::string("TERM is not set: the type of the terminal is unknown")
+                                             : std::string("cannot use the terminal type '") + term + "'";
+    return false;
+  }
+  set_term(m.screen);
+  m.keyboard.setup();
+  m.display = std::make_unique<TerminalScreen>(unicode, m.program);
+  terminal_signals::set_reset_bytes(STDOUT_FILENO, reset_bytes());
+  m.stop = StopReason::kNone;
+  m.empty_wakes = 0;
+  return true;
+}
+
+void TerminalPlatform::finish() {
+  Impl& m = *impl_;
+  if (!m.running()) return;
+  // The last screen stays for terminals without an alternate screen.
+  if (m.stop != StopReason::kHangup) m.display->show(console());
+  m.display->reset_cursor_shape();
+  curs_set(1);
+  endwin();
+  delscreen(m.screen);
+  m.screen = nullptr;
+  m.display.reset();
+  terminal_signals::uninstall();
+}
+
+void TerminalPlatform::present() {
+  Impl& m = *impl_;
+  if (!m.running() || m.stop == StopReason::kHangup) return;
+  m.display->show(console());
+}
+
+// Reads what the keyboard has, and follows a change of the window's size.
+// False when the keyboard gave nothing.
+bool TerminalPlatform::take_input() {
+  Impl& m = *impl_;
+  TerminalKeyboard::Drained drained = m.keyboard.drain();
+  // After SIGWINCH always all anew: the window may have shrunk and grown
+  // back, and the terminal cut what it showed. The KEY_RESIZE that ncurses
+  // queues itself, only when the size is new.
+  if (terminal_signals::take_resize() || (drained.resized && m.display->size_changed())) {
+    m.display->resize();
+    present();
+  }
+  m.take_keys_while_hidden(console());
+  return drained.got_codes;
+}
+
+bool TerminalPlatform::key_waiting() {
+  Impl& m = *impl_;
+  if (m.keyboard.has_key() || m.input_ended()) return true;
+  take_input();
+  if (m.keyboard.has_key()) return true;
+  present();
+  const long long now = clock_ns(CLOCK_REALTIME);
+  const long long deadline = (now / kNanosPerSecond + 1) * kNanosPerSecond + kAfterSecondNs;
+  for (;;) {
+    const long long left = deadline - clock_ns(CLOCK_REALTIME);
+    if (left <= 0) return false;
+    switch (terminal_signals::wait(STDIN_FILENO, left)) {
+      case terminal_signals::Wake::kTimeout:
+        return false;
+      case terminal_signals::Wake::kHangup:
+        m.end_input(StopReason::kHangup);
+        return true;
+      case terminal_signals::Wake::kSignal:
+        if (m.input_ended()) return true;
+        take_input();  // a resize, most likely
+        break;
+      case terminal_signals::Wake::kReady:
+        if (take_input()) {
+          m.empty_wakes = 0;
+        } else if (++m.empty_wakes >= kEmptyWakesOfHangup) {
+          m.end_input(StopReason::kHangup);
+          return true;
+        }
+        break;
+    }
+    if (m.keyboard.has_key() || m.input_ended()) return true;
+  }
+}
+
+int TerminalPlatform::read_key() {
+  Impl& m = *impl_;
+  for (;;) {
+    if (m.input_ended()) return kInputEnded;
+    if (m.keyboard.has_key()) return m.keyboard.take_key();
+    key_waiting();
+  }
+}
+
+StopReason TerminalPlatform::stop_reason() const { return impl_->stop; }
+
+int64_t TerminalPlatform::calendar_time(const ZoneRule&) {
+  // The system clock counts UTC seconds; the machine's time zone takes no part.
+  return clock_ns(CLOCK_REALTIME) / kNanosPerSecond;
+}
+
+int32_t TerminalPlatform::ticks_of_day(const ZoneRule& rule) {
+  return ticks_of_local_day(calendar_to_local(calendar_time(rule), rule));
+}
+
+void TerminalPlatform::pause_ms(int milliseconds) {
+  Impl& m = *impl_;
+  present();
+  if (!m.running()) return;
+  const long long deadline = clock_ns(CLOCK_MONOTONIC) + static_cast<long long>(milliseconds) * 1000000LL;
+  for (;;) {
+    const long long left = deadline - clock_ns(CLOCK_MONOTONIC);
+    if (left <= 0 || m.input_ended()) return;
+    if (terminal_signals::wait(-1, left) == terminal_signals::Wake::kSignal && terminal_signals::take_resize()) {
+      m.display->resize();
+      present();
+    }
+  }
+}
+
+bool TerminalPlatform::file_exists(const std::string& name) { return files_.exists(name); }
+
+FileStatus TerminalPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
+  return files_.read(name, bytes, most);
+}
+
+FileStatus TerminalPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  return files_.write(name, bytes);
+}
+
+FileStatus TerminalPlatform::append_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  return files_.append(name, bytes);
+}
+
+FileStatus TerminalPlatform::rename_file(const std::string& from, const std::string& to) {
+  return files_.rename(from, to);
+}
+
+FileStatus TerminalPlatform::remove_file(const std::string& name) { return files_.remove(name); }
+
+FileStatus TerminalPlatform::folder_names(std::vector<std::string>& names) { return files_.names(names); }
+FileStatus TerminalPlatform::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return files_.write_output(path, bytes);
+}
+
+std::string TerminalPlatform::rescue_folder() {
+  const char* home = std::getenv("HOME");
+  struct stat info;
+  if (home == nullptr || *home == '\0' || stat(home, &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+  return home;
+}
+
+std::unique_ptr<PrinterStream> TerminalPlatform::open_printer() {
+  const char* device = std::getenv("VORAK_PRINTER");
+  if (device != nullptr && *device != '\0') return open_printer_file(device, files_.folder(), own_file_);
+  return open_printer_spooler();
+}

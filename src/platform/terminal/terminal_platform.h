@@ -1,0 +1,51 @@
+// The platform on a Linux terminal, through ncursesw: the cell array shown
+// with code page 437 glyphs and monochrome attributes, raw keys decoded to the
+// program's key bytes, the system's UTC clock, files of the current folder,
+// and the printer.
+#pragma once
+
+#include <string>
+
+#include "platform/folder_files.h"
+#include "platform/platform.h"
+#include "platform/terminal/terminal_printer.h"
+
+class TerminalPlatform : public Platform {
+ public:
+  // program: the name shown in the message of a terminal that is too small;
+  // own_file: the names of the program's files in `folder`, which the printer
+  // may never be.
+  explicit TerminalPlatform(std::string folder, std::string program = "vorak", FileNameRule own_file = nullptr);
+  ~TerminalPlatform() override;
+
+  // Takes over the terminal; false with a reason when it cannot.
+  bool start(std::string& error);
+  // Gives the terminal back as it was. Safe to call more than once.
+  void finish();
+
+  void present() override;
+  bool key_waiting() override;
+  int read_key() override;
+  StopReason stop_reason() const override;
+  int64_t calendar_time(const ZoneRule& rule) override;
+  int32_t ticks_of_day(const ZoneRule& rule) override;
+  void pause_ms(int milliseconds) override;
+  bool file_exists(const std::string& name) override;
+  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
+  FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
+  FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
+  FileStatus rename_file(const std::string& from, const std::string& to) override;
+  FileStatus remove_file(const std::string& name) override;
+  FileStatus folder_names(std::vector<std::string>& names) override;
+  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
+  std::string rescue_folder() override;
+  std::unique_ptr<PrinterStream> open_printer() override;
+
+ private:
+  bool take_input();
+
+  struct Impl;
+  Impl* impl_;
+  FolderFiles files_;
+  FileNameRule own_file_;
+};
