@@ -54,15 +54,15 @@ void BM_JournalLogged(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
   load_log_of(s, contacts);
-  if (s.K != contacts) bench.SkipWithError("the log did not load whole");
+  if (s.list.K != contacts) bench.SkipWithError("the log did not load whole");
   std::vector<double> millis;
   int n = contacts;
   for (auto _ : bench) {
     // The contact goes into the list as logging puts it there; only the journal is timed.
     CONTACT* c = platform.obtain_contact();
     *c = contact_number(n++);
-    s.START = DLS_STORE(s, c, s.START);
-    ++s.K;
+    s.list.START = DLS_STORE(s, c, s.list.START);
+    ++s.list.K;
     const auto started = std::chrono::steady_clock::now();
     const bool written = journal_logged(s, *c);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;

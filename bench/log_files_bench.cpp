@@ -33,9 +33,9 @@ void fill_list(State& s) {
     c->OUTMM = 6;
     c->OUTDD = 27;
     c->OUTYY = 126;
-    s.START = DLS_STORE(s, c, s.START);
+    s.list.START = DLS_STORE(s, c, s.list.START);
   }
-  s.K = kContacts;
+  s.list.K = kContacts;
 }
 
 void BM_SaveLog30000(benchmark::State& bench) {
@@ -61,7 +61,7 @@ void BM_LoadLog30000(benchmark::State& bench) {
   if (!SAVEDAT(s).ok) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
     GETFNAME(s, 1);
-    if (LOADDAT(s) != 0 || s.NUMREC != kContacts) bench.SkipWithError("the log did not load whole");
+    if (LOADDAT(s) != 0 || s.list.NUMREC != kContacts) bench.SkipWithError("the log did not load whole");
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
 }

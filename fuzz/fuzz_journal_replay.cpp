@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.put("fd20CW.log", kLog.data(), kLog.size());
   platform.put("fd20CW.buf", data, size);
   load_current_log(s);
-  check(checked_list_length(s) == s.K);
+  check(checked_list_length(s) == s.list.K);
   std::vector<uint8_t> kept;
   if (platform.read_file("fd20CW.buf.bad", kept).ok) {
     check(kept == journal);  // kept aside whole
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(platform.read_file("fd20CW.log", log).ok && log == kLog);
 
   // A change after the replay is journaled where a later replay finds it.
-  if (s.journal_refusal.empty() && s.START != nullptr) {
-    check(journal_edited(s, 0, *s.START));
+  if (s.journal.refusal.empty() && s.list.START != nullptr) {
+    check(journal_edited(s, 0, *s.list.START));
     MemoryPlatform later_platform;
     State later(later_platform, QRP_EDITION);
     std::vector<uint8_t> now;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     later_platform.put("fd20CW.log", kLog.data(), kLog.size());
     later_platform.put("fd20CW.buf", now.data(), now.size());
     load_current_log(later);
-    check(later.K == s.K && !later_platform.file_exists("fd20CW.buf.bad"));
+    check(later.list.K == s.list.K && !later_platform.file_exists("fd20CW.buf.bad"));
   }
   return 0;
 }

@@ -20,30 +20,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int16_t result = LOADDAT(s);
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
-    check(result == 1 && s.log_save_refused && s.START == nullptr);
+    check(result == 1 && s.logs.save_refused && s.list.START == nullptr);
     return 0;
   }
-  check(result == 0 && !s.log_save_refused);
-  check(s.NUMREC == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.NUMREC);
+  check(result == 0 && !s.logs.save_refused);
+  check(s.list.NUMREC == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.list.NUMREC);
 
   // What start-up does with it: K, the counter and the panel.
   load_current_log(s);
-  check(s.K == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.K);
+  check(s.list.K == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.list.K);
   DISPLCTR(s);
-  DISPLAST8(s, 0, s.LAST);
+  DISPLAST8(s, 0, s.list.LAST);
 
   // The file form written back loads as the same contacts.
   const std::vector<uint8_t> saved = encode_log(s);
   check(saved.size() == records * kRecordSize);
   std::vector<CONTACT> before;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) before.push_back(*c);
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) before.push_back(*c);
   platform.put("fd20CW.log", saved.data(), saved.size());
   GETFNAME(s, 1);
-  check(LOADDAT(s) == 0 && s.NUMREC == static_cast<int16_t>(records));
+  check(LOADDAT(s) == 0 && s.list.NUMREC == static_cast<int16_t>(records));
   size_t i = 0;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT, ++i) {
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT, ++i) {
     const CONTACT& b = before[i];
     check(std::strcmp(c->OPERATOR, b.OPERATOR) == 0 && std::strcmp(c->LOGGER, b.LOGGER) == 0 &&
           std::strcmp(c->CALL, b.CALL) == 0 && std::strcmp(c->CLASS, b.CLASS) == 0 &&

@@ -34,28 +34,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compose_main_screen(s);
 
   LOADPFILE(s);
-  const STNPARAM& p = s.EFILE;
+  const STNPARAM& p = s.settings.EFILE;
   check(ends_within(p.PCALL) && ends_within(p.PCLAS) && ends_within(p.PSECT) && ends_within(p.PBAND) &&
         ends_within(p.PMODE) && ends_within(p.PLOGR) && ends_within(p.POPER));
   const size_t widths[] = {sizeof p.PCALL, sizeof p.PCLAS, sizeof p.PSECT, sizeof p.PBAND,
                            sizeof p.PMODE, sizeof p.PLOGR, sizeof p.POPER};
-  for (int i = 0; i < FIELD_COUNT; ++i) check(ends_within(s.FIELD[i].STRBUF));
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) check(std::strlen(s.FIELD[i].STRBUF) < widths[i]);
+  for (int i = 0; i < FIELD_COUNT; ++i) check(ends_within(s.form.FIELD[i].STRBUF));
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) check(std::strlen(s.form.FIELD[i].STRBUF) < widths[i]);
 
   // The band and mode as the file gave them name the log.
   for (int16_t FN = 0; FN < 4; ++FN) {
     GETFNAME(s, FN);
-    check(ends_within(s.FILENAME));
-    check(s.FILENAME[0] == '\0' || plain_log_name(s.FILENAME));
+    check(ends_within(s.logs.FILENAME));
+    check(s.logs.FILENAME[0] == '\0' || plain_log_name(s.logs.FILENAME));
   }
   load_current_log(s);
-  check(s.K == 0 && s.START == nullptr);
+  check(s.list.K == 0 && s.list.START == nullptr);
 
   // Saved and read again: the same record.
-  const STNPARAM loaded = s.EFILE;
+  const STNPARAM loaded = s.settings.EFILE;
   check(SAVEPFILE(s).ok);
   uint8_t image[kStnparamSize];
-  encode_settings(s.EFILE, image);
+  encode_settings(s.settings.EFILE, image);
   STNPARAM again = {};
   decode_settings(image, sizeof image, again);
   check(std::strcmp(again.PCALL, loaded.PCALL) == 0 && std::strcmp(again.PBAND, loaded.PBAND) == 0 &&

@@ -48,7 +48,7 @@ void draw_list(State& s, const Choice& choice) {
 // what was typed, so a quit or a stop during the choice saves the band and
 // mode of the log in use.
 Flow edit_until_valid(State& s, const Choice& choice) {
-  SCRNPARAM& field = s.FIELD[choice.field];
+  SCRNPARAM& field = s.form.FIELD[choice.field];
   char in_use[sizeof field.STRBUF];
   std::memcpy(in_use, field.STRBUF, sizeof in_use);
   for (;;) {
@@ -66,35 +66,35 @@ Flow edit_until_valid(State& s, const Choice& choice) {
 // the list, which is the log left (saved by now) until the new one is read,
 // so that a quit or a stop during the choice saves that log's count.
 void show_zero_counter(State& s) {
-  const int16_t count = s.K;
-  s.K = 0;
+  const int16_t count = s.list.K;
+  s.list.K = 0;
   DISPLCTR(s);
-  s.K = count;
+  s.list.K = count;
 }
 
 // The contact being edited belonged to the log just left: the edit ends with
 // it, and the entry line is cleared at the start of the entry loop. Going on
 // would change the contact of the same call in the new log, if it has one.
 void end_edit_of_log_left(State& s) {
-  s.SW3 = 0;
-  s.CURRENT = nullptr;
-  s.FIELD[F_CALL].STATFL = ST_EMPTY;
+  s.switches.SW3 = 0;
+  s.entry.CURRENT = nullptr;
+  s.form.FIELD[F_CALL].STATFL = ST_EMPTY;
 }
 
 CommandEnd change_log(State& s, const Choice& choice) {
-  const int16_t kept = s.N;
-  s.N = choice.field;
+  const int16_t kept = s.form.N;
+  s.form.N = choice.field;
   // The settings and the log being left are written first, both or neither;
   // when that fails the band or mode stays and so does its log.
   if (!save_for_band_change(s)) {
-    s.N = kept;
+    s.form.N = kept;
     return CommandEnd::kContinue;
   }
-  if (s.K != 0) {
+  if (s.list.K != 0) {
     CLRL8(s);
     show_zero_counter(s);
   }
-  const SCRNPARAM& f = s.FIELD[choice.field];
+  const SCRNPARAM& f = s.form.FIELD[choice.field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
   s.console.textattr(15);
   uint8_t BMBOX[1440];
@@ -103,17 +103,17 @@ CommandEnd change_log(State& s, const Choice& choice) {
   const Flow flow = edit_until_valid(s, choice);
   if (flow != Flow::kDone) {
     s.console.normvideo();
-    s.N = kept;
+    s.form.N = kept;
     return command_end_of(flow, CommandEnd::kRestart);
   }
   s.console.puttext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
   s.console.normvideo();
-  s.N = kept;
+  s.form.N = kept;
   load_current_log(s);
-  if (s.SW3 == 1) end_edit_of_log_left(s);
-  if (s.K != 0) {
-    s.X = 0;
-    DISPLAST8(s, 0, s.LAST);
+  if (s.switches.SW3 == 1) end_edit_of_log_left(s);
+  if (s.list.K != 0) {
+    s.panel.X = 0;
+    DISPLAST8(s, 0, s.list.LAST);
   } else {
     CLRL8(s);  // the panel keys can have shown the old log during the choice
   }

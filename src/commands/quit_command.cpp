@@ -38,7 +38,7 @@ std::string second_quit_note(bool log_safe, const std::string& rescue) {
 // log. `log_safe`: no contact waits to be written.
 SaveReport quit_saves(State& s, bool& log_safe) {
   SaveReport report = write_settings_and_log(s, false);
-  log_safe = report.ok || s.K == 0;
+  log_safe = report.ok || s.list.K == 0;
   if (log_safe) return report;
   SaveReport alone = write_current_log(s);
   log_safe = alone.ok;
@@ -49,7 +49,7 @@ void leave_plain_screen(State& s) {
   Console& con = s.console;
   con.window(1, 1, 80, 25);
   con.normvideo();
-  s.SW1 = 0;
+  s.switches.SW1 = 0;
   CURON(s);
   con.clrscr();
 }

@@ -16,14 +16,14 @@ CommandEnd command_end_of(Flow flow, CommandEnd when_done) {
 }
 
 CommandEnd edit_station_field(State& s, int16_t field) {
-  const int16_t kept = s.N;
-  s.N = field;
-  const SCRNPARAM& f = s.FIELD[field];
+  const int16_t kept = s.form.N;
+  s.form.N = field;
+  const SCRNPARAM& f = s.form.FIELD[field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
   s.console.textattr(15);
   const Flow flow = EDITFLD(s);
   s.console.normvideo();
-  s.N = kept;
+  s.form.N = kept;
   return command_end_of(flow, CommandEnd::kRestart);
 }
 
@@ -31,7 +31,7 @@ CommandEnd edit_station_field(State& s, int16_t field) {
 // nested one did, is this same edit going on from the first cell; going on
 // keeps the stack flat however often Alt-R is pressed.
 CommandEnd recall_call(State& s) {
-  SCRNPARAM& call = s.FIELD[F_CALL];
+  SCRNPARAM& call = s.form.FIELD[F_CALL];
   // An edit of a logged contact stays one: marked ready for a search, the
   // field would be searched and logged after the next restart of the entry
   // loop with the edit still pending.

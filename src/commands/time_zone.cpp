@@ -19,15 +19,15 @@ struct Zone {
   int column;
   int32_t timezone;
   int32_t btime1;
-  uint8_t State::*mark;
+  uint8_t Clock::*mark;
   bool clears_t5x;
 };
 
 constexpr Zone kZones[] = {
-    {'1', 16, 36000, 589890, &State::T1X, true}, {'9', 21, 32400, 655433, &State::T9X, true},
-    {'P', 25, 28800, 720976, &State::PX, false}, {'M', 32, 25200, 786520, &State::MX, false},
-    {'C', 39, 21600, 852063, &State::CX, false}, {'E', 46, 18000, 917606, &State::EX, false},
-    {'A', 53, 14400, 983150, &State::AX, false}, {'3', 60, 10800, 1048693, &State::T3X, false},
+    {'1', 16, 36000, 589890, &Clock::T1X, true}, {'9', 21, 32400, 655433, &Clock::T9X, true},
+    {'P', 25, 28800, 720976, &Clock::PX, false}, {'M', 32, 25200, 786520, &Clock::MX, false},
+    {'C', 39, 21600, 852063, &Clock::CX, false}, {'E', 46, 18000, 917606, &Clock::EX, false},
+    {'A', 53, 14400, 983150, &Clock::AX, false}, {'3', 60, 10800, 1048693, &Clock::T3X, false},
 };
 
 constexpr const char* kZoneLine = " Time zone:   -10  -9  (P)st  (M)st  (C)st  (E)st  (A)tl  -3                    ";
@@ -43,7 +43,7 @@ void show_zone_line(State& s) {
   MSG2SCR(s, kZoneLine, 7, 1, 25);
   for (const Zone& z : kZones) {
     const char key[2] = {z.key, '\0'};
-    MSG2SCR(s, key, 15 + s.*z.mark, z.column, 25);
+    MSG2SCR(s, key, 15 + s.clock.*z.mark, z.column, 25);
   }
 }
 
@@ -57,10 +57,10 @@ const Zone* zone_of_key(int key) {
 
 // Takes the zone's offset and start time, and marks it alone.
 void choose(State& s, const Zone& chosen) {
-  s.TIMEZONE = chosen.timezone;
-  s.BTIME1 = chosen.btime1;
-  for (const Zone& z : kZones) s.*z.mark = (&z == &chosen) ? 128 : 0;
-  if (chosen.clears_t5x) s.T5X = 0;
+  s.clock.TIMEZONE = chosen.timezone;
+  s.rate.BTIME1 = chosen.btime1;
+  for (const Zone& z : kZones) s.clock.*z.mark = (&z == &chosen) ? 128 : 0;
+  if (chosen.clears_t5x) s.clock.T5X = 0;
 }
 
 }  // namespace

@@ -49,12 +49,12 @@ int fetch_whole_key(State& s) {
 // written, which blanks the Call field; a failure leaves the field as it was.
 bool export_log(State& s) {
   GETFNAME(s, 2);
-  if (s.FILENAME[0] == '\0') {
+  if (s.logs.FILENAME[0] == '\0') {
     show_until_key(s, "unable to open out file " + shown_file_name(s, 2) + ": band or mode unfit for a file name");
     return false;
   }
   const FileStatus status = XPORT(s);
-  if (!status.ok) show_until_key(s, file_error_text("unable to open out file", s.FILENAME, status.error));
+  if (!status.ok) show_until_key(s, file_error_text("unable to open out file", s.logs.FILENAME, status.error));
   return status.ok;
 }
 
@@ -63,7 +63,7 @@ bool show_score(State& s) {
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
   MSG2SCR(s, "Last 8 Contacts", 15, 33, 8);
-  DISPLAST8(s, s.X, s.LAST);
+  DISPLAST8(s, s.panel.X, s.list.LAST);
   return true;
 }
 
@@ -87,7 +87,7 @@ CommandEnd UTILITIES(State& s) {
         s.platform.pause_ms(kPrintPauseMs);
       else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
         return CommandEnd::kStop;
-      s.N = F_CALL;
+      s.form.N = F_CALL;
       // A printout blanked the Call field; a printer that never opened left it as it was.
       if (printed != kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
       break;

@@ -54,13 +54,13 @@ void show_contact_line(State& s, const CONTACT& c) {
   constexpr int kReverse = 112;
   MSG2SCR(s, std::string(74, ' ').c_str(), kReverse, 3, kRow);
   format_contact_time(s, c);
-  MSG2SCR(s, s.DATES, kReverse, 3, kRow);
-  MSG2SCR(s, s.TIMES, kReverse, 13, kRow);
+  MSG2SCR(s, s.clock.DATES, kReverse, 3, kRow);
+  MSG2SCR(s, s.clock.TIMES, kReverse, 13, kRow);
   MSG2SCR(s, c.CALL, kReverse, 23, kRow);
   MSG2SCR(s, c.CLASS, kReverse, 35, kRow);
   MSG2SCR(s, c.SECTION, kReverse, 41, kRow);
-  MSG2SCR(s, s.FIELD[F_BAND].STRBUF, kReverse, 47, kRow);
-  MSG2SCR(s, s.FIELD[F_MODE].STRBUF, kReverse, 52, kRow);
+  MSG2SCR(s, s.form.FIELD[F_BAND].STRBUF, kReverse, 47, kRow);
+  MSG2SCR(s, s.form.FIELD[F_MODE].STRBUF, kReverse, 52, kRow);
   MSG2SCR(s, "L-", kReverse, 57, kRow);
   MSG2SCR(s, c.LOGGER, kReverse, 59, kRow);
   MSG2SCR(s, "O-", kReverse, 68, kRow);
@@ -75,7 +75,7 @@ int show_worked_contact(State& s, const CONTACT& c) {
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
   MSG2SCR(s, "Worked ", 7, 34, 12);
-  MSG2SCR(s, s.FIELD[F_CALL].STRBUF, 15, 41, 12);
+  MSG2SCR(s, s.form.FIELD[F_CALL].STRBUF, 15, 41, 12);
   for (const BoxLine& line : kChoiceBox) MSG2SCR(s, line.text, line.attribute, line.column, line.row);
   show_contact_line(s, c);
   BEEP(s);
@@ -91,16 +91,16 @@ void show_contact_for_edit(State& s, const CONTACT& c) {
 }
 
 void place_on_panel(State& s, const CONTACT& c, int attribute) {
-  const int newer = s.K - s.Z;  // c and the contacts logged after it
-  s.X = static_cast<int16_t>(newer - 4);
-  DISPLAST8(s, s.X, s.LAST);
+  const int newer = s.list.K - s.list.Z;  // c and the contacts logged after it
+  s.panel.X = static_cast<int16_t>(newer - 4);
+  DISPLAST8(s, s.panel.X, s.list.LAST);
   MSG2SCR(s, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
 }
 
 Flow refuse_edit(State& s, const CONTACT& holder) {
-  SCRNPARAM& call = s.FIELD[F_CALL];
+  SCRNPARAM& call = s.form.FIELD[F_CALL];
   s.console.normvideo();
-  s.SW3 = 0;
+  s.switches.SW3 = 0;
   call.STATFL = ST_READY;
   CLRRCD(s);
   blank_panel_rows(s);
@@ -108,7 +108,7 @@ Flow refuse_edit(State& s, const CONTACT& holder) {
   MSG2SCR(s, call.STRBUF, 15, 59, 14);
   MSG2SCR(s, "ABORT", 15, 3, 22);
   MSG2SCR(s, "EDIT:", 15, call.PSX, call.PSY);
-  MSG2SCR(s, s.CALLTEMP, 135, call.VSX, call.VSY);
+  MSG2SCR(s, s.entry.CALLTEMP, 135, call.VSX, call.VSY);
   BEEP(s);
   CUROFF(s);
   if (fetch_one_key(s) == kInputEnded) return Flow::kStop;

@@ -26,14 +26,14 @@ constexpr int kEntryRow = 22;
 constexpr int kStatusColumn = 3;
 
 // The Call field, field 9.
-SCRNPARAM& call_field(State& s) { return s.FIELD[F_CALL]; }
+SCRNPARAM& call_field(State& s) { return s.form.FIELD[F_CALL]; }
 
 // The status word of the entry line at column 3.
 void show_status(State& s, const char* text, int attribute) { MSG2SCR(s, text, attribute, kStatusColumn, kEntryRow); }
 
 // Makes field `index`'s value area the text window, cursor on its first cell.
 void open_field(State& s, int16_t index) {
-  const SCRNPARAM& f = s.FIELD[index];
+  const SCRNPARAM& f = s.form.FIELD[index];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
   s.console.gotoxy(f.WX, f.WY);
 }
@@ -46,13 +46,13 @@ Flow edit_field(State& s, int16_t index) {
 
 // STATFL of the Call, Class and Section fields.
 void set_entry_states(State& s, int16_t state) {
-  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.FIELD[i].STATFL = state;
+  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.form.FIELD[i].STATFL = state;
 }
 
 // The position of a contact in the list, 0 for the oldest.
 int position_of(const State& s, const CONTACT& c) {
   int position = 0;
-  for (const CONTACT* p = s.START; p != nullptr && p != &c; p = p->NEXT) ++position;
+  for (const CONTACT* p = s.list.START; p != nullptr && p != &c; p = p->NEXT) ++position;
   return position;
 }
 
@@ -60,8 +60,8 @@ int position_of(const State& s, const CONTACT& c) {
 // it is finished.
 Flow search_call(State& s) {
   show_status(s, "Search", 7);
-  if (s.SW2 != 0) {
-    s.SW2 = 0;
+  if (s.switches.SW2 != 0) {
+    s.switches.SW2 = 0;
     BEEP(s);
   }
   s.console.normvideo();
@@ -69,9 +69,9 @@ Flow search_call(State& s) {
   if (flow != Flow::kDone) return flow;
   SCRNPARAM& call = call_field(s);
   if (call.STATFL == ST_EMPTY) return Flow::kDone;
-  s.CURRENT = FIND(s, call.STRBUF);
-  if (s.CURRENT != nullptr) {
-    copy_text(s.CALLTEMP, s.CURRENT->CALL);
+  s.entry.CURRENT = FIND(s, call.STRBUF);
+  if (s.entry.CURRENT != nullptr) {
+    copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
     call.STATFL = ST_DUPE;
   } else {
     call.STATFL = ST_NEW;
@@ -82,7 +82,7 @@ Flow search_call(State& s) {
 // Call field, state 2: the call was worked before; E edits that contact,
 // D deletes it, any other key dismisses it.
 Flow worked_before(State& s) {
-  const int key = show_worked_contact(s, *s.CURRENT);
+  const int key = show_worked_contact(s, *s.entry.CURRENT);
   if (key == kInputEnded) return Flow::kStop;
   SCRNPARAM& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
@@ -90,24 +90,24 @@ Flow worked_before(State& s) {
   ChangeRefusal refusal = edit || remove ? refusal_of_changes(s) : ChangeRefusal{};
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
-    place_on_panel(s, *s.CURRENT, 112);
+    place_on_panel(s, *s.entry.CURRENT, 112);
     CURON(s);
     return Flow::kDone;
   }
   if (remove && !refusal.refused()) {
     // The deletion is journaled before the contact leaves the list and the screen.
-    if (journal_deleted(s, position_of(s, *s.CURRENT))) {
+    if (journal_deleted(s, position_of(s, *s.entry.CURRENT))) {
       DELETE(s);
-      s.CURRENT = nullptr;
-      --s.K;
+      s.entry.CURRENT = nullptr;
+      --s.list.K;
       DISPLCTR(s);
     } else {
       refusal = refusal_of_changes(s);
     }
   }
   call.STATFL = ST_READY;
-  s.X = 0;
-  DISPLAST8(s, s.X, s.LAST);
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
   if (refusal.refused()) {
     show_status(s, "Search", 7);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
@@ -130,12 +130,12 @@ Flow new_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "      ", 7);
-  std::snprintf(s.KSTR, sizeof s.KSTR, "%d", s.K + 1);
-  show_status(s, s.KSTR, 14);
+  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K + 1);
+  show_status(s, s.panel.KSTR, 14);
   SCRNPARAM& call = call_field(s);
   MSG2SCR(s, call.STRBUF, 15, call.VSX, call.VSY);
   call.STATFL = ST_READY;
-  s.N = F_ECLASS;
+  s.form.N = F_ECLASS;
   return Flow::kDone;
 }
 
@@ -143,7 +143,7 @@ Flow new_call(State& s) {
 // or to search the call again.
 Flow back_to_call(State& s) {
   SCRNPARAM& call = call_field(s);
-  if (s.SW3 == 1) {
+  if (s.switches.SW3 == 1) {
     call.STATFL = ST_EDIT;
     return Flow::kDone;
   }
@@ -163,30 +163,30 @@ Flow abandon_call(State& s) {
 // Ends an edit in progress; the contact keeps its old values.
 void end_edit(State& s) {
   s.console.normvideo();
-  s.SW3 = 0;
+  s.switches.SW3 = 0;
 }
 
 // Call field, state 6: a logged contact is edited, its new texts typed in
 // bright. A call changed into one already logged is refused.
 Flow edit_logged(State& s) {
   SCRNPARAM& call = call_field(s);
-  if (s.SW3 == 0) show_contact_for_edit(s, *s.CURRENT);
-  s.SW3 = 1;
+  if (s.switches.SW3 == 0) show_contact_for_edit(s, *s.entry.CURRENT);
+  s.switches.SW3 = 1;
   s.console.textattr(15);
   const Flow flow = edit_field(s, F_CALL);
   if (flow != Flow::kDone) return flow;
-  if (std::strcmp(call.STRBUF, s.CALLTEMP) != 0) {
+  if (std::strcmp(call.STRBUF, s.entry.CALLTEMP) != 0) {
     if (CONTACT* holder = FIND(s, call.STRBUF)) return refuse_edit(s, *holder);
   }
-  s.CURRENT = FIND(s, s.CALLTEMP);
+  s.entry.CURRENT = FIND(s, s.entry.CALLTEMP);
   // The contact can be gone when a command replaced the log during the
   // edit; then there is nothing left to change.
-  if (s.CURRENT == nullptr) call.STATFL = ST_EMPTY;
+  if (s.entry.CURRENT == nullptr) call.STATFL = ST_EMPTY;
   if (call.STATFL == ST_EMPTY) {
     end_edit(s);
     return Flow::kDone;
   }
-  s.N = F_ECLASS;
+  s.form.N = F_ECLASS;
   return Flow::kDone;
 }
 
@@ -213,9 +213,9 @@ Flow call_step(State& s) {
 // Leaves the Class or Section field that was finished empty: the line is
 // cleared next, and an edit in progress ends.
 void abandon_entry(State& s, int16_t index) {
-  s.FIELD[index].STATFL = ST_READY;
-  if (s.SW3 == 1) end_edit(s);
-  s.N = F_CALL;
+  s.form.FIELD[index].STATFL = ST_READY;
+  if (s.switches.SW3 == 1) end_edit(s);
+  s.form.N = F_CALL;
   call_field(s).STATFL = ST_EMPTY;
 }
 
@@ -227,26 +227,26 @@ void wait_for_key(State& s) {
 // The Section field was finished: a new contact is logged with the time of
 // this moment.
 void log_contact(State& s) {
-  ++s.K;
+  ++s.list.K;
   DISPLCTR(s);
   set_entry_states(s, ST_READY);
   read_clock(s);
   BLDDBASE(s);
-  const bool out_of_memory = s.INFO == nullptr;
+  const bool out_of_memory = s.entry.INFO == nullptr;
   // A contact that its journal did not take is not on disk: it leaves the
   // list again before the screen ever shows it.
-  const bool journaled = !out_of_memory && journal_logged(s, *s.INFO);
+  const bool journaled = !out_of_memory && journal_logged(s, *s.entry.INFO);
   if (!out_of_memory && !journaled) {
     remove_last(s);
-    s.INFO = nullptr;
+    s.entry.INFO = nullptr;
   }
   if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
-    s.K = static_cast<int16_t>(list_length(s));
+    s.list.K = static_cast<int16_t>(list_length(s));
     DISPLCTR(s);
   }
-  s.X = 0;
-  DISPLAST8(s, s.X, s.LAST);
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
   CLRRCD(s);
   if (!out_of_memory && !journaled) {
@@ -254,18 +254,18 @@ void log_contact(State& s) {
     show_refusal(s, "Not logged", refusal_of_changes(s));
   }
   XCLOCK(s);
-  s.N = F_CALL;
+  s.form.N = F_CALL;
 }
 
 // The Section field of an edit was finished: the contact takes the new
 // call, class and section and keeps its place, time, logger and operator.
 void finish_edit(State& s) {
-  s.SW3 = 0;
-  CONTACT& c = *s.CURRENT;
+  s.switches.SW3 = 0;
+  CONTACT& c = *s.entry.CURRENT;
   CONTACT changed = c;
-  copy_text(changed.CALL, s.FIELD[F_CALL].STRBUF);
-  copy_text(changed.CLASS, s.FIELD[F_ECLASS].STRBUF);
-  copy_text(changed.SECTION, s.FIELD[F_ESECTION].STRBUF);
+  copy_text(changed.CALL, s.form.FIELD[F_CALL].STRBUF);
+  copy_text(changed.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
+  copy_text(changed.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
   // The contact takes the new texts only once the journal holds them.
   const bool journaled = journal_edited(s, position_of(s, c), changed);
   if (journaled) {
@@ -276,7 +276,7 @@ void finish_edit(State& s) {
   CLRRCD(s);
   place_on_panel(s, c, 15);
   set_entry_states(s, ST_READY);
-  s.N = F_CALL;
+  s.form.N = F_CALL;
   if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s));
 }
 
@@ -284,18 +284,18 @@ void finish_edit(State& s) {
 Flow class_step(State& s) {
   const Flow flow = edit_field(s, F_ECLASS);
   if (flow != Flow::kDone) return flow;
-  SCRNPARAM& field = s.FIELD[F_ECLASS];
+  SCRNPARAM& field = s.form.FIELD[F_ECLASS];
   switch (field.STATFL) {
     case ST_BACK:
       field.STATFL = ST_READY;
-      s.N = F_CALL;
+      s.form.N = F_CALL;
       call_field(s).STATFL = ST_BACK;
       break;
     case ST_EMPTY:
       abandon_entry(s, F_ECLASS);
       break;
     default:
-      s.N = F_ESECTION;
+      s.form.N = F_ESECTION;
       break;
   }
   return Flow::kDone;
@@ -306,17 +306,17 @@ Flow section_step(State& s) {
   const Flow flow = edit_field(s, F_ESECTION);
   s.console.normvideo();
   if (flow != Flow::kDone) return flow;
-  SCRNPARAM& field = s.FIELD[F_ESECTION];
+  SCRNPARAM& field = s.form.FIELD[F_ESECTION];
   switch (field.STATFL) {
     case ST_BACK:
       field.STATFL = ST_READY;
-      s.N = F_ECLASS;
+      s.form.N = F_ECLASS;
       break;
     case ST_EMPTY:
       abandon_entry(s, F_ESECTION);
       break;
     default:
-      if (s.SW3 == 1)
+      if (s.switches.SW3 == 1)
         finish_edit(s);
       else
         log_contact(s);
@@ -327,13 +327,13 @@ Flow section_step(State& s) {
 
 // One step of the loop: the field N in its state.
 Flow entry_step(State& s) {
-  switch (s.N) {
+  switch (s.form.N) {
     case F_ECLASS:
       return class_step(s);
     case F_ESECTION:
       return section_step(s);
     default:
-      s.N = F_CALL;
+      s.form.N = F_CALL;
       return call_step(s);
   }
 }

@@ -155,7 +155,7 @@ int program_main(const Edition& edition, int argc, char** argv) {
   {
     State s(platform, edition);
     MAIN(s);
-    unsaved = s.unsaved_at_stop;
+    unsaved = s.logs.unsaved_at_stop;
   }
   platform.finish();
   // Stopped from outside with contacts that reached no file: the terminal

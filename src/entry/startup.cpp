@@ -30,7 +30,7 @@ static Flow end_of_run(State& s, Flow flow) {
   if (flow == Flow::kStop &&
       (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey)) {
     SaveReport saved = save_for_stop(s);
-    if (!saved.ok) s.unsaved_at_stop = saved.message;
+    if (!saved.ok) s.logs.unsaved_at_stop = saved.message;
   }
   return flow;
 }
@@ -40,18 +40,18 @@ Flow MAIN(State& s) {
   con.normvideo();
   CUROFF(s);
   compose_banner(s);
-  con.puttext(1, 1, 80, 25, s.SBUF);
+  con.puttext(1, 1, 80, 25, s.screens.SBUF);
   con.set_spare_row(kBannerSpareRow);
   if (!discard_one_key(s)) return Flow::kStop;
   compose_main_screen(s);
-  con.puttext(1, 1, 80, 25, s.SBUF);
+  con.puttext(1, 1, 80, 25, s.screens.SBUF);
   con.set_spare_row(kMainScreenSpareRow);
   LOADPFILE(s);
   load_current_log(s);
   DISPLCTR(s);
-  s.X = 0;
-  DISPLAST8(s, s.X, s.LAST);
-  s.N = F_CALL;
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
+  s.form.N = F_CALL;
   con.window(16, 22, 26, 22);
   CURON(s);
   return end_of_run(s, FETCHRCD(s));

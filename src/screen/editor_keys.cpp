@@ -75,7 +75,7 @@ KeyOutcome blank_to_end(FieldEdit& e) {
 
 // Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
-  e.s.SW1 = e.s.SW1 == 0 ? 1 : 0;
+  e.s.switches.SW1 = e.s.switches.SW1 == 0 ? 1 : 0;
   CURON(e.s);
   return kGoOn;
 }
@@ -93,7 +93,7 @@ KeyOutcome blank(FieldEdit& e) {
 
 // Ends an entry field that was left empty.
 KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
-  if (ask_bell) e.s.SW2 = 1;
+  if (ask_bell) e.s.switches.SW2 = 1;
   e.field.STATFL = ST_EMPTY;
   return kFinish;
 }
@@ -151,37 +151,37 @@ KeyOutcome quit(FieldEdit& e) {
 
 // X := x and the panel redrawn.
 void redraw_panel(State& s, int16_t x) {
-  s.X = x;
-  DISPLAST8(s, s.X, s.LAST);
+  s.panel.X = x;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
 }
 
 // Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
-  if (e.s.X < e.s.K - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.X + 1));
+  if (e.s.panel.X < e.s.list.K - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X + 1));
   return kGoOn;
 }
 
 // Down arrow: one contact nearer the newest.
 KeyOutcome panel_down(FieldEdit& e) {
-  if (e.s.X > 0) redraw_panel(e.s, static_cast<int16_t>(e.s.X - 1));
+  if (e.s.panel.X > 0) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X - 1));
   return kGoOn;
 }
 
 // PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.X < e.s.K - 17 ? e.s.X + 8 : e.s.K - 8));
+  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X < e.s.list.K - 17 ? e.s.panel.X + 8 : e.s.list.K - 8));
   return kGoOn;
 }
 
 // PgDn: eight contacts nearer, at most to the newest eight.
 KeyOutcome panel_page_down(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.X > 8 ? e.s.X - 8 : 0));
+  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X > 8 ? e.s.panel.X - 8 : 0));
   return kGoOn;
 }
 
 // Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.K - 8));
+  redraw_panel(e.s, static_cast<int16_t>(e.s.list.K - 8));
   return kGoOn;
 }
 

@@ -42,7 +42,7 @@ uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z'
 }  // namespace
 
 FieldEdit::FieldEdit(State& state, int16_t field_index)
-    : s(state), index(field_index), field(state.FIELD[field_index]), w(field_width(state.FIELD[field_index])) {}
+    : s(state), index(field_index), field(state.form.FIELD[field_index]), w(field_width(state.form.FIELD[field_index])) {}
 
 void FieldEdit::move_to(int cell) {
   c = cell;
@@ -99,14 +99,14 @@ void switch_label(FieldEdit& e, int byte) {
 void type_byte(FieldEdit& e, int byte) {
   if (e.c > e.w - 1) return;  // the last cell stays blank: the character is dropped
   const SCRNPARAM& f = e.field;
-  if (e.s.SW1 == 0 && e.c <= e.w - 2)
+  if (e.s.switches.SW1 == 0 && e.c <= e.w - 2)
     e.s.console.movetext(f.VSX + e.c - 1, f.VSY, f.VSX + e.w - 3, f.VSY, f.VSX + e.c, f.VSY);
   e.s.console.putch(upper(byte));
   ++e.c;
 }
 
 Flow EDITFLD(State& s) {
-  FieldEdit e(s, s.N);
+  FieldEdit e(s, s.form.N);
   for (;;) {
     const int byte = FETCH(s);
     if (byte == kInputEnded) return Flow::kStop;

@@ -68,7 +68,7 @@ void compose_main_screen(State& s) {
   MSG2SBUF(s, "GMT", 15, 61, 20);
   MSG2SBUF(s, "\x9F(c/t)", 15, 73, 20);
   for (int n = 0; n <= F_ESECTION; ++n) {
-    const SCRNPARAM& f = s.FIELD[n];
+    const SCRNPARAM& f = s.form.FIELD[n];
     MSG2SBUF(s, f.STRBUF, 15, f.VSX, f.VSY);
   }
 }

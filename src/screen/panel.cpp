@@ -16,17 +16,17 @@ void blank_panel_image(State& s) {
   for (int row = 10; row <= 17; ++row) MSG2LBUF(s, kPanelBlank, 7, 3, row);
 }
 
-void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.L8SCRBUF); }
+void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF); }
 
 void write_contact_row(State& s, const CONTACT& c, int row) {
   format_contact_time(s, c);
-  MSG2LBUF(s, s.DATES, 7, 3, row);
-  MSG2LBUF(s, s.TIMES, 7, 13, row);
+  MSG2LBUF(s, s.clock.DATES, 7, 3, row);
+  MSG2LBUF(s, s.clock.TIMES, 7, 13, row);
   MSG2LBUF(s, c.CALL, 15, 23, row);
   MSG2LBUF(s, c.CLASS, 7, 35, row);
   MSG2LBUF(s, c.SECTION, 7, 41, row);
-  MSG2LBUF(s, s.FIELD[F_BAND].STRBUF, 7, 47, row);
-  MSG2LBUF(s, s.FIELD[F_MODE].STRBUF, 7, 52, row);
+  MSG2LBUF(s, s.form.FIELD[F_BAND].STRBUF, 7, 47, row);
+  MSG2LBUF(s, s.form.FIELD[F_MODE].STRBUF, 7, 52, row);
   MSG2LBUF(s, "L ", 15, 57, row);
   MSG2LBUF(s, c.LOGGER, 7, 59, row);
   MSG2LBUF(s, "O ", 15, 68, row);
@@ -36,22 +36,22 @@ void write_contact_row(State& s, const CONTACT& c, int row) {
 }  // namespace
 
 void format_contact_time(State& s, const CONTACT& c) {
-  std::snprintf(s.DATES, sizeof s.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
-  std::snprintf(s.TIMES, sizeof s.TIMES, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
+  std::snprintf(s.clock.DATES, sizeof s.clock.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
+  std::snprintf(s.clock.TIMES, sizeof s.clock.TIMES, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
 }
 
 // Five blanks before the count: a count that drops from five digits to four
 // must not leave its old last digit standing.
 void DISPLCTR(State& s) {
-  std::snprintf(s.KSTR, sizeof s.KSTR, "%d", s.K);
-  const SCRNPARAM& f = s.FIELD[F_CONTACTS];
+  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K);
+  const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
   MSG2SCR(s, "     ", 7, f.VSX, f.VSY);
-  MSG2SCR(s, s.KSTR, 15, f.VSX, f.VSY);
+  MSG2SCR(s, s.panel.KSTR, 15, f.VSX, f.VSY);
 }
 
 void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   CONTACT* c = INFOPTR;
-  for (s.R = 0; s.R < INFOX && c != nullptr; ++s.R) c = c->PRIOR;
+  for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->PRIOR;
   blank_panel_image(s);
   for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR) write_contact_row(s, *c, row);
   show_panel_image(s);

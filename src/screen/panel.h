@@ -5,6 +5,13 @@
 
 #include "domain/contacts/contact.h"
 
+// What the panel of the last contacts and the counter show.
+struct PanelView {
+  char KSTR[8] = {};  // the counter's text: K, or the serial number of the call just typed
+  int16_t X = 0;      // the newest contacts that the panel skips: 0 shows the newest eight
+  int16_t R = 0;      // the contacts DISPLAST8 stepped back over before its first row
+};
+
 struct State;
 
 // Shows K at the Contacts field.

@@ -19,11 +19,11 @@ void MSG2SCR(State& s, const char* text, int attribute, int column, int row) {
 }
 
 void MSG2SBUF(State& s, const char* text, int attribute, int column, int row) {
-  write_cells(s.SBUF, kSbufBytes, ((row - 1) * 80 + (column - 1)) * 2, text, attribute);
+  write_cells(s.screens.SBUF, kSbufBytes, ((row - 1) * 80 + (column - 1)) * 2, text, attribute);
 }
 
 void MSG2LBUF(State& s, const char* text, int attribute, int column, int row) {
-  write_cells(s.L8SCRBUF, kL8scrbufBytes, ((row - 10) * 76 + (column - 3)) * 2, text, attribute);
+  write_cells(s.screens.L8SCRBUF, kL8scrbufBytes, ((row - 10) * 76 + (column - 3)) * 2, text, attribute);
 }
 
 void SCR2STR(char* destination, const uint8_t* cells) {
@@ -36,6 +36,6 @@ void SCR2STR(char* destination, const uint8_t* cells) {
 
 void CUROFF(State& s) { s.console.set_cursor(false, s.console.cursor_shape()); }
 
-void CURON(State& s) { s.console.set_cursor(true, s.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock); }
+void CURON(State& s) { s.console.set_cursor(true, s.switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock); }
 
 void BEEP(State& s) { s.console.beep(); }

@@ -8,9 +8,9 @@
 
 State::State(Platform& platform_in, const Edition& edition_in)
     : platform(platform_in), edition(edition_in), console(platform_in.console()) {
-  std::memset(SBUF, 0x20, sizeof SBUF);
-  std::memset(L8SCRBUF, 0x20, sizeof L8SCRBUF);
-  init_field_table(FIELD);
+  std::memset(screens.SBUF, 0x20, sizeof screens.SBUF);
+  std::memset(screens.L8SCRBUF, 0x20, sizeof screens.L8SCRBUF);
+  init_field_table(form.FIELD);
 }
 
 // The program itself never releases the list; a test's state gives its

@@ -69,11 +69,11 @@ Log read_log(const TempFolder& folder, const BandMode& log_of) {
       }
   ScriptedPlatform platform(copy.path());
   State s(platform, QRP_EDITION);
-  copy_text(s.FIELD[F_BAND].STRBUF, log_of.band.c_str());
-  copy_text(s.FIELD[F_MODE].STRBUF, log_of.mode.c_str());
+  copy_text(s.form.FIELD[F_BAND].STRBUF, log_of.band.c_str());
+  copy_text(s.form.FIELD[F_MODE].STRBUF, log_of.mode.c_str());
   load_current_log(s);
   Log log;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) log.push_back({c->CALL, c->CLASS, c->SECTION});
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) log.push_back({c->CALL, c->CLASS, c->SECTION});
   return log;
 }
 

@@ -34,8 +34,8 @@ inline CONTACT* add_contact(Session& t, const std::string& call, const char* cla
   c->OUTMM = 6;
   c->OUTDD = 27;
   c->OUTYY = 126;
-  s.START = DLS_STORE(s, c, s.START);
-  ++s.K;
+  s.list.START = DLS_STORE(s, c, s.list.START);
+  ++s.list.K;
   return c;
 }
 
@@ -50,7 +50,7 @@ inline void fill_log(Session& t, int count) {
 inline void save_and_reload(Session& t) {
   State& s = t.state;
   GETFNAME(s, 1);
-  t.folder.write(s.FILENAME, encode_log(s));
+  t.folder.write(s.logs.FILENAME, encode_log(s));
   load_current_log(s);
 }
 
@@ -59,11 +59,11 @@ inline void save_and_reload(Session& t) {
 inline void show_main_screen(Session& t) {
   State& s = t.state;
   compose_main_screen(s);
-  t.console().puttext(1, 1, 80, 25, s.SBUF);
+  t.console().puttext(1, 1, 80, 25, s.screens.SBUF);
   DISPLCTR(s);
-  s.X = 0;
-  DISPLAST8(s, s.X, s.LAST);
-  s.N = F_CALL;
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
+  s.form.N = F_CALL;
   t.console().window(16, 22, 26, 22);
   CURON(s);
 }
@@ -71,6 +71,6 @@ inline void show_main_screen(Session& t) {
 // The contacts of the list from the oldest, by call.
 inline std::string list_calls(const State& s) {
   std::string out;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) out += std::string(out.empty() ? "" : " ") + c->CALL;
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) out += std::string(out.empty() ? "" : " ") + c->CALL;
   return out;
 }

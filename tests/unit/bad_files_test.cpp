@@ -69,10 +69,10 @@ TEST(BadFiles, LogOfRandomBytes) {
   const FolderImage before = image_of(t.folder);
   const AfterStart seen = start(t);
   // Twenty records of whatever bytes, the piece after them ignored.
-  EXPECT_EQ(20, t.state.K);
+  EXPECT_EQ(20, t.state.list.K);
   EXPECT_EQ("20   ", seen.counter);
   EXPECT_EQ(20, list_length(t.state));
-  for (const CONTACT* c = t.state.START; c != nullptr; c = c->NEXT) EXPECT_LT(strnlen(c->CALL, 11), 11u);
+  for (const CONTACT* c = t.state.list.START; c != nullptr; c = c->NEXT) EXPECT_LT(strnlen(c->CALL, 11), 11u);
   EXPECT_EQ(before, image_of(t.folder));
 }
 
@@ -86,8 +86,8 @@ TEST(BadFiles, LogWhoseTextsHaveNoNul) {
   const FolderImage before = image_of(t.folder);
   const AfterStart seen = start(t);
   // Each text is cut within its member: a field of width w holds w - 1 characters.
-  ASSERT_EQ(1, t.state.K);
-  const CONTACT& c = *t.state.START;
+  ASSERT_EQ(1, t.state.list.K);
+  const CONTACT& c = *t.state.list.START;
   EXPECT_STREQ("AAAAAAA", c.OPERATOR);
   EXPECT_STREQ("AAAAAAA", c.LOGGER);
   EXPECT_STREQ("AAAAAAAAAA", c.CALL);
@@ -115,12 +115,12 @@ TEST(BadFiles, SettingsWithABandOfControlBytes) {
         .alt('q');
   });
   // The band stands in its field as the file gave it; no file is named with it.
-  EXPECT_STREQ("\x01\x07\x1b", t.state.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("\x01\x07\x1b", t.state.form.FIELD[F_BAND].STRBUF);
   EXPECT_EQ("\x01\x07\x1b", band_cells);
   EXPECT_EQ("no log file: band \x01\x07\x1b or mode SSB is unfit for a file name", seen.row25);
   // No log can keep a contact: none is taken, so the quit has no log to write.
   EXPECT_EQ("Not logged: band \x01\x07\x1b or mode SSB is unfit for a file name", after_logging);
-  EXPECT_EQ(0, t.state.K);
+  EXPECT_EQ(0, t.state.list.K);
   EXPECT_EQ(before, image_of(t.folder));
 }
 

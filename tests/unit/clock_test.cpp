@@ -166,7 +166,7 @@ TEST(ClockPass, SaturdayNightRollsOverToSunday) {
       .then([&] {
         before_text = row_bytes(t.console(), 22, 55, 70);
         before_attrs = row_attributes(t.console(), 22, 55, 70);
-        dates_before = t.state.DATES;
+        dates_before = t.state.clock.DATES;
       })
       .wait_seconds(1)
       .then([&] {
@@ -180,9 +180,9 @@ TEST(ClockPass, SaturdayNightRollsOverToSunday) {
   EXPECT_EQ("......BBBBBBBB..", before_attrs);
   EXPECT_EQ(before_attrs, after_attrs);
   EXPECT_EQ("06-27-26", dates_before);
-  EXPECT_EQ("06-28-26", std::string(t.state.DATES));
-  EXPECT_EQ(0, t.state.TIMEPTR->tm_wday);
-  EXPECT_EQ(t.state.SECSNOW, seconds_of(2026, 6, 28, 0, 0, 0));
+  EXPECT_EQ("06-28-26", std::string(t.state.clock.DATES));
+  EXPECT_EQ(0, t.state.clock.TIMEPTR->tm_wday);
+  EXPECT_EQ(t.state.clock.SECSNOW, seconds_of(2026, 6, 28, 0, 0, 0));
 }
 
 TEST(ClockPass, PacificZoneInJulyAndJanuary) {
@@ -192,7 +192,7 @@ TEST(ClockPass, PacificZoneInJulyAndJanuary) {
   } cases[] = {{7, "Wed 17:00:00"}, {1, "Thu 18:00:00"}};
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.TIMEZONE = 28800;
+    t.state.clock.TIMEZONE = 28800;
     t.platform.set_local_time(2026, c.month, 15, 10, 0, 0);
     XCLOCK(t.state);
     EXPECT_EQ(c.shown, row_bytes(t.console(), 22, 57, 68)) << "month " << c.month;
@@ -204,7 +204,7 @@ TEST(ClockPass, RunsTheRateMeter) {
   ASSERT_EQ("      ", row_bytes(t.console(), 22, 73, 78));
   XCLOCK(t.state);
   EXPECT_EQ(" \xF9\xC4\xF9\xF9\xF9", row_bytes(t.console(), 22, 73, 78));
-  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state)), t.state.BTIME2);
+  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state)), t.state.rate.BTIME2);
 }
 
 // FETCH gives one byte a call: an extended key as 0 and then its scan code,

@@ -70,7 +70,7 @@ TEST(Commands, AltKeysOutsideTheCallFieldOnlySoundTheBell) {
     e.p().alt(key).then([&] {
       after = e.rows(1, 25);
       bells_after = e.t.console().bells();
-      n_after = e.t.state.N;
+      n_after = e.t.state.form.N;
     });
     e.p().keys("2a");
     EXPECT_EQ(Flow::kStop, e.run());
@@ -115,18 +115,18 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     // The new band and its log.
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
-    EXPECT_STREQ("15", e.t.state.FIELD[F_BAND].STRBUF);
-    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.t.state.K);
+    EXPECT_STREQ("15", e.t.state.form.FIELD[F_BAND].STRBUF);
+    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.t.state.list.K);
     EXPECT_EQ(c.counter, counter);
     EXPECT_EQ(pad(c.row17, 10), row17);
     EXPECT_EQ(pad(c.row10, 10), row10);
     if (c.new_records < 0) {
       EXPECT_EQ(std::string(152, ' '), panel);
     } else {
-      EXPECT_EQ(0, e.t.state.X);  // Home had left it at 4 - 8
+      EXPECT_EQ(0, e.t.state.panel.X);  // Home had left it at 4 - 8
     }
     EXPECT_EQ(c.new_records >= 0, e.t.folder.exists("fd15CW.log"));  // a read creates nothing
-    EXPECT_EQ(F_CALL, e.t.state.N);
+    EXPECT_EQ(F_CALL, e.t.state.form.N);
   }
 }
 
@@ -164,7 +164,7 @@ TEST(Commands, OverwriteOf160With15LeavesARefused150) {
   });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
-  EXPECT_STREQ("160", e.t.state.FIELD[F_BAND].STRBUF);  // the refused value is never taken
+  EXPECT_STREQ("160", e.t.state.form.FIELD[F_BAND].STRBUF);  // the refused value is never taken
   EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);               // the band list
   EXPECT_EQ(1, bells);
   EXPECT_STREQ("160", e.settings().PBAND);  // saved as the change from 160 began
@@ -244,7 +244,7 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     e.p().alt(c.key).then([&] {
       cursor_column = e.t.console().cursor_column();
       cursor_row = e.t.console().cursor_row();
-      n = e.t.state.N;
+      n = e.t.state.form.N;
     });
     const std::string value = c.value;
     e.p().key(27).keys(std::string(c.typed) + "\r").then([&] {
@@ -263,7 +263,7 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     EXPECT_EQ(std::string(value.size(), 'B'), cell_attrs);
     EXPECT_EQ("Search", status);  // back at the start of the entry loop
     EXPECT_FALSE(saved_early);
-    EXPECT_STREQ(c.value, e.t.state.FIELD[c.field].STRBUF);
+    EXPECT_STREQ(c.value, e.t.state.form.FIELD[c.field].STRBUF);
     std::vector<uint8_t> cfg = e.t.folder.read("vorak.cfg");
     const size_t offsets[] = {0, 11, 16, 21, 25, 29, 37};
     ASSERT_EQ(119u, cfg.size());
@@ -307,14 +307,14 @@ TEST(Commands, EmptiedLoggerFieldIsRefusedAndTheEditGoesOn) {
   int16_t n = 0;
   e.p().alt('l').key(27).enter().then([&] {
     bells = e.t.console().bells();
-    n = e.t.state.N;
+    n = e.t.state.form.N;
   });
   e.p().keys("ab\r").then([&] { logger = e.text(5, 33, 40); });
   e.run();
   EXPECT_EQ(1, bells);
   EXPECT_EQ(F_LOGGER, n);
   EXPECT_EQ("AB      ", logger);
-  EXPECT_STREQ("AB", e.t.state.FIELD[F_LOGGER].STRBUF);
+  EXPECT_STREQ("AB", e.t.state.form.FIELD[F_LOGGER].STRBUF);
 }
 
 // The station data are never saved empty: an emptied field keeps its value
@@ -325,7 +325,7 @@ TEST(Commands, QuitFromAnEmptiedStationFieldKeepsItsValue) {
     Program e;
     e.p().alt('l').keys(keys).key(3);  // Ctrl-C quits from inside the Logger field
     EXPECT_EQ(Flow::kQuit, e.run());
-    EXPECT_STREQ("N0CAL", e.t.state.FIELD[F_LOGGER].STRBUF);
+    EXPECT_STREQ("N0CAL", e.t.state.form.FIELD[F_LOGGER].STRBUF);
     EXPECT_STREQ("N0CAL", e.settings().PLOGR);
   }
 }
@@ -376,8 +376,8 @@ TEST(Commands, RecallDuringAnEditKeepsTheEdit) {
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("N1 W9W N3", list_calls(e.t.state));
-  EXPECT_EQ(3, e.t.state.K);
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(3, e.t.state.list.K);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
 }
 
 // Recall keeps only what it overwrites: cells beyond the recalled call stay.
@@ -402,7 +402,7 @@ TEST(Commands, QuitKeysSaveAndLeaveAPlainScreen) {
     }
     EXPECT_TRUE(e.t.console().cursor_visible());
     EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
-    EXPECT_EQ(0, e.t.state.SW1);
+    EXPECT_EQ(0, e.t.state.switches.SW1);
     EXPECT_EQ(1, e.t.console().cursor_column());
     EXPECT_EQ(1, e.t.console().cursor_row());
     EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
@@ -468,9 +468,9 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
       for (const char* name : {"vorak.cfg", "fd20CW.log"}) next.folder.write(name, t.folder.read(name));
       next.platform.enter();
       MAIN(next.state);
-      EXPECT_STREQ("20", next.state.FIELD[F_BAND].STRBUF);
-      EXPECT_STREQ("CW", next.state.FIELD[F_MODE].STRBUF);
-      EXPECT_EQ(3, next.state.K);
+      EXPECT_STREQ("20", next.state.form.FIELD[F_BAND].STRBUF);
+      EXPECT_STREQ("CW", next.state.form.FIELD[F_MODE].STRBUF);
+      EXPECT_EQ(3, next.state.list.K);
     }
   }
 }
@@ -479,7 +479,7 @@ TEST(Commands, QuitAfterTheLastContactWasDeletedWritesNoLog) {
   Program e;
   e.t.folder.write("fd20CW.log", log_bytes(1));
   int16_t k = -1;
-  e.p().keys("n1\rd").then([&] { k = e.t.state.K; });
+  e.p().keys("n1\rd").then([&] { k = e.t.state.list.K; });
   e.p().alt('q');
   EXPECT_EQ(Flow::kQuit, e.run());
   EXPECT_EQ(0, k);
@@ -532,8 +532,8 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ(kCommandLine, line_after);
     EXPECT_EQ("40  ", band);
     EXPECT_EQ(pad("K1A", 11), call);  // the message's key was taken; the edit went on
-    EXPECT_STREQ("40", e.t.state.FIELD[F_BAND].STRBUF);
-    EXPECT_EQ(4, e.t.state.K);
+    EXPECT_STREQ("40", e.t.state.form.FIELD[F_BAND].STRBUF);
+    EXPECT_EQ(4, e.t.state.list.K);
     EXPECT_EQ("N1 N2 N3 W1AW", list_calls(e.t.state));
     EXPECT_EQ(old_settings, e.t.folder.read("vorak.cfg"));
     EXPECT_EQ(log_bytes(3), e.t.folder.read("fd40SSB.log"));
@@ -553,7 +553,7 @@ TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
   e.p().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("File error vorak.cfg: No space left on device", 80), message);
-  EXPECT_STREQ("15", e.t.state.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("15", e.t.state.form.FIELD[F_BAND].STRBUF);
   EXPECT_STREQ("20", e.settings().PBAND);  // as the change began
   EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
 }
@@ -574,9 +574,9 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Search", status);
   EXPECT_EQ(std::string(11, ' ') + "|     |     ", line);
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
   EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.t.state));
-  EXPECT_EQ(6, e.t.state.K);
+  EXPECT_EQ(6, e.t.state.list.K);
   EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
   EXPECT_EQ(7, e.t.console().text_attr());
 }
@@ -603,7 +603,7 @@ TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
     SCOPED_TRACE(c.note);
     ASSERT_EQ(200u, frames.size());
     EXPECT_EQ(frames.front(), frames.back());
-    EXPECT_STREQ("N0CAL", e.t.state.FIELD[F_LOGGER].STRBUF);
+    EXPECT_STREQ("N0CAL", e.t.state.form.FIELD[F_LOGGER].STRBUF);
   }
 }
 

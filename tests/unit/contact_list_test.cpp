@@ -17,9 +17,9 @@ namespace {
 // Types a contact into the entry line and logs it as the entry loop does:
 // the clock is read, then the contact is built.
 void log_call(Session& t, const char* call, const char* cls = "2A", const char* section = "CT") {
-  copy_text(t.state.FIELD[F_CALL].STRBUF, call);
-  copy_text(t.state.FIELD[F_ECLASS].STRBUF, cls);
-  copy_text(t.state.FIELD[F_ESECTION].STRBUF, section);
+  copy_text(t.state.form.FIELD[F_CALL].STRBUF, call);
+  copy_text(t.state.form.FIELD[F_ECLASS].STRBUF, cls);
+  copy_text(t.state.form.FIELD[F_ESECTION].STRBUF, section);
   read_clock(t.state);
   BLDDBASE(t.state);
 }
@@ -27,20 +27,20 @@ void log_call(Session& t, const char* call, const char* cls = "2A", const char* 
 // The calls from the head on, after checking every link of the list both
 // ways; a description of the first broken link otherwise.
 std::string checked_calls(const State& s) {
-  if ((s.START == nullptr) != (s.LAST == nullptr)) return "START and LAST disagree";
-  if (s.START != nullptr && s.START->PRIOR != nullptr) return "PRIOR of START";
-  if (s.LAST != nullptr && s.LAST->NEXT != nullptr) return "NEXT of LAST";
+  if ((s.list.START == nullptr) != (s.list.LAST == nullptr)) return "START and LAST disagree";
+  if (s.list.START != nullptr && s.list.START->PRIOR != nullptr) return "PRIOR of START";
+  if (s.list.LAST != nullptr && s.list.LAST->NEXT != nullptr) return "NEXT of LAST";
   std::string calls;
   const CONTACT* last = nullptr;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     if (c->PRIOR != last) return "PRIOR of " + std::string(c->CALL);
     if (!calls.empty()) calls += ' ';
     calls += c->CALL;
     last = c;
   }
-  if (last != s.LAST) return "LAST is not the tail";
+  if (last != s.list.LAST) return "LAST is not the tail";
   std::string backwards;
-  for (const CONTACT* c = s.LAST; c != nullptr; c = c->PRIOR)
+  for (const CONTACT* c = s.list.LAST; c != nullptr; c = c->PRIOR)
     backwards = std::string(c->CALL) + (backwards.empty() ? "" : " ") + backwards;
   if (backwards != calls) return "PRIOR chain differs: " + backwards;
   return calls;
@@ -54,18 +54,18 @@ TEST(ContactList, AppendsInTheOrderOfLogging) {
   log_call(t, "W1AW");
   log_call(t, "AB1C");
   EXPECT_EQ("K4AA W1AW AB1C", checked_calls(t.state)) << "not alphabetical";
-  EXPECT_STREQ("K4AA", t.state.START->CALL);
-  EXPECT_STREQ("AB1C", t.state.LAST->CALL);
-  EXPECT_EQ(t.state.LAST, t.state.INFO);
+  EXPECT_STREQ("K4AA", t.state.list.START->CALL);
+  EXPECT_STREQ("AB1C", t.state.list.LAST->CALL);
+  EXPECT_EQ(t.state.list.LAST, t.state.entry.INFO);
   EXPECT_EQ(3, t.platform.contacts_in_use());
 }
 
 TEST(ContactList, CopiesTheFieldsWithTheirTerminators) {
   Session t;
-  copy_text(t.state.FIELD[F_LOGGER].STRBUF, "KB1XYZA");
-  copy_text(t.state.FIELD[F_OPERATOR].STRBUF, "N0OP");
+  copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1XYZA");
+  copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "N0OP");
   log_call(t, "VE3ABC/VE7", "599", "1234");
-  const CONTACT& c = *t.state.LAST;
+  const CONTACT& c = *t.state.list.LAST;
   EXPECT_EQ("KB1XYZA", member_text(c.LOGGER, sizeof c.LOGGER));
   EXPECT_EQ("N0OP", member_text(c.OPERATOR, sizeof c.OPERATOR));
   EXPECT_EQ("VE3ABC/VE7", member_text(c.CALL, sizeof c.CALL));
@@ -90,7 +90,7 @@ TEST(ContactList, StampsTheUtcTime) {
     Session t;
     t.platform.set_local_time(c.year, c.month, c.day, c.hour, c.minute, c.second);
     log_call(t, "W1AW");
-    const CONTACT& k = *t.state.LAST;
+    const CONTACT& k = *t.state.list.LAST;
     EXPECT_EQ(c.OUTHR, k.OUTHR) << c.year;
     EXPECT_EQ(c.OUTMN, k.OUTMN) << c.year;
     EXPECT_EQ(c.OUTSE, k.OUTSE) << c.year;
@@ -112,17 +112,17 @@ TEST(ContactList, FindCountsFromTheHeadAndComparesWholeCalls) {
       {"W1AW/", false, 5}, {"w1aw", false, 5},  {"", false, 5},    {"K4AAX", false, 5},
   };
   for (const Case& c : cases) {
-    t.state.Z = -7;
+    t.state.list.Z = -7;
     CONTACT* found = FIND(t.state, c.call);
     EXPECT_EQ(c.found, found != nullptr) << c.call;
     if (found != nullptr) {
       EXPECT_STREQ(c.call, found->CALL) << c.call;
     }
-    EXPECT_EQ(c.Z, t.state.Z) << c.call;
+    EXPECT_EQ(c.Z, t.state.list.Z) << c.call;
   }
   Session empty;
   EXPECT_EQ(nullptr, FIND(empty.state, "K4AA"));
-  EXPECT_EQ(0, empty.state.Z);
+  EXPECT_EQ(0, empty.state.list.Z);
 }
 
 TEST(ContactList, DeleteKeepsTheListWhole) {
@@ -143,12 +143,12 @@ TEST(ContactList, DeleteKeepsTheListWhole) {
   for (const Case& c : cases) {
     Session t;
     for (const char* call : c.calls) log_call(t, call);
-    t.state.NUMREC = static_cast<int16_t>(c.calls.size());
-    copy_text(t.state.FIELD[F_CALL].STRBUF, c.deleted);
+    t.state.list.NUMREC = static_cast<int16_t>(c.calls.size());
+    copy_text(t.state.form.FIELD[F_CALL].STRBUF, c.deleted);
     DELETE(t.state);
     EXPECT_EQ(c.left, checked_calls(t.state)) << "deleting " << c.deleted;
     const int remaining = list_length(t.state);
-    EXPECT_EQ(remaining, t.state.NUMREC) << "deleting " << c.deleted;
+    EXPECT_EQ(remaining, t.state.list.NUMREC) << "deleting " << c.deleted;
     EXPECT_EQ(remaining, t.platform.contacts_in_use()) << "deleting " << c.deleted << ": its block is released";
   }
 }
@@ -161,7 +161,7 @@ TEST(ContactList, DeletesOneAfterAnotherDownToEmpty) {
     const char* left;
   } steps[] = {{"C3C", "A1A B2B D4D E5E"}, {"E5E", "A1A B2B D4D"}, {"A1A", "B2B D4D"}, {"D4D", "B2B"}, {"B2B", ""}};
   for (const Step& step : steps) {
-    copy_text(t.state.FIELD[F_CALL].STRBUF, step.deleted);
+    copy_text(t.state.form.FIELD[F_CALL].STRBUF, step.deleted);
     DELETE(t.state);
     EXPECT_EQ(step.left, checked_calls(t.state)) << step.deleted;
   }
@@ -173,11 +173,11 @@ TEST(ContactList, OutOfMemoryLeavesTheListAsItWas) {
   MainScreenSession t;
   log_call(t, "K4AA");
   log_call(t, "W1AW");
-  CONTACT* last = t.state.LAST;
+  CONTACT* last = t.state.list.LAST;
   t.platform.limit_contacts(0);
   log_call(t, "AB1C");
-  EXPECT_EQ(nullptr, t.state.INFO);
-  EXPECT_EQ(last, t.state.LAST);
+  EXPECT_EQ(nullptr, t.state.entry.INFO);
+  EXPECT_EQ(last, t.state.list.LAST);
   EXPECT_EQ("K4AA W1AW", checked_calls(t.state));
   EXPECT_EQ("out of mem", row_bytes(t.console(), 22, 16, 25));
   EXPECT_EQ("RRRRRRRRRR", row_attributes(t.console(), 22, 16, 25));

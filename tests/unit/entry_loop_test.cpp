@@ -32,7 +32,7 @@ struct Entry {
   std::string status() { return text(22, 3, 8); }
   std::string call_cells() { return text(22, 16, 26); }
   std::string panel_call(int row) { return text(row, 23, 32); }
-  const SCRNPARAM& field(int16_t index) { return t.state.FIELD[index]; }
+  const SCRNPARAM& field(int16_t index) { return t.state.form.FIELD[index]; }
   int bells() { return t.console().bells(); }
 
   Session t;
@@ -89,21 +89,21 @@ TEST(EntryLoop, NewCallGetsTheNextSerialNumber) {
 
   // Logged: the counter, the panel's last row, a blank entry line.
   const State& s = e.t.state;
-  EXPECT_EQ(57, s.K);
+  EXPECT_EQ(57, s.list.K);
   EXPECT_EQ("57", e.text(5, 71, 72));
-  ASSERT_NE(nullptr, s.LAST);
-  EXPECT_STREQ("W1XYZ", s.LAST->CALL);
-  EXPECT_STREQ("2A", s.LAST->CLASS);
-  EXPECT_STREQ("CT", s.LAST->SECTION);
-  EXPECT_STREQ("N0CAL", s.LAST->LOGGER);
-  EXPECT_STREQ("N0CAL", s.LAST->OPERATOR);
+  ASSERT_NE(nullptr, s.list.LAST);
+  EXPECT_STREQ("W1XYZ", s.list.LAST->CALL);
+  EXPECT_STREQ("2A", s.list.LAST->CLASS);
+  EXPECT_STREQ("CT", s.list.LAST->SECTION);
+  EXPECT_STREQ("N0CAL", s.list.LAST->LOGGER);
+  EXPECT_STREQ("N0CAL", s.list.LAST->OPERATOR);
   EXPECT_EQ(pad("W1XYZ", 10), e.panel_call(17));
   EXPECT_EQ("Search", e.status());
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
   EXPECT_EQ("    ", e.text(22, 34, 37));
   EXPECT_EQ("    ", e.text(22, 48, 51));
-  EXPECT_EQ(F_CALL, s.N);
-  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) EXPECT_EQ(ST_READY, s.FIELD[i].STATFL);
+  EXPECT_EQ(F_CALL, s.form.N);
+  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) EXPECT_EQ(ST_READY, s.form.FIELD[i].STATFL);
 }
 
 TEST(EntryLoop, LowerCaseCallsAreSearchedAndLoggedInUpperCase) {
@@ -123,7 +123,7 @@ TEST(EntryLoop, ContactIsStampedWhenTheSectionFieldIsFinished) {
   e.keys("1e\r").wait_seconds(20);
   e.keys("ct\r");
   e.run();
-  const CONTACT& c = *e.t.state.LAST;
+  const CONTACT& c = *e.t.state.list.LAST;
   // 14:00:00 local (Eastern daylight time) is 18:00:00 UTC; 95 seconds on.
   EXPECT_EQ(18, c.OUTHR);
   EXPECT_EQ(1, c.OUTMN);
@@ -195,7 +195,7 @@ TEST(EntryLoop, WorkedCallIsShownWithItsContact) {
 
 TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   Entry e(20);
-  e.t.state.X = 5;
+  e.t.state.panel.X = 5;
   std::string status, call, row17, row10;
   bool cursor = false;
   e.keys("n3q\r").extended(scan::kUp).then([&] {
@@ -210,9 +210,9 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_EQ(std::string(11, ' '), call);
   EXPECT_EQ(pad("N20Q", 10), row17);
   EXPECT_EQ(pad("N13Q", 10), row10);
-  EXPECT_EQ(0, e.t.state.X);
+  EXPECT_EQ(0, e.t.state.panel.X);
   EXPECT_TRUE(cursor);
-  EXPECT_EQ(20, e.t.state.K);
+  EXPECT_EQ(20, e.t.state.list.K);
   // The arrow's scan code was taken with it, not typed into the Call field.
   EXPECT_STREQ("N3Q", e.field(F_CALL).STRBUF);
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
@@ -229,7 +229,7 @@ TEST(EntryLoop, DeletesTheWorkedContact) {
     });
     e.run();
     EXPECT_EQ("9    ", counter);
-    EXPECT_EQ(9, e.t.state.K);
+    EXPECT_EQ(9, e.t.state.list.K);
     EXPECT_EQ(pad("N9Q", 10), row17);
     EXPECT_EQ(pad("N2Q", 10), row10);
     EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.t.state));
@@ -265,7 +265,7 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     e.run();
     const std::string& call = c.call;
     SCOPED_TRACE(call);
-    EXPECT_EQ(c.x, e.t.state.X);
+    EXPECT_EQ(c.x, e.t.state.panel.X);
     EXPECT_EQ(pad(call, 4), marked);
     EXPECT_EQ(std::string(call.size(), 'R') + std::string(4 - call.size(), '.'), attrs);
     EXPECT_EQ(pad(c.top, 10), top);
@@ -273,13 +273,13 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     EXPECT_EQ("BBBBBB", status_attrs);
     EXPECT_EQ(pad(call, 11) + "|2A   |CT   ", line);
     EXPECT_EQ(std::string(21, '.'), line_attrs);
-    EXPECT_EQ(1, e.t.state.SW3);
+    EXPECT_EQ(1, e.t.state.switches.SW3);
   }
 }
 
 TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   Entry e(20);
-  CONTACT* fifth = e.t.state.START->NEXT->NEXT->NEXT->NEXT;
+  CONTACT* fifth = e.t.state.list.START->NEXT->NEXT->NEXT->NEXT;
   const CONTACT before = *fifth;
   std::string typed_attrs;
   e.keys("n5q\re\r1b").then([&] { typed_attrs = e.attrs(22, 34, 35); });
@@ -298,13 +298,13 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_STREQ(before.OPERATOR, fifth->OPERATOR);
   EXPECT_EQ(before.OUTMN, fifth->OUTMN);
   EXPECT_EQ(before.OUTHR, fifth->OUTHR);
-  EXPECT_EQ(fifth, e.t.state.START->NEXT->NEXT->NEXT->NEXT);
-  EXPECT_EQ(20, e.t.state.K);
+  EXPECT_EQ(fifth, e.t.state.list.START->NEXT->NEXT->NEXT->NEXT);
+  EXPECT_EQ(20, e.t.state.list.K);
   EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
-  EXPECT_EQ(12, e.t.state.X);
+  EXPECT_EQ(12, e.t.state.panel.X);
   EXPECT_EQ("Search", status);
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -350,9 +350,9 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   EXPECT_EQ(pad("N7Q", 10), marked);
   EXPECT_EQ("RRR", marked_attrs);
   EXPECT_TRUE(cursor_after);
-  EXPECT_EQ(0, e.t.state.X);
+  EXPECT_EQ(0, e.t.state.panel.X);
   EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
   EXPECT_EQ(ST_READY, e.field(F_CALL).STATFL);
   EXPECT_EQ(7, e.con().text_attr());
   EXPECT_EQ("Search", e.status());  // the next prompt
@@ -371,7 +371,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldSearchesTheCallAgain) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ("....", call_attrs);
   EXPECT_EQ("3     ", second);
-  EXPECT_EQ(F_ECLASS, e.t.state.N);
+  EXPECT_EQ(F_ECLASS, e.t.state.form.N);
 }
 
 TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
@@ -382,7 +382,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
   e.run();
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("K9X N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(3, e.t.state.K);
+  EXPECT_EQ(3, e.t.state.list.K);
 }
 
 TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
@@ -395,9 +395,9 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
       "ct\r");
   e.run();
   EXPECT_EQ(34, cursor_column);
-  ASSERT_EQ(1, e.t.state.K);
-  EXPECT_STREQ("3A", e.t.state.LAST->CLASS);
-  EXPECT_STREQ("CT", e.t.state.LAST->SECTION);
+  ASSERT_EQ(1, e.t.state.list.K);
+  EXPECT_STREQ("3A", e.t.state.list.LAST->CLASS);
+  EXPECT_STREQ("CT", e.t.state.list.LAST->SECTION);
 }
 
 TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
@@ -412,12 +412,12 @@ TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   });
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_STREQ("2A", e.t.state.START->NEXT->CLASS);
+  EXPECT_STREQ("2A", e.t.state.list.START->NEXT->CLASS);
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.t.state));
-  EXPECT_EQ(5, e.t.state.K);
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(5, e.t.state.list.K);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
 }
 
 TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
@@ -427,7 +427,7 @@ TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
   e.run();
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.SW3);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -437,7 +437,7 @@ TEST(EntryLoop, EmptyClassFieldEndsAnEdit) {
   e.keys("k1a\r2b\ril\r");
   e.run();
   EXPECT_EQ("N1Q N2Q N3Q K1A", list_calls(e.t.state));
-  EXPECT_STREQ("2A", e.t.state.START->NEXT->NEXT->CLASS);
+  EXPECT_STREQ("2A", e.t.state.list.START->NEXT->NEXT->CLASS);
 }
 
 TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
@@ -448,7 +448,7 @@ TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
   e.run();
   EXPECT_EQ(0, bells_before);
   EXPECT_EQ(1, bells_after);
-  EXPECT_EQ(0, e.t.state.SW2);
+  EXPECT_EQ(0, e.t.state.switches.SW2);
 }
 
 TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
@@ -462,7 +462,7 @@ TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ(0, e.bells());
-  EXPECT_EQ(0, e.t.state.K);
+  EXPECT_EQ(0, e.t.state.list.K);
 
   Entry f;
   int bells = 0;
@@ -477,7 +477,7 @@ TEST(EntryLoop, EmptySectionAbandonsANewContact) {
   e.keys("k2b\r3a\rwma\r");
   e.run();
   EXPECT_EQ("K2B", list_calls(e.t.state));
-  EXPECT_EQ(1, e.t.state.K);
+  EXPECT_EQ(1, e.t.state.list.K);
 }
 
 TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
@@ -495,7 +495,7 @@ TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   EXPECT_EQ("out of mem", message);
   EXPECT_EQ(std::string(10, 'R'), message_attrs);
   EXPECT_EQ("2  ", counter);
-  EXPECT_EQ(2, e.t.state.K);
+  EXPECT_EQ(2, e.t.state.list.K);
   EXPECT_EQ("N1Q N2Q", list_calls(e.t.state));
   EXPECT_EQ(pad("K", 11), after);  // the next key clears it and is typed
 }
@@ -515,7 +515,7 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
   const std::vector<uint8_t> log = e.t.folder.read("fd20CW.log");
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_EQ(3, e.t.state.K);
+  EXPECT_EQ(3, e.t.state.list.K);
   EXPECT_EQ(log, e.t.folder.read("fd20CW.log"));
   EXPECT_TRUE(e.t.folder.exists("fd20CW.buf"));
 }
@@ -526,15 +526,15 @@ TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   Entry e(3);
   e.keys("n2q\re").then([&] {
     release_list(e.t.state);
-    e.t.state.K = 0;
+    e.t.state.list.K = 0;
   });
   e.keys("\r");
   std::string line;
   e.at([&] { line = entry_values(e); });
   e.run();
   EXPECT_EQ(kBlankEntry, line);
-  EXPECT_EQ(0, e.t.state.SW3);
-  EXPECT_EQ(F_CALL, e.t.state.N);
+  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(F_CALL, e.t.state.form.N);
 }
 
 // From the banner to a logged contact, through start-up.

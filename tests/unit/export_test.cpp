@@ -37,8 +37,8 @@ void add_contact(State& s, const Logged& l) {
   c->OUTHR = static_cast<int8_t>(l.hr);
   c->OUTMN = static_cast<int8_t>(l.mn);
   c->OUTSE = static_cast<int8_t>(l.se);
-  s.START = DLS_STORE(s, c, s.START);
-  ++s.K;
+  s.list.START = DLS_STORE(s, c, s.list.START);
+  ++s.list.K;
 }
 
 // Logged out of alphabetical order: the export keeps the order of logging.
@@ -55,7 +55,7 @@ const char kFixtureBytes[] =
 
 void load_fixture(State& s) {
   for (const Logged& l : kFixture) add_contact(s, l);
-  copy_text(s.FILENAME, "fd20CW.asc");
+  copy_text(s.logs.FILENAME, "fd20CW.asc");
 }
 
 std::string file_text(const Session& t, const std::string& name) {
@@ -74,7 +74,7 @@ std::map<std::string, std::string> folder_contents(const Session& t) {
 // The list as bytes of its contacts, links included, in list order.
 std::string list_image(const State& s) {
   std::string image;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) image.append(reinterpret_cast<const char*>(c), sizeof *c);
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) image.append(reinterpret_cast<const char*>(c), sizeof *c);
   return image;
 }
 
@@ -87,7 +87,7 @@ TEST(Export, FixtureLogToItsExactBytes) {
 
 TEST(Export, EmptyListGivesAnEmptyFile) {
   Session t;
-  copy_text(t.state.FILENAME, "fd40SSB.asc");
+  copy_text(t.state.logs.FILENAME, "fd40SSB.asc");
   ASSERT_TRUE(XPORT(t.state).ok);
   ASSERT_TRUE(t.folder.exists("fd40SSB.asc"));
   EXPECT_EQ(0u, t.folder.read("fd40SSB.asc").size());
@@ -109,25 +109,25 @@ TEST(Export, ChangesNothingButTheExportFile) {
   t.folder.write_text("fd20CW.log", "an earlier log");
   t.folder.write_text("vorak.cfg", std::string(119, '\1'));
   load_fixture(s);
-  s.EFILE.CTX[3][0] = 17;
-  s.NUMREC = 2;
+  s.settings.EFILE.CTX[3][0] = 17;
+  s.list.NUMREC = 2;
   const std::string list_before = list_image(s);
-  const STNPARAM efile_before = s.EFILE;
+  const STNPARAM efile_before = s.settings.EFILE;
   std::map<std::string, std::string> files = folder_contents(t);
 
   ASSERT_TRUE(XPORT(s).ok);
   files["fd20CW.asc"] = kFixtureBytes;
   EXPECT_EQ(files, folder_contents(t));  // no temporary file is left behind either
   EXPECT_EQ(list_before, list_image(s));
-  EXPECT_EQ(3, s.K);
-  EXPECT_EQ(2, s.NUMREC);
-  EXPECT_EQ(0, std::memcmp(&efile_before, &s.EFILE, sizeof efile_before));
-  EXPECT_STREQ("fd20CW.asc", s.FILENAME);
+  EXPECT_EQ(3, s.list.K);
+  EXPECT_EQ(2, s.list.NUMREC);
+  EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.EFILE, sizeof efile_before));
+  EXPECT_STREQ("fd20CW.asc", s.logs.FILENAME);
 }
 
 TEST(Export, ClearsTheCallFieldWindow) {
   Session t;
-  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
   t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
   t.console().cputs("AB");
   load_fixture(t.state);
@@ -144,7 +144,7 @@ TEST(Export, FileThatCannotBeWrittenFailsWithItsReason) {
   t.platform.set_fault([](const std::string& op, const std::string& name) {
     return op == "write" && name == "fd20CW.asc" ? ENOSPC : 0;
   });
-  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
   t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
   t.console().cputs("AB");
   load_fixture(t.state);

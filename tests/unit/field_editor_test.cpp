@@ -20,15 +20,15 @@ namespace {
 struct Edit {
   explicit Edit(int16_t field, const char* shown = "", int attribute = 7) : index(field) {
     State& s = t.state;
-    s.N = field;
-    const SCRNPARAM& f = s.FIELD[field];
+    s.form.N = field;
+    const SCRNPARAM& f = s.form.FIELD[field];
     MSG2SCR(s, shown, 7, f.VSX, f.VSY);
     t.console().window(f.VSX, f.VSY, f.VEX, f.VEY);
     t.console().textattr(static_cast<uint8_t>(attribute));
   }
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
   Flow run() { return EDITFLD(t.state); }
-  const SCRNPARAM& field() const { return t.state.FIELD[index]; }
+  const SCRNPARAM& field() const { return t.state.form.FIELD[index]; }
   // The value area's characters and attribute letters.
   std::string cells() { return row_bytes(t.console(), field().VSY, field().VSX, field().VEX); }
   std::string attrs() { return row_attributes(t.console(), field().VSY, field().VSX, field().VEX); }
@@ -156,7 +156,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
   };
   for (const Case& c : cases) {
     Edit e(F_ECLASS, c.shown);
-    e.t.state.SW1 = c.sw1;
+    e.t.state.switches.SW1 = c.sw1;
     e.keys(c.keys);
     e.run();
     EXPECT_EQ(c.want, e.cells()) << c.note;
@@ -167,7 +167,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
   Edit e(F_CALL, "", 15);
   MSG2SCR(e.t.state, "AB", 7, 16, 22);
-  e.t.state.SW1 = 0;
+  e.t.state.switches.SW1 = 0;
   e.keys("Z");
   e.run();
   EXPECT_EQ(pad("ZAB", 11), e.cells());
@@ -180,14 +180,14 @@ TEST(FieldEditor, InsTogglesTheModeAndTheCursorShape) {
   int16_t sw1_first = -1;
   e.t.platform.extended(scan::kIns).then([&] {
     first = e.t.console().cursor_shape();
-    sw1_first = e.t.state.SW1;
+    sw1_first = e.t.state.switches.SW1;
   });
   e.t.platform.extended(scan::kIns).then([&] { second = e.t.console().cursor_shape(); });
   e.run();
   EXPECT_EQ(0, sw1_first);
   EXPECT_EQ(CursorShape::kUnderline, first);
   EXPECT_EQ(CursorShape::kBlock, second);
-  EXPECT_EQ(1, e.t.state.SW1);
+  EXPECT_EQ(1, e.t.state.switches.SW1);
 }
 
 TEST(FieldEditor, RemovingAndMovingKeys) {
@@ -244,7 +244,7 @@ TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
   EXPECT_EQ(1, cursor);
   EXPECT_STREQ("", e.field().STRBUF);
   EXPECT_EQ(ST_EMPTY, e.field().STATFL);
-  EXPECT_EQ(1, e.t.state.SW2);
+  EXPECT_EQ(1, e.t.state.switches.SW2);
 }
 
 TEST(FieldEditor, FirstEscKeepsTheTextInStrbuf) {
@@ -282,7 +282,7 @@ TEST(FieldEditor, EmptyFieldsFinished) {
     e.keys(c.keys);
     EXPECT_EQ(c.flow, e.run()) << c.note;
     EXPECT_EQ(c.statfl, e.field().STATFL) << c.note;
-    EXPECT_EQ(c.sw2, e.t.state.SW2) << c.note;
+    EXPECT_EQ(c.sw2, e.t.state.switches.SW2) << c.note;
     EXPECT_EQ(c.bells, e.t.console().bells()) << c.note;
   }
 }
@@ -306,13 +306,13 @@ TEST(FieldEditor, EscOnAnEmptyStationFieldLeavesTheCursorAndCells) {
 TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
   for (int16_t field : {F_ECLASS, F_ESECTION}) {
     Edit e(field, "2A");
-    copy_text(e.t.state.FIELD[field].STRBUF, "OLD");
+    copy_text(e.t.state.form.FIELD[field].STRBUF, "OLD");
     e.keys("3");
     e.t.platform.extended(scan::kShiftTab);
     EXPECT_EQ(Flow::kDone, e.run());
     EXPECT_EQ(ST_BACK, e.field().STATFL);
     EXPECT_STREQ("OLD", e.field().STRBUF);
-    EXPECT_EQ(0, e.t.state.SW2);
+    EXPECT_EQ(0, e.t.state.switches.SW2);
   }
 }
 
@@ -375,7 +375,7 @@ std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes
   Edit e(F_CALL);
   fill_log(e.t, contacts);
   std::vector<int> seen;
-  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.X); });
+  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.panel.X); });
   if (row17 != nullptr) e.t.platform.then([&] { *row17 = row_bytes(e.t.console(), 17, 23, 26); });
   e.run();
   return seen;
@@ -454,7 +454,7 @@ TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
   });
   e.keys("\r");
   EXPECT_EQ(Flow::kDone, e.run());
-  EXPECT_EQ(28800, e.t.state.TIMEZONE);
+  EXPECT_EQ(28800, e.t.state.clock.TIMEZONE);
   EXPECT_EQ(" ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ", row25);
   EXPECT_TRUE(cursor_shown);
   EXPECT_STREQ("W6X", e.field().STRBUF);

@@ -62,13 +62,13 @@ inline CONTACT numbered_contact(int n) {
 inline void log_contact(State& s, const CONTACT& c) {
   CONTACT* block = s.platform.obtain_contact();
   *block = c;
-  s.START = DLS_STORE(s, block, s.START);
-  ++s.K;
+  s.list.START = DLS_STORE(s, block, s.list.START);
+  ++s.list.K;
 }
 
 inline std::vector<CONTACT> list_of(const State& s) {
   std::vector<CONTACT> out;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) out.push_back(*c);
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) out.push_back(*c);
   return out;
 }
 

@@ -14,8 +14,8 @@
 namespace {
 
 void set_band_mode(State& s, const char* band, const char* mode) {
-  copy_text(s.FIELD[F_BAND].STRBUF, band);
-  copy_text(s.FIELD[F_MODE].STRBUF, mode);
+  copy_text(s.form.FIELD[F_BAND].STRBUF, band);
+  copy_text(s.form.FIELD[F_MODE].STRBUF, mode);
 }
 
 // Loads fd20CW.log (the built-in band and mode) after writing `bytes` to it.
@@ -29,13 +29,13 @@ int16_t load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
 void expect_linked(const State& s, size_t count) {
   size_t n = 0;
   const CONTACT* before = nullptr;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     EXPECT_EQ(before, c->PRIOR);
     before = c;
     ++n;
   }
   EXPECT_EQ(count, n);
-  EXPECT_EQ(before, s.LAST);
+  EXPECT_EQ(before, s.list.LAST);
 }
 
 TEST(LogFileNames, FromBandModeAndExtension) {
@@ -52,10 +52,10 @@ TEST(LogFileNames, FromBandModeAndExtension) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    t.state.NUMREC = 5;
+    t.state.list.NUMREC = 5;
     GETFNAME(t.state, c.fn);
-    EXPECT_STREQ(c.name, t.state.FILENAME) << c.band << c.mode;
-    EXPECT_EQ(0, t.state.NUMREC);
+    EXPECT_STREQ(c.name, t.state.logs.FILENAME) << c.band << c.mode;
+    EXPECT_EQ(0, t.state.list.NUMREC);
   }
 }
 
@@ -71,7 +71,7 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
     GETFNAME(t.state, 1);
-    EXPECT_STREQ("", t.state.FILENAME) << c.band << " " << c.mode;
+    EXPECT_STREQ("", t.state.logs.FILENAME) << c.band << " " << c.mode;
   }
 }
 
@@ -80,12 +80,12 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
   const std::vector<uint8_t> fixture = hex_fixture("three_contacts.log.hex");
   ASSERT_EQ(3u * kRecordSize, fixture.size());
   EXPECT_EQ(0, load_bytes(t, fixture));
-  EXPECT_EQ(3, t.state.NUMREC);
+  EXPECT_EQ(3, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
-  EXPECT_STREQ("K4AA", t.state.START->CALL);
-  EXPECT_STREQ("VE3ABC/QRP", t.state.LAST->CALL);
-  EXPECT_EQ(130, t.state.LAST->OUTYY);  // 2030
+  EXPECT_STREQ("K4AA", t.state.list.START->CALL);
+  EXPECT_STREQ("VE3ABC/QRP", t.state.list.LAST->CALL);
+  EXPECT_EQ(130, t.state.list.LAST->OUTYY);  // 2030
 }
 
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
@@ -148,13 +148,13 @@ TEST(LogFileLoad, LengthsOfFile) {
     std::vector<uint8_t> bytes = log_bytes(6);
     bytes.resize(c.size);
     EXPECT_EQ(0, load_bytes(t, bytes)) << c.note;
-    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.NUMREC) << c.note;
+    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.NUMREC) << c.note;
     expect_linked(t.state, c.records);
-    EXPECT_EQ(c.records == 0, t.state.START == nullptr) << c.note;
+    EXPECT_EQ(c.records == 0, t.state.list.START == nullptr) << c.note;
     if (c.records == 1) {
-      EXPECT_EQ(t.state.START, t.state.LAST);
+      EXPECT_EQ(t.state.list.START, t.state.list.LAST);
     }
-    EXPECT_FALSE(t.state.log_save_refused) << c.note;
+    EXPECT_FALSE(t.state.logs.save_refused) << c.note;
     EXPECT_EQ(static_cast<int>(c.records), t.platform.contacts_in_use()) << c.note;  // the spare block went back
   }
 }
@@ -162,12 +162,12 @@ TEST(LogFileLoad, LengthsOfFile) {
 TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
-  CONTACT* only = t.state.START;
+  CONTACT* only = t.state.list.START;
   GETFNAME(t.state, 1);
   EXPECT_EQ(1, LOADDAT(t.state));
-  EXPECT_EQ(only, t.state.START);
-  EXPECT_EQ(only, t.state.LAST);
-  EXPECT_FALSE(t.state.log_save_refused);
+  EXPECT_EQ(only, t.state.list.START);
+  EXPECT_EQ(only, t.state.list.LAST);
+  EXPECT_FALSE(t.state.logs.save_refused);
   EXPECT_FALSE(t.folder.exists("fd20CW.log"));
 }
 
@@ -180,7 +180,7 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
   GETFNAME(t.state, 1);
   EXPECT_EQ(0, LOADDAT(t.state));
-  EXPECT_EQ(200, t.state.NUMREC);
+  EXPECT_EQ(200, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
   EXPECT_EQ(200, t.platform.contacts_in_use());  // the old list was given back
@@ -190,14 +190,14 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(3));
   load_current_log(t.state);
-  EXPECT_EQ(3, t.state.K);
-  EXPECT_EQ(3, t.state.NUMREC);
+  EXPECT_EQ(3, t.state.list.K);
+  EXPECT_EQ(3, t.state.list.NUMREC);
   GETFNAME(t.state, 2);  // the export's name
-  EXPECT_EQ(0, t.state.NUMREC);
-  EXPECT_STREQ("fd20CW.asc", t.state.FILENAME);
+  EXPECT_EQ(0, t.state.list.NUMREC);
+  EXPECT_STREQ("fd20CW.asc", t.state.logs.FILENAME);
   load_current_log(t.state);
   ASSERT_TRUE(save_backup(t.state));
-  EXPECT_EQ(0, t.state.NUMREC);
+  EXPECT_EQ(0, t.state.list.NUMREC);
   EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
   EXPECT_EQ(log_bytes(3).size(), t.folder.read("fd20CW.bak").size());
 }
@@ -208,8 +208,8 @@ TEST(LogFileLoad, NoMemoryForTheFirstContact) {
   EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 1", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ("RRRRRRRRR", row_attributes(t.console(), 25, 70, 78));
-  EXPECT_EQ(nullptr, t.state.START);
-  EXPECT_TRUE(t.state.log_save_refused);
+  EXPECT_EQ(nullptr, t.state.list.START);
+  EXPECT_TRUE(t.state.logs.save_refused);
 }
 
 TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
@@ -218,28 +218,28 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
   t.platform.limit_contacts(2);
   EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 2", row_text(t.console(), 25, 70, 78));
-  EXPECT_EQ(nullptr, t.state.START);
-  EXPECT_EQ(nullptr, t.state.LAST);
+  EXPECT_EQ(nullptr, t.state.list.START);
+  EXPECT_EQ(nullptr, t.state.list.LAST);
   EXPECT_EQ(0, t.platform.contacts_in_use());
-  EXPECT_TRUE(t.state.log_save_refused);
+  EXPECT_TRUE(t.state.logs.save_refused);
   // Another load that works lifts the refusal.
   t.platform.unlimit_contacts();
   EXPECT_EQ(0, load_bytes(t, log_bytes(3)));
-  EXPECT_FALSE(t.state.log_save_refused);
+  EXPECT_FALSE(t.state.logs.save_refused);
 }
 
 TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   Session t;
   EXPECT_EQ(0, load_bytes(t, log_bytes(kMostRecords)));
-  EXPECT_EQ(32767, t.state.NUMREC);
-  EXPECT_FALSE(t.state.log_save_refused);
+  EXPECT_EQ(32767, t.state.list.NUMREC);
+  EXPECT_FALSE(t.state.logs.save_refused);
 
   Session u;
   log_contact(u.state, numbered_contact(1));
   EXPECT_EQ(1, load_bytes(u, log_bytes(kMostRecords + 1)));
-  EXPECT_EQ(nullptr, u.state.START);
+  EXPECT_EQ(nullptr, u.state.list.START);
   EXPECT_EQ(0, u.platform.contacts_in_use());
-  EXPECT_TRUE(u.state.log_save_refused);
+  EXPECT_TRUE(u.state.logs.save_refused);
   EXPECT_EQ("fd20CW.log holds more than 32767 contacts: not loaded, file kept", row_text(u.console(), 25, 1, 64));
   EXPECT_EQ('R', row_attributes(u.console(), 25, 1, 1)[0]);
 }
@@ -250,8 +250,8 @@ TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   t.platform.set_fault(
       [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? EACCES : 0; });
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.K);
-  EXPECT_TRUE(t.state.log_save_refused);
+  EXPECT_EQ(0, t.state.list.K);
+  EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
   log_contact(t.state, numbered_contact(7));
   EXPECT_FALSE(write_current_log(t.state).ok);

@@ -35,19 +35,19 @@ struct Panel : MainScreenSession {
       const Logged l = logged(i);
       platform.set_local_time(2026, 6, 27, 14, 0, 0);
       platform.set_local_seconds(platform.local_seconds() + 61 * i);
-      copy_text(state.FIELD[F_CALL].STRBUF, l.call.c_str());
-      copy_text(state.FIELD[F_ECLASS].STRBUF, l.cls.c_str());
-      copy_text(state.FIELD[F_ESECTION].STRBUF, l.section.c_str());
-      copy_text(state.FIELD[F_LOGGER].STRBUF, l.logger.c_str());
-      copy_text(state.FIELD[F_OPERATOR].STRBUF, l.op.c_str());
+      copy_text(state.form.FIELD[F_CALL].STRBUF, l.call.c_str());
+      copy_text(state.form.FIELD[F_ECLASS].STRBUF, l.cls.c_str());
+      copy_text(state.form.FIELD[F_ESECTION].STRBUF, l.section.c_str());
+      copy_text(state.form.FIELD[F_LOGGER].STRBUF, l.logger.c_str());
+      copy_text(state.form.FIELD[F_OPERATOR].STRBUF, l.op.c_str());
       read_clock(state);
       BLDDBASE(state);
     }
-    state.K = static_cast<int16_t>(count);
+    state.list.K = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
     // panel image.
     for (int row = 10; row <= 17; ++row) MSG2SCR(state, std::string(76, '#').c_str(), 1, 3, row);
-    std::memset(state.L8SCRBUF, '%', sizeof state.L8SCRBUF);
+    std::memset(state.screens.L8SCRBUF, '%', sizeof state.screens.L8SCRBUF);
   }
 };
 
@@ -96,8 +96,8 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
     for (int16_t skip : skips) {
       Panel t(count);
       const std::string row9 = row_bytes(t.console(), 9), row18 = row_bytes(t.console(), 18);
-      t.state.X = skip;
-      DISPLAST8(t.state, t.state.X, t.state.LAST);
+      t.state.panel.X = skip;
+      DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
       for (int row = 10; row <= 17; ++row) {
         const int index = shown_at(row, count, skip);
         const Row expected = index >= 0 ? contact_row(index) : Row();
@@ -110,7 +110,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
       }
       EXPECT_EQ(row9, row_bytes(t.console(), 9));
       EXPECT_EQ(row18, row_bytes(t.console(), 18));
-      EXPECT_EQ(skip, t.state.X) << "X keeps its value";
+      EXPECT_EQ(skip, t.state.panel.X) << "X keeps its value";
     }
   }
 }
@@ -130,10 +130,10 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
     Panel t(c.count);
     const Logged l = logged(c.Z);
     ASSERT_NE(nullptr, FIND(t.state, l.call.c_str()));
-    ASSERT_EQ(c.Z, t.state.Z);
-    t.state.X = static_cast<int16_t>(t.state.K - t.state.Z - 4);
-    EXPECT_EQ(c.X, t.state.X);
-    DISPLAST8(t.state, t.state.X, t.state.LAST);
+    ASSERT_EQ(c.Z, t.state.list.Z);
+    t.state.panel.X = static_cast<int16_t>(t.state.list.K - t.state.list.Z - 4);
+    EXPECT_EQ(c.X, t.state.panel.X);
+    DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
     for (int row = 10; row <= 17; ++row) {
       const bool here = row_bytes(t.console(), row, 23, 23 + static_cast<int>(l.call.size())) == l.call + " ";
       EXPECT_EQ(row == c.row, here) << c.count << " contacts, Z " << c.Z << ", row " << row;
@@ -143,9 +143,9 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
 
 TEST(LastContactsPanel, WholeScreenWithTenContactsPagedBack) {
   Panel t(10);
-  t.state.X = 4;
+  t.state.panel.X = 4;
   DISPLCTR(t.state);
-  DISPLAST8(t.state, t.state.X, t.state.LAST);
+  DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
   EXPECT_EQ("", compare_with_golden(t.console(), "panel_ten_x4"));
 }
 
@@ -164,18 +164,18 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
   };
   for (const Case& c : cases) {
     MainScreenSession t;
-    copy_text(t.state.FIELD[F_BAND].STRBUF, "160");
-    copy_text(t.state.FIELD[F_MODE].STRBUF, "SSB");
-    copy_text(t.state.FIELD[F_CALL].STRBUF, "VE3ABC/VE7");
-    copy_text(t.state.FIELD[F_ECLASS].STRBUF, "599A");
-    copy_text(t.state.FIELD[F_ESECTION].STRBUF, "1234");
-    copy_text(t.state.FIELD[F_LOGGER].STRBUF, "KB1LOGR");
-    copy_text(t.state.FIELD[F_OPERATOR].STRBUF, "KB1OPER");
+    copy_text(t.state.form.FIELD[F_BAND].STRBUF, "160");
+    copy_text(t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+    copy_text(t.state.form.FIELD[F_CALL].STRBUF, "VE3ABC/VE7");
+    copy_text(t.state.form.FIELD[F_ECLASS].STRBUF, "599A");
+    copy_text(t.state.form.FIELD[F_ESECTION].STRBUF, "1234");
+    copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1LOGR");
+    copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "KB1OPER");
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
     read_clock(t.state);
     BLDDBASE(t.state);
-    t.state.K = 1;
-    DISPLAST8(t.state, 0, t.state.LAST);
+    t.state.list.K = 1;
+    DISPLAST8(t.state, 0, t.state.list.LAST);
     Row expected;
     expected.put(3, c.date);
     expected.put(13, "18:03:07");
@@ -190,14 +190,14 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     expected.put(70, "KB1OPER");
     EXPECT_EQ(expected.text, row_bytes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(expected.attrs, row_attributes(t.console(), 17, 3, 78)) << c.year;
-    EXPECT_EQ(c.date, std::string(t.state.DATES)) << "the date texts served as scratch";
-    EXPECT_EQ(c.year - 1900, t.state.LAST->OUTYY) << "stored as years since 1900";
+    EXPECT_EQ(c.date, std::string(t.state.clock.DATES)) << "the date texts served as scratch";
+    EXPECT_EQ(c.year - 1900, t.state.list.LAST->OUTYY) << "stored as years since 1900";
   }
 }
 
 TEST(LastContactsPanel, ClearBlanksTheEightRows) {
   Panel t(10);
-  DISPLAST8(t.state, 0, t.state.LAST);
+  DISPLAST8(t.state, 0, t.state.list.LAST);
   CLRL8(t.state);
   for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(std::string(76, ' '), row_bytes(t.console(), row, 3, 78)) << row;
@@ -221,13 +221,13 @@ TEST(ContactCounter, ShowsTheCountInFull) {
   };
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.K = c.before;
+    t.state.list.K = c.before;
     DISPLCTR(t.state);
-    t.state.K = c.K;
+    t.state.list.K = c.K;
     DISPLCTR(t.state);
     EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.K;
     EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.K;
-    EXPECT_EQ(std::to_string(c.K), std::string(t.state.KSTR));
+    EXPECT_EQ(std::to_string(c.K), std::string(t.state.panel.KSTR));
     EXPECT_EQ("Contacts: ", row_bytes(t.console(), 5, 61, 70));
     EXPECT_EQ("\xB3", row_bytes(t.console(), 5, 79, 79));
   }

@@ -35,8 +35,8 @@ CONTACT* add_contact(State& s, const char* call, const char* cls, const char* se
   c->OUTHR = static_cast<int8_t>(hr);
   c->OUTMN = static_cast<int8_t>(mn);
   c->OUTSE = static_cast<int8_t>(se);
-  s.START = DLS_STORE(s, c, s.START);
-  ++s.K;
+  s.list.START = DLS_STORE(s, c, s.list.START);
+  ++s.list.K;
   return c;
 }
 
@@ -185,7 +185,7 @@ TEST(PrintedLog, EmptyListPrintsThisUtcYearAndPageOne) {
 
 TEST(PrintedLog, ClearsTheCallFieldWindow) {
   Session t;
-  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
   t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 2);
@@ -197,7 +197,7 @@ TEST(PrintedLog, ClearsTheCallFieldWindow) {
 TEST(PrintedLog, NoPrinterPrintsNothingAndTouchesNothing) {
   Session t;
   t.platform.set_printer(false);
-  const SCRNPARAM& call = t.state.FIELD[F_CALL];
+  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
   t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 3);
@@ -218,11 +218,11 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   Session t;
   t.platform.set_printer(true, true);
   add_fixture_contacts(t.state, 45);
-  CONTACT* start = t.state.START;
+  CONTACT* start = t.state.list.START;
   EXPECT_NE(0, PRINT(t.state));
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
-  EXPECT_EQ(start, t.state.START);
+  EXPECT_EQ(start, t.state.list.START);
   EXPECT_EQ(45, list_length(t.state));
 }
 

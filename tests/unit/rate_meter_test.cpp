@@ -49,12 +49,12 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
   for (const Case& c : cases) {
     MainScreenSession t;
     t.platform.set_local_time(2026, 6, 27, c.hour, 0, 0);
-    t.state.K = c.K;
-    t.state.BTIME1 = c.BTIME1;
+    t.state.list.K = c.K;
+    t.state.rate.BTIME1 = c.BTIME1;
     MSG2SCR(t.state, "######", 1, 73, 22);  // every display fills all six cells
     EXPECT_EQ(c.result, PROJ(t.state)) << c.note;
-    EXPECT_EQ(c.hour == 12 ? kNoon : 852063, t.state.BTIME2) << c.note;
-    EXPECT_EQ(c.BTIME3, t.state.BTIME3) << c.note;
+    EXPECT_EQ(c.hour == 12 ? kNoon : 852063, t.state.rate.BTIME2) << c.note;
+    EXPECT_EQ(c.BTIME3, t.state.rate.BTIME3) << c.note;
     EXPECT_EQ(c.cells, row_bytes(t.console(), 22, 73, 78)) << c.note;
     EXPECT_EQ(c.attrs, row_attributes(t.console(), 22, 73, 78)) << c.note;
     EXPECT_EQ("\xB3\xB3", row_bytes(t.console(), 22, 72, 72) + row_bytes(t.console(), 22, 79, 79)) << c.note;
@@ -70,16 +70,16 @@ TEST(RateMeter, StartTimeOfEachZoneIsSixPmUtc) {
                {21600, 852063}, {18000, 917606}, {14400, 983150}, {10800, 1048693}};
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.TIMEZONE = c.TIMEZONE;
-    t.state.BTIME1 = c.BTIME1;
+    t.state.clock.TIMEZONE = c.TIMEZONE;
+    t.state.rate.BTIME1 = c.BTIME1;
     t.platform.set_local_time(2026, 6, 27, 19 - c.TIMEZONE / 3600, 0, 0);
     XCLOCK(t.state);
-    EXPECT_EQ("18:00:00", std::string(t.state.TIMES)) << c.TIMEZONE;
-    EXPECT_EQ(c.BTIME1, t.state.BTIME2) << c.TIMEZONE;
-    EXPECT_EQ(kDay, t.state.BTIME3) << c.TIMEZONE;
+    EXPECT_EQ("18:00:00", std::string(t.state.clock.TIMES)) << c.TIMEZONE;
+    EXPECT_EQ(c.BTIME1, t.state.rate.BTIME2) << c.TIMEZONE;
+    EXPECT_EQ(kDay, t.state.rate.BTIME3) << c.TIMEZONE;
     t.platform.set_local_seconds(t.platform.local_seconds() + 1);
     XCLOCK(t.state);
-    EXPECT_EQ(18, t.state.BTIME3) << c.TIMEZONE << ": one second later";
+    EXPECT_EQ(18, t.state.rate.BTIME3) << c.TIMEZONE << ": one second later";
   }
 }
 

@@ -36,7 +36,7 @@ void make_folder(const TempFolder& folder, const std::string& name) {
 void start_with_log(Session& t, int old) {
   t.folder.write("fd20CW.log", log_bytes(old));
   load_current_log(t.state);
-  ASSERT_EQ(old, t.state.K);
+  ASSERT_EQ(old, t.state.list.K);
   log_contact(t.state, numbered_contact(old + 1));
 }
 
@@ -64,7 +64,7 @@ TEST(SaveFailures, LogWhereAFolderStands) {
   EXPECT_EQ("unable to open out file fd20CW.log: Is a directory", seen);
   EXPECT_EQ(std::string(80, 'R'), attrs);
   EXPECT_EQ(kCommandLine, row25(t));  // after the key
-  EXPECT_EQ(2, t.state.K);
+  EXPECT_EQ(2, t.state.list.K);
   EXPECT_EQ(2, list_length(t.state));
   struct stat info;
   ASSERT_EQ(0, stat(t.folder.file("fd20CW.log").c_str(), &info));
@@ -235,7 +235,7 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
   t.platform.key('x')
       .then([&] {
         release_list(t.state);  // every contact deleted
-        t.state.K = 0;
+        t.state.list.K = 0;
       })
       .key(26)
       .then([&] { note = row_text(t.console(), 24); })
@@ -323,7 +323,7 @@ TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
   EXPECT_EQ("MEM ERR 2", at_start);
   EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(1, t.state.K);
+  EXPECT_EQ(1, t.state.list.K);
   EXPECT_EQ(1, list_length(t.state));
 }
 
@@ -349,7 +349,7 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
         .then([&] { on_quit = message_of(t); })
         .key('a');
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << band;
-    EXPECT_STREQ(band, t.state.FIELD[F_BAND].STRBUF);
+    EXPECT_STREQ(band, t.state.form.FIELD[F_BAND].STRBUF);
     EXPECT_EQ(std::string("no log file: band ") + band + " or mode SSB is unfit for a file name", at_start);
     EXPECT_EQ(std::string("unable to open out file fd") + band + "SSB.log: band or mode unfit for a file name",
               on_quit);
@@ -422,12 +422,12 @@ TEST(SaveFailures, StopThatCannotSaveAnywhereKeepsWhy) {
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); });
   EXPECT_EQ(Flow::kStop, MAIN(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system; no home folder for a rescue copy",
-            t.state.unsaved_at_stop);
+            t.state.logs.unsaved_at_stop);
 
   StoppedSession saved(StopReason::kTerminate);
   saved.platform.key('x').then([&] { log_contact(saved.state, numbered_contact(1)); });
   EXPECT_EQ(Flow::kStop, MAIN(saved.state));
-  EXPECT_EQ("", saved.state.unsaved_at_stop);
+  EXPECT_EQ("", saved.state.logs.unsaved_at_stop);
 }
 
 TEST(SaveFailures, StopWritesTheLogInPlaceWhenOnlyTheSettingsFail) {

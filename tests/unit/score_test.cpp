@@ -75,16 +75,16 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "20", "CW", 120);
   write_log(t, "40", "CW", 30);
   write_log(t, "20", "SSB", 45);
-  s.EFILE.POWER = 7;  // whatever the file brought
-  s.K = 120;
+  s.settings.EFILE.POWER = 7;  // whatever the file brought
+  s.list.K = 120;
   MSG2SCR(s, std::string(80, 'x').c_str(), 15, 1, 25);
   MSG2SCR(s, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
 
   SCORE(s);
 
-  EXPECT_EQ(120, s.EFILE.CTX[kBand20][kCw]);
-  EXPECT_EQ(c.power, s.EFILE.POWER);
+  EXPECT_EQ(120, s.settings.EFILE.CTX[kBand20][kCw]);
+  EXPECT_EQ(c.power, s.settings.EFILE.POWER);
   expect_row(t.console(), 10, heading());
   expect_row(t.console(), 11, Row());
   expect_row(t.console(), 12, mode_row("CW", c.cw));
@@ -124,7 +124,7 @@ TEST(Score, NoContactsAnywhereShowsZeros) {
   expect_row(t.console(), 15, mode_row("DIG", kZeroCw));
   expect_row(t.console(), 17, total_row("      0"));
   for (int b = 0; b < kBandCount; ++b)
-    for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.EFILE.CTX[b][m]);
+    for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.settings.EFILE.CTX[b][m]);
 }
 
 // 5000 DIG contacts in the QRP edition earn 50000 points, past what 16 bits
@@ -154,12 +154,12 @@ TEST(Score, LineTooLongForThePanelNarrowsItsGaps) {
 TEST(Score, UnknownBandStoresNoCount) {
   Session t;
   State& s = t.state;
-  copy_text(s.FIELD[F_BAND].STRBUF, "6");
-  s.EFILE.CTX[kBand20][kCw] = 3;
+  copy_text(s.form.FIELD[F_BAND].STRBUF, "6");
+  s.settings.EFILE.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
-  s.K = 50;
+  s.list.K = 50;
   SCORE(s);
-  EXPECT_EQ(3, s.EFILE.CTX[kBand20][kCw]);
+  EXPECT_EQ(3, s.settings.EFILE.CTX[kBand20][kCw]);
   expect_row(t.console(), 17, total_row("     30"));
 }
 
@@ -167,12 +167,12 @@ TEST(Score, UnknownBandStoresNoCount) {
 TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   Session t(STANDARD_EDITION);
   State& s = t.state;
-  copy_text(s.FIELD[F_BAND].STRBUF, "02");
-  copy_text(s.FIELD[F_MODE].STRBUF, "FM");
+  copy_text(s.form.FIELD[F_BAND].STRBUF, "02");
+  copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
   write_log(t, "02", "FM", 12);
-  s.K = 12;
+  s.list.K = 12;
   SCORE(s);
-  EXPECT_EQ(12, s.EFILE.CTX[6][2]);
+  EXPECT_EQ(12, s.settings.EFILE.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
   expect_row(t.console(), 17, total_row("     24"));
 }
@@ -186,21 +186,21 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
     // A run on 40 CW that logged three and deleted one since its log of two
     // was saved, then crashed.
     Session run;
-    copy_text(run.state.FIELD[F_BAND].STRBUF, "40");
+    copy_text(run.state.form.FIELD[F_BAND].STRBUF, "40");
     run.folder.write("fd40CW.log", log_bytes(2));
     load_current_log(run.state);
     for (int n = 3; n <= 5; ++n) {
       log_contact(run.state, numbered_contact(n));
-      ASSERT_TRUE(journal_logged(run.state, *run.state.LAST));
+      ASSERT_TRUE(journal_logged(run.state, *run.state.list.LAST));
     }
     ASSERT_TRUE(journal_deleted(run.state, 0));
     for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
   }
-  s.EFILE.CTX[kBand40][kCw] = 2;  // as that log was last saved
+  s.settings.EFILE.CTX[kBand40][kCw] = 2;  // as that log was last saved
   SCORE(s);
   expect_row(t.console(), 12, mode_row("CW", "0     0     4     0     0     0     0     4       2     5        40"));
   expect_row(t.console(), 17, total_row("     40"));
-  EXPECT_EQ(2, s.EFILE.CTX[kBand40][kCw]);
+  EXPECT_EQ(2, s.settings.EFILE.CTX[kBand40][kCw]);
 }
 
 // A log that cannot be read counts as the settings recorded it, and row 25
@@ -212,7 +212,7 @@ TEST(Score, LogThatCannotBeReadCountsAsTheSettingsSay) {
   t.platform.set_fault([](const std::string& op, const std::string& name) {
     return op == "read" && name == "fd40SSB.log" ? EACCES : 0;
   });
-  s.EFILE.CTX[kBand40][kSsb] = 12;
+  s.settings.EFILE.CTX[kBand40][kSsb] = 12;
   SCORE(s);
   expect_row(t.console(), 13, mode_row("SSB", "0     0     12    0     0     0     0     12      1     5        60"));
   EXPECT_EQ("fd40SSB.log: Permission denied; counted as the settings recorded it",

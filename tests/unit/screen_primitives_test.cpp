@@ -12,20 +12,20 @@ TEST(ScreenPrimitives, EmptyTextChangesNothing) {
   State& s = t.state;
   const std::string before = screen_dump(t.console());
   uint8_t sbuf[kSbufBytes], lbuf[kL8scrbufBytes];
-  std::memcpy(sbuf, s.SBUF, sizeof sbuf);
-  std::memcpy(lbuf, s.L8SCRBUF, sizeof lbuf);
+  std::memcpy(sbuf, s.screens.SBUF, sizeof sbuf);
+  std::memcpy(lbuf, s.screens.L8SCRBUF, sizeof lbuf);
   MSG2SCR(s, "", 15, 1, 1);
   MSG2SBUF(s, "", 15, 1, 1);
   MSG2LBUF(s, "", 15, 3, 10);
   EXPECT_EQ(before, screen_dump(t.console()));
-  EXPECT_EQ(0, std::memcmp(sbuf, s.SBUF, sizeof sbuf));
-  EXPECT_EQ(0, std::memcmp(lbuf, s.L8SCRBUF, sizeof lbuf));
+  EXPECT_EQ(0, std::memcmp(sbuf, s.screens.SBUF, sizeof sbuf));
+  EXPECT_EQ(0, std::memcmp(lbuf, s.screens.L8SCRBUF, sizeof lbuf));
 }
 
 TEST(ScreenPrimitives, ImagesStartAsBlanksWithAttribute20h) {
   Session t;
-  for (uint8_t b : t.state.SBUF) ASSERT_EQ(0x20, b);
-  for (uint8_t b : t.state.L8SCRBUF) ASSERT_EQ(0x20, b);
+  for (uint8_t b : t.state.screens.SBUF) ASSERT_EQ(0x20, b);
+  for (uint8_t b : t.state.screens.L8SCRBUF) ASSERT_EQ(0x20, b);
 }
 
 TEST(ScreenPrimitives, TextRunsOnIntoTheNextRow) {
@@ -38,7 +38,7 @@ TEST(ScreenPrimitives, TextRunsOnIntoTheNextRow) {
   EXPECT_EQ(".", row_attributes(t.console(), 4, 3, 3));
 
   MSG2SBUF(t.state, "ABCDE", 112, 78, 3);
-  const uint8_t* row4 = t.state.SBUF + 3 * 160;
+  const uint8_t* row4 = t.state.screens.SBUF + 3 * 160;
   EXPECT_EQ('D', row4[0]);
   EXPECT_EQ(112, row4[1]);
   EXPECT_EQ('E', row4[2]);
@@ -49,13 +49,13 @@ TEST(ScreenPrimitives, PanelImageCorners) {
   Session t;
   MSG2LBUF(t.state, "F", 15, 3, 10);
   MSG2LBUF(t.state, "L", 112, 78, 18);
-  EXPECT_EQ('F', t.state.L8SCRBUF[0]);
-  EXPECT_EQ(15, t.state.L8SCRBUF[1]);
-  EXPECT_EQ('L', t.state.L8SCRBUF[kL8scrbufBytes - 2]);
-  EXPECT_EQ(112, t.state.L8SCRBUF[kL8scrbufBytes - 1]);
+  EXPECT_EQ('F', t.state.screens.L8SCRBUF[0]);
+  EXPECT_EQ(15, t.state.screens.L8SCRBUF[1]);
+  EXPECT_EQ('L', t.state.screens.L8SCRBUF[kL8scrbufBytes - 2]);
+  EXPECT_EQ(112, t.state.screens.L8SCRBUF[kL8scrbufBytes - 1]);
   // A row of the image is 76 cells: column 3 of row 11 follows column 78 of row 10.
   MSG2LBUF(t.state, "XY", 7, 78, 10);
-  EXPECT_EQ('Y', t.state.L8SCRBUF[76 * 2]);
+  EXPECT_EQ('Y', t.state.screens.L8SCRBUF[76 * 2]);
 }
 
 TEST(ScreenPrimitives, WriteUsesTheLowByteOfTheAttribute) {
@@ -99,11 +99,11 @@ TEST(ScreenPrimitives, ReadBackDoesNotStopAtNul) {
 TEST(ScreenPrimitives, CursorShapeFollowsInsertMode) {
   Session t;
   State& s = t.state;
-  ASSERT_EQ(1, s.SW1);
+  ASSERT_EQ(1, s.switches.SW1);
   CURON(s);
   EXPECT_TRUE(t.console().cursor_visible());
   EXPECT_EQ(CursorShape::kBlock, t.console().cursor_shape());
-  s.SW1 = 0;
+  s.switches.SW1 = 0;
   CURON(s);
   EXPECT_EQ(CursorShape::kUnderline, t.console().cursor_shape());
   CUROFF(s);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void set_field(State& s, int field, const char* text) { copy_text(s.FIELD[field].STRBUF, text); }
+void set_field(State& s, int field, const char* text) { copy_text(s.form.FIELD[field].STRBUF, text); }
 
 // The program state the fixture describes, with K = 12 on 40 SSB.
 void set_fixture_state(State& s) {
@@ -24,15 +24,15 @@ void set_fixture_state(State& s) {
   set_field(s, F_MODE, "SSB");
   set_field(s, F_LOGGER, "KB1XYZ");
   set_field(s, F_OPERATOR, "N0CAL");
-  s.TIMEZONE = 21600;
-  s.BTIME1 = 917606;
-  s.AX = s.EX = s.MX = s.PX = s.T1X = s.T9X = s.T5X = s.T3X = 0;
-  s.CX = 128;
-  s.EFILE.CTX[0][3] = 1;
-  s.EFILE.CTX[3][0] = 300;
-  s.EFILE.CTX[6][3] = 32767;
-  s.EFILE.POWER = 5;
-  s.K = 12;
+  s.clock.TIMEZONE = 21600;
+  s.rate.BTIME1 = 917606;
+  s.clock.AX = s.clock.EX = s.clock.MX = s.clock.PX = s.clock.T1X = s.clock.T9X = s.clock.T5X = s.clock.T3X = 0;
+  s.clock.CX = 128;
+  s.settings.EFILE.CTX[0][3] = 1;
+  s.settings.EFILE.CTX[3][0] = 300;
+  s.settings.EFILE.CTX[6][3] = 32767;
+  s.settings.EFILE.POWER = 5;
+  s.list.K = 12;
 }
 
 TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
@@ -47,13 +47,13 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
     Session t;
     set_field(t.state, F_BAND, c.text);
     EXPECT_EQ(c.valid, VALIDBAND(t.state)) << c.text;
-    EXPECT_EQ(c.index, t.state.BA) << c.text;
+    EXPECT_EQ(c.index, t.state.settings.BA) << c.text;
   }
   for (const Case& c : modes) {
     Session t;
     set_field(t.state, F_MODE, c.text);
     EXPECT_EQ(c.valid, VALIDMODE(t.state)) << c.text;
-    EXPECT_EQ(c.index, t.state.MO) << c.text;
+    EXPECT_EQ(c.index, t.state.settings.MO) << c.text;
   }
 }
 
@@ -70,24 +70,24 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
   EXPECT_EQ(1, LOADPFILE(s));
   const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) EXPECT_STREQ(expected[i], s.FIELD[i].STRBUF) << i;
-  EXPECT_EQ(21600, s.TIMEZONE);
-  EXPECT_EQ(917606, s.BTIME1);
-  EXPECT_EQ(128, s.CX);  // offset 111 is Central: the file has Eastern first
-  EXPECT_EQ(0, s.EX);
-  EXPECT_EQ(0, s.AX + s.MX + s.PX + s.T1X + s.T9X + s.T5X + s.T3X);
-  EXPECT_EQ(1, s.EFILE.CTX[0][3]);
-  EXPECT_EQ(12, s.EFILE.CTX[2][1]);
-  EXPECT_EQ(300, s.EFILE.CTX[3][0]);
-  EXPECT_EQ(32767, s.EFILE.CTX[6][3]);
-  EXPECT_EQ(5, s.EFILE.POWER);
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) EXPECT_STREQ(expected[i], s.form.FIELD[i].STRBUF) << i;
+  EXPECT_EQ(21600, s.clock.TIMEZONE);
+  EXPECT_EQ(917606, s.rate.BTIME1);
+  EXPECT_EQ(128, s.clock.CX);  // offset 111 is Central: the file has Eastern first
+  EXPECT_EQ(0, s.clock.EX);
+  EXPECT_EQ(0, s.clock.AX + s.clock.MX + s.clock.PX + s.clock.T1X + s.clock.T9X + s.clock.T5X + s.clock.T3X);
+  EXPECT_EQ(1, s.settings.EFILE.CTX[0][3]);
+  EXPECT_EQ(12, s.settings.EFILE.CTX[2][1]);
+  EXPECT_EQ(300, s.settings.EFILE.CTX[3][0]);
+  EXPECT_EQ(32767, s.settings.EFILE.CTX[6][3]);
+  EXPECT_EQ(5, s.settings.EFILE.POWER);
   // The fields are shown anew in bright.
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
   EXPECT_EQ("BBBB", row_attributes(t.console(), 3, 12, 15));
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
-  s.K = 12;
+  s.list.K = 12;
   ASSERT_TRUE(SAVEPFILE(s).ok);
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
@@ -100,11 +100,11 @@ TEST(SettingsFile, BytesAfterTheNulAndTextsWithoutOne) {
   for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';      // PLOGR without a NUL
   t.folder.write("vorak.cfg", bytes);
   LOADPFILE(t.state);
-  EXPECT_STREQ("W1AW", t.state.FIELD[F_STATION].STRBUF);
-  EXPECT_STREQ("ABCD", t.state.FIELD[F_CLASS].STRBUF);  // cut at its member
-  EXPECT_STREQ("CT", t.state.FIELD[F_SECTION].STRBUF);  // the next member is its own
-  EXPECT_STREQ("KKKKKKK", t.state.FIELD[F_LOGGER].STRBUF);
-  EXPECT_STREQ("N0CAL", t.state.FIELD[F_OPERATOR].STRBUF);
+  EXPECT_STREQ("W1AW", t.state.form.FIELD[F_STATION].STRBUF);
+  EXPECT_STREQ("ABCD", t.state.form.FIELD[F_CLASS].STRBUF);  // cut at its member
+  EXPECT_STREQ("CT", t.state.form.FIELD[F_SECTION].STRBUF);  // the next member is its own
+  EXPECT_STREQ("KKKKKKK", t.state.form.FIELD[F_LOGGER].STRBUF);
+  EXPECT_STREQ("N0CAL", t.state.form.FIELD[F_OPERATOR].STRBUF);
 }
 
 TEST(SettingsFile, FileLengths) {
@@ -129,22 +129,22 @@ TEST(SettingsFile, FileLengths) {
     bytes.resize(c.size, 0x77);
     t.folder.write("vorak.cfg", bytes);
     EXPECT_EQ(1, LOADPFILE(t.state)) << c.size;
-    EXPECT_STREQ(c.station, t.state.FIELD[F_STATION].STRBUF) << c.size;
-    EXPECT_STREQ(c.operator_text, t.state.FIELD[F_OPERATOR].STRBUF) << c.size;
-    EXPECT_EQ(c.timezone, t.state.TIMEZONE) << c.size;
-    EXPECT_EQ(c.btime1, t.state.BTIME1) << c.size;
-    EXPECT_EQ(c.cx, t.state.CX) << c.size;
-    EXPECT_EQ(c.power, t.state.EFILE.POWER) << c.size;
-    EXPECT_EQ(0, t.state.EX) << c.size;  // the built-in 128 is replaced, from the file or from EFILE
+    EXPECT_STREQ(c.station, t.state.form.FIELD[F_STATION].STRBUF) << c.size;
+    EXPECT_STREQ(c.operator_text, t.state.form.FIELD[F_OPERATOR].STRBUF) << c.size;
+    EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
+    EXPECT_EQ(c.btime1, t.state.rate.BTIME1) << c.size;
+    EXPECT_EQ(c.cx, t.state.clock.CX) << c.size;
+    EXPECT_EQ(c.power, t.state.settings.EFILE.POWER) << c.size;
+    EXPECT_EQ(0, t.state.clock.EX) << c.size;  // the built-in 128 is replaced, from the file or from EFILE
   }
 }
 
 TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
   Session t;
   EXPECT_EQ(0, LOADPFILE(t.state));
-  EXPECT_STREQ("N0CAL", t.state.FIELD[F_STATION].STRBUF);
-  EXPECT_EQ(18000, t.state.TIMEZONE);
-  EXPECT_EQ(128, t.state.EX);
+  EXPECT_STREQ("N0CAL", t.state.form.FIELD[F_STATION].STRBUF);
+  EXPECT_EQ(18000, t.state.clock.TIMEZONE);
+  EXPECT_EQ(128, t.state.clock.EX);
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
 }
 
@@ -174,7 +174,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
 TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, F_BAND, "17");
-  t.state.K = 9;
+  t.state.list.K = 9;
   ASSERT_TRUE(SAVEPFILE(t.state).ok);
   STNPARAM p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
@@ -197,10 +197,10 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
-  EXPECT_EQ(12, t.state.K);
+  EXPECT_EQ(12, t.state.list.K);
   EXPECT_EQ(12, list_length(t.state));
-  EXPECT_STREQ("N12", t.state.LAST->CALL);
-  EXPECT_STREQ("fd40SSB.log", t.state.FILENAME);
+  EXPECT_STREQ("N12", t.state.list.LAST->CALL);
+  EXPECT_STREQ("fd40SSB.log", t.state.logs.FILENAME);
   // The end of a script is no hang-up: nothing was written.
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }

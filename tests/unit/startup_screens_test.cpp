@@ -106,7 +106,7 @@ TEST(StartupScreens, QuitKeysEndTheProgramWithAPlainScreen) {
     EXPECT_EQ(std::string(80, ' '), row_text(con, 25));
     EXPECT_EQ(std::string(80, '.'), row_attributes(con, 25));
     EXPECT_EQ(7, con.text_attr());
-    EXPECT_EQ(0, t.state.SW1);
+    EXPECT_EQ(0, t.state.switches.SW1);
     EXPECT_TRUE(con.cursor_visible());
     EXPECT_EQ(CursorShape::kUnderline, con.cursor_shape());
     EXPECT_EQ(1, con.cursor_column());

@@ -23,12 +23,12 @@ long score_table_total(const Edition& edition) {
   copy_fixture_logs(t.folder);
   for (int b = 0; b < kBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m)
-      t.state.EFILE.CTX[b][m] =
+      t.state.settings.EFILE.CTX[b][m] =
           static_cast<int16_t>(t.folder.read(std::string("fd") + BANDI[b] + MODEI[m] + ".log").size() / 47);
   // The current log is 20 CW, whose count the summary takes from K.
-  copy_text(t.state.FIELD[F_BAND].STRBUF, "20");
-  copy_text(t.state.FIELD[F_MODE].STRBUF, "CW");
-  t.state.K = t.state.EFILE.CTX[3][0];
+  copy_text(t.state.form.FIELD[F_BAND].STRBUF, "20");
+  copy_text(t.state.form.FIELD[F_MODE].STRBUF, "CW");
+  t.state.list.K = t.state.settings.EFILE.CTX[3][0];
   SCORE(t.state);
   return std::stol(row_text(t.console(), 17, 71, 77));
 }

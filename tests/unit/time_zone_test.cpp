@@ -32,7 +32,7 @@ class PeekingPlatform : public ScriptedPlatform {
 struct Selection {
   Selection() : platform(folder.path()), state(platform, QRP_EDITION) {
     compose_main_screen(state);
-    console().puttext(1, 1, 80, 25, state.SBUF);
+    console().puttext(1, 1, 80, 25, state.screens.SBUF);
     command_text = row_bytes(console(), 25);
     command_attrs = row_attributes(console(), 25);
   }
@@ -55,7 +55,7 @@ struct Selection {
   }
   std::vector<int> marks() const {
     const State& s = state;
-    return {s.AX, s.CX, s.EX, s.MX, s.PX, s.T1X, s.T9X, s.T5X, s.T3X};
+    return {s.clock.AX, s.clock.CX, s.clock.EX, s.clock.MX, s.clock.PX, s.clock.T1X, s.clock.T9X, s.clock.T5X, s.clock.T3X};
   }
 
   TempFolder folder;
@@ -98,15 +98,15 @@ TEST(TimeZone, EachKeyChoosesItsZone) {
   for (const Case& c : cases) {
     const std::string note = std::string("key ") + c.key;
     Selection t;
-    t.state.T5X = 128;  // only a settings file can set it
+    t.state.clock.T5X = 128;  // only a settings file can set it
     EXPECT_EQ(Flow::kDone, t.run(std::string(1, c.key))) << note;
-    EXPECT_EQ(c.TIMEZONE, t.state.TIMEZONE) << note;
-    EXPECT_EQ(c.BTIME1, t.state.BTIME1) << note;
+    EXPECT_EQ(c.TIMEZONE, t.state.clock.TIMEZONE) << note;
+    EXPECT_EQ(c.BTIME1, t.state.rate.BTIME1) << note;
     std::vector<int> marks(9, 0);
     marks[c.mark] = 128;
     if (c.keeps_t5x) marks[k5] = 128;
     EXPECT_EQ(marks, t.marks()) << note;
-    EXPECT_EQ(1, t.state.DAYLIGHT) << note;
+    EXPECT_EQ(1, t.state.clock.DAYLIGHT) << note;
 
     EXPECT_EQ(kLine, t.waiting_text) << note;
     EXPECT_EQ(line_attrs(46), t.waiting_attrs) << note << ": Eastern blinks first";
@@ -128,15 +128,15 @@ TEST(TimeZone, OtherKeysChangeNothing) {
     const std::string note = "key bytes " + std::to_string(static_cast<unsigned char>(key[0])) + " " +
                              std::to_string(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
     Selection t;
-    t.state.TIMEZONE = 28800;  // Pacific, as a settings file left it
-    t.state.BTIME1 = 720976;
-    t.state.EX = 0;
-    t.state.PX = 128;
-    t.state.T5X = 128;
+    t.state.clock.TIMEZONE = 28800;  // Pacific, as a settings file left it
+    t.state.rate.BTIME1 = 720976;
+    t.state.clock.EX = 0;
+    t.state.clock.PX = 128;
+    t.state.clock.T5X = 128;
     const std::vector<int> marks = t.marks();
     EXPECT_EQ(Flow::kDone, t.run(key + "!")) << note;  // "!" for the editor to read next
-    EXPECT_EQ(28800, t.state.TIMEZONE) << note;
-    EXPECT_EQ(720976, t.state.BTIME1) << note;
+    EXPECT_EQ(28800, t.state.clock.TIMEZONE) << note;
+    EXPECT_EQ(720976, t.state.rate.BTIME1) << note;
     EXPECT_EQ(marks, t.marks()) << note;
     EXPECT_EQ(line_attrs(25), t.waiting_attrs) << note;
     EXPECT_EQ(kLine, t.paused_text) << note;
@@ -155,8 +155,8 @@ TEST(TimeZone, EndOfInputStops) {
   for (const std::string& keys : {std::string(), std::string(1, '\0')}) {
     Selection t;
     EXPECT_EQ(Flow::kStop, t.run(keys)) << keys.size();
-    EXPECT_EQ(18000, t.state.TIMEZONE);
-    EXPECT_EQ(917606, t.state.BTIME1);
+    EXPECT_EQ(18000, t.state.clock.TIMEZONE);
+    EXPECT_EQ(917606, t.state.rate.BTIME1);
     EXPECT_EQ(0, t.platform.paused_millis());
   }
 }

@@ -169,7 +169,7 @@ TEST(UtilitiesMenu, ScoreUntilAKeyThenThePanel) {
   EXPECT_EQ(std::string(15, 'B'), title_attrs);
   EXPECT_EQ(kCommandLine, line);
   EXPECT_EQ(std::string(11, ' '), call);
-  EXPECT_EQ(10, e.state.K);
+  EXPECT_EQ(10, e.state.list.K);
 }
 
 TEST(UtilitiesMenu, ExportBlanksTheCallFieldAndTypingStartsAgain) {
@@ -210,7 +210,7 @@ TEST(UtilitiesMenu, ExportThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
   EXPECT_EQ(kCommandLine, line);
   EXPECT_EQ(pad("ABC", 11), e.call_cells());  // the field as it was, the cursor after AB
-  EXPECT_EQ(2, e.state.K);
+  EXPECT_EQ(2, e.state.list.K);
 }
 
 // The utilities line stays 4.5 s after a printout.
@@ -226,7 +226,7 @@ TEST(UtilitiesMenu, PrintThenThePause) {
   EXPECT_EQ(4500, e.platform.paused_millis());
   EXPECT_EQ(std::vector<std::string>{pad(kUtilitiesLine, 80)}, e.platform.rows_at_pauses);
   EXPECT_EQ(kCommandLine, line);
-  EXPECT_EQ(F_CALL, e.state.N);
+  EXPECT_EQ(F_CALL, e.state.form.N);
   EXPECT_NE(std::string::npos, e.platform.printed().find("N3"));
   EXPECT_EQ(std::string(11, ' '), call);
 }
@@ -252,7 +252,7 @@ TEST(UtilitiesMenu, PrinterThatCannotBeOpenedSaysSoAndLeavesTheCall) {
   EXPECT_EQ(0, e.platform.paused_millis());
   EXPECT_EQ("", e.platform.printed());
   EXPECT_EQ(pad("ABC", 11), e.call_cells());
-  EXPECT_EQ(F_CALL, e.state.N);
+  EXPECT_EQ(F_CALL, e.state.form.N);
 }
 
 // A printout that failed says so until the next key, which is taken.

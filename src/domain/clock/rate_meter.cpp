@@ -11,15 +11,15 @@
 constexpr int32_t kSettlingTicks = 5463;
 
 int PROJ(State& s) {
-  s.BTIME2 = s.platform.ticks_of_day(zone_rule(s));
+  s.rate.BTIME2 = s.platform.ticks_of_day(zone_rule(s));
   // A start time from a settings file can be any 32-bit value: the
   // differences are formed in 64 bits and kept as the 32-bit values they give.
   const int64_t elapsed =
-      s.BTIME2 > s.BTIME1 ? int64_t{s.BTIME2} - s.BTIME1 : int64_t{s.BTIME2} + kTicksPerDay - s.BTIME1;
-  s.BTIME3 = static_cast<int32_t>(static_cast<uint32_t>(elapsed));
-  if (s.BTIME3 > kSettlingTicks && s.K > 2) {
+      s.rate.BTIME2 > s.rate.BTIME1 ? int64_t{s.rate.BTIME2} - s.rate.BTIME1 : int64_t{s.rate.BTIME2} + kTicksPerDay - s.rate.BTIME1;
+  s.rate.BTIME3 = static_cast<int32_t>(static_cast<uint32_t>(elapsed));
+  if (s.rate.BTIME3 > kSettlingTicks && s.list.K > 2) {
     // In 64 bits, so a log of more than 1365 contacts still gets its projection.
-    const int64_t C = int64_t{s.K} * kTicksPerDay / s.BTIME3;
+    const int64_t C = int64_t{s.list.K} * kTicksPerDay / s.rate.BTIME3;
     if (C > 0 && C < 5000) {
       char text[16];
       std::snprintf(text, sizeof text, "%4.ld ", static_cast<long>(C));
@@ -30,7 +30,7 @@ int PROJ(State& s) {
     MSG2SCR(s, " calc ", 135, 73, 22);
     return 0;
   }
-  if (s.BTIME3 > 0) {
+  if (s.rate.BTIME3 > 0) {
     MSG2SCR(s, " \xF9\xC4\xF9\xF9\xF9", 135, 73, 22);
     return 0;
   }

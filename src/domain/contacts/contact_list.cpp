@@ -8,33 +8,33 @@
 #include "base/text.h"
 
 void BLDDBASE(State& s) {
-  s.INFO = s.platform.obtain_contact();
-  if (s.INFO == nullptr) {
-    MSG2SCR(s, "out of mem", 112, s.FIELD[F_CALL].VSX, s.FIELD[F_CALL].VSY);
+  s.entry.INFO = s.platform.obtain_contact();
+  if (s.entry.INFO == nullptr) {
+    MSG2SCR(s, "out of mem", 112, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
     return;
   }
-  CONTACT& c = *s.INFO;
+  CONTACT& c = *s.entry.INFO;
   std::memset(&c, 0, sizeof c);
-  copy_text(c.LOGGER, s.FIELD[F_LOGGER].STRBUF);
-  copy_text(c.OPERATOR, s.FIELD[F_OPERATOR].STRBUF);
-  copy_text(c.CALL, s.FIELD[F_CALL].STRBUF);
-  copy_text(c.CLASS, s.FIELD[F_ECLASS].STRBUF);
-  copy_text(c.SECTION, s.FIELD[F_ESECTION].STRBUF);
-  const struct tm& t = *s.TIMEPTR;
+  copy_text(c.LOGGER, s.form.FIELD[F_LOGGER].STRBUF);
+  copy_text(c.OPERATOR, s.form.FIELD[F_OPERATOR].STRBUF);
+  copy_text(c.CALL, s.form.FIELD[F_CALL].STRBUF);
+  copy_text(c.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
+  copy_text(c.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
+  const struct tm& t = *s.clock.TIMEPTR;
   c.OUTMM = static_cast<int8_t>(t.tm_mon + 1);
   c.OUTDD = static_cast<int8_t>(t.tm_mday);
   c.OUTYY = static_cast<uint8_t>(t.tm_year);
   c.OUTHR = static_cast<int8_t>(t.tm_hour);
   c.OUTMN = static_cast<int8_t>(t.tm_min);
   c.OUTSE = static_cast<int8_t>(t.tm_sec);
-  s.START = DLS_STORE(s, s.INFO, s.START);
+  s.list.START = DLS_STORE(s, s.entry.INFO, s.list.START);
 }
 
 CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP) {
-  if (s.LAST == nullptr) {
+  if (s.list.LAST == nullptr) {
     I->NEXT = nullptr;
     I->PRIOR = nullptr;
-    s.LAST = I;
+    s.list.LAST = I;
     return I;
   }
   CONTACT* tail = TOP;
@@ -42,72 +42,72 @@ CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP) {
   tail->NEXT = I;
   I->NEXT = nullptr;
   I->PRIOR = tail;
-  s.LAST = I;
-  return s.START;
+  s.list.LAST = I;
+  return s.list.START;
 }
 
 CONTACT* FIND(State& s, const char* CALL) {
-  s.Z = 0;
-  for (CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+  s.list.Z = 0;
+  for (CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     if (std::strcmp(c->CALL, CALL) == 0) return c;
-    ++s.Z;
+    ++s.list.Z;
   }
   return nullptr;
 }
 
 void DELETE(State& s) {
-  CONTACT* c = FIND(s, s.FIELD[F_CALL].STRBUF);
+  CONTACT* c = FIND(s, s.form.FIELD[F_CALL].STRBUF);
   if (c == nullptr) return;
-  if (c == s.START) {
-    s.START = c->NEXT;
-    if (s.START != nullptr)
-      s.START->PRIOR = nullptr;
+  if (c == s.list.START) {
+    s.list.START = c->NEXT;
+    if (s.list.START != nullptr)
+      s.list.START->PRIOR = nullptr;
     else
-      s.LAST = nullptr;
+      s.list.LAST = nullptr;
   } else {
     c->PRIOR->NEXT = c->NEXT;
-    if (c != s.LAST)
+    if (c != s.list.LAST)
       c->NEXT->PRIOR = c->PRIOR;
     else
-      s.LAST = c->PRIOR;
+      s.list.LAST = c->PRIOR;
   }
   s.platform.release_contact(c);
-  --s.NUMREC;
+  --s.list.NUMREC;
 }
 
 void append_at_tail(State& s, CONTACT* c) {
   c->NEXT = nullptr;
-  c->PRIOR = s.LAST;
-  if (s.LAST != nullptr)
-    s.LAST->NEXT = c;
+  c->PRIOR = s.list.LAST;
+  if (s.list.LAST != nullptr)
+    s.list.LAST->NEXT = c;
   else
-    s.START = c;
-  s.LAST = c;
+    s.list.START = c;
+  s.list.LAST = c;
 }
 
 void remove_last(State& s) {
-  CONTACT* c = s.LAST;
+  CONTACT* c = s.list.LAST;
   if (c == nullptr) return;
-  s.LAST = c->PRIOR;
-  if (s.LAST != nullptr)
-    s.LAST->NEXT = nullptr;
+  s.list.LAST = c->PRIOR;
+  if (s.list.LAST != nullptr)
+    s.list.LAST->NEXT = nullptr;
   else
-    s.START = nullptr;
+    s.list.START = nullptr;
   s.platform.release_contact(c);
 }
 
 void release_list(State& s) {
-  CONTACT* c = s.START;
+  CONTACT* c = s.list.START;
   while (c != nullptr) {
     CONTACT* next = c->NEXT;
     s.platform.release_contact(c);
     c = next;
   }
-  s.START = s.LAST = nullptr;
+  s.list.START = s.list.LAST = nullptr;
 }
 
 int list_length(const State& s) {
   int count = 0;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) ++count;
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) ++count;
   return count;
 }

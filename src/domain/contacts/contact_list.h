@@ -4,6 +4,15 @@
 
 #include "domain/contacts/contact.h"
 
+// The log of the band and mode in use, in memory.
+struct ContactList {
+  CONTACT* START = nullptr;  // the oldest contact; null while the list is empty
+  CONTACT* LAST = nullptr;   // the newest contact; null while the list is empty
+  int16_t NUMREC = 0;        // records read by the last load (LOADDAT), less those deleted since
+  int16_t Z = 0;             // contacts before the one the last FIND found; the list's length when it found none
+  int16_t K = 0;             // the contacts of the log as counted: the counter, the rate and the score use it
+};
+
 struct State;
 
 // Builds a contact from the Logger, Operator, Call, Class and Section fields

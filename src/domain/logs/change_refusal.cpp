@@ -22,22 +22,22 @@ std::string names_of(const char (&table)[Count][4]) {
 }  // namespace
 
 ChangeRefusal refusal_of_changes(State& s) {
-  const std::string band = member_text(s.FIELD[F_BAND].STRBUF, sizeof s.FIELD[F_BAND].STRBUF);
-  const std::string mode = member_text(s.FIELD[F_MODE].STRBUF, sizeof s.FIELD[F_MODE].STRBUF);
+  const std::string band = member_text(s.form.FIELD[F_BAND].STRBUF, sizeof s.form.FIELD[F_BAND].STRBUF);
+  const std::string mode = member_text(s.form.FIELD[F_MODE].STRBUF, sizeof s.form.FIELD[F_MODE].STRBUF);
   if (!band_and_mode_fit_a_name(s))
     return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
   if (!VALIDBAND(s)) return {"band " + band + " is none of " + names_of(BANDI), kChooseHint};
   if (!VALIDMODE(s)) return {"mode " + mode + " is none of " + names_of(MODEI), kChooseHint};
   const std::string log = shown_file_name(s, 1);
-  if (s.log_save_refused) return {log + ": " + s.log_refusal, kMendHint};
-  if (!s.journal_refusal.empty()) return {s.journal_refusal, kMendHint};
-  if (s.journal_file.empty()) return {log + ": keeps no journal", kMendHint};
+  if (s.logs.save_refused) return {log + ": " + s.logs.refusal, kMendHint};
+  if (!s.journal.refusal.empty()) return {s.journal.refusal, kMendHint};
+  if (s.journal.file.empty()) return {log + ": keeps no journal", kMendHint};
   return {};
 }
 
 ChangeRefusal refusal_of_new_contact(State& s) {
   ChangeRefusal refusal = refusal_of_changes(s);
-  if (!refusal.refused() && s.K >= kMostRecords)
+  if (!refusal.refused() && s.list.K >= kMostRecords)
     refusal = {shown_file_name(s, 1) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
                kElsewhereHint};
   return refusal;

@@ -61,11 +61,11 @@ std::string log_of(const std::string& journal) { return journal.substr(0, journa
 // Length and CRC of the log file as it stands; 0 and 0 when there is none.
 void note_base(State& s) {
   std::vector<uint8_t> bytes;
-  s.journal_base_length = 0;
-  s.journal_base_crc = 0;
-  if (!s.journal_file.empty() && s.platform.read_file(log_of(s.journal_file), bytes).ok) {
-    s.journal_base_length = static_cast<uint32_t>(bytes.size());
-    s.journal_base_crc = journal_crc32(bytes.data(), bytes.size());
+  s.journal.base_length = 0;
+  s.journal.base_crc = 0;
+  if (!s.journal.file.empty() && s.platform.read_file(log_of(s.journal.file), bytes).ok) {
+    s.journal.base_length = static_cast<uint32_t>(bytes.size());
+    s.journal.base_crc = journal_crc32(bytes.data(), bytes.size());
   }
 }
 
@@ -73,13 +73,13 @@ void note_base(State& s) {
 // list. A file that is not ours stays even past a save; one that is ours is
 // ended by the next save, which starts a new journal.
 void refuse_journal(State& s, const std::string& why, bool not_ours) {
-  s.journal_refusal = why;
-  s.journal_not_ours = s.journal_not_ours || not_ours;
-  s.journal_has_header = false;
+  s.journal.refusal = why;
+  s.journal.not_ours = s.journal.not_ours || not_ours;
+  s.journal.has_header = false;
 }
 
 CONTACT* contact_at(State& s, uint32_t index) {
-  CONTACT* c = s.START;
+  CONTACT* c = s.list.START;
   for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
   return c;
 }
@@ -88,11 +88,11 @@ void unlink_contact(State& s, CONTACT* c) {
   if (c->PRIOR != nullptr)
     c->PRIOR->NEXT = c->NEXT;
   else
-    s.START = c->NEXT;
+    s.list.START = c->NEXT;
   if (c->NEXT != nullptr)
     c->NEXT->PRIOR = c->PRIOR;
   else
-    s.LAST = c->PRIOR;
+    s.list.LAST = c->PRIOR;
   s.platform.release_contact(c);
 }
 
@@ -174,22 +174,22 @@ Applied apply_record(State& s, const Record& record) {
 
 // Appends a record, writing the header first when the journal has none yet.
 bool append_record(State& s, const std::vector<uint8_t>& record) {
-  if (s.journal_file.empty()) return false;  // this log keeps no journal
-  if (!s.journal_refusal.empty()) {
-    show_error_line(s, s.journal_refusal);
+  if (s.journal.file.empty()) return false;  // this log keeps no journal
+  if (!s.journal.refusal.empty()) {
+    show_error_line(s, s.journal.refusal);
     return false;
   }
   std::vector<uint8_t> bytes;
-  if (!s.journal_has_header) bytes = journal_header(s.journal_base_length, s.journal_base_crc);
+  if (!s.journal.has_header) bytes = journal_header(s.journal.base_length, s.journal.base_crc);
   bytes.insert(bytes.end(), record.begin(), record.end());
-  FileStatus status = s.platform.append_file(s.journal_file, bytes);
+  FileStatus status = s.platform.append_file(s.journal.file, bytes);
   if (!status.ok) {
     // A change missing from the journal would put later ones at wrong places.
-    refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
-    show_error_line(s, s.journal_refusal);
+    refuse_journal(s, file_error_text("unable to write journal", s.journal.file, status.error), false);
+    show_error_line(s, s.journal.refusal);
     return false;
   }
-  s.journal_has_header = true;
+  s.journal.has_header = true;
   return true;
 }
 
@@ -207,7 +207,7 @@ std::string aside_name(State& s, const std::string& name) {
 // bytes (whose changes are in the list now): the whole file goes to a name of
 // its own and the good part, if any, starts the journal anew.
 void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
-  const std::string& name = s.journal_file;
+  const std::string& name = s.journal.file;
   const std::string aside = aside_name(s, name);
   FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.rename_file(name, aside);
   if (!moved.ok) {
@@ -220,7 +220,7 @@ void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, Repla
         "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
     FileStatus restarted = s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (restarted.ok)
-      s.journal_has_header = true;
+      s.journal.has_header = true;
     else
       refuse_journal(s, file_error_text("unable to write journal", name, restarted.error), false);
   }
@@ -300,21 +300,21 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
 }
 
 ReplayResult replay_journal(State& s) {
-  s.journal_file.clear();
-  s.journal_refusal.clear();
-  s.journal_not_ours = false;
-  s.journal_has_header = false;
-  s.journal_base_length = 0;
-  s.journal_base_crc = 0;
+  s.journal.file.clear();
+  s.journal.refusal.clear();
+  s.journal.not_ours = false;
+  s.journal.has_header = false;
+  s.journal.base_length = 0;
+  s.journal.base_crc = 0;
   // A log that was not loaded whole leaves its journal alone, unread and unwritten.
-  const std::string log = member_text(s.FILENAME, sizeof s.FILENAME);
+  const std::string log = member_text(s.logs.FILENAME, sizeof s.logs.FILENAME);
   const std::string extension = FEXTEN[1];
-  if (s.log_save_refused || log.size() <= extension.size() ||
+  if (s.logs.save_refused || log.size() <= extension.size() ||
       log.compare(log.size() - extension.size(), extension.size(), extension) != 0)
     return {};
-  s.journal_file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
+  s.journal.file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
   note_base(s);
-  const std::string& name = s.journal_file;
+  const std::string& name = s.journal.file;
   if (!s.platform.file_exists(name)) return {};
 
   ReplayResult result;
@@ -327,12 +327,12 @@ ReplayResult replay_journal(State& s) {
     return result;
   }
   size_t valid = 0;
-  ReplayResult applied = apply_journal(s, bytes, s.journal_base_length, s.journal_base_crc, &valid);
-  s.K = static_cast<int16_t>(list_length(s));
+  ReplayResult applied = apply_journal(s, bytes, s.journal.base_length, s.journal.base_crc, &valid);
+  s.list.K = static_cast<int16_t>(list_length(s));
   if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
-    s.log_save_refused = true;
-    s.log_refusal = applied.message;
+    s.logs.save_refused = true;
+    s.logs.refusal = applied.message;
     refuse_journal(s, applied.message, true);
     show_error_line(s, applied.message);
     return applied;
@@ -358,37 +358,37 @@ ReplayResult replay_journal(State& s) {
       return applied;
     }
   }
-  s.journal_has_header = valid > 0;
+  s.journal.has_header = valid > 0;
   return applied;
 }
 
 void end_journal(State& s) {
-  if (s.journal_file.empty() || s.journal_not_ours) {
+  if (s.journal.file.empty() || s.journal.not_ours) {
     note_base(s);
     return;
   }
-  s.journal_refusal.clear();
-  s.journal_has_header = false;
-  if (s.platform.file_exists(s.journal_file)) {
-    FileStatus removed = s.platform.remove_file(s.journal_file);
+  s.journal.refusal.clear();
+  s.journal.has_header = false;
+  if (s.platform.file_exists(s.journal.file)) {
+    FileStatus removed = s.platform.remove_file(s.journal.file);
     if (!removed.ok) {
-      refuse_journal(s, file_error_text("unable to end journal", s.journal_file, removed.error), false);
-      show_error_line(s, s.journal_refusal);
+      refuse_journal(s, file_error_text("unable to end journal", s.journal.file, removed.error), false);
+      show_error_line(s, s.journal.refusal);
     }
   }
   note_base(s);
 }
 
 void journal_saving(State& s, const std::vector<uint8_t>& log) {
-  if (s.journal_file.empty() || !s.journal_refusal.empty() || !s.journal_has_header) return;
+  if (s.journal.file.empty() || !s.journal.refusal.empty() || !s.journal.has_header) return;
   const std::vector<uint8_t> mark =
       journal_saved_mark(static_cast<uint32_t>(log.size()), journal_crc32(log.data(), log.size()));
-  FileStatus status = s.platform.append_file(s.journal_file, mark);
+  FileStatus status = s.platform.append_file(s.journal.file, mark);
   // A piece of the mark may be left at the end, and no change may follow
   // it: the journal stops until a save ends it. Without the mark the save
   // goes on all the same; only a crash before the journal ends then finds a
   // journal that does not fit, which is kept aside and reported.
-  if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal_file, status.error), false);
+  if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal.file, status.error), false);
 }
 
 bool journal_logged(State& s, const CONTACT& c) {

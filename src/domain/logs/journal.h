@@ -10,6 +10,16 @@
 
 #include "domain/contacts/contact.h"
 
+// The journal of the log in use.
+struct Journal {
+  std::string file;          // the ".buf" of the log loaded last; empty when that log keeps none
+  std::string refusal;       // when not empty no change is journaled, and this says why
+  bool not_ours = false;     // the ".buf" is no journal of the list: never written nor removed
+  bool has_header = false;   // the journal exists and starts with its header
+  uint32_t base_length = 0;  // the log file as it stood when the journal began: its length
+  uint32_t base_crc = 0;     // ... and its CRC-32
+};
+
 struct State;
 
 // How a replay went.

@@ -31,14 +31,14 @@ bool holds_only(const char* text, bool (*accepts)(int)) {
 
 // Marks the log in memory as one that must never replace its file.
 void refuse_saves(State& s, const std::string& why) {
-  s.log_save_refused = true;
-  s.log_refusal = why;
+  s.logs.save_refused = true;
+  s.logs.refusal = why;
 }
 
 // A load that gave up: the list is empty, the file stays as it is.
 int16_t give_up_load(State& s, const std::string& why) {
   release_list(s);
-  s.NUMREC = 0;
+  s.list.NUMREC = 0;
   refuse_saves(s, why);
   return 1;
 }
@@ -46,23 +46,23 @@ int16_t give_up_load(State& s, const std::string& why) {
 }  // namespace
 
 bool band_and_mode_fit_a_name(const State& s) {
-  return holds_only(s.FIELD[F_BAND].STRBUF, is_digit) && holds_only(s.FIELD[F_MODE].STRBUF, is_letter);
+  return holds_only(s.form.FIELD[F_BAND].STRBUF, is_digit) && holds_only(s.form.FIELD[F_MODE].STRBUF, is_letter);
 }
 
 std::string shown_file_name(const State& s, int16_t FN) {
-  std::string name = "fd" + member_text(s.FIELD[F_BAND].STRBUF, sizeof s.FIELD[F_BAND].STRBUF) +
-                     member_text(s.FIELD[F_MODE].STRBUF, sizeof s.FIELD[F_MODE].STRBUF);
+  std::string name = "fd" + member_text(s.form.FIELD[F_BAND].STRBUF, sizeof s.form.FIELD[F_BAND].STRBUF) +
+                     member_text(s.form.FIELD[F_MODE].STRBUF, sizeof s.form.FIELD[F_MODE].STRBUF);
   if (FN >= 0 && FN < 4) name += FEXTEN[FN];
   return name;
 }
 
 void GETFNAME(State& s, int16_t FN) {
-  s.NUMREC = 0;
-  s.FILENAME[0] = '\0';
+  s.list.NUMREC = 0;
+  s.logs.FILENAME[0] = '\0';
   if (FN < 0 || FN >= 4 || !band_and_mode_fit_a_name(s)) return;
   // "fd" + 3 + 3 + 4 characters: at most 12, the size of FILENAME less its NUL.
   std::string name = shown_file_name(s, FN);
-  copy_text(s.FILENAME, name.c_str());
+  copy_text(s.logs.FILENAME, name.c_str());
 }
 
 void encode_contact(const CONTACT& c, uint8_t* record) {
@@ -110,7 +110,7 @@ std::vector<uint8_t> encode_log(const State& s) {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(list_length(s)) * kRecordSize);
   uint16_t number = 0;
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     ++number;
     size_t at = bytes.size();
     bytes.resize(at + kRecordSize);
@@ -122,25 +122,25 @@ std::vector<uint8_t> encode_log(const State& s) {
 }
 
 FileStatus SAVEDAT(State& s) {
-  if (s.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
-  if (s.log_save_refused) return FileStatus::failure(EPERM);
-  return s.platform.write_file(s.FILENAME, encode_log(s));
+  if (s.logs.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
+  if (s.logs.save_refused) return FileStatus::failure(EPERM);
+  return s.platform.write_file(s.logs.FILENAME, encode_log(s));
 }
 
 int16_t LOADDAT(State& s) {
-  s.log_save_refused = false;
-  s.log_refusal.clear();
-  if (s.FILENAME[0] == '\0') {
+  s.logs.save_refused = false;
+  s.logs.refusal.clear();
+  if (s.logs.FILENAME[0] == '\0') {
     // The band or mode is not fit for a file name: that log cannot be read,
     // and it must not be written either.
     refuse_saves(s, "band or mode unfit for a file name");
-    show_error_line(s, "no log file: band " + member_text(s.FIELD[F_BAND].STRBUF, 4) + " or mode " +
-                           member_text(s.FIELD[F_MODE].STRBUF, 4) + " is unfit for a file name");
+    show_error_line(s, "no log file: band " + member_text(s.form.FIELD[F_BAND].STRBUF, 4) + " or mode " +
+                           member_text(s.form.FIELD[F_MODE].STRBUF, 4) + " is unfit for a file name");
     return 1;
   }
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
-  FileStatus status = s.platform.read_file(s.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
+  FileStatus status = s.platform.read_file(s.logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok) {
     if (status.error == ENOENT) return 1;  // no log yet: the ordinary case, no word
     if (status.error == ENOMEM) {
@@ -149,12 +149,12 @@ int16_t LOADDAT(State& s) {
     }
     // The file is there but gave nothing: saving the list over it would lose it.
     refuse_saves(s, "could not be read (" + error_text(status.error) + ")");
-    show_error_line(s, file_error_text("unable to read", s.FILENAME, status.error) + "; file kept as it is");
+    show_error_line(s, file_error_text("unable to read", s.logs.FILENAME, status.error) + "; file kept as it is");
     return 1;
   }
   size_t records = bytes.size() / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
-    show_error_line(s, std::string(s.FILENAME) + " holds more than 32767 contacts: not loaded, file kept");
+    show_error_line(s, std::string(s.logs.FILENAME) + " holds more than 32767 contacts: not loaded, file kept");
     return give_up_load(s, "over 32767 contacts, not loaded");
   }
 
@@ -168,7 +168,7 @@ int16_t LOADDAT(State& s) {
   }
   CONTACT* head = current;
   CONTACT* previous = nullptr;
-  s.START = head;  // so that a failure below gives back what was linked
+  s.list.START = head;  // so that a failure below gives back what was linked
   for (size_t i = 0; i < records; ++i) {
     decode_contact(bytes.data() + i * kRecordSize, *current);
     CONTACT* next = s.platform.obtain_contact();
@@ -180,16 +180,16 @@ int16_t LOADDAT(State& s) {
     }
     previous = current;
     current = next;
-    ++s.NUMREC;
+    ++s.list.NUMREC;
   }
   // The block obtained for a record that did not come is not part of the list.
   s.platform.release_contact(current);
   if (previous == nullptr) {
-    s.START = s.LAST = nullptr;
+    s.list.START = s.list.LAST = nullptr;
   } else {
     previous->NEXT = nullptr;
-    s.LAST = previous;
-    s.START = head;
+    s.list.LAST = previous;
+    s.list.START = head;
     head->PRIOR = nullptr;
   }
   return 0;

@@ -27,15 +27,15 @@ SaveReport failed(std::string message) { return SaveReport{false, std::move(mess
 // then the file of extension FN.
 bool may_write_log(State& s, int16_t FN) {
   GETFNAME(s, FN);
-  return s.FILENAME[0] != '\0' && !s.log_save_refused;
+  return s.logs.FILENAME[0] != '\0' && !s.logs.save_refused;
 }
 
 // The row-25 text of a log write that failed or was refused.
 SaveReport log_failure(State& s, int16_t FN, const FileStatus& status) {
-  if (s.FILENAME[0] == '\0')
+  if (s.logs.FILENAME[0] == '\0')
     return failed(std::string(kLogWords) + " " + shown_file_name(s, FN) + ": band or mode unfit for a file name");
-  if (s.log_save_refused) return failed(std::string(kLogWords) + " " + s.FILENAME + ": " + s.log_refusal);
-  return failed(file_error_text(kLogWords, s.FILENAME, status.error));
+  if (s.logs.save_refused) return failed(std::string(kLogWords) + " " + s.logs.FILENAME + ": " + s.logs.refusal);
+  return failed(file_error_text(kLogWords, s.logs.FILENAME, status.error));
 }
 
 SaveReport write_log_file(State& s, int16_t FN) {
@@ -81,10 +81,10 @@ bool tell_failure(State& s, const SaveReport& report) {
 void load_current_log(State& s) {
   GETFNAME(s, 1);
   if (LOADDAT(s) == 0) {
-    s.K = s.NUMREC;
+    s.list.K = s.list.NUMREC;
   } else {
     release_list(s);
-    s.K = 0;
+    s.list.K = 0;
   }
   // The changes made since this log was last saved, if a crash cut the run short.
   replay_journal(s);
@@ -92,22 +92,22 @@ void load_current_log(State& s) {
   // can hold: refused as a log of more than 32767 contacts is.
   const int contacts = list_length(s);
   if (contacts > kMostRecords) {
-    s.log_save_refused = true;
-    s.log_refusal = "over 32767 contacts with its journal, not loaded";
-    show_error_line(s, std::string(s.FILENAME) + " and its journal hold " + std::to_string(contacts) +
+    s.logs.save_refused = true;
+    s.logs.refusal = "over 32767 contacts with its journal, not loaded";
+    show_error_line(s, std::string(s.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
                            " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads
   // away at once. Its files stay as they are.
-  if (s.log_save_refused && s.START != nullptr) {
+  if (s.logs.save_refused && s.list.START != nullptr) {
     release_list(s);
-    s.K = 0;
+    s.list.K = 0;
   }
 }
 
 SaveReport write_current_log(State& s) {
-  if (s.K == 0) return {};
+  if (s.list.K == 0) return {};
   return write_log_file(s, 1);
 }
 
@@ -118,7 +118,7 @@ SaveReport write_settings(State& s) {
 }
 
 SaveReport write_settings_and_log(State& s, bool backup) {
-  const bool with_log = s.K != 0;
+  const bool with_log = s.list.K != 0;
   // A log that may not be written stops the whole save before anything is written.
   if (with_log && !may_write_log(s, 1)) return log_failure(s, 1, FileStatus::failure(0));
   SettingsCopy before = copy_settings_file(s);
@@ -141,7 +141,7 @@ std::string rescue_path(State& s) {
                 t.tm_min, t.tm_sec);
   // The band and mode go into the name only when they are fit for one.
   std::string base = "fd";
-  if (band_and_mode_fit_a_name(s)) base += std::string(s.FIELD[F_BAND].STRBUF) + s.FIELD[F_MODE].STRBUF;
+  if (band_and_mode_fit_a_name(s)) base += std::string(s.form.FIELD[F_BAND].STRBUF) + s.form.FIELD[F_MODE].STRBUF;
   base += std::string("-") + stamp;
   // Never over an earlier rescue.
   std::string path = folder + "/" + base + ".log";
@@ -187,7 +187,7 @@ bool save_backup(State& s) {
 
 SaveReport save_for_stop(State& s) {
   if (write_settings_and_log(s, false).ok) return {};
-  if (s.K == 0) return {};  // no contact was waiting to be written
+  if (s.list.K == 0) return {};  // no contact was waiting to be written
   SaveReport in_place = write_current_log(s);
   if (in_place.ok) return {};
   std::string path = rescue_path(s);

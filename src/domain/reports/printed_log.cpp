@@ -57,7 +57,7 @@ std::string text_of(const char (&member)[Size]) {
   return member_text(member, Size);
 }
 
-std::string field_text(const State& s, int field) { return text_of(s.FIELD[field].STRBUF); }
+std::string field_text(const State& s, int field) { return text_of(s.form.FIELD[field].STRBUF); }
 
 // The page header; the title shows the year in full.
 void print_header(Printout& p, int years_since_1900) {
@@ -103,8 +103,8 @@ int16_t PRINT(State& s) {
   Printout p{s, s.platform.open_printer()};
   if (p.printer == nullptr) return kPrinterNotOpened;
   s.console.clrscr();
-  print_header(p, s.START != nullptr ? s.START->OUTYY : current_year(s));
-  for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+  print_header(p, s.list.START != nullptr ? s.list.START->OUTYY : current_year(s));
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     print_contact(p, *c);
     if (++p.CT == 5) {
       put(p, "\n");

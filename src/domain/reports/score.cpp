@@ -71,7 +71,7 @@ void count_logs(State& s, int32_t (&counts)[kBandCount][kModeCount], std::string
       if (load_submission_log(scratch, name, read)) {
         counts[b][m] = list_length(scratch);
       } else {
-        counts[b][m] = s.EFILE.CTX[b][m];
+        counts[b][m] = s.settings.EFILE.CTX[b][m];
         if (problem.empty()) problem = read.errors.front() + "; counted as the settings recorded it";
       }
       release_list(scratch);
@@ -89,10 +89,10 @@ void put_mode_row(State& s, const char* label, const char* line, int row) {
 // Contacts and points are kept in 32 bits, so a mode past 32767 points is
 // scored right.
 void SCORE(State& s) {
-  STNPARAM& e = s.EFILE;
+  STNPARAM& e = s.settings.EFILE;
   int16_t band_valid = VALIDBAND(s);
   int16_t mode_valid = VALIDMODE(s);
-  if (band_valid && mode_valid) e.CTX[s.BA][s.MO] = s.K;
+  if (band_valid && mode_valid) e.CTX[s.settings.BA][s.settings.MO] = s.list.K;
   e.POWER = s.edition.POWER;
 
   int32_t counts[kBandCount][kModeCount] = {};
@@ -106,21 +106,21 @@ void SCORE(State& s) {
     SUBTOT[m] = CSUM[m] * CMX[m] * e.POWER;
     TOT += SUBTOT[m];
   }
-  char* const lines[kModeCount] = {s.CW, s.SSB, s.FM, s.DIG};
+  char* const lines[kModeCount] = {s.score.CW, s.score.SSB, s.score.FM, s.score.DIG};
   for (int16_t m = 0; m < kModeCount; ++m) {
     char full[128];
     format_mode_line(full, sizeof full, m, counts, CSUM[m], e.POWER, SUBTOT[m]);
-    copy_text(lines[m], sizeof s.CW, fit_to_panel(full).c_str());
+    copy_text(lines[m], sizeof s.score.CW, fit_to_panel(full).c_str());
   }
   char TOTSTR[12];
   std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(TOT));
 
   for (int row = 10; row <= 17; ++row) MSG2LBUF(s, kBlankRow, 7, 3, row);
   MSG2LBUF(s, kHeading, 15, 3, 10);
-  put_mode_row(s, "CW", s.CW, 12);
-  put_mode_row(s, "SSB", s.SSB, 13);
-  put_mode_row(s, "FM", s.FM, 14);
-  put_mode_row(s, "DIG", s.DIG, 15);
+  put_mode_row(s, "CW", s.score.CW, 12);
+  put_mode_row(s, "SSB", s.score.SSB, 13);
+  put_mode_row(s, "FM", s.score.FM, 14);
+  put_mode_row(s, "DIG", s.score.DIG, 15);
   MSG2LBUF(s, kBonusLine, 7, 6, 17);
   MSG2LBUF(s, "NOT", 135, 23, 17);
   MSG2LBUF(s, "Total Score", 15, 58, 17);
@@ -132,5 +132,5 @@ void SCORE(State& s) {
   blanks[79] = '\0';
   MSG2SCR(s, blanks, 7, 1, 25);
   if (!problem.empty()) show_error_line(s, problem);
-  s.console.puttext(3, 10, 78, 17, s.L8SCRBUF);
+  s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF);
 }

@@ -176,7 +176,7 @@ void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, Submissi
   const std::string name = std::string("fd") + BANDI[band] + MODEI[mode] + ".log";
   if (load_submission_log(s, name, read)) {
     int position = 0;
-    for (const CONTACT* c = s.START; c != nullptr; c = c->NEXT) {
+    for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
       SubmissionContact sc;
       sc.contact = *c;
       sc.contact.NEXT = sc.contact.PRIOR = nullptr;

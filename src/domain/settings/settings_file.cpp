@@ -33,13 +33,13 @@ constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOf
 }  // namespace
 
 int16_t VALIDBAND(State& s) {
-  s.BA = index_in(BANDI, s.FIELD[F_BAND].STRBUF);
-  return s.BA < kBandCount ? 1 : 0;
+  s.settings.BA = index_in(BANDI, s.form.FIELD[F_BAND].STRBUF);
+  return s.settings.BA < kBandCount ? 1 : 0;
 }
 
 int16_t VALIDMODE(State& s) {
-  s.MO = index_in(MODEI, s.FIELD[F_MODE].STRBUF);
-  return s.MO < kModeCount ? 1 : 0;
+  s.settings.MO = index_in(MODEI, s.form.FIELD[F_MODE].STRBUF);
+  return s.settings.MO < kModeCount ? 1 : 0;
 }
 
 void encode_settings(const STNPARAM& p, uint8_t* bytes) {
@@ -116,26 +116,26 @@ FileStatus WRPFILE(State& s, const char* FNAME, const uint8_t* BUFFER, int16_t B
 FileStatus SAVEPFILE(State& s) {
   int16_t band_ok = VALIDBAND(s);
   int16_t mode_ok = VALIDMODE(s);
-  STNPARAM& p = s.EFILE;
-  copy_text(p.PCALL, s.FIELD[F_STATION].STRBUF);
-  copy_text(p.PCLAS, s.FIELD[F_CLASS].STRBUF);
-  copy_text(p.PSECT, s.FIELD[F_SECTION].STRBUF);
-  copy_text(p.PBAND, s.FIELD[F_BAND].STRBUF);
-  copy_text(p.PMODE, s.FIELD[F_MODE].STRBUF);
-  copy_text(p.PLOGR, s.FIELD[F_LOGGER].STRBUF);
-  copy_text(p.POPER, s.FIELD[F_OPERATOR].STRBUF);
-  p.PTIMEZONE = s.TIMEZONE;
-  p.PBTIME1 = s.BTIME1;
-  if (band_ok && mode_ok) p.CTX[s.BA][s.MO] = s.K;
-  p.PAX = s.AX;
-  p.PEX = s.EX;
-  p.PCX = s.CX;
-  p.PMX = s.MX;
-  p.PPX = s.PX;
-  p.P1X = s.T1X;
-  p.P9X = s.T9X;
-  p.P5X = s.T5X;
-  p.P3X = s.T3X;
+  STNPARAM& p = s.settings.EFILE;
+  copy_text(p.PCALL, s.form.FIELD[F_STATION].STRBUF);
+  copy_text(p.PCLAS, s.form.FIELD[F_CLASS].STRBUF);
+  copy_text(p.PSECT, s.form.FIELD[F_SECTION].STRBUF);
+  copy_text(p.PBAND, s.form.FIELD[F_BAND].STRBUF);
+  copy_text(p.PMODE, s.form.FIELD[F_MODE].STRBUF);
+  copy_text(p.PLOGR, s.form.FIELD[F_LOGGER].STRBUF);
+  copy_text(p.POPER, s.form.FIELD[F_OPERATOR].STRBUF);
+  p.PTIMEZONE = s.clock.TIMEZONE;
+  p.PBTIME1 = s.rate.BTIME1;
+  if (band_ok && mode_ok) p.CTX[s.settings.BA][s.settings.MO] = s.list.K;
+  p.PAX = s.clock.AX;
+  p.PEX = s.clock.EX;
+  p.PCX = s.clock.CX;
+  p.PMX = s.clock.MX;
+  p.PPX = s.clock.PX;
+  p.P1X = s.clock.T1X;
+  p.P9X = s.clock.T9X;
+  p.P5X = s.clock.T5X;
+  p.P3X = s.clock.T3X;
   uint8_t image[kStnparamSize];
   encode_settings(p, image);
   return WRPFILE(s, kSettingsName, image, kStnparamSize);
@@ -144,7 +144,7 @@ FileStatus SAVEPFILE(State& s) {
 int16_t LOADPFILE(State& s) {
   if (!s.platform.file_exists(kSettingsName)) return 0;
   uint8_t image[kStnparamSize];
-  encode_settings(s.EFILE, image);
+  encode_settings(s.settings.EFILE, image);
   FileStatus read;
   RDPFILE(s, kSettingsName, image, kStnparamSize, &read);
   if (!read.ok && read.error == kNotRegularFile) {
@@ -152,26 +152,26 @@ int16_t LOADPFILE(State& s) {
     show_error_line(s, file_error_text("unable to read", kSettingsName, read.error) + "; built-in settings used");
     return 0;
   }
-  decode_settings(image, kStnparamSize, s.EFILE);
+  decode_settings(image, kStnparamSize, s.settings.EFILE);
 
-  const STNPARAM& p = s.EFILE;
+  const STNPARAM& p = s.settings.EFILE;
   const char* texts[F_OPERATOR + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.FIELD[i].STRBUF, texts[i]);
-  s.TIMEZONE = p.PTIMEZONE;
-  s.BTIME1 = p.PBTIME1;
-  s.AX = p.PAX;
-  s.EX = p.PEX;
-  s.CX = p.PCX;
-  s.MX = p.PMX;
-  s.PX = p.PPX;
-  s.T1X = p.P1X;
-  s.T9X = p.P9X;
-  s.T5X = p.P5X;
-  s.T3X = p.P3X;
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.form.FIELD[i].STRBUF, texts[i]);
+  s.clock.TIMEZONE = p.PTIMEZONE;
+  s.rate.BTIME1 = p.PBTIME1;
+  s.clock.AX = p.PAX;
+  s.clock.EX = p.PEX;
+  s.clock.CX = p.PCX;
+  s.clock.MX = p.PMX;
+  s.clock.PX = p.PPX;
+  s.clock.T1X = p.P1X;
+  s.clock.T9X = p.P9X;
+  s.clock.T5X = p.P5X;
+  s.clock.T3X = p.P3X;
 
   // The texts reach the screen as cells only, whatever bytes the file held.
   for (int i = F_STATION; i <= F_OPERATOR; ++i) {
-    const SCRNPARAM& f = s.FIELD[i];
+    const SCRNPARAM& f = s.form.FIELD[i];
     s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
     s.console.clrscr();
     MSG2SCR(s, f.STRBUF, 15, f.VSX, f.VSY);

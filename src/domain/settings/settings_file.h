@@ -7,6 +7,13 @@
 #include "platform/platform.h"
 #include "domain/settings/stnparam.h"
 
+// The settings in use.
+struct SettingsInUse {
+  STNPARAM EFILE = {};  // the settings record as last read or gathered for the settings file
+  int16_t BA = 0;       // the Band field's index in BANDI, kBandCount when it is none of them
+  int16_t MO = 0;       // the Mode field's index in MODEI, kModeCount when it is none of them
+};
+
 struct State;
 
 extern const char BANDI[kBandCount][4];

@@ -1,0 +1,20 @@
+// The form of the main screen: its fields and the field being handled, and
+// what the entry line (row 22) is working on.
+#pragma once
+
+#include <cstdint>
+
+#include "domain/contacts/contact.h"
+#include "screen/scrnparam.h"
+
+struct Form {
+  SCRNPARAM FIELD[FIELD_COUNT];  // the fields, by FieldIndex: positions, states and texts
+  int16_t N = 0;                 // the field edited now, or next by the entry loop
+};
+
+// The contact the entry line works on.
+struct EntryLine {
+  char CALLTEMP[11] = {};      // the call of the contact found or edited, as it was found
+  CONTACT* CURRENT = nullptr;  // the contact found by the last search, or being edited
+  CONTACT* INFO = nullptr;     // the contact just built from the entry line, null when there was no memory
+};
