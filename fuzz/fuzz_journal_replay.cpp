@@ -4,6 +4,7 @@
 // and it goes only when every change in it is in the log already.
 #include <cstring>
 
+#include "base/crc32.h"
 #include "base/edition.h"
 #include "list_checks.h"
 #include "domain/contacts/contact_list.h"
@@ -43,7 +44,7 @@ bool starts_with(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> kLog = three_contact_log();
-  static const uint32_t kLogCrc = journal_crc32(kLog.data(), kLog.size());
+  static const uint32_t kLogCrc = crc32_of(kLog.data(), kLog.size());
   const std::vector<uint8_t> journal(data, data + size);
 
   // The bytes alone.

@@ -1,5 +1,6 @@
 #include "commands/utilities_menu.h"
 
+#include "base/error_text.h"
 #include "domain/clock/clock.h"
 #include "screen/panel.h"
 #include "domain/logs/log_file.h"

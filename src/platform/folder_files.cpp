@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/error_text.h"
+
 int FileCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t FileCalls::read(int fd, void* bytes, size_t size) { return ::read(fd, bytes, size); }
 ssize_t FileCalls::write(int fd, const void* bytes, size_t size) { return ::write(fd, bytes, size); }

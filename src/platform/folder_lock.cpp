@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/error_text.h"
 #include "platform/folder_files.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error_text.h"
+#include "base/zone_rule.h"
 #include "domain/contacts/contact.h"
 #include "platform/console.h"
 
@@ -23,20 +25,6 @@ enum class StopReason {
   kTerminate,    // SIGTERM or SIGINT from outside
   kQuitKey,      // a quit key while the terminal was too small to show the screen
 };
-
-// The time-zone rule the clock converts with: offset west of UTC in seconds,
-// and whether the US daylight-saving rule applies.
-struct ZoneRule {
-  int32_t timezone;
-  int16_t daylight;
-};
-
-// The program's own reason beside the errno values: a link, FIFO, device or
-// socket where one of the program's files belongs.
-constexpr int kNotRegularFile = -1;
-
-// The words for the error of a FileStatus.
-std::string error_text(int error);
 
 // Outcome of a file operation; error is an errno value (or kNotRegularFile)
 // when ok is false.

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/calendar.h"
+#include "base/zone_rule.h"
 #include "platform/keys.h"
 
 ScriptedPlatform::ScriptedPlatform(std::string folder) : files_(std::move(folder)) {

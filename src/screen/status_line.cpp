@@ -9,10 +9,3 @@ void show_error_line(State& s, const std::string& text) {
   row.resize(80, ' ');
   MSG2SCR(s, row.c_str(), 112, 1, 25);
 }
-
-std::string file_error_text(const std::string& words, const std::string& name, int error) {
-  std::string text = words;
-  if (!name.empty()) text += " " + name;
-  if (error != 0) text += ": " + error_text(error);
-  return text;
-}

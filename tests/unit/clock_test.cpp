@@ -1,6 +1,7 @@
 // The clock: the zone rule between the local wall clock and UTC, the clock
 // pass on the main screen, the key wait, and the system clock of a platform
 // whose own clock runs on UTC.
+#include "base/zone_rule.h"
 #include "domain/clock/clock.h"
 
 #include <gtest/gtest.h>

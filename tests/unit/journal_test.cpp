@@ -1,5 +1,6 @@
 // The journal beside each log: every change of the list survives a crash,
 // and the log files stay as they were written.
+#include "base/crc32.h"
 #include "domain/logs/journal.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST(Journal, WholeLastRecordThatFailsItsCheckIsDamage) {
 TEST(Journal, JournalTornInItsHeaderHeldNothingAndGoes) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(1));
-  const std::vector<uint8_t> header = journal_header(kRecordSize, journal_crc32(log_bytes(1).data(), kRecordSize));
+  const std::vector<uint8_t> header = journal_header(kRecordSize, crc32_of(log_bytes(1).data(), kRecordSize));
   t.folder.write("fd20CW.buf", std::vector<uint8_t>(header.begin(), header.begin() + 7));
   load_current_log(t.state);
   EXPECT_EQ("N1", list_calls(t.state));
@@ -345,7 +346,7 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   ASSERT_TRUE(journal_deleted(t.state, t.state.list.Z));
   const std::vector<uint8_t> saved = t.folder.read("fd20CW.log");
   std::vector<uint8_t> expected =
-      journal_header(static_cast<uint32_t>(saved.size()), journal_crc32(saved.data(), saved.size()));
+      journal_header(static_cast<uint32_t>(saved.size()), crc32_of(saved.data(), saved.size()));
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   ASSERT_EQ(kHeaderBytes + kDeletedBytes, journal.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), journal.begin()));

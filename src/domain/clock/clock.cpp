@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/calendar.h"
+#include "base/zone_rule.h"
 #include "domain/clock/rate_meter.h"
 #include "screen/primitives.h"
 #include "screen/state.h"

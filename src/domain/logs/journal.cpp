@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/crc32.h"
+#include "base/error_text.h"
 #include "base/little_endian.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
@@ -33,7 +35,7 @@ std::vector<uint8_t> frame(JournalRecord type, const std::vector<uint8_t>& paylo
   out.push_back(static_cast<uint8_t>(type));
   out.push_back(static_cast<uint8_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());
-  put_u32(out, journal_crc32(out.data(), out.size()));
+  put_u32(out, crc32_of(out.data(), out.size()));
   return out;
 }
 
@@ -65,7 +67,7 @@ void note_base(State& s) {
   s.journal.base_crc = 0;
   if (!s.journal.file.empty() && s.platform.read_file(log_of(s.journal.file), bytes).ok) {
     s.journal.base_length = static_cast<uint32_t>(bytes.size());
-    s.journal.base_crc = journal_crc32(bytes.data(), bytes.size());
+    s.journal.base_crc = crc32_of(bytes.data(), bytes.size());
   }
 }
 
@@ -128,7 +130,7 @@ std::vector<Record> split_records(const std::vector<uint8_t>& journal, ReplayRes
       break;
     }
     // A journal of a version this program does not read is not its log's.
-    if (journal_crc32(record, size - 4) != get_u32(record + size - 4) ||
+    if (crc32_of(record, size - 4) != get_u32(record + size - 4) ||
         (records.empty() && record[2] != kJournalVersion)) {
       result.kept_aside = true;
       break;
@@ -228,23 +230,6 @@ void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, Repla
 }
 
 }  // namespace
-
-uint32_t journal_crc32(const uint8_t* data, size_t size) {
-  static const auto kTable = [] {
-    struct Table {
-      uint32_t entry[256];
-    } table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table.entry[i] = c;
-    }
-    return table;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i) crc = kTable.entry[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
-}
 
 std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc) {
   std::vector<uint8_t> payload{kJournalVersion};
@@ -382,7 +367,7 @@ void end_journal(State& s) {
 void journal_saving(State& s, const std::vector<uint8_t>& log) {
   if (s.journal.file.empty() || !s.journal.refusal.empty() || !s.journal.has_header) return;
   const std::vector<uint8_t> mark =
-      journal_saved_mark(static_cast<uint32_t>(log.size()), journal_crc32(log.data(), log.size()));
+      journal_saved_mark(static_cast<uint32_t>(log.size()), crc32_of(log.data(), log.size()));
   FileStatus status = s.platform.append_file(s.journal.file, mark);
   // A piece of the mark may be left at the end, and no change may follow
   // it: the journal stops until a save ends it. Without the mark the save

@@ -72,7 +72,6 @@ bool journal_deleted(State& s, int index);
 // described is damage. A journal need hold no 'S' mark: without one its
 // changes follow its header.
 enum class JournalRecord : uint8_t { kHeader = 'H', kLogged = 'A', kEdited = 'E', kDeleted = 'D', kSaved = 'S' };
-uint32_t journal_crc32(const uint8_t* data, size_t size);
 std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc);
 std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc);
 // Applies journal bytes to the list; the same rules as replay_journal, without

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/error_text.h"
 #include "base/little_endian.h"
 #include "domain/contacts/contact_list.h"
 #include "screen/primitives.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "base/error_text.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/crc32.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
@@ -127,7 +128,7 @@ bool replay_over_list(State& s, const std::string& log_name, const std::vector<u
     read.errors.push_back(failure_text(name, status.error));
     return false;
   }
-  const uint32_t crc = journal_crc32(log_bytes.data(), log_bytes.size());
+  const uint32_t crc = crc32_of(log_bytes.data(), log_bytes.size());
   ReplayResult result = apply_journal(s, journal, static_cast<uint32_t>(log_bytes.size()), crc, nullptr);
   if (!result.message.empty()) {
     read.errors.push_back(name + ": " + result.message);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/error_text.h"
 #include "base/little_endian.h"
 #include "platform/console.h"
 #include "screen/primitives.h"

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/calendar.h"
+#include "base/zone_rule.h"
 #include "platform/keys.h"
 #include "platform/terminal/terminal_curses.h"
 #include "platform/terminal/terminal_keyboard.h"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/zone_rule.h"
 #include "platform/terminal/terminal_platform.h"
 
 namespace {
