@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/edition.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
@@ -18,7 +19,6 @@
 #include "platform/scripted_platform.h"
 #include "screen/state.h"
 #include "support/temp_folder.h"
-#include "base/text.h"
 
 namespace {
 

@@ -58,9 +58,12 @@ int main(int argc, char** argv) {
   int rounds = 200;
   std::string binary = QVORAK_BIN;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--contacts") == 0) contacts = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--binary") == 0) binary = argv[i + 1];
+    if (std::strcmp(argv[i], "--contacts") == 0)
+      contacts = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--rounds") == 0)
+      rounds = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--binary") == 0)
+      binary = argv[i + 1];
   }
 
   TempFolder folder;
@@ -92,8 +95,9 @@ int main(int argc, char** argv) {
     t.settle(20);
     const auto start = std::chrono::steady_clock::now();
     t.send("\r");
-    const bool answered = dupe ? t.wait_until([&] { return t.row_text(22, 3, 7) == "Dupe!"; })
-                               : t.wait_until([&] { return t.row_text(22, 3, 2 + static_cast<int>(serial.size())) == serial; });
+    const bool answered =
+        dupe ? t.wait_until([&] { return t.row_text(22, 3, 7) == "Dupe!"; })
+             : t.wait_until([&] { return t.row_text(22, 3, 2 + static_cast<int>(serial.size())) == serial; });
     const double ms = elapsed_ms(start);
     if (!answered) {
       std::fprintf(stderr, "keystroke_latency: no answer in round %d\n%s", round, t.screen_text().c_str());

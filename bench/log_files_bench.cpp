@@ -6,12 +6,12 @@
 #include <string>
 
 #include "base/edition.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "platform/scripted_platform.h"
 #include "screen/state.h"
 #include "support/temp_folder.h"
-#include "base/text.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "base/crc32.h"
 #include "base/edition.h"
-#include "list_checks.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
+#include "list_checks.h"
 #include "memory_platform.h"
 #include "screen/state.h"
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "base/edition.h"
-#include "screen/panel.h"
-#include "list_checks.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
+#include "list_checks.h"
 #include "memory_platform.h"
+#include "screen/panel.h"
 #include "screen/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "base/edition.h"
-#include "screen/main_screen.h"
-#include "list_checks.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
-#include "memory_platform.h"
 #include "domain/settings/settings_file.h"
+#include "list_checks.h"
+#include "memory_platform.h"
+#include "screen/main_screen.h"
 #include "screen/state.h"
 
 namespace {

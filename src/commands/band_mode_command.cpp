@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "screen/panel.h"
+#include "commands/station_commands.h"
 #include "domain/logs/log_saving.h"
+#include "domain/settings/settings_file.h"
 #include "platform/console.h"
 #include "screen/field_editor.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
-#include "commands/station_commands.h"
-#include "domain/settings/settings_file.h"
 #include "screen/state.h"
 
 namespace {

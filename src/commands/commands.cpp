@@ -1,11 +1,11 @@
 #include "commands/commands.h"
 
-#include "commands/time_zone.h"
 #include "commands/band_mode_command.h"
-#include "screen/primitives.h"
 #include "commands/quit_command.h"
 #include "commands/station_commands.h"
+#include "commands/time_zone.h"
 #include "commands/utilities_menu.h"
+#include "screen/primitives.h"
 #include "screen/state.h"
 
 namespace {

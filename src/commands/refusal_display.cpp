@@ -6,8 +6,8 @@
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/primitives.h"
-#include "screen/status_line.h"
 #include "screen/state.h"
+#include "screen/status_line.h"
 
 namespace {
 

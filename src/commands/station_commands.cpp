@@ -7,10 +7,14 @@
 
 CommandEnd command_end_of(Flow flow, CommandEnd when_done) {
   switch (flow) {
-    case Flow::kQuit: return CommandEnd::kQuit;
-    case Flow::kStop: return CommandEnd::kStop;
-    case Flow::kRestart: return CommandEnd::kRestart;
-    case Flow::kDone: break;
+    case Flow::kQuit:
+      return CommandEnd::kQuit;
+    case Flow::kStop:
+      return CommandEnd::kStop;
+    case Flow::kRestart:
+      return CommandEnd::kRestart;
+    case Flow::kDone:
+      break;
   }
   return when_done;
 }

@@ -2,17 +2,17 @@
 
 #include "base/error_text.h"
 #include "domain/clock/clock.h"
-#include "screen/panel.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
-#include "platform/platform.h"
 #include "domain/reports/export.h"
 #include "domain/reports/printed_log.h"
 #include "domain/reports/score.h"
+#include "platform/platform.h"
 #include "screen/command_line.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
-#include "screen/status_line.h"
 #include "screen/state.h"
+#include "screen/status_line.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "domain/clock/clock.h"
 #include "entry/entry_loop.h"
-#include "screen/panel.h"
 #include "platform/platform.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
 

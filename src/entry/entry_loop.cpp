@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "domain/clock/clock.h"
-#include "entry/dupe_display.h"
-#include "screen/panel.h"
+#include "base/text.h"
 #include "commands/refusal_display.h"
-#include "domain/logs/change_refusal.h"
+#include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
+#include "domain/logs/change_refusal.h"
 #include "domain/logs/journal.h"
+#include "entry/dupe_display.h"
 #include "platform/platform.h"
 #include "screen/field_editor.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <ctime>
 #include <string>
 
-#include "entry/startup.h"
 #include "domain/logs/program_files.h"
+#include "domain/reports/submission.h"
+#include "entry/startup.h"
 #include "platform/folder_files.h"
 #include "platform/folder_lock.h"
 #include "platform/terminal/terminal_platform.h"
-#include "domain/reports/submission.h"
 #include "screen/state.h"
 
 #ifndef VORAK_VERSION

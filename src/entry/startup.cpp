@@ -1,13 +1,13 @@
 #include "entry/startup.h"
 
-#include "screen/banner.h"
+#include "domain/logs/log_saving.h"
+#include "domain/settings/settings_file.h"
 #include "entry/entry_loop.h"
+#include "platform/platform.h"
+#include "screen/banner.h"
 #include "screen/main_screen.h"
 #include "screen/panel.h"
-#include "domain/logs/log_saving.h"
-#include "platform/platform.h"
 #include "screen/primitives.h"
-#include "domain/settings/settings_file.h"
 #include "screen/state.h"
 
 // Waits for one key without running the clock and discards it, the scan

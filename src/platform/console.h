@@ -68,9 +68,7 @@ class Console {
  private:
   void scroll_window_up();
   uint8_t* cell(int column, int row) { return &cells_[((row - 1) * kScreenColumns + column - 1) * 2]; }
-  const uint8_t* cell(int column, int row) const {
-    return &cells_[((row - 1) * kScreenColumns + column - 1) * 2];
-  }
+  const uint8_t* cell(int column, int row) const { return &cells_[((row - 1) * kScreenColumns + column - 1) * 2]; }
 
   std::array<uint8_t, kScreenBytes> cells_;
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;

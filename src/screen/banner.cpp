@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "screen/screen_row.h"
 #include "screen/primitives.h"
+#include "screen/screen_row.h"
 #include "screen/state.h"
 
 using namespace cp437;
@@ -43,12 +43,8 @@ struct NoticeLine {
 };
 
 constexpr NoticeLine kNotice[] = {
-    {12, 16, "CQ FD CQ \x04 CQ FD CQ"},
-    {13, 12, "A contest logger for"},
-    {14, 12, "amateur radio Field Day:"},
-    {16, 12, "one operating position,"},
-    {18, 12, "dupes checked as typed,"},
-    {19, 12, "UTC clock and rate."},
+    {12, 16, "CQ FD CQ \x04 CQ FD CQ"},  {13, 12, "A contest logger for"},    {14, 12, "amateur radio Field Day:"},
+    {16, 12, "one operating position,"}, {18, 12, "dupes checked as typed,"}, {19, 12, "UTC clock and rate."},
 };
 
 constexpr const char* kPrompt = "See VORAK.DOC for installation and operation.  ENTER to continue...";
@@ -58,21 +54,34 @@ bool has_inner_sides(int row) { return row >= 5 && row <= 20 && row != 10; }
 ScreenRow banner_row(const Edition& e, int row) {
   ScreenRow r;
   if (row == 1) return r;
-  if (row == 2) return r.at(1, std::string(1, kDoubleTopLeft)).fill(2, 79, kDoubleHorizontal).at(80, std::string(1, kDoubleTopRight));
+  if (row == 2)
+    return r.at(1, std::string(1, kDoubleTopLeft))
+        .fill(2, 79, kDoubleHorizontal)
+        .at(80, std::string(1, kDoubleTopRight));
   if (row == 24)
-    return r.at(1, std::string(1, kDoubleBottomLeft)).fill(2, 79, kDoubleHorizontal).at(80, std::string(1, kDoubleBottomRight));
+    return r.at(1, std::string(1, kDoubleBottomLeft))
+        .fill(2, 79, kDoubleHorizontal)
+        .at(80, std::string(1, kDoubleBottomRight));
   if (row == 25) return r.at(8, kPrompt).at(75, std::string(1, kLightShade));
   r.at(1, std::string(1, kDoubleVertical)).at(80, std::string(1, kDoubleVertical));
-  if (row == 4) r.at(9, std::string(1, kDownSingleTopLeft)).fill(10, 35, kDoubleHorizontal).at(36, std::string(1, kDownSingleTopRight));
+  if (row == 4)
+    r.at(9, std::string(1, kDownSingleTopLeft))
+        .fill(10, 35, kDoubleHorizontal)
+        .at(36, std::string(1, kDownSingleTopRight));
   if (row == 5) r.at(9, std::string(1, kVertical)).at(36, std::string(1, kLeftTee)).at(37, std::string(1, kTopRight));
   if (has_inner_sides(row) && row != 5)
     r.at(9, std::string(1, kVertical)).at(36, std::string(1, kVertical)).at(37, std::string(1, kVertical));
   if (row == 10)
-    r.at(9, std::string(1, kSingleLeftDoubleTee)).fill(10, 35, kDoubleHorizontal).at(36, std::string(1, kSingleRightDoubleTee))
+    r.at(9, std::string(1, kSingleLeftDoubleTee))
+        .fill(10, 35, kDoubleHorizontal)
+        .at(36, std::string(1, kSingleRightDoubleTee))
         .at(37, std::string(1, kVertical));
   if (row == 21)
-    r.at(9, std::string(1, kUpSingleBottomLeft)).at(10, std::string(1, kDoubleDownTee)).fill(11, 35, kDoubleHorizontal)
-        .at(36, std::string(1, kUpSingleBottomRight)).at(37, std::string(1, kVertical));
+    r.at(9, std::string(1, kUpSingleBottomLeft))
+        .at(10, std::string(1, kDoubleDownTee))
+        .fill(11, 35, kDoubleHorizontal)
+        .at(36, std::string(1, kUpSingleBottomRight))
+        .at(37, std::string(1, kVertical));
   if (row == 22) r.at(10, std::string(1, kBottomLeft)).fill(11, 36, kHorizontal).at(37, std::string(1, kBottomRight));
   if (row == 6) r.at(e.spaced_column, e.spaced_name);
   if (row == 7) r.at(48, std::string(e.banner_name) + " (c) its authors. Anyone");

@@ -5,8 +5,7 @@
 
 namespace {
 
-constexpr const char* kCommandLine =
-    " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
+constexpr const char* kCommandLine = " ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ";
 
 struct Highlight {
   const char* text;
@@ -18,8 +17,7 @@ constexpr Highlight kHighlights[] = {
     {"Q", 45},  {"R", 52}, {"S", 58}, {"T", 65}, {"U", 73},
 };
 
-constexpr const char* kBlankRow =
-    "                                                                                ";
+constexpr const char* kBlankRow = "                                                                                ";
 
 }  // namespace
 

@@ -1,12 +1,12 @@
 // The keys of the field editor that are not typed: editing, finishing,
 // the panel keys and the command keys, as tables of key and action.
-#include "screen/panel.h"
+#include "commands/commands.h"
+#include "commands/quit_command.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "commands/commands.h"
 #include "screen/field_edit.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
-#include "commands/quit_command.h"
 #include "screen/state.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "domain/clock/clock.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
 #include "screen/field_table.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 
@@ -42,7 +42,10 @@ uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z'
 }  // namespace
 
 FieldEdit::FieldEdit(State& state, int16_t field_index)
-    : s(state), index(field_index), field(state.form.FIELD[field_index]), w(field_width(state.form.FIELD[field_index])) {}
+    : s(state),
+      index(field_index),
+      field(state.form.FIELD[field_index]),
+      w(field_width(state.form.FIELD[field_index])) {}
 
 void FieldEdit::move_to(int cell) {
   c = cell;

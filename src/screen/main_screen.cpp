@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "screen/screen_row.h"
 #include "screen/command_line.h"
 #include "screen/primitives.h"
+#include "screen/screen_row.h"
 #include "screen/state.h"
 
 using namespace cp437;
@@ -17,38 +17,75 @@ ScreenRow main_row(const Edition& e, int row) {
   ScreenRow r;
   switch (row) {
     case 1:
-      return r.at(1, ch(kTopLeft)).fill(2, e.left_rule_end, kHorizontal).at(e.title_column, e.title)
-          .fill(e.right_rule_start, 78, kHorizontal).at(79, ch(kTopRight));
+      return r.at(1, ch(kTopLeft))
+          .fill(2, e.left_rule_end, kHorizontal)
+          .at(e.title_column, e.title)
+          .fill(e.right_rule_start, 78, kHorizontal)
+          .at(79, ch(kTopRight));
     case 2:
     case 4:
       return r.at(1, ch(kVertical)).at(79, ch(kVertical));
     case 3:
       return r.at(1, ch(kVertical)).at(3, "Station:").at(35, "Class:").at(61, "Section:").at(79, ch(kVertical));
     case 5:
-      return r.at(1, ch(kVertical)).at(3, "Band:").at(14, "Mode:").at(25, "Logger:").at(42, "Operator:")
-          .at(61, "Contacts:").at(79, ch(kVertical));
+      return r.at(1, ch(kVertical))
+          .at(3, "Band:")
+          .at(14, "Mode:")
+          .at(25, "Logger:")
+          .at(42, "Operator:")
+          .at(61, "Contacts:")
+          .at(79, ch(kVertical));
     case 6:
       return r.at(1, ch(kBottomLeft)).fill(2, 78, kHorizontal).at(79, ch(kBottomRight));
     case 8:
-      return r.at(1, ch(kDownSingleTopLeft)).fill(2, 31, kDoubleHorizontal).at(33, "Last 8 Contacts")
-          .fill(49, 78, kDoubleHorizontal).at(79, ch(kDownSingleTopRight));
+      return r.at(1, ch(kDownSingleTopLeft))
+          .fill(2, 31, kDoubleHorizontal)
+          .at(33, "Last 8 Contacts")
+          .fill(49, 78, kDoubleHorizontal)
+          .at(79, ch(kDownSingleTopRight));
     case 18:
       return r.at(1, ch(kUpSingleBottomLeft)).fill(2, 78, kDoubleHorizontal).at(79, ch(kUpSingleBottomRight));
     case 20:
-      return r.at(1, ch(kTopLeft)).fill(2, 20, kHorizontal).at(22, "This Contact").fill(35, 52, kHorizontal)
-          .at(53, ch(kTopRight)).at(55, ch(kTopLeft)).fill(56, 59, kHorizontal).at(61, "GMT")
-          .fill(65, 69, kHorizontal).at(70, ch(kTopRight)).at(72, ch(kTopLeft)).at(73, "\x9F(c/t)")
+      return r.at(1, ch(kTopLeft))
+          .fill(2, 20, kHorizontal)
+          .at(22, "This Contact")
+          .fill(35, 52, kHorizontal)
+          .at(53, ch(kTopRight))
+          .at(55, ch(kTopLeft))
+          .fill(56, 59, kHorizontal)
+          .at(61, "GMT")
+          .fill(65, 69, kHorizontal)
+          .at(70, ch(kTopRight))
+          .at(72, ch(kTopLeft))
+          .at(73, "\x9F(c/t)")
           .at(79, ch(kTopRight));
     case 21:
-      return r.at(1, ch(kVertical)).at(53, ch(kVertical)).at(55, ch(kVertical)).at(70, ch(kVertical))
-          .at(72, ch(kVertical)).at(79, ch(kVertical));
+      return r.at(1, ch(kVertical))
+          .at(53, ch(kVertical))
+          .at(55, ch(kVertical))
+          .at(70, ch(kVertical))
+          .at(72, ch(kVertical))
+          .at(79, ch(kVertical));
     case 22:
-      return r.at(1, ch(kVertical)).at(3, "Search").at(10, "Call:").at(27, "Class:").at(39, "Section:")
-          .at(53, ch(kVertical)).at(55, ch(kVertical)).at(70, ch(kVertical)).at(72, ch(kVertical))
+      return r.at(1, ch(kVertical))
+          .at(3, "Search")
+          .at(10, "Call:")
+          .at(27, "Class:")
+          .at(39, "Section:")
+          .at(53, ch(kVertical))
+          .at(55, ch(kVertical))
+          .at(70, ch(kVertical))
+          .at(72, ch(kVertical))
           .at(79, ch(kVertical));
     case 23:
-      return r.at(1, ch(kBottomLeft)).fill(2, 52, kHorizontal).at(53, ch(kBottomRight)).at(55, ch(kBottomLeft))
-          .fill(56, 69, kHorizontal).at(70, ch(kBottomRight)).at(72, ch(kBottomLeft)).fill(73, 78, kHorizontal)
+      return r.at(1, ch(kBottomLeft))
+          .fill(2, 52, kHorizontal)
+          .at(53, ch(kBottomRight))
+          .at(55, ch(kBottomLeft))
+          .fill(56, 69, kHorizontal)
+          .at(70, ch(kBottomRight))
+          .at(72, ch(kBottomLeft))
+          .fill(73, 78, kHorizontal)
           .at(79, ch(kBottomRight));
     default:
       if (row >= 9 && row <= 17) return r.at(1, ch(kVertical)).at(79, ch(kVertical));

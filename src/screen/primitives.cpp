@@ -36,6 +36,8 @@ void SCR2STR(char* destination, const uint8_t* cells) {
 
 void CUROFF(State& s) { s.console.set_cursor(false, s.console.cursor_shape()); }
 
-void CURON(State& s) { s.console.set_cursor(true, s.switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock); }
+void CURON(State& s) {
+  s.console.set_cursor(true, s.switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
+}
 
 void BEEP(State& s) { s.console.beep(); }

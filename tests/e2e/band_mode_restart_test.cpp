@@ -6,10 +6,10 @@
 #include <csignal>
 #include <string>
 
-#include "e2e/pty_terminal.h"
-#include "domain/settings/settings_file.h"
-#include "support/temp_folder.h"
 #include "base/text.h"
+#include "domain/settings/settings_file.h"
+#include "e2e/pty_terminal.h"
+#include "support/temp_folder.h"
 
 namespace {
 

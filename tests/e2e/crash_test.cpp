@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "base/edition.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_saving.h"
+#include "e2e/pty_terminal.h"
 #include "platform/scripted_platform.h"
 #include "screen/state.h"
 #include "support/temp_folder.h"
-#include "base/text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "domain/contacts/contact.h"
+#include "domain/logs/log_file.h"
 #include "e2e/pty_terminal.h"
 #include "e2e/terminfo_strings.h"
-#include "domain/logs/log_file.h"
 #include "support/temp_folder.h"
 
 namespace {

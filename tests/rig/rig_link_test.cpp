@@ -21,8 +21,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/rig/hamlib_rig_link.h"
 #include "domain/settings/rig_bands.h"
+#include "platform/rig/hamlib_rig_link.h"
 #include "support/rigctld_process.h"
 #include "support/temp_folder.h"
 

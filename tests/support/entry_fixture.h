@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "entry/entry_loop.h"
-#include "screen/main_screen.h"
-#include "screen/panel.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
+#include "entry/entry_loop.h"
+#include "screen/main_screen.h"
+#include "screen/panel.h"
 #include "screen/primitives.h"
 #include "support/session.h"
-#include "base/text.h"
 
 // The call of the i-th contact (0 for the oldest) of fill_log.
 inline std::string call_of(int i) { return "N" + std::to_string(i + 1) + "Q"; }

@@ -15,17 +15,28 @@
 
 char attribute_letter(uint8_t attribute) {
   switch (attribute) {
-    case 7: return '.';
-    case 15: return 'B';
-    case 14: return 'Y';
-    case 112: return 'R';
-    case 135: return 'k';
-    case 143: return 'K';
-    case 4: return '4';
-    case 6: return '6';
-    case 1: return 'u';
-    case 0x20: return '_';
-    default: return '?';
+    case 7:
+      return '.';
+    case 15:
+      return 'B';
+    case 14:
+      return 'Y';
+    case 112:
+      return 'R';
+    case 135:
+      return 'k';
+    case 143:
+      return 'K';
+    case 4:
+      return '4';
+    case 6:
+      return '6';
+    case 1:
+      return 'u';
+    case 0x20:
+      return '_';
+    default:
+      return '?';
   }
 }
 

@@ -1,11 +1,12 @@
 #include "support/temp_folder.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 
 TempFolder::TempFolder() {
   char pattern[] = "/tmp/vorak-test-XXXXXX";

@@ -1,7 +1,6 @@
 // The clock: the zone rule between the local wall clock and UTC, the clock
 // pass on the main screen, the key wait, and the system clock of a platform
 // whose own clock runs on UTC.
-#include "base/zone_rule.h"
 #include "domain/clock/clock.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +12,9 @@
 #include <vector>
 
 #include "base/calendar.h"
-#include "platform/system_clock.h"
+#include "base/zone_rule.h"
 #include "platform/keys.h"
+#include "platform/system_clock.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "domain/settings/settings_file.h"
 #include "entry/startup.h"
 #include "platform/keys.h"
-#include "domain/settings/settings_file.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"
 #include "support/screen_text.h"
@@ -165,7 +165,7 @@ TEST(Commands, OverwriteOf160With15LeavesARefused150) {
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
   EXPECT_STREQ("160", e.t.state.form.FIELD[F_BAND].STRBUF);  // the refused value is never taken
-  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);               // the band list
+  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);                    // the band list
   EXPECT_EQ(1, bells);
   EXPECT_STREQ("160", e.settings().PBAND);  // saved as the change from 160 began
 }

@@ -1,7 +1,8 @@
 // The text window of the screen: cursor, writing, clearing, rectangles.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "support/screen_text.h"
 
 TEST(Console, WindowCoordinatesAreRelative) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "domain/clock/clock.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
-#include "base/text.h"
 
 namespace {
 

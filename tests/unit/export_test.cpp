@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "base/text.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ std::map<std::string, std::string> folder_contents(const Session& t) {
 // The list as bytes of its contacts, links included, in list order.
 std::string list_image(const State& s) {
   std::string image;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) image.append(reinterpret_cast<const char*>(c), sizeof *c);
+  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT)
+    image.append(reinterpret_cast<const char*>(c), sizeof *c);
   return image;
 }
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "platform/keys.h"
 #include "screen/primitives.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "base/text.h"
 
 namespace {
 

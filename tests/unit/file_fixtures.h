@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "domain/contacts/contact.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "platform/platform.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 // The bytes of tests/fixtures/<name>: hex pairs, "#" starts a comment.
 inline std::vector<uint8_t> hex_fixture(const std::string& name) {

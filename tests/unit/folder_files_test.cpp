@@ -13,11 +13,11 @@
 #include <map>
 #include <set>
 
-#include "entry/startup.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
-#include "platform/folder_lock.h"
 #include "domain/settings/settings_file.h"
+#include "entry/startup.h"
+#include "platform/folder_lock.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

@@ -1,6 +1,5 @@
 // The journal beside each log: every change of the list survives a crash,
 // and the log files stay as they were written.
-#include "base/crc32.h"
 #include "domain/logs/journal.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +10,9 @@
 #include <csignal>
 #include <functional>
 
-#include "entry/startup.h"
+#include "base/crc32.h"
 #include "domain/logs/log_saving.h"
+#include "entry/startup.h"
 #include "screen/status_line.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
 #include "screen/primitives.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
-#include "base/text.h"
 
 namespace {
 

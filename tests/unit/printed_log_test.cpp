@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
-#include "base/text.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "entry/startup.h"
 #include "domain/logs/change_refusal.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
+#include "entry/startup.h"
 #include "platform/keys.h"
 #include "support/entry_fixture.h"
 #include "support/log_calls.h"

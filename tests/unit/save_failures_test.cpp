@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <set>
 
-#include "entry/startup.h"
-#include "domain/logs/log_saving.h"
 #include "commands/quit_command.h"
+#include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
+#include "entry/startup.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

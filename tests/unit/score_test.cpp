@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "base/text.h"
 #include "unit/file_fixtures.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/startup.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
+#include "entry/startup.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "screen/banner.h"
-#include "screen/main_screen.h"
 #include "entry/startup.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "screen/banner.h"
+#include "screen/main_screen.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 

@@ -44,8 +44,11 @@ TEST_P(StartupScreens, MainScreenAfterTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, StartupScreens,
-                         ::testing::Values(EditionCase{&QRP_EDITION, "qrp"}, EditionCase{&STANDARD_EDITION, "standard"}),
-                         [](const ::testing::TestParamInfo<EditionCase>& param_info) { return std::string(param_info.param.name); });
+                         ::testing::Values(EditionCase{&QRP_EDITION, "qrp"},
+                                           EditionCase{&STANDARD_EDITION, "standard"}),
+                         [](const ::testing::TestParamInfo<EditionCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // A few cells checked against the layout directly, apart from the golden files.
 TEST(StartupScreens, TitlesEndAtColumn48) {

@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
+#include "base/text.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/reports/submission.h"
 #include "submission_fixture.h"
 #include "support/session.h"
-#include "base/text.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "domain/reports/score.h"
 #include "domain/reports/submission.h"
 #include "domain/settings/settings_file.h"
 #include "submission_fixture.h"
 #include "support/screen_text.h"
 #include "support/session.h"
-#include "base/text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "domain/clock/clock.h"
-#include "screen/main_screen.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
+#include "screen/main_screen.h"
 #include "screen/state.h"
 #include "support/screen_text.h"
 #include "support/temp_folder.h"
@@ -55,7 +55,8 @@ struct Selection {
   }
   std::vector<int> marks() const {
     const State& s = state;
-    return {s.clock.AX, s.clock.CX, s.clock.EX, s.clock.MX, s.clock.PX, s.clock.T1X, s.clock.T9X, s.clock.T5X, s.clock.T3X};
+    return {s.clock.AX,  s.clock.CX,  s.clock.EX,  s.clock.MX, s.clock.PX,
+            s.clock.T1X, s.clock.T9X, s.clock.T5X, s.clock.T3X};
   }
 
   TempFolder folder;

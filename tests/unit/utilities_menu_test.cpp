@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "domain/settings/settings_file.h"
 #include "entry/startup.h"
 #include "platform/keys.h"
-#include "domain/settings/settings_file.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
 #include "unit/file_fixtures.h"

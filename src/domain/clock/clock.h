@@ -2,10 +2,10 @@
 // key wait that runs it while no key is waiting.
 #pragma once
 
-#include "platform/platform.h"
-
 #include <cstdint>
 #include <ctime>
+
+#include "platform/platform.h"
 
 // The UTC clock: the time-zone rule of the computer's clock, the last
 // reading and its texts.
@@ -14,14 +14,14 @@ struct Clock {
   Clock(const Clock&) = delete;  // TIMEPTR points into the clock itself
   Clock& operator=(const Clock&) = delete;
 
-  int32_t TIMEZONE = 18000;      // the computer's clock: seconds west of UTC
-  int16_t DAYLIGHT = 1;          // 1: the computer's clock keeps the US daylight-saving rule
-  int64_t SECSNOW = 0;           // the last reading, seconds since 1970 UTC; 64 bits, so the clock runs past 2038
-  struct tm TIMEREC = {};        // the last reading broken down into UTC fields
+  int32_t TIMEZONE = 18000;       // the computer's clock: seconds west of UTC
+  int16_t DAYLIGHT = 1;           // 1: the computer's clock keeps the US daylight-saving rule
+  int64_t SECSNOW = 0;            // the last reading, seconds since 1970 UTC; 64 bits, so the clock runs past 2038
+  struct tm TIMEREC = {};         // the last reading broken down into UTC fields
   struct tm* TIMEPTR = &TIMEREC;  // the breakdown that the clock's readers use
-  char TIMES[20] = {};           // "hh:mm:ss" of the last reading (the panel writes a contact's time here too)
-  char DATES[20] = {};           // "mm-dd-yy" of the last reading (and of a contact's date)
-  char DAYS[10] = {};            // the day's name, "Sun" to "Sat"
+  char TIMES[20] = {};            // "hh:mm:ss" of the last reading (the panel writes a contact's time here too)
+  char DATES[20] = {};            // "mm-dd-yy" of the last reading (and of a contact's date)
+  char DAYS[10] = {};             // the day's name, "Sun" to "Sat"
   // The marks of the time zones on the zone line of Alt-T: 128 on the zone
   // chosen (it blinks), 0 on the others. -10, -9, Pacific, Mountain,
   // Central, Eastern, Atlantic, -3; T5X has no zone on the line: the

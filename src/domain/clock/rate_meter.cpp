@@ -14,8 +14,8 @@ int PROJ(State& s) {
   s.rate.BTIME2 = s.platform.ticks_of_day(zone_rule(s));
   // A start time from a settings file can be any 32-bit value: the
   // differences are formed in 64 bits and kept as the 32-bit values they give.
-  const int64_t elapsed =
-      s.rate.BTIME2 > s.rate.BTIME1 ? int64_t{s.rate.BTIME2} - s.rate.BTIME1 : int64_t{s.rate.BTIME2} + kTicksPerDay - s.rate.BTIME1;
+  const int64_t elapsed = s.rate.BTIME2 > s.rate.BTIME1 ? int64_t{s.rate.BTIME2} - s.rate.BTIME1
+                                                        : int64_t{s.rate.BTIME2} + kTicksPerDay - s.rate.BTIME1;
   s.rate.BTIME3 = static_cast<int32_t>(static_cast<uint32_t>(elapsed));
   if (s.rate.BTIME3 > kSettlingTicks && s.list.K > 2) {
     // In 64 bits, so a log of more than 1365 contacts still gets its projection.

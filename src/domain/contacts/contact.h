@@ -9,15 +9,15 @@
 struct CONTACT {
   char OPERATOR[8];  // at most 7 characters and NUL
   char LOGGER[8];
-  char CALL[11];     // at most 10 characters and NUL
-  char CLASS[5];     // at most 4 characters and NUL
+  char CALL[11];  // at most 10 characters and NUL
+  char CLASS[5];  // at most 4 characters and NUL
   char SECTION[5];
-  int8_t OUTHR;      // UTC hour, 0 to 23
+  int8_t OUTHR;  // UTC hour, 0 to 23
   int8_t OUTMN;
   int8_t OUTSE;
-  int8_t OUTMM;      // month, 1 to 12
-  int8_t OUTDD;      // day of the month
-  uint8_t OUTYY;     // years since 1900; unsigned so that 2028 to 2155 fit
-  CONTACT* NEXT;     // the next more recent contact; null at the tail
-  CONTACT* PRIOR;    // the next older contact; null at the head
+  int8_t OUTMM;    // month, 1 to 12
+  int8_t OUTDD;    // day of the month
+  uint8_t OUTYY;   // years since 1900; unsigned so that 2028 to 2155 fit
+  CONTACT* NEXT;   // the next more recent contact; null at the tail
+  CONTACT* PRIOR;  // the next older contact; null at the head
 };

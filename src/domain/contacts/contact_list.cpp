@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 void BLDDBASE(State& s) {
   s.entry.INFO = s.platform.obtain_contact();

@@ -1,9 +1,9 @@
 #include "domain/logs/change_refusal.h"
 
+#include "base/text.h"
 #include "domain/logs/log_file.h"
 #include "domain/settings/settings_file.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 

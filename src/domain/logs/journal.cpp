@@ -6,12 +6,12 @@
 #include "base/crc32.h"
 #include "base/error_text.h"
 #include "base/little_endian.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "platform/platform.h"
-#include "screen/status_line.h"
 #include "screen/state.h"
-#include "base/text.h"
+#include "screen/status_line.h"
 
 namespace {
 
@@ -130,8 +130,7 @@ std::vector<Record> split_records(const std::vector<uint8_t>& journal, ReplayRes
       break;
     }
     // A journal of a version this program does not read is not its log's.
-    if (crc32_of(record, size - 4) != get_u32(record + size - 4) ||
-        (records.empty() && record[2] != kJournalVersion)) {
+    if (crc32_of(record, size - 4) != get_u32(record + size - 4) || (records.empty() && record[2] != kJournalVersion)) {
       result.kept_aside = true;
       break;
     }

@@ -5,11 +5,11 @@
 
 #include "base/error_text.h"
 #include "base/little_endian.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "screen/primitives.h"
-#include "screen/status_line.h"
 #include "screen/state.h"
-#include "base/text.h"
+#include "screen/status_line.h"
 
 const char FEXTEN[4][5] = {".buf", ".log", ".asc", ".bak"};
 

@@ -10,10 +10,10 @@
 
 // The log file in use and whether it may be written.
 struct LogFiles {
-  char FILENAME[13] = {};        // the file of the last GETFNAME; empty when the band or mode cannot name one
-  bool save_refused = false;     // the log in memory is not the whole file: never save it over the file
-  std::string refusal;           // why, as the operator is told
-  std::string unsaved_at_stop;   // why the log could not be saved when a signal or hang-up stopped the program
+  char FILENAME[13] = {};       // the file of the last GETFNAME; empty when the band or mode cannot name one
+  bool save_refused = false;    // the log in memory is not the whole file: never save it over the file
+  std::string refusal;          // why, as the operator is told
+  std::string unsaved_at_stop;  // why the log could not be saved when a signal or hang-up stopped the program
 };
 
 struct State;

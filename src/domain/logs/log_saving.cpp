@@ -10,11 +10,11 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
+#include "domain/settings/settings_file.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
-#include "screen/status_line.h"
-#include "domain/settings/settings_file.h"
 #include "screen/state.h"
+#include "screen/status_line.h"
 
 namespace {
 

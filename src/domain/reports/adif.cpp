@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "domain/reports/submission_facts.h"
 #include "base/text.h"
+#include "domain/reports/submission_facts.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <set>
 
-#include "domain/reports/submission_facts.h"
 #include "base/text.h"
+#include "domain/reports/submission_facts.h"
 
 namespace {
 

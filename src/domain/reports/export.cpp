@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/console.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 

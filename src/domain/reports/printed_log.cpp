@@ -6,11 +6,11 @@
 #include <string>
 
 #include "base/calendar.h"
+#include "base/text.h"
 #include "domain/clock/clock.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 

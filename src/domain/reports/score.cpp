@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "domain/contacts/contact_list.h"
-#include "platform/console.h"
-#include "domain/reports/submission_logs.h"
-#include "screen/primitives.h"
-#include "screen/status_line.h"
-#include "domain/settings/settings_file.h"
-#include "screen/state.h"
 #include "base/text.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/reports/submission_logs.h"
+#include "domain/settings/settings_file.h"
+#include "platform/console.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+#include "screen/status_line.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "domain/reports/submission.h"
 
 #include "domain/logs/program_files.h"
-#include "platform/folder_files.h"
-#include "platform/platform.h"
 #include "domain/reports/adif.h"
 #include "domain/reports/cabrillo.h"
 #include "domain/reports/submission_logs.h"
 #include "domain/settings/settings_file.h"
+#include "platform/folder_files.h"
+#include "platform/platform.h"
 #include "screen/state.h"
 
 bool is_logger_file(const std::string& path) {

@@ -8,13 +8,13 @@
 #include <tuple>
 
 #include "base/crc32.h"
+#include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
-#include "platform/platform.h"
 #include "domain/settings/settings_file.h"
+#include "platform/platform.h"
 #include "screen/state.h"
-#include "base/text.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include "base/error_text.h"
 #include "base/little_endian.h"
+#include "base/text.h"
 #include "platform/console.h"
 #include "screen/primitives.h"
-#include "screen/status_line.h"
 #include "screen/state.h"
-#include "base/text.h"
+#include "screen/status_line.h"
 
 const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02"};
 const char MODEI[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};

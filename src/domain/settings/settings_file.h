@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "domain/settings/stnparam.h"
+#include "platform/platform.h"
 
 // The settings in use.
 struct SettingsInUse {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/wake_signal.h"
 #include "platform/rig/rig_link.h"
 #include "platform/rig/rig_target.h"
+#include "platform/wake_signal.h"
 
 class HamlibRigLink : public RigLink {
  public:
