@@ -59,9 +59,9 @@ void BM_JournalLogged(benchmark::State& bench) {
   int n = contacts;
   for (auto _ : bench) {
     // The contact goes into the list as logging puts it there; only the journal is timed.
-    CONTACT* c = platform.obtain_contact();
+    CONTACT* c = obtain_contact(s.list);
     *c = contact_number(n++);
-    s.list.START = DLS_STORE(s, c, s.list.START);
+    s.list.START = DLS_STORE(s.list, c, s.list.START);
     ++s.list.K;
     const auto started = std::chrono::steady_clock::now();
     const bool written = journal_logged(s, *c);

@@ -20,7 +20,7 @@ constexpr int kContacts = 30000;
 // A list of kContacts contacts with calls of their own, as logging leaves it.
 void fill_list(State& s) {
   for (int i = 0; i < kContacts; ++i) {
-    CONTACT* c = s.platform.obtain_contact();
+    CONTACT* c = obtain_contact(s.list);
     std::string call = "W" + std::to_string(i) + "X";
     copy_text(c->OPERATOR, "KA1ABC");
     copy_text(c->LOGGER, "N0CAL");
@@ -33,7 +33,7 @@ void fill_list(State& s) {
     c->OUTMM = 6;
     c->OUTDD = 27;
     c->OUTYY = 126;
-    s.list.START = DLS_STORE(s, c, s.list.START);
+    s.list.START = DLS_STORE(s.list, c, s.list.START);
   }
   s.list.K = kContacts;
 }

@@ -49,13 +49,6 @@ void set_entry_states(State& s, int16_t state) {
   for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.form.FIELD[i].STATFL = state;
 }
 
-// The position of a contact in the list, 0 for the oldest.
-int position_of(const State& s, const CONTACT& c) {
-  int position = 0;
-  for (const CONTACT* p = s.list.START; p != nullptr && p != &c; p = p->NEXT) ++position;
-  return position;
-}
-
 // Call field, state 1: the Search prompt; the call is searched as soon as
 // it is finished.
 Flow search_call(State& s) {
@@ -69,7 +62,7 @@ Flow search_call(State& s) {
   if (flow != Flow::kDone) return flow;
   SCRNPARAM& call = call_field(s);
   if (call.STATFL == ST_EMPTY) return Flow::kDone;
-  s.entry.CURRENT = FIND(s, call.STRBUF);
+  s.entry.CURRENT = FIND(s.list, call.STRBUF);
   if (s.entry.CURRENT != nullptr) {
     copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
     call.STATFL = ST_DUPE;
@@ -96,8 +89,8 @@ Flow worked_before(State& s) {
   }
   if (remove && !refusal.refused()) {
     // The deletion is journaled before the contact leaves the list and the screen.
-    if (journal_deleted(s, position_of(s, *s.entry.CURRENT))) {
-      DELETE(s);
+    if (journal_deleted(s, position_of(s.list, *s.entry.CURRENT))) {
+      DELETE(s.list, call.STRBUF);
       s.entry.CURRENT = nullptr;
       --s.list.K;
       DISPLCTR(s);
@@ -176,9 +169,9 @@ Flow edit_logged(State& s) {
   const Flow flow = edit_field(s, F_CALL);
   if (flow != Flow::kDone) return flow;
   if (std::strcmp(call.STRBUF, s.entry.CALLTEMP) != 0) {
-    if (CONTACT* holder = FIND(s, call.STRBUF)) return refuse_edit(s, *holder);
+    if (CONTACT* holder = FIND(s.list, call.STRBUF)) return refuse_edit(s, *holder);
   }
-  s.entry.CURRENT = FIND(s, s.entry.CALLTEMP);
+  s.entry.CURRENT = FIND(s.list, s.entry.CALLTEMP);
   // The contact can be gone when a command replaced the log during the
   // edit; then there is nothing left to change.
   if (s.entry.CURRENT == nullptr) call.STATFL = ST_EMPTY;
@@ -237,12 +230,12 @@ void log_contact(State& s) {
   // list again before the screen ever shows it.
   const bool journaled = !out_of_memory && journal_logged(s, *s.entry.INFO);
   if (!out_of_memory && !journaled) {
-    remove_last(s);
+    remove_last(s.list);
     s.entry.INFO = nullptr;
   }
   if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
-    s.list.K = static_cast<int16_t>(list_length(s));
+    s.list.K = static_cast<int16_t>(list_length(s.list));
     DISPLCTR(s);
   }
   s.panel.X = 0;
@@ -267,7 +260,7 @@ void finish_edit(State& s) {
   copy_text(changed.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
   copy_text(changed.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
   // The contact takes the new texts only once the journal holds them.
-  const bool journaled = journal_edited(s, position_of(s, c), changed);
+  const bool journaled = journal_edited(s, position_of(s.list, c), changed);
   if (journaled) {
     copy_text(c.CALL, changed.CALL);
     copy_text(c.CLASS, changed.CLASS);
@@ -339,6 +332,28 @@ Flow entry_step(State& s) {
 }
 
 }  // namespace
+
+void BLDDBASE(State& s) {
+  s.entry.INFO = obtain_contact(s.list);
+  if (s.entry.INFO == nullptr) {
+    MSG2SCR(s, "out of mem", 112, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
+    return;
+  }
+  CONTACT& c = *s.entry.INFO;
+  copy_text(c.LOGGER, s.form.FIELD[F_LOGGER].STRBUF);
+  copy_text(c.OPERATOR, s.form.FIELD[F_OPERATOR].STRBUF);
+  copy_text(c.CALL, s.form.FIELD[F_CALL].STRBUF);
+  copy_text(c.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
+  copy_text(c.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
+  const struct tm& t = *s.clock.TIMEPTR;
+  c.OUTMM = static_cast<int8_t>(t.tm_mon + 1);
+  c.OUTDD = static_cast<int8_t>(t.tm_mday);
+  c.OUTYY = static_cast<uint8_t>(t.tm_year);
+  c.OUTHR = static_cast<int8_t>(t.tm_hour);
+  c.OUTMN = static_cast<int8_t>(t.tm_min);
+  c.OUTSE = static_cast<int8_t>(t.tm_sec);
+  s.list.START = DLS_STORE(s.list, s.entry.INFO, s.list.START);
+}
 
 Flow FETCHRCD(State& s) {
   for (;;) {

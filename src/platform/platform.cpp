@@ -1,8 +1,7 @@
 #include "platform/platform.h"
 
-#include <cstring>
 #include <new>
 
-CONTACT* Platform::obtain_contact() { return new (std::nothrow) CONTACT(); }
+void* Platform::obtain_block(size_t size) { return ::operator new(size, std::nothrow); }
 
-void Platform::release_contact(CONTACT* contact) { delete contact; }
+void Platform::release_block(void* block) { ::operator delete(block); }

@@ -1,5 +1,5 @@
 // What the program needs of the machine it runs on: the text screen, the
-// keyboard, the clock, files, memory for contacts and the printer. Two
+// keyboard, the clock, files, memory for the lists and the printer. Two
 // implementations: the terminal (terminal_platform.h) and the scripted test
 // double (scripted_platform.h).
 #pragma once
@@ -11,7 +11,6 @@
 
 #include "base/error_text.h"
 #include "base/zone_rule.h"
-#include "domain/contacts/contact.h"
 #include "platform/console.h"
 
 // read_key() gives this when no key will ever come again.
@@ -67,10 +66,10 @@ class Platform {
   virtual int32_t ticks_of_day(const ZoneRule& rule) = 0;
   virtual void pause_ms(int milliseconds) = 0;
 
-  // Memory for contacts, one block each. obtain_contact() gives null when
-  // there is none.
-  virtual CONTACT* obtain_contact();
-  virtual void release_contact(CONTACT* contact);
+  // Memory for the records of the program's lists, one block each.
+  // obtain_block() gives null when there is none; release_block() takes null.
+  virtual void* obtain_block(size_t size);
+  virtual void release_block(void* block);
 
   // Files of the program's folder, by name. Links are never followed, and
   // only regular files are read or appended to (kNotRegularFile).

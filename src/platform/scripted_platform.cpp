@@ -89,17 +89,17 @@ void ScriptedPlatform::pause_ms(int milliseconds) {
   advance_millis(milliseconds);
 }
 
-CONTACT* ScriptedPlatform::obtain_contact() {
-  if (contacts_left_ == 0) return nullptr;
-  if (contacts_left_ > 0) --contacts_left_;
-  CONTACT* contact = Platform::obtain_contact();
-  if (contact != nullptr) ++contacts_in_use_;
-  return contact;
+void* ScriptedPlatform::obtain_block(size_t size) {
+  if (blocks_left_ == 0) return nullptr;
+  if (blocks_left_ > 0) --blocks_left_;
+  void* block = Platform::obtain_block(size);
+  if (block != nullptr) ++blocks_in_use_;
+  return block;
 }
 
-void ScriptedPlatform::release_contact(CONTACT* contact) {
-  if (contact != nullptr) --contacts_in_use_;
-  Platform::release_contact(contact);
+void ScriptedPlatform::release_block(void* block) {
+  if (block != nullptr) --blocks_in_use_;
+  Platform::release_block(block);
 }
 
 bool ScriptedPlatform::file_exists(const std::string& name) { return files_.exists(name); }

@@ -36,10 +36,10 @@ class ScriptedPlatform : public Platform {
   void advance_millis(int64_t milliseconds);
   int64_t paused_millis() const { return paused_millis_; }
 
-  // Memory: after `count` more contacts, obtain_contact() gives null.
-  void limit_contacts(int count) { contacts_left_ = count; }
-  void unlimit_contacts() { contacts_left_ = -1; }
-  int contacts_in_use() const { return contacts_in_use_; }
+  // Memory: after `count` more blocks (a contact each), obtain_block() gives null.
+  void limit_blocks(int count) { blocks_left_ = count; }
+  void unlimit_blocks() { blocks_left_ = -1; }
+  int blocks_in_use() const { return blocks_in_use_; }
 
   // Files: a fault gives an errno for an operation ("write", "append",
   // "rename", "remove", "read"; "list" of the folder, with an empty name) on
@@ -71,8 +71,8 @@ class ScriptedPlatform : public Platform {
   int64_t calendar_time(const ZoneRule& rule) override;
   int32_t ticks_of_day(const ZoneRule& rule) override;
   void pause_ms(int milliseconds) override;
-  CONTACT* obtain_contact() override;
-  void release_contact(CONTACT* contact) override;
+  void* obtain_block(size_t size) override;
+  void release_block(void* block) override;
   bool file_exists(const std::string& name) override;
   FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
   FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
@@ -99,8 +99,8 @@ class ScriptedPlatform : public Platform {
   int64_t local_seconds_ = 0;
   int64_t local_millis_ = 0;
   int64_t paused_millis_ = 0;
-  int contacts_left_ = -1;
-  int contacts_in_use_ = 0;
+  int blocks_left_ = -1;
+  int blocks_in_use_ = 0;
   FolderFiles files_;
   Fault fault_;
   std::string rescue_folder_;

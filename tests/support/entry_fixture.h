@@ -21,7 +21,7 @@ inline std::string call_of(int i) { return "N" + std::to_string(i + 1) + "Q"; }
 inline CONTACT* add_contact(Session& t, const std::string& call, const char* class_text = "2A",
                             const char* section = "CT", int minute = 0, int second = 0) {
   State& s = t.state;
-  CONTACT* c = t.platform.obtain_contact();
+  CONTACT* c = obtain_contact(t.state.list);
   *c = CONTACT{};
   copy_text(c->OPERATOR, "OPS");
   copy_text(c->LOGGER, "LOGS");
@@ -34,7 +34,7 @@ inline CONTACT* add_contact(Session& t, const std::string& call, const char* cla
   c->OUTMM = 6;
   c->OUTDD = 27;
   c->OUTYY = 126;
-  s.list.START = DLS_STORE(s, c, s.list.START);
+  s.list.START = DLS_STORE(s.list, c, s.list.START);
   ++s.list.K;
   return c;
 }

@@ -71,7 +71,7 @@ TEST(BadFiles, LogOfRandomBytes) {
   // Twenty records of whatever bytes, the piece after them ignored.
   EXPECT_EQ(20, t.state.list.K);
   EXPECT_EQ("20   ", seen.counter);
-  EXPECT_EQ(20, list_length(t.state));
+  EXPECT_EQ(20, list_length(t.state.list));
   for (const CONTACT* c = t.state.list.START; c != nullptr; c = c->NEXT) EXPECT_LT(strnlen(c->CALL, 11), 11u);
   EXPECT_EQ(before, image_of(t.folder));
 }

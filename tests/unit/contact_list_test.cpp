@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "domain/clock/clock.h"
+#include "entry/entry_loop.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
 
@@ -57,7 +58,7 @@ TEST(ContactList, AppendsInTheOrderOfLogging) {
   EXPECT_STREQ("K4AA", t.state.list.START->CALL);
   EXPECT_STREQ("AB1C", t.state.list.LAST->CALL);
   EXPECT_EQ(t.state.list.LAST, t.state.entry.INFO);
-  EXPECT_EQ(3, t.platform.contacts_in_use());
+  EXPECT_EQ(3, t.platform.blocks_in_use());
 }
 
 TEST(ContactList, CopiesTheFieldsWithTheirTerminators) {
@@ -113,7 +114,7 @@ TEST(ContactList, FindCountsFromTheHeadAndComparesWholeCalls) {
   };
   for (const Case& c : cases) {
     t.state.list.Z = -7;
-    CONTACT* found = FIND(t.state, c.call);
+    CONTACT* found = FIND(t.state.list, c.call);
     EXPECT_EQ(c.found, found != nullptr) << c.call;
     if (found != nullptr) {
       EXPECT_STREQ(c.call, found->CALL) << c.call;
@@ -121,7 +122,7 @@ TEST(ContactList, FindCountsFromTheHeadAndComparesWholeCalls) {
     EXPECT_EQ(c.Z, t.state.list.Z) << c.call;
   }
   Session empty;
-  EXPECT_EQ(nullptr, FIND(empty.state, "K4AA"));
+  EXPECT_EQ(nullptr, FIND(empty.state.list, "K4AA"));
   EXPECT_EQ(0, empty.state.list.Z);
 }
 
@@ -145,11 +146,11 @@ TEST(ContactList, DeleteKeepsTheListWhole) {
     for (const char* call : c.calls) log_call(t, call);
     t.state.list.NUMREC = static_cast<int16_t>(c.calls.size());
     copy_text(t.state.form.FIELD[F_CALL].STRBUF, c.deleted);
-    DELETE(t.state);
+    DELETE(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
     EXPECT_EQ(c.left, checked_calls(t.state)) << "deleting " << c.deleted;
-    const int remaining = list_length(t.state);
+    const int remaining = list_length(t.state.list);
     EXPECT_EQ(remaining, t.state.list.NUMREC) << "deleting " << c.deleted;
-    EXPECT_EQ(remaining, t.platform.contacts_in_use()) << "deleting " << c.deleted << ": its block is released";
+    EXPECT_EQ(remaining, t.platform.blocks_in_use()) << "deleting " << c.deleted << ": its block is released";
   }
 }
 
@@ -162,7 +163,7 @@ TEST(ContactList, DeletesOneAfterAnotherDownToEmpty) {
   } steps[] = {{"C3C", "A1A B2B D4D E5E"}, {"E5E", "A1A B2B D4D"}, {"A1A", "B2B D4D"}, {"D4D", "B2B"}, {"B2B", ""}};
   for (const Step& step : steps) {
     copy_text(t.state.form.FIELD[F_CALL].STRBUF, step.deleted);
-    DELETE(t.state);
+    DELETE(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
     EXPECT_EQ(step.left, checked_calls(t.state)) << step.deleted;
   }
   log_call(t, "F6F");
@@ -174,15 +175,15 @@ TEST(ContactList, OutOfMemoryLeavesTheListAsItWas) {
   log_call(t, "K4AA");
   log_call(t, "W1AW");
   CONTACT* last = t.state.list.LAST;
-  t.platform.limit_contacts(0);
+  t.platform.limit_blocks(0);
   log_call(t, "AB1C");
   EXPECT_EQ(nullptr, t.state.entry.INFO);
   EXPECT_EQ(last, t.state.list.LAST);
   EXPECT_EQ("K4AA W1AW", checked_calls(t.state));
   EXPECT_EQ("out of mem", row_bytes(t.console(), 22, 16, 25));
   EXPECT_EQ("RRRRRRRRRR", row_attributes(t.console(), 22, 16, 25));
-  EXPECT_EQ(2, t.platform.contacts_in_use());
-  t.platform.unlimit_contacts();
+  EXPECT_EQ(2, t.platform.blocks_in_use());
+  t.platform.unlimit_blocks();
   log_call(t, "AB1C");
   EXPECT_EQ("K4AA W1AW AB1C", checked_calls(t.state));
 }

@@ -233,7 +233,7 @@ TEST(EntryLoop, DeletesTheWorkedContact) {
     EXPECT_EQ(pad("N9Q", 10), row17);
     EXPECT_EQ(pad("N2Q", 10), row10);
     EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.t.state));
-    EXPECT_EQ(9, e.t.platform.contacts_in_use());
+    EXPECT_EQ(9, e.t.platform.blocks_in_use());
   }
 }
 
@@ -482,7 +482,7 @@ TEST(EntryLoop, EmptySectionAbandonsANewContact) {
 
 TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   Entry e(2);
-  e.t.platform.limit_contacts(0);
+  e.t.platform.limit_blocks(0);
   std::string message, message_attrs, counter;
   e.keys("w1aw\r1e\rct\r").then([&] {
     message = e.text(22, 16, 25);
@@ -525,7 +525,7 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
 TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   Entry e(3);
   e.keys("n2q\re").then([&] {
-    release_list(e.t.state);
+    release_list(e.t.state.list);
     e.t.state.list.K = 0;
   });
   e.keys("\r");

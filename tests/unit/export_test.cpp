@@ -24,7 +24,7 @@ struct Logged {
 };
 
 void add_contact(State& s, const Logged& l) {
-  CONTACT* c = s.platform.obtain_contact();
+  CONTACT* c = obtain_contact(s.list);
   *c = CONTACT{};
   copy_text(c->CALL, l.call);
   copy_text(c->CLASS, l.cls);
@@ -37,7 +37,7 @@ void add_contact(State& s, const Logged& l) {
   c->OUTHR = static_cast<int8_t>(l.hr);
   c->OUTMN = static_cast<int8_t>(l.mn);
   c->OUTSE = static_cast<int8_t>(l.se);
-  s.list.START = DLS_STORE(s, c, s.list.START);
+  s.list.START = DLS_STORE(s.list, c, s.list.START);
   ++s.list.K;
 }
 

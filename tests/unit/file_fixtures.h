@@ -60,9 +60,9 @@ inline CONTACT numbered_contact(int n) {
 
 // Appends a copy of c to the list, as logging does, and counts it in K.
 inline void log_contact(State& s, const CONTACT& c) {
-  CONTACT* block = s.platform.obtain_contact();
+  CONTACT* block = obtain_contact(s.list);
   *block = c;
-  s.list.START = DLS_STORE(s, block, s.list.START);
+  s.list.START = DLS_STORE(s.list, block, s.list.START);
   ++s.list.K;
 }
 

@@ -320,7 +320,7 @@ TEST(Journal, JournalGoesOnPastASaveThatFailed) {
     t.platform.set_fault(nullptr);
     if (c.renamed) t.folder.write("fd20CW.log", encode_log(t.state));
     log_and_journal(t.state, numbered_contact(4));
-    FIND(t.state, "N1");
+    FIND(t.state.list, "N1");
     ASSERT_TRUE(journal_deleted(t.state, t.state.list.Z));
 
     Restart r(t.folder.path());
@@ -342,7 +342,7 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_EQ("N1 N2 N3", calls_in_file(t.folder, "fd20CW.log"));
   // A deletion after the save is journaled against the saved log.
-  FIND(t.state, "N1");
+  FIND(t.state.list, "N1");
   ASSERT_TRUE(journal_deleted(t.state, t.state.list.Z));
   const std::vector<uint8_t> saved = t.folder.read("fd20CW.log");
   std::vector<uint8_t> expected =
@@ -454,7 +454,7 @@ TEST(Journal, FailedAppendStopsTheJournalUntilTheNextSave) {
   load_current_log(t.state);
   log_and_journal(t.state, numbered_contact(4));
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "append" ? ENOSPC : 0; });
-  FIND(t.state, "N1");
+  FIND(t.state.list, "N1");
   EXPECT_FALSE(journal_deleted(t.state, t.state.list.Z));
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   t.platform.set_fault(nullptr);
@@ -502,12 +502,12 @@ TEST(Journal, LogThatDidNotLoadLeavesItsJournalAlone) {
   log_and_journal(t.state, numbered_contact(4));
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   Restart r(t.folder.path());
-  r.platform.limit_contacts(2);
+  r.platform.limit_blocks(2);
   load_current_log(r.state);
   EXPECT_EQ(0, r.state.list.K);
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
-  r.platform.unlimit_contacts();
+  r.platform.unlimit_blocks();
 }
 
 TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
@@ -518,18 +518,18 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   log_and_journal(t.state, numbered_contact(4));
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   Restart r(t.folder.path());
-  r.platform.limit_contacts(4);  // the log's two, their spare block, one more
+  r.platform.limit_blocks(4);  // the log's two, their spare block, one more
   load_current_log(r.state);
   EXPECT_EQ("out of mem: journal not replayed whole", row25(r.platform.console()));
   // What was replayed is given up with the rest: the log is never saved over.
   EXPECT_EQ(0, r.state.list.K);
-  EXPECT_EQ(0, list_length(r.state));
+  EXPECT_EQ(0, list_length(r.state.list));
   GETFNAME(r.state, 1);
   EXPECT_FALSE(SAVEDAT(r.state).ok);
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));
-  r.platform.unlimit_contacts();
+  r.platform.unlimit_blocks();
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(LogFileLoad, LengthsOfFile) {
       EXPECT_EQ(t.state.list.START, t.state.list.LAST);
     }
     EXPECT_FALSE(t.state.logs.save_refused) << c.note;
-    EXPECT_EQ(static_cast<int>(c.records), t.platform.contacts_in_use()) << c.note;  // the spare block went back
+    EXPECT_EQ(static_cast<int>(c.records), t.platform.blocks_in_use()) << c.note;  // the spare block went back
   }
 }
 
@@ -183,7 +183,7 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   EXPECT_EQ(200, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
-  EXPECT_EQ(200, t.platform.contacts_in_use());  // the old list was given back
+  EXPECT_EQ(200, t.platform.blocks_in_use());  // the old list was given back
 }
 
 TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
@@ -204,7 +204,7 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
 
 TEST(LogFileLoad, NoMemoryForTheFirstContact) {
   Session t;
-  t.platform.limit_contacts(0);
+  t.platform.limit_blocks(0);
   EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 1", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ("RRRRRRRRR", row_attributes(t.console(), 25, 70, 78));
@@ -215,15 +215,15 @@ TEST(LogFileLoad, NoMemoryForTheFirstContact) {
 TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
   Session t;
   log_contact(t.state, numbered_contact(99));  // an old list, given back by the load
-  t.platform.limit_contacts(2);
+  t.platform.limit_blocks(2);
   EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 2", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ(nullptr, t.state.list.START);
   EXPECT_EQ(nullptr, t.state.list.LAST);
-  EXPECT_EQ(0, t.platform.contacts_in_use());
+  EXPECT_EQ(0, t.platform.blocks_in_use());
   EXPECT_TRUE(t.state.logs.save_refused);
   // Another load that works lifts the refusal.
-  t.platform.unlimit_contacts();
+  t.platform.unlimit_blocks();
   EXPECT_EQ(0, load_bytes(t, log_bytes(3)));
   EXPECT_FALSE(t.state.logs.save_refused);
 }
@@ -238,7 +238,7 @@ TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   log_contact(u.state, numbered_contact(1));
   EXPECT_EQ(1, load_bytes(u, log_bytes(kMostRecords + 1)));
   EXPECT_EQ(nullptr, u.state.list.START);
-  EXPECT_EQ(0, u.platform.contacts_in_use());
+  EXPECT_EQ(0, u.platform.blocks_in_use());
   EXPECT_TRUE(u.state.logs.save_refused);
   EXPECT_EQ("fd20CW.log holds more than 32767 contacts: not loaded, file kept", row_text(u.console(), 25, 1, 64));
   EXPECT_EQ('R', row_attributes(u.console(), 25, 1, 1)[0]);

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
+#include "entry/entry_loop.h"
 #include "screen/primitives.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
@@ -129,7 +130,7 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
   for (const Case& c : cases) {
     Panel t(c.count);
     const Logged l = logged(c.Z);
-    ASSERT_NE(nullptr, FIND(t.state, l.call.c_str()));
+    ASSERT_NE(nullptr, FIND(t.state.list, l.call.c_str()));
     ASSERT_EQ(c.Z, t.state.list.Z);
     t.state.panel.X = static_cast<int16_t>(t.state.list.K - t.state.list.Z - 4);
     EXPECT_EQ(c.X, t.state.panel.X);
@@ -204,7 +205,7 @@ TEST(LastContactsPanel, ClearBlanksTheEightRows) {
     EXPECT_EQ(std::string(76, '.'), row_attributes(t.console(), row, 3, 78)) << row;
   }
   EXPECT_EQ("\xB3", row_bytes(t.console(), 17, 79, 79));
-  EXPECT_EQ(10, list_length(t.state)) << "the list stays";
+  EXPECT_EQ(10, list_length(t.state.list)) << "the list stays";
 }
 
 // The count in bright from column 71 of row 5; a shorter count leaves no

@@ -22,7 +22,7 @@ namespace {
 // Appends a contact to the list the way the log holds it.
 CONTACT* add_contact(State& s, const char* call, const char* cls, const char* sect, const char* logger,
                      const char* oper, int mm, int dd, int yy, int hr, int mn, int se) {
-  CONTACT* c = s.platform.obtain_contact();
+  CONTACT* c = obtain_contact(s.list);
   *c = CONTACT{};
   copy_text(c->CALL, call);
   copy_text(c->CLASS, cls);
@@ -35,7 +35,7 @@ CONTACT* add_contact(State& s, const char* call, const char* cls, const char* se
   c->OUTHR = static_cast<int8_t>(hr);
   c->OUTMN = static_cast<int8_t>(mn);
   c->OUTSE = static_cast<int8_t>(se);
-  s.list.START = DLS_STORE(s, c, s.list.START);
+  s.list.START = DLS_STORE(s.list, c, s.list.START);
   ++s.list.K;
   return c;
 }
@@ -223,7 +223,7 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
   EXPECT_EQ(start, t.state.list.START);
-  EXPECT_EQ(45, list_length(t.state));
+  EXPECT_EQ(45, list_length(t.state.list));
 }
 
 // A printer whose writes fail for a while: records each write it takes.

@@ -80,10 +80,10 @@ const RefusalCase kCases[] = {
     {"log loaded only in part",
      [](Session& t) {
        t.folder.write("fd20CW.log", log_bytes(3));
-       t.platform.limit_contacts(2);
+       t.platform.limit_blocks(2);
      },
      "fd20CW.log: loaded only in part (out of memory)", alt_key('b') + "15\r",
-     [](Session& t) { t.platform.unlimit_contacts(); }},
+     [](Session& t) { t.platform.unlimit_blocks(); }},
     {"log full", [](Session& t) { t.folder.write("fd20CW.log", log_bytes(kMostRecords)); },
      "fd20CW.log holds 32767 contacts, the most a log can"},
     {"band unfit for a file name", [](Session& t) { t.folder.write("vorak.cfg", settings_on("1/", "SSB")); },
@@ -108,10 +108,10 @@ const RefusalCase kCases[] = {
     {"journal replayed only in part",
      [](Session& t) {
        crashed_with_a_journal(t);
-       t.platform.limit_contacts(4);  // the log's two, their spare block, one more
+       t.platform.limit_blocks(4);  // the log's two, their spare block, one more
      },
      "fd20CW.log: out of mem: journal not replayed whole", alt_key('b') + "15\r",
-     [](Session& t) { t.platform.unlimit_contacts(); }},
+     [](Session& t) { t.platform.unlimit_blocks(); }},
     {"journal that cannot be written",
      [](Session& t) {
        t.folder.write("fd20CW.log", log_bytes(3));
@@ -314,7 +314,7 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   load_current_log(t.state);
   EXPECT_EQ(0, t.state.list.K);
-  EXPECT_EQ(0, list_length(t.state));
+  EXPECT_EQ(0, list_length(t.state.list));
   EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
             trimmed(row_bytes(t.console(), 25)));
   EXPECT_TRUE(refusal_of_changes(t.state).refused());

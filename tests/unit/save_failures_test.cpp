@@ -65,7 +65,7 @@ TEST(SaveFailures, LogWhereAFolderStands) {
   EXPECT_EQ(std::string(80, 'R'), attrs);
   EXPECT_EQ(kCommandLine, row25(t));  // after the key
   EXPECT_EQ(2, t.state.list.K);
-  EXPECT_EQ(2, list_length(t.state));
+  EXPECT_EQ(2, list_length(t.state.list));
   struct stat info;
   ASSERT_EQ(0, stat(t.folder.file("fd20CW.log").c_str(), &info));
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -80,7 +80,7 @@ TEST(SaveFailures, FullFileSystemKeepsTheOldFileWhole) {
   EXPECT_FALSE(save_current_log(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: No space left on device", seen);
   EXPECT_EQ(log_bytes(5), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(6, list_length(t.state));
+  EXPECT_EQ(6, list_length(t.state.list));
   // Space again: the same save goes through.
   t.platform.set_fault(nullptr);
   EXPECT_TRUE(save_current_log(t.state));
@@ -182,7 +182,7 @@ TEST(SaveFailures, NoRescueNoEnd) {
         })
         .key('a');
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << c.note;  // the script ran out; the program never quit
-    EXPECT_EQ(1, list_length(t.state)) << c.note;
+    EXPECT_EQ(1, list_length(t.state.list)) << c.note;
     EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", first) << c.note;
     const std::string expected = c.rescue_folder
                                      ? "unable to open out file fd20CW-20260627-180000.log: Read-only file system"
@@ -234,7 +234,7 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
   std::string note;
   t.platform.key('x')
       .then([&] {
-        release_list(t.state);  // every contact deleted
+        release_list(t.state.list);  // every contact deleted
         t.state.list.K = 0;
       })
       .key(26)
@@ -265,7 +265,7 @@ TEST(SaveFailures, BandChangeSavesBothOrNeither) {
     if (c.settings_before) {
       EXPECT_EQ(old_settings, t.folder.read("vorak.cfg")) << c.failing;
     }
-    EXPECT_EQ(4, list_length(t.state));
+    EXPECT_EQ(4, list_length(t.state.list));
   }
 }
 
@@ -279,7 +279,7 @@ TEST(SaveFailures, BackupThatCannotWriteItsCopy) {
   EXPECT_EQ("unable to open out file fd20CW.bak: No space left on device", seen);
   EXPECT_FALSE(t.folder.exists("fd20CW.bak"));
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));  // put back as it was: absent
-  EXPECT_EQ(4, list_length(t.state));
+  EXPECT_EQ(4, list_length(t.state.list));
   t.platform.set_fault(nullptr);
   EXPECT_TRUE(save_backup(t.state));
   EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
@@ -308,12 +308,12 @@ TEST(SaveFailures, LogTooLongToCountIsNeverSavedOver) {
 TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(3));
-  t.platform.limit_contacts(2);
+  t.platform.limit_blocks(2);
   std::string at_start, on_quit;
   t.platform.key('x')
       .then([&] {
         at_start = row_text(t.console(), 25, 70, 78);
-        t.platform.unlimit_contacts();
+        t.platform.unlimit_blocks();
         log_contact(t.state, numbered_contact(9));
       })
       .key(26)
@@ -324,7 +324,7 @@ TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
   EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
   EXPECT_EQ(1, t.state.list.K);
-  EXPECT_EQ(1, list_length(t.state));
+  EXPECT_EQ(1, list_length(t.state.list));
 }
 
 TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
@@ -355,7 +355,7 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
               on_quit);
     EXPECT_EQ(std::set<std::string>{"vorak.cfg"}, touched) << band;  // the log's name was never opened
     EXPECT_EQ(settings, t.folder.read("vorak.cfg"));
-    EXPECT_EQ(1, list_length(t.state));
+    EXPECT_EQ(1, list_length(t.state.list));
   }
 }
 

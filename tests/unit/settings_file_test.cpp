@@ -198,7 +198,7 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
   EXPECT_EQ(12, t.state.list.K);
-  EXPECT_EQ(12, list_length(t.state));
+  EXPECT_EQ(12, list_length(t.state.list));
   EXPECT_STREQ("N12", t.state.list.LAST->CALL);
   EXPECT_STREQ("fd40SSB.log", t.state.logs.FILENAME);
   // The end of a script is no hang-up: nothing was written.

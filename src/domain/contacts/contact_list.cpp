@@ -1,40 +1,28 @@
 #include "domain/contacts/contact_list.h"
 
 #include <cstring>
+#include <new>
 
-#include "base/text.h"
 #include "platform/platform.h"
-#include "screen/primitives.h"
-#include "screen/state.h"
 
-void BLDDBASE(State& s) {
-  s.entry.INFO = s.platform.obtain_contact();
-  if (s.entry.INFO == nullptr) {
-    MSG2SCR(s, "out of mem", 112, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
-    return;
-  }
-  CONTACT& c = *s.entry.INFO;
-  std::memset(&c, 0, sizeof c);
-  copy_text(c.LOGGER, s.form.FIELD[F_LOGGER].STRBUF);
-  copy_text(c.OPERATOR, s.form.FIELD[F_OPERATOR].STRBUF);
-  copy_text(c.CALL, s.form.FIELD[F_CALL].STRBUF);
-  copy_text(c.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
-  copy_text(c.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
-  const struct tm& t = *s.clock.TIMEPTR;
-  c.OUTMM = static_cast<int8_t>(t.tm_mon + 1);
-  c.OUTDD = static_cast<int8_t>(t.tm_mday);
-  c.OUTYY = static_cast<uint8_t>(t.tm_year);
-  c.OUTHR = static_cast<int8_t>(t.tm_hour);
-  c.OUTMN = static_cast<int8_t>(t.tm_min);
-  c.OUTSE = static_cast<int8_t>(t.tm_sec);
-  s.list.START = DLS_STORE(s, s.entry.INFO, s.list.START);
+ContactList::~ContactList() { release_list(*this); }
+
+CONTACT* obtain_contact(ContactList& list) {
+  void* block = list.memory.obtain_block(sizeof(CONTACT));
+  return block == nullptr ? nullptr : new (block) CONTACT();
 }
 
-CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP) {
-  if (s.list.LAST == nullptr) {
+void release_contact(ContactList& list, CONTACT* c) {
+  if (c == nullptr) return;
+  c->~CONTACT();
+  list.memory.release_block(c);
+}
+
+CONTACT* DLS_STORE(ContactList& list, CONTACT* I, CONTACT* TOP) {
+  if (list.LAST == nullptr) {
     I->NEXT = nullptr;
     I->PRIOR = nullptr;
-    s.list.LAST = I;
+    list.LAST = I;
     return I;
   }
   CONTACT* tail = TOP;
@@ -42,72 +30,76 @@ CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP) {
   tail->NEXT = I;
   I->NEXT = nullptr;
   I->PRIOR = tail;
-  s.list.LAST = I;
-  return s.list.START;
+  list.LAST = I;
+  return list.START;
 }
 
-CONTACT* FIND(State& s, const char* CALL) {
-  s.list.Z = 0;
-  for (CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
+CONTACT* FIND(ContactList& list, const char* CALL) {
+  list.Z = 0;
+  for (CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
     if (std::strcmp(c->CALL, CALL) == 0) return c;
-    ++s.list.Z;
+    ++list.Z;
   }
   return nullptr;
 }
 
-void DELETE(State& s) {
-  CONTACT* c = FIND(s, s.form.FIELD[F_CALL].STRBUF);
-  if (c == nullptr) return;
-  if (c == s.list.START) {
-    s.list.START = c->NEXT;
-    if (s.list.START != nullptr)
-      s.list.START->PRIOR = nullptr;
-    else
-      s.list.LAST = nullptr;
-  } else {
+void remove_contact(ContactList& list, CONTACT* c) {
+  if (c->PRIOR != nullptr)
     c->PRIOR->NEXT = c->NEXT;
-    if (c != s.list.LAST)
-      c->NEXT->PRIOR = c->PRIOR;
-    else
-      s.list.LAST = c->PRIOR;
-  }
-  s.platform.release_contact(c);
-  --s.list.NUMREC;
-}
-
-void append_at_tail(State& s, CONTACT* c) {
-  c->NEXT = nullptr;
-  c->PRIOR = s.list.LAST;
-  if (s.list.LAST != nullptr)
-    s.list.LAST->NEXT = c;
   else
-    s.list.START = c;
-  s.list.LAST = c;
+    list.START = c->NEXT;
+  if (c->NEXT != nullptr)
+    c->NEXT->PRIOR = c->PRIOR;
+  else
+    list.LAST = c->PRIOR;
+  release_contact(list, c);
 }
 
-void remove_last(State& s) {
-  CONTACT* c = s.list.LAST;
+void DELETE(ContactList& list, const char* CALL) {
+  CONTACT* c = FIND(list, CALL);
   if (c == nullptr) return;
-  s.list.LAST = c->PRIOR;
-  if (s.list.LAST != nullptr)
-    s.list.LAST->NEXT = nullptr;
-  else
-    s.list.START = nullptr;
-  s.platform.release_contact(c);
+  remove_contact(list, c);
+  --list.NUMREC;
 }
 
-void release_list(State& s) {
-  CONTACT* c = s.list.START;
+void append_at_tail(ContactList& list, CONTACT* c) {
+  c->NEXT = nullptr;
+  c->PRIOR = list.LAST;
+  if (list.LAST != nullptr)
+    list.LAST->NEXT = c;
+  else
+    list.START = c;
+  list.LAST = c;
+}
+
+void remove_last(ContactList& list) {
+  if (list.LAST != nullptr) remove_contact(list, list.LAST);
+}
+
+void release_list(ContactList& list) {
+  CONTACT* c = list.START;
   while (c != nullptr) {
     CONTACT* next = c->NEXT;
-    s.platform.release_contact(c);
+    release_contact(list, c);
     c = next;
   }
-  s.list.START = s.list.LAST = nullptr;
+  list.START = list.LAST = nullptr;
 }
 
-int list_length(const State& s) {
+int list_length(const ContactList& list) {
   int count = 0;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) ++count;
+  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) ++count;
   return count;
+}
+
+CONTACT* contact_at(const ContactList& list, uint32_t index) {
+  CONTACT* c = list.START;
+  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
+  return c;
+}
+
+int position_of(const ContactList& list, const CONTACT& c) {
+  int position = 0;
+  for (const CONTACT* p = list.START; p != nullptr && p != &c; p = p->NEXT) ++position;
+  return position;
 }

@@ -1,11 +1,24 @@
 // The log of the current band and mode in memory: a doubly linked list of
-// contacts in the order they were logged.
+// contacts in the order they were logged. All changes to the links are made
+// here.
 #pragma once
+
+#include <cstdint>
 
 #include "domain/contacts/contact.h"
 
+class Platform;
+
 // The log of the band and mode in use, in memory.
 struct ContactList {
+  explicit ContactList(Platform& memory_in) : memory(memory_in) {}
+  // The program itself never releases the list; a test's list gives its
+  // contacts back so that the leak checker sees a clean run.
+  ~ContactList();
+  ContactList(const ContactList&) = delete;
+  ContactList& operator=(const ContactList&) = delete;
+
+  Platform& memory;          // where the blocks of the contacts come from
   CONTACT* START = nullptr;  // the oldest contact; null while the list is empty
   CONTACT* LAST = nullptr;   // the newest contact; null while the list is empty
   int16_t NUMREC = 0;        // records read by the last load (LOADDAT), less those deleted since
@@ -13,25 +26,32 @@ struct ContactList {
   int16_t K = 0;             // the contacts of the log as counted: the counter, the rate and the score use it
 };
 
-struct State;
+// A zeroed contact of the list's memory, in no list yet; null when there is
+// no memory for it.
+CONTACT* obtain_contact(ContactList& list);
+// Gives the block of a contact that is in no list back.
+void release_contact(ContactList& list, CONTACT* c);
 
-// Builds a contact from the Logger, Operator, Call, Class and Section fields
-// and the clock reading at TIMEPTR, and appends it. Without memory it shows
-// "out of mem" and stores nothing (INFO is then null).
-void BLDDBASE(State& s);
 // Links I in at the tail of the list whose head is TOP; gives the new head.
-CONTACT* DLS_STORE(State& s, CONTACT* I, CONTACT* TOP);
+CONTACT* DLS_STORE(ContactList& list, CONTACT* I, CONTACT* TOP);
 // The first contact from the head whose call is CALL, or null; sets Z to the
 // number of contacts before it (to the list's length when there is none).
-CONTACT* FIND(State& s, const char* CALL);
-// Removes the contact whose call is the Call field's text, if there is one.
-void DELETE(State& s);
+CONTACT* FIND(ContactList& list, const char* CALL);
+// Removes the contact whose call is CALL, if there is one, and counts it off
+// NUMREC.
+void DELETE(ContactList& list, const char* CALL);
 // Links a contact in behind LAST at once, without the walk of DLS_STORE: for
 // contacts that come back from a file in their order.
-void append_at_tail(State& s, CONTACT* c);
+void append_at_tail(ContactList& list, CONTACT* c);
 // Takes the newest contact out of the list and gives its block back.
-void remove_last(State& s);
+void remove_last(ContactList& list);
+// Takes a contact of the list out and gives its block back.
+void remove_contact(ContactList& list, CONTACT* c);
 // Gives every contact of the list back and leaves the list empty.
-void release_list(State& s);
+void release_list(ContactList& list);
 // Number of contacts in the list.
-int list_length(const State& s);
+int list_length(const ContactList& list);
+// The contact at a place of the list (0 the oldest); null past its end.
+CONTACT* contact_at(const ContactList& list, uint32_t index);
+// The place of a contact of the list, 0 for the oldest.
+int position_of(const ContactList& list, const CONTACT& c);

@@ -80,24 +80,6 @@ void refuse_journal(State& s, const std::string& why, bool not_ours) {
   s.journal.has_header = false;
 }
 
-CONTACT* contact_at(State& s, uint32_t index) {
-  CONTACT* c = s.list.START;
-  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
-  return c;
-}
-
-void unlink_contact(State& s, CONTACT* c) {
-  if (c->PRIOR != nullptr)
-    c->PRIOR->NEXT = c->NEXT;
-  else
-    s.list.START = c->NEXT;
-  if (c->NEXT != nullptr)
-    c->NEXT->PRIOR = c->PRIOR;
-  else
-    s.list.LAST = c->PRIOR;
-  s.platform.release_contact(c);
-}
-
 // One whole record that passed its check, in place in the journal's bytes.
 struct Record {
   JournalRecord type;
@@ -147,14 +129,14 @@ Applied apply_record(State& s, const Record& record) {
   const uint8_t* payload = record.payload;
   switch (record.type) {
     case JournalRecord::kLogged: {
-      CONTACT* c = s.platform.obtain_contact();
+      CONTACT* c = obtain_contact(s.list);
       if (c == nullptr) return Applied::kNoMemory;
       decode_contact(payload, *c);
-      append_at_tail(s, c);
+      append_at_tail(s.list, c);
       return Applied::kOk;
     }
     case JournalRecord::kEdited: {
-      CONTACT* c = contact_at(s, get_u32(payload));
+      CONTACT* c = contact_at(s.list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       const char* texts = reinterpret_cast<const char*>(payload + 4);
       copy_text(c->CALL, sizeof c->CALL, texts);
@@ -163,9 +145,9 @@ Applied apply_record(State& s, const Record& record) {
       return Applied::kOk;
     }
     case JournalRecord::kDeleted: {
-      CONTACT* c = contact_at(s, get_u32(payload));
+      CONTACT* c = contact_at(s.list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
-      unlink_contact(s, c);
+      remove_contact(s.list, c);
       return Applied::kOk;
     }
     default:
@@ -312,7 +294,7 @@ ReplayResult replay_journal(State& s) {
   }
   size_t valid = 0;
   ReplayResult applied = apply_journal(s, bytes, s.journal.base_length, s.journal.base_crc, &valid);
-  s.list.K = static_cast<int16_t>(list_length(s));
+  s.list.K = static_cast<int16_t>(list_length(s.list));
   if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
     s.logs.save_refused = true;

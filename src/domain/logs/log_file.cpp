@@ -38,7 +38,7 @@ void refuse_saves(State& s, const std::string& why) {
 
 // A load that gave up: the list is empty, the file stays as it is.
 int16_t give_up_load(State& s, const std::string& why) {
-  release_list(s);
+  release_list(s.list);
   s.list.NUMREC = 0;
   refuse_saves(s, why);
   return 1;
@@ -109,7 +109,7 @@ void decode_contact(const uint8_t* record, CONTACT& c) {
 // where there is none: NEXT 0 in the last record, PRIOR 0 in the first.
 std::vector<uint8_t> encode_log(const State& s) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(list_length(s)) * kRecordSize);
+  bytes.reserve(static_cast<size_t>(list_length(s.list)) * kRecordSize);
   uint16_t number = 0;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
     ++number;
@@ -159,39 +159,26 @@ int16_t LOADDAT(State& s) {
     return give_up_load(s, "over 32767 contacts, not loaded");
   }
 
-  release_list(s);
+  release_list(s.list);
   // As in the file's own reading loop: a block is obtained for each record
   // before it is known whether another record follows.
-  CONTACT* current = s.platform.obtain_contact();
-  if (current == nullptr) {
+  CONTACT* spare = obtain_contact(s.list);
+  if (spare == nullptr) {
     MSG2SCR(s, "MEM ERR 1", 112, 70, 25);
     return give_up_load(s, "loaded only in part (out of memory)");
   }
-  CONTACT* head = current;
-  CONTACT* previous = nullptr;
-  s.list.START = head;  // so that a failure below gives back what was linked
   for (size_t i = 0; i < records; ++i) {
-    decode_contact(bytes.data() + i * kRecordSize, *current);
-    CONTACT* next = s.platform.obtain_contact();
-    current->NEXT = next;
-    current->PRIOR = previous;
+    decode_contact(bytes.data() + i * kRecordSize, *spare);
+    CONTACT* next = obtain_contact(s.list);
+    append_at_tail(s.list, spare);  // so that a failure below gives it back with the rest
     if (next == nullptr) {
       MSG2SCR(s, "MEM ERR 2", 112, 70, 25);
       return give_up_load(s, "loaded only in part (out of memory)");
     }
-    previous = current;
-    current = next;
+    spare = next;
     ++s.list.NUMREC;
   }
   // The block obtained for a record that did not come is not part of the list.
-  s.platform.release_contact(current);
-  if (previous == nullptr) {
-    s.list.START = s.list.LAST = nullptr;
-  } else {
-    previous->NEXT = nullptr;
-    s.list.LAST = previous;
-    s.list.START = head;
-    head->PRIOR = nullptr;
-  }
+  release_contact(s.list, spare);
   return 0;
 }

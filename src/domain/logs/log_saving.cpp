@@ -84,14 +84,14 @@ void load_current_log(State& s) {
   if (LOADDAT(s) == 0) {
     s.list.K = s.list.NUMREC;
   } else {
-    release_list(s);
+    release_list(s.list);
     s.list.K = 0;
   }
   // The changes made since this log was last saved, if a crash cut the run short.
   replay_journal(s);
   // More than K can count, as a journal of a run that let the counter wrap
   // can hold: refused as a log of more than 32767 contacts is.
-  const int contacts = list_length(s);
+  const int contacts = list_length(s.list);
   if (contacts > kMostRecords) {
     s.logs.save_refused = true;
     s.logs.refusal = "over 32767 contacts with its journal, not loaded";
@@ -102,7 +102,7 @@ void load_current_log(State& s) {
   // memory, so a band change or a quit has nothing of it to write and leads
   // away at once. Its files stay as they are.
   if (s.logs.save_refused && s.list.START != nullptr) {
-    release_list(s);
+    release_list(s.list);
     s.list.K = 0;
   }
 }

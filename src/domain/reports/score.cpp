@@ -69,12 +69,12 @@ void count_logs(State& s, int32_t (&counts)[kBandCount][kModeCount], std::string
       SubmissionRead read;
       const std::string name = std::string("fd") + BANDI[b] + MODEI[m] + ".log";
       if (load_submission_log(scratch, name, read)) {
-        counts[b][m] = list_length(scratch);
+        counts[b][m] = list_length(scratch.list);
       } else {
         counts[b][m] = s.settings.EFILE.CTX[b][m];
         if (problem.empty()) problem = read.errors.front() + "; counted as the settings recorded it";
       }
-      release_list(scratch);
+      release_list(scratch.list);
     }
   }
 }

@@ -102,13 +102,13 @@ void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
 bool load_records(State& s, const std::string& name, const std::vector<uint8_t>& bytes, SubmissionRead& read) {
   const size_t whole = bytes.size() / kRecordSize;
   for (size_t i = 0; i < whole; ++i) {
-    CONTACT* c = s.platform.obtain_contact();
+    CONTACT* c = obtain_contact(s.list);
     if (c == nullptr) {
       read.errors.push_back(name + ": out of memory");
       return false;
     }
     decode_contact(bytes.data() + i * kRecordSize, *c);
-    append_at_tail(s, c);
+    append_at_tail(s.list, c);
   }
   if (bytes.size() % kRecordSize != 0)
     read.notes.push_back(name + ": " + std::to_string(bytes.size() % kRecordSize) +
@@ -189,7 +189,7 @@ void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, Submissi
       log.contacts.push_back(sc);
     }
   }
-  release_list(s);
+  release_list(s.list);
 }
 
 // Whether a name is that of a log of the band and mode lists, or of its journal.
@@ -237,8 +237,8 @@ void tell_logs_left_out(State& s, SubmissionRead& read) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
       continue;
     }
-    const int contacts = list_length(s);
-    release_list(s);
+    const int contacts = list_length(s.list);
+    release_list(s.list);
     if (contacts == 0)
       read.notes.push_back(files + ": holds no contact, not included: " + no_list_words());
     else
@@ -253,7 +253,7 @@ auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUT
 
 bool load_submission_log(State& s, const std::string& name, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
-  release_list(s);
+  release_list(s.list);
   if (s.platform.file_exists(name)) {
     FileStatus status = s.platform.read_file(name, bytes);
     if (!status.ok) {
