@@ -44,7 +44,7 @@ void load_log_of(State& s, int contacts) {
   std::vector<uint8_t> bytes(static_cast<size_t>(contacts) * kRecordSize);
   for (int i = 0; i < contacts; ++i)
     encode_contact(contact_number(i), bytes.data() + static_cast<size_t>(i) * kRecordSize);
-  s.platform.write_file("fd20CW.log", bytes);
+  s.platform.files().write("fd20CW.log", bytes);
   load_current_log(s);
 }
 

@@ -11,7 +11,8 @@
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
 #include "list_checks.h"
-#include "memory_platform.h"
+#include "platform/memory_files.h"
+#include "platform/scripted_platform.h"
 #include "screen/state.h"
 
 namespace {
@@ -50,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bytes alone.
   bool done = false;
   {
-    MemoryPlatform platform;
+    MemoryFiles folder;
+    ScriptedPlatform platform(folder);
     State s(platform, QRP_EDITION);
-    platform.put("fd20CW.log", kLog.data(), kLog.size());
+    folder.put("fd20CW.log", kLog.data(), kLog.size());
     GETFNAME(s, 1);
     check(LOADDAT(s) == 0);
     size_t valid = 0;
@@ -64,34 +66,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The files, as at start-up.
-  MemoryPlatform platform;
+  MemoryFiles folder;
+  ScriptedPlatform platform(folder);
   State s(platform, QRP_EDITION);
-  platform.put("fd20CW.log", kLog.data(), kLog.size());
-  platform.put("fd20CW.buf", data, size);
+  folder.put("fd20CW.log", kLog.data(), kLog.size());
+  folder.put("fd20CW.buf", data, size);
   load_current_log(s);
   check(checked_list_length(s) == s.list.K);
   std::vector<uint8_t> kept;
-  if (platform.read_file("fd20CW.buf.bad", kept).ok) {
+  if (platform.files().read("fd20CW.buf.bad", kept).ok) {
     check(kept == journal);  // kept aside whole
-  } else if (platform.read_file("fd20CW.buf", kept).ok) {
+  } else if (platform.files().read("fd20CW.buf", kept).ok) {
     check(starts_with(journal, kept));  // whole, or cut of a torn end
   } else {
     check(size < 2 + 9 + 4 || done);  // a journal torn within its header, or one the log holds
   }
   std::vector<uint8_t> log;
-  check(platform.read_file("fd20CW.log", log).ok && log == kLog);
+  check(platform.files().read("fd20CW.log", log).ok && log == kLog);
 
   // A change after the replay is journaled where a later replay finds it.
   if (s.journal.refusal.empty() && s.list.START != nullptr) {
     check(journal_edited(s, 0, *s.list.START));
-    MemoryPlatform later_platform;
+    MemoryFiles later_folder;
+    ScriptedPlatform later_platform(later_folder);
     State later(later_platform, QRP_EDITION);
     std::vector<uint8_t> now;
-    check(platform.read_file("fd20CW.buf", now).ok);
-    later_platform.put("fd20CW.log", kLog.data(), kLog.size());
-    later_platform.put("fd20CW.buf", now.data(), now.size());
+    check(platform.files().read("fd20CW.buf", now).ok);
+    later_folder.put("fd20CW.log", kLog.data(), kLog.size());
+    later_folder.put("fd20CW.buf", now.data(), now.size());
     load_current_log(later);
-    check(later.list.K == s.list.K && !later_platform.file_exists("fd20CW.buf.bad"));
+    check(later.list.K == s.list.K && !later_platform.files().exists("fd20CW.buf.bad"));
   }
   return 0;
 }

@@ -7,13 +7,15 @@
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
 #include "list_checks.h"
-#include "memory_platform.h"
+#include "platform/memory_files.h"
+#include "platform/scripted_platform.h"
 #include "screen/panel.h"
 #include "screen/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MemoryPlatform platform;
-  platform.put("fd20CW.log", data, size);
+  MemoryFiles folder;
+  ScriptedPlatform platform(folder);
+  folder.put("fd20CW.log", data, size);
   State s(platform, QRP_EDITION);
 
   GETFNAME(s, 1);
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(saved.size() == records * kRecordSize);
   std::vector<CONTACT> before;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) before.push_back(*c);
-  platform.put("fd20CW.log", saved.data(), saved.size());
+  folder.put("fd20CW.log", saved.data(), saved.size());
   GETFNAME(s, 1);
   check(LOADDAT(s) == 0 && s.list.NUMREC == static_cast<int16_t>(records));
   size_t i = 0;

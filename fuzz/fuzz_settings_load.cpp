@@ -9,7 +9,8 @@
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "list_checks.h"
-#include "memory_platform.h"
+#include "platform/memory_files.h"
+#include "platform/scripted_platform.h"
 #include "screen/main_screen.h"
 #include "screen/state.h"
 
@@ -28,8 +29,9 @@ bool plain_log_name(const char* name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MemoryPlatform platform;
-  platform.put("vorak.cfg", data, size);
+  MemoryFiles folder;
+  ScriptedPlatform platform(folder);
+  folder.put("vorak.cfg", data, size);
   State s(platform, QRP_EDITION);
   compose_main_screen(s);
 

@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "domain/logs/program_files.h"
 #include "domain/reports/submission.h"
 #include "entry/startup.h"
-#include "platform/folder_files.h"
 #include "platform/folder_lock.h"
+#include "platform/headless_platform.h"
 #include "platform/terminal/terminal_platform.h"
 #include "screen/state.h"
 
@@ -21,39 +20,6 @@
 #endif
 
 namespace {
-
-// The platform of a run without a terminal: the files of the current folder
-// and nothing else. No key ever comes and the printer never opens.
-class FolderPlatform : public Platform {
- public:
-  FolderPlatform() : files_(".") {}
-  bool key_waiting() override { return true; }
-  int read_key() override { return kInputEnded; }
-  StopReason stop_reason() const override { return StopReason::kHangup; }
-  int64_t calendar_time(const ZoneRule&) override { return static_cast<int64_t>(std::time(nullptr)); }
-  int32_t ticks_of_day(const ZoneRule&) override { return 0; }
-  void pause_ms(int) override {}
-  bool file_exists(const std::string& name) override { return files_.exists(name); }
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override {
-    return files_.read(name, bytes, most);
-  }
-  FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override {
-    return files_.write(name, bytes);
-  }
-  FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override {
-    return files_.append(name, bytes);
-  }
-  FileStatus rename_file(const std::string& from, const std::string& to) override { return files_.rename(from, to); }
-  FileStatus remove_file(const std::string& name) override { return files_.remove(name); }
-  FileStatus folder_names(std::vector<std::string>& names) override { return files_.names(names); }
-  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override {
-    return files_.write_output(path, bytes);
-  }
-  std::unique_ptr<PrinterStream> open_printer() override { return nullptr; }
-
- private:
-  FolderFiles files_;
-};
 
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
@@ -88,7 +54,7 @@ void print_help(const Edition& e, FILE* out) {
 // --cabrillo and --adif: no terminal; the log goes to FILE or the standard
 // output, every message to the standard error.
 int submission_main(const Edition& edition, SubmissionFormat format, const std::string& file) {
-  FolderPlatform platform;
+  HeadlessPlatform platform(".");
   SubmissionRun run;
   {
     State s(platform, edition);

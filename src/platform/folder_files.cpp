@@ -70,12 +70,12 @@ std::string FolderFiles::path(const std::string& name) const {
   return folder_ + "/" + name;
 }
 
-bool FolderFiles::exists(const std::string& name) const {
+bool FolderFiles::exists(const std::string& name) {
   struct stat info;
   return ::lstat(path(name).c_str(), &info) == 0;
 }
 
-FileStatus FolderFiles::read(const std::string& name, std::vector<uint8_t>& bytes, size_t most) const {
+FileStatus FolderFiles::read(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
   bytes.clear();
   const std::string file = path(name);
   struct stat info;
@@ -151,11 +151,11 @@ FileStatus FolderFiles::replace(const std::string& target, const std::vector<uin
   return FileStatus::success();
 }
 
-FileStatus FolderFiles::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+FileStatus FolderFiles::write(const std::string& name, const std::vector<uint8_t>& bytes) {
   return replace(path(name), bytes);
 }
 
-FileStatus FolderFiles::append(const std::string& name, const std::vector<uint8_t>& bytes) const {
+FileStatus FolderFiles::append(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string file = path(name);
   struct stat info;
   if (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
@@ -181,19 +181,19 @@ FileStatus FolderFiles::append(const std::string& name, const std::vector<uint8_
   return FileStatus::success();
 }
 
-FileStatus FolderFiles::rename(const std::string& from, const std::string& to) const {
+FileStatus FolderFiles::rename(const std::string& from, const std::string& to) {
   if (calls_->rename(path(from).c_str(), path(to).c_str()) != 0) return FileStatus::failure(errno);
   sync_folder_of(path(to));
   return FileStatus::success();
 }
 
-FileStatus FolderFiles::remove(const std::string& name) const {
+FileStatus FolderFiles::remove(const std::string& name) {
   if (calls_->unlink(path(name).c_str()) != 0) return FileStatus::failure(errno);
   sync_folder_of(path(name));
   return FileStatus::success();
 }
 
-FileStatus FolderFiles::names(std::vector<std::string>& out) const {
+FileStatus FolderFiles::names(std::vector<std::string>& out) {
   out.clear();
   DIR* dir = ::opendir(folder_.empty() ? "." : folder_.c_str());
   if (dir == nullptr) return FileStatus::failure(errno);
@@ -221,7 +221,7 @@ FileStatus FolderFiles::write_through(const std::string& target, const std::vect
   return err == 0 ? FileStatus::success() : FileStatus::failure(err);
 }
 
-FileStatus FolderFiles::write_output(const std::string& name, const std::vector<uint8_t>& bytes) const {
+FileStatus FolderFiles::write_output(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::string target = path(name);
   struct stat info;
   if (::lstat(target.c_str(), &info) != 0) return errno == ENOENT ? replace(target, bytes) : FileStatus::failure(errno);

@@ -6,7 +6,11 @@
 #include "base/zone_rule.h"
 #include "platform/keys.h"
 
-ScriptedPlatform::ScriptedPlatform(std::string folder) : files_(std::move(folder)) {
+ScriptedPlatform::ScriptedPlatform(std::string folder) : folder_(std::move(folder)), inner_files_(folder_) {
+  set_local_time(2026, 6, 27, 14, 0, 0);
+}
+
+ScriptedPlatform::ScriptedPlatform(Files& files) : folder_(""), inner_files_(files) {
   set_local_time(2026, 6, 27, 14, 0, 0);
 }
 
@@ -102,41 +106,41 @@ void ScriptedPlatform::release_block(void* block) {
   Platform::release_block(block);
 }
 
-bool ScriptedPlatform::file_exists(const std::string& name) { return files_.exists(name); }
+bool ScriptedPlatform::ScriptedFiles::exists(const std::string& name) { return owner_.inner_files_.exists(name); }
 
-FileStatus ScriptedPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
-  if (int err = fault("read", name)) return FileStatus::failure(err);
-  return files_.read(name, bytes, most);
+FileStatus ScriptedPlatform::ScriptedFiles::read(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
+  if (int err = owner_.fault("read", name)) return FileStatus::failure(err);
+  return owner_.inner_files_.read(name, bytes, most);
 }
 
-FileStatus ScriptedPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (int err = fault("write", name)) return FileStatus::failure(err);
-  return files_.write(name, bytes);
+FileStatus ScriptedPlatform::ScriptedFiles::write(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (int err = owner_.fault("write", name)) return FileStatus::failure(err);
+  return owner_.inner_files_.write(name, bytes);
 }
 
-FileStatus ScriptedPlatform::append_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  if (int err = fault("append", name)) return FileStatus::failure(err);
-  return files_.append(name, bytes);
+FileStatus ScriptedPlatform::ScriptedFiles::append(const std::string& name, const std::vector<uint8_t>& bytes) {
+  if (int err = owner_.fault("append", name)) return FileStatus::failure(err);
+  return owner_.inner_files_.append(name, bytes);
 }
 
-FileStatus ScriptedPlatform::rename_file(const std::string& from, const std::string& to) {
-  if (int err = fault("rename", from)) return FileStatus::failure(err);
-  return files_.rename(from, to);
+FileStatus ScriptedPlatform::ScriptedFiles::rename(const std::string& from, const std::string& to) {
+  if (int err = owner_.fault("rename", from)) return FileStatus::failure(err);
+  return owner_.inner_files_.rename(from, to);
 }
 
-FileStatus ScriptedPlatform::remove_file(const std::string& name) {
-  if (int err = fault("remove", name)) return FileStatus::failure(err);
-  return files_.remove(name);
+FileStatus ScriptedPlatform::ScriptedFiles::remove(const std::string& name) {
+  if (int err = owner_.fault("remove", name)) return FileStatus::failure(err);
+  return owner_.inner_files_.remove(name);
 }
 
-FileStatus ScriptedPlatform::folder_names(std::vector<std::string>& names) {
-  if (int err = fault("list", "")) return FileStatus::failure(err);
-  return files_.names(names);
+FileStatus ScriptedPlatform::ScriptedFiles::names(std::vector<std::string>& out) {
+  if (int err = owner_.fault("list", "")) return FileStatus::failure(err);
+  return owner_.inner_files_.names(out);
 }
 
-FileStatus ScriptedPlatform::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (int err = fault("write", path)) return FileStatus::failure(err);
-  return files_.write_output(path, bytes);
+FileStatus ScriptedPlatform::ScriptedFiles::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (int err = owner_.fault("write", path)) return FileStatus::failure(err);
+  return owner_.inner_files_.write_output(path, bytes);
 }
 
 namespace {

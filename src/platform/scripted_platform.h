@@ -1,7 +1,7 @@
 // The test double of the platform: keys from a script, a local wall clock the
-// test sets and advances, files in a folder of the test's, memory and a
-// printer that can be made to fail. When the script is used up the input
-// ends, so no run can hang.
+// test sets and advances, files in a folder of the test's (or in memory),
+// memory and a printer that can be made to fail. When the script is used up
+// the input ends, so no run can hang.
 #pragma once
 
 #include <deque>
@@ -13,7 +13,11 @@
 
 class ScriptedPlatform : public Platform {
  public:
+  // The files of a folder of the test's.
   explicit ScriptedPlatform(std::string folder);
+  // Files of the test's own, such as a folder in memory; they must outlive
+  // the platform.
+  explicit ScriptedPlatform(Files& files);
 
   // The script, in order.
   ScriptedPlatform& keys(const std::string& bytes);  // raw key bytes
@@ -46,7 +50,8 @@ class ScriptedPlatform : public Platform {
   // a name, or 0 to let it through; "write" also stands for write_output().
   using Fault = std::function<int(const std::string& operation, const std::string& name)>;
   void set_fault(Fault fault) { fault_ = std::move(fault); }
-  FolderFiles& files() { return files_; }
+  // The folder of the first constructor, without the faults.
+  FolderFiles& folder_files() { return folder_; }
   void set_rescue_folder(std::string folder) { rescue_folder_ = std::move(folder); }
 
   // Printer: whether it opens, whether its writes fail, and what it printed.
@@ -73,18 +78,29 @@ class ScriptedPlatform : public Platform {
   void pause_ms(int milliseconds) override;
   void* obtain_block(size_t size) override;
   void release_block(void* block) override;
-  bool file_exists(const std::string& name) override;
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
-  FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
-  FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
-  FileStatus rename_file(const std::string& from, const std::string& to) override;
-  FileStatus remove_file(const std::string& name) override;
-  FileStatus folder_names(std::vector<std::string>& names) override;
-  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
+  Files& files() override { return scripted_files_; }
   std::string rescue_folder() override { return rescue_folder_; }
   std::unique_ptr<PrinterStream> open_printer() override;
 
  private:
+  // The files with the script's faults: each operation but exists() asks
+  // the fault first.
+  class ScriptedFiles : public Files {
+   public:
+    explicit ScriptedFiles(ScriptedPlatform& owner) : owner_(owner) {}
+    bool exists(const std::string& name) override;
+    FileStatus read(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
+    FileStatus write(const std::string& name, const std::vector<uint8_t>& bytes) override;
+    FileStatus append(const std::string& name, const std::vector<uint8_t>& bytes) override;
+    FileStatus rename(const std::string& from, const std::string& to) override;
+    FileStatus remove(const std::string& name) override;
+    FileStatus names(std::vector<std::string>& out) override;
+    FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
+
+   private:
+    ScriptedPlatform& owner_;
+  };
+
   struct Step {
     enum Kind { kKey, kSecond, kAction } kind;
     uint8_t byte = 0;
@@ -101,7 +117,9 @@ class ScriptedPlatform : public Platform {
   int64_t paused_millis_ = 0;
   int blocks_left_ = -1;
   int blocks_in_use_ = 0;
-  FolderFiles files_;
+  FolderFiles folder_;
+  Files& inner_files_;  // folder_, or the test's own
+  ScriptedFiles scripted_files_{*this};
   Fault fault_;
   std::string rescue_folder_;
   bool printer_opens_ = true;

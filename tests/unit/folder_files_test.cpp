@@ -117,7 +117,7 @@ std::string folder_name(const TempFolder& folder) { return folder.path().substr(
 TEST(FileSyncs, EachJournalAppendIsSyncedBeforeItReturns) {
   Session t;
   RecordedCalls recorded;
-  t.platform.files().use_calls(&recorded);
+  t.platform.folder_files().use_calls(&recorded);
   load_current_log(t.state);
   for (int n = 1; n <= 3; ++n) {
     recorded.clear();
@@ -144,7 +144,7 @@ TEST(FileSyncs, EachJournalAppendIsSyncedBeforeItReturns) {
 TEST(FileSyncs, ASaveSyncsItsTemporaryFileBeforeTheRename) {
   Session t;
   RecordedCalls recorded;
-  t.platform.files().use_calls(&recorded);
+  t.platform.folder_files().use_calls(&recorded);
   t.folder.write("fd20CW.log", log_bytes(2));
   load_current_log(t.state);
   log_contact(t.state, numbered_contact(3));
@@ -244,7 +244,7 @@ TEST(PlantedLinks, NeitherTheSavesNorTheJournalFollowThem) {
 TEST(LogLoad, NeverReadPastWhatTheCounterCanCount) {
   Session t;
   RecordedCalls recorded;
-  t.platform.files().use_calls(&recorded);
+  t.platform.folder_files().use_calls(&recorded);
   t.folder.write("fd20CW.log", log_bytes(3));
   ASSERT_EQ(0, truncate(t.folder.file("fd20CW.log").c_str(), 1LL << 32));  // 4 GB, sparse
   load_current_log(t.state);

@@ -65,7 +65,7 @@ void note_base(State& s) {
   std::vector<uint8_t> bytes;
   s.journal.base_length = 0;
   s.journal.base_crc = 0;
-  if (!s.journal.file.empty() && s.platform.read_file(log_of(s.journal.file), bytes).ok) {
+  if (!s.journal.file.empty() && s.platform.files().read(log_of(s.journal.file), bytes).ok) {
     s.journal.base_length = static_cast<uint32_t>(bytes.size());
     s.journal.base_crc = crc32_of(bytes.data(), bytes.size());
   }
@@ -165,7 +165,7 @@ bool append_record(State& s, const std::vector<uint8_t>& record) {
   std::vector<uint8_t> bytes;
   if (!s.journal.has_header) bytes = journal_header(s.journal.base_length, s.journal.base_crc);
   bytes.insert(bytes.end(), record.begin(), record.end());
-  FileStatus status = s.platform.append_file(s.journal.file, bytes);
+  FileStatus status = s.platform.files().append(s.journal.file, bytes);
   if (!status.ok) {
     // A change missing from the journal would put later ones at wrong places.
     refuse_journal(s, file_error_text("unable to write journal", s.journal.file, status.error), false);
@@ -179,7 +179,7 @@ bool append_record(State& s, const std::vector<uint8_t>& record) {
 // A name beside the journal that no file has yet; empty when there is none.
 std::string aside_name(State& s, const std::string& name) {
   std::string candidate = name + ".bad";
-  for (int n = 2; s.platform.file_exists(candidate); ++n) {
+  for (int n = 2; s.platform.files().exists(candidate); ++n) {
     if (n > kMostAsideNames) return {};
     candidate = name + ".bad" + std::to_string(n);
   }
@@ -192,7 +192,7 @@ std::string aside_name(State& s, const std::string& name) {
 void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
   const std::string& name = s.journal.file;
   const std::string aside = aside_name(s, name);
-  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.rename_file(name, aside);
+  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.files().rename(name, aside);
   if (!moved.ok) {
     result.message = file_error_text("journal " + name + " unfit, left as it is", "", moved.error);
     refuse_journal(s, result.message, true);
@@ -201,7 +201,7 @@ void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, Repla
   } else {
     result.message =
         "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
-    FileStatus restarted = s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    FileStatus restarted = s.platform.files().write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (restarted.ok)
       s.journal.has_header = true;
     else
@@ -281,11 +281,11 @@ ReplayResult replay_journal(State& s) {
   s.journal.file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
   note_base(s);
   const std::string& name = s.journal.file;
-  if (!s.platform.file_exists(name)) return {};
+  if (!s.platform.files().exists(name)) return {};
 
   ReplayResult result;
   std::vector<uint8_t> bytes;
-  FileStatus status = s.platform.read_file(name, bytes);
+  FileStatus status = s.platform.files().read(name, bytes);
   if (!status.ok) {
     result.message = file_error_text("unable to read journal", name, status.error);
     refuse_journal(s, result.message, true);
@@ -315,8 +315,8 @@ ReplayResult replay_journal(State& s) {
     // Cut the torn record off, so that later records follow whole ones; a
     // journal torn within its header held no change.
     FileStatus cut = valid == 0
-                         ? s.platform.remove_file(name)
-                         : s.platform.write_file(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+                         ? s.platform.files().remove(name)
+                         : s.platform.files().write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (!cut.ok) {
       applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
       refuse_journal(s, applied.message, false);
@@ -335,8 +335,8 @@ void end_journal(State& s) {
   }
   s.journal.refusal.clear();
   s.journal.has_header = false;
-  if (s.platform.file_exists(s.journal.file)) {
-    FileStatus removed = s.platform.remove_file(s.journal.file);
+  if (s.platform.files().exists(s.journal.file)) {
+    FileStatus removed = s.platform.files().remove(s.journal.file);
     if (!removed.ok) {
       refuse_journal(s, file_error_text("unable to end journal", s.journal.file, removed.error), false);
       show_error_line(s, s.journal.refusal);
@@ -349,7 +349,7 @@ void journal_saving(State& s, const std::vector<uint8_t>& log) {
   if (s.journal.file.empty() || !s.journal.refusal.empty() || !s.journal.has_header) return;
   const std::vector<uint8_t> mark =
       journal_saved_mark(static_cast<uint32_t>(log.size()), crc32_of(log.data(), log.size()));
-  FileStatus status = s.platform.append_file(s.journal.file, mark);
+  FileStatus status = s.platform.files().append(s.journal.file, mark);
   // A piece of the mark may be left at the end, and no change may follow
   // it: the journal stops until a save ends it. Without the mark the save
   // goes on all the same; only a crash before the journal ends then finds a

@@ -125,7 +125,7 @@ std::vector<uint8_t> encode_log(const State& s) {
 FileStatus SAVEDAT(State& s) {
   if (s.logs.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
   if (s.logs.save_refused) return FileStatus::failure(EPERM);
-  return s.platform.write_file(s.logs.FILENAME, encode_log(s));
+  return s.platform.files().write(s.logs.FILENAME, encode_log(s));
 }
 
 int16_t LOADDAT(State& s) {
@@ -141,7 +141,7 @@ int16_t LOADDAT(State& s) {
   }
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
-  FileStatus status = s.platform.read_file(s.logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
+  FileStatus status = s.platform.files().read(s.logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok) {
     if (status.error == ENOENT) return 1;  // no log yet: the ordinary case, no word
     if (status.error == ENOMEM) {

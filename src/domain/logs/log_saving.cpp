@@ -57,17 +57,17 @@ struct SettingsCopy {
 
 SettingsCopy copy_settings_file(State& s) {
   SettingsCopy copy;
-  copy.existed = s.platform.file_exists(kSettingsName);
-  if (copy.existed) copy.known = s.platform.read_file(kSettingsName, copy.bytes).ok;
+  copy.existed = s.platform.files().exists(kSettingsName);
+  if (copy.existed) copy.known = s.platform.files().read(kSettingsName, copy.bytes).ok;
   return copy;
 }
 
 void put_back_settings_file(State& s, const SettingsCopy& copy) {
   if (!copy.known) return;
   if (copy.existed)
-    s.platform.write_file(kSettingsName, copy.bytes);
+    s.platform.files().write(kSettingsName, copy.bytes);
   else
-    s.platform.remove_file(kSettingsName);
+    s.platform.files().remove(kSettingsName);
 }
 
 // Shows the failure until the next key, then the command line again.
@@ -146,12 +146,12 @@ std::string rescue_path(State& s) {
   base += std::string("-") + stamp;
   // Never over an earlier rescue.
   std::string path = folder + "/" + base + ".log";
-  for (int n = 2; s.platform.file_exists(path); ++n) path = folder + "/" + base + "-" + std::to_string(n) + ".log";
+  for (int n = 2; s.platform.files().exists(path); ++n) path = folder + "/" + base + "-" + std::to_string(n) + ".log";
   return path;
 }
 
 SaveReport write_rescue_log(State& s, const std::string& path) {
-  FileStatus status = s.platform.write_file(path, encode_log(s));
+  FileStatus status = s.platform.files().write(path, encode_log(s));
   // Row 25 has room for the file's own name and the reason; the folder is
   // named on row 24 by the quit that offers the rescue.
   if (!status.ok) return failed(file_error_text(kLogWords, path.substr(path.find_last_of('/') + 1), status.error));

@@ -48,7 +48,7 @@ void put_contact_line(std::vector<uint8_t>& out, const CONTACT& c) {
 FileStatus XPORT(State& s) {
   std::vector<uint8_t> bytes;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) put_contact_line(bytes, *c);
-  FileStatus status = s.platform.write_file(member_text(s.logs.FILENAME, sizeof s.logs.FILENAME), bytes);
+  FileStatus status = s.platform.files().write(member_text(s.logs.FILENAME, sizeof s.logs.FILENAME), bytes);
   if (status.ok) s.console.clrscr();
   return status;
 }

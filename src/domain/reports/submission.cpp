@@ -37,7 +37,7 @@ SubmissionRun run_submission(State& s, SubmissionFormat format, const std::strin
     run.text = std::move(text);
     return run;
   }
-  FileStatus status = s.platform.write_output(file, std::vector<uint8_t>(text.begin(), text.end()));
+  FileStatus status = s.platform.files().write_output(file, std::vector<uint8_t>(text.begin(), text.end()));
   if (!status.ok) {
     run.messages.push_back(file + ": " + error_text(status.error) + "; nothing written");
     run.status = 1;

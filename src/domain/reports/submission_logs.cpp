@@ -55,12 +55,12 @@ bool valid_time_stamp(const CONTACT& c) {
 // beginning, as the program reads it.
 void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
-  if (!s.platform.file_exists(kSettingsName)) {
+  if (!s.platform.files().exists(kSettingsName)) {
     read.errors.push_back(failure_text(kSettingsName, ENOENT) +
                           " (the station's call, class and section come from it)");
     return;
   }
-  FileStatus status = s.platform.read_file(kSettingsName, bytes);
+  FileStatus status = s.platform.files().read(kSettingsName, bytes);
   if (!status.ok) {
     read.errors.push_back(failure_text(kSettingsName, status.error));
     return;
@@ -121,9 +121,9 @@ bool load_records(State& s, const std::string& name, const std::vector<uint8_t>&
 bool replay_over_list(State& s, const std::string& log_name, const std::vector<uint8_t>& log_bytes,
                       SubmissionRead& read) {
   const std::string name = log_name.substr(0, log_name.size() - 4) + ".buf";
-  if (!s.platform.file_exists(name)) return true;
+  if (!s.platform.files().exists(name)) return true;
   std::vector<uint8_t> journal;
-  FileStatus status = s.platform.read_file(name, journal);
+  FileStatus status = s.platform.files().read(name, journal);
   if (!status.ok) {
     read.errors.push_back(failure_text(name, status.error));
     return false;
@@ -219,7 +219,7 @@ std::string no_list_words() {
 // is ever left out without a word.
 void tell_logs_left_out(State& s, SubmissionRead& read) {
   std::vector<std::string> names;
-  FileStatus status = s.platform.folder_names(names);
+  FileStatus status = s.platform.files().names(names);
   if (!status.ok) {
     read.errors.push_back(failure_text("the folder", status.error) + " (each of its logs must be seen)");
     return;
@@ -231,7 +231,7 @@ void tell_logs_left_out(State& s, SubmissionRead& read) {
   for (const std::string& stem : stems) {
     std::string files;
     for (const char* extension : {".log", ".buf"})
-      if (s.platform.file_exists(stem + extension)) files += (files.empty() ? "" : " and ") + stem + extension;
+      if (s.platform.files().exists(stem + extension)) files += (files.empty() ? "" : " and ") + stem + extension;
     SubmissionRead log_read;
     if (!load_submission_log(s, stem + ".log", log_read)) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
@@ -254,8 +254,8 @@ auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUT
 bool load_submission_log(State& s, const std::string& name, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
   release_list(s.list);
-  if (s.platform.file_exists(name)) {
-    FileStatus status = s.platform.read_file(name, bytes);
+  if (s.platform.files().exists(name)) {
+    FileStatus status = s.platform.files().read(name, bytes);
     if (!status.ok) {
       read.errors.push_back(failure_text(name, status.error));
       return false;

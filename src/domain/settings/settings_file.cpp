@@ -98,10 +98,10 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
 int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, FileStatus* status) {
   std::vector<uint8_t> bytes;
   size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  FileStatus read = s.platform.read_file(FNAME, bytes, wanted);
+  FileStatus read = s.platform.files().read(FNAME, bytes, wanted);
   if (status != nullptr) *status = read;
   if (!read.ok) {
-    if (!s.platform.file_exists(FNAME)) s.platform.write_file(FNAME, {});
+    if (!s.platform.files().exists(FNAME)) s.platform.files().write(FNAME, {});
     return 1;
   }
   size_t got = std::min(wanted, bytes.size());
@@ -111,7 +111,7 @@ int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, 
 
 FileStatus WRPFILE(State& s, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE) {
   size_t size = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  return s.platform.write_file(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
+  return s.platform.files().write(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
 }
 
 FileStatus SAVEPFILE(State& s) {
@@ -143,7 +143,7 @@ FileStatus SAVEPFILE(State& s) {
 }
 
 int16_t LOADPFILE(State& s) {
-  if (!s.platform.file_exists(kSettingsName)) return 0;
+  if (!s.platform.files().exists(kSettingsName)) return 0;
   uint8_t image[kStnparamSize];
   encode_settings(s.settings.EFILE, image);
   FileStatus read;

@@ -242,31 +242,6 @@ void TerminalPlatform::pause_ms(int milliseconds) {
   }
 }
 
-bool TerminalPlatform::file_exists(const std::string& name) { return files_.exists(name); }
-
-FileStatus TerminalPlatform::read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most) {
-  return files_.read(name, bytes, most);
-}
-
-FileStatus TerminalPlatform::write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  return files_.write(name, bytes);
-}
-
-FileStatus TerminalPlatform::append_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-  return files_.append(name, bytes);
-}
-
-FileStatus TerminalPlatform::rename_file(const std::string& from, const std::string& to) {
-  return files_.rename(from, to);
-}
-
-FileStatus TerminalPlatform::remove_file(const std::string& name) { return files_.remove(name); }
-
-FileStatus TerminalPlatform::folder_names(std::vector<std::string>& names) { return files_.names(names); }
-FileStatus TerminalPlatform::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return files_.write_output(path, bytes);
-}
-
 std::string TerminalPlatform::rescue_folder() {
   const char* home = std::getenv("HOME");
   struct stat info;

@@ -30,14 +30,7 @@ class TerminalPlatform : public Platform {
   int64_t calendar_time(const ZoneRule& rule) override;
   int32_t ticks_of_day(const ZoneRule& rule) override;
   void pause_ms(int milliseconds) override;
-  bool file_exists(const std::string& name) override;
-  FileStatus read_file(const std::string& name, std::vector<uint8_t>& bytes, size_t most = SIZE_MAX) override;
-  FileStatus write_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
-  FileStatus append_file(const std::string& name, const std::vector<uint8_t>& bytes) override;
-  FileStatus rename_file(const std::string& from, const std::string& to) override;
-  FileStatus remove_file(const std::string& name) override;
-  FileStatus folder_names(std::vector<std::string>& names) override;
-  FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
+  Files& files() override { return files_; }
   std::string rescue_folder() override;
   std::unique_ptr<PrinterStream> open_printer() override;
 
