@@ -3,6 +3,7 @@
 #include <string>
 
 #include "domain/logs/log_saving.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/primitives.h"

@@ -5,6 +5,7 @@
 #include "domain/clock/clock.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
+#include "screen/key_wait.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
 #include "screen/status_line.h"
@@ -25,7 +26,7 @@ void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
   show_error_line(s, std::string(what) + ": " + refusal.why);
   write_hint(s, refusal.hint, 112);
   BEEP(s);
-  while (!s.platform.key_waiting()) XCLOCK(s);
+  wait_for_key(s);
   write_hint(s, "", 7);
   restore_command_line(s);
 }

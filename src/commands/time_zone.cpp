@@ -5,6 +5,7 @@
 #include "domain/clock/clock.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
+#include "screen/key_wait.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
 
@@ -67,11 +68,10 @@ void choose(State& s, const Zone& chosen) {
 
 Flow choose_time_zone(State& s) {
   show_zone_line(s);
-  int key = FETCH(s);
-  if (key == kInputEnded) return Flow::kStop;
-  // An extended key chooses nothing; its scan code is taken too, or the
+  // An extended key chooses nothing; its scan code is taken with it, or the
   // editor would read it as a typed character.
-  if (key == 0 && FETCH(s) == kInputEnded) return Flow::kStop;
+  const int key = fetch_whole_key(s);
+  if (key == kInputEnded) return Flow::kStop;
   if (const Zone* z = zone_of_key(key)) choose(s, *z);
   show_zone_line(s);
   s.platform.pause_ms(kShowChoiceMillis);

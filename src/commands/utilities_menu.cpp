@@ -9,6 +9,7 @@
 #include "domain/reports/score.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
+#include "screen/key_wait.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
@@ -35,15 +36,6 @@ constexpr int kPrintPauseMs = 4500;
 void show_utilities_line(State& s) {
   MSG2SCR(s, kUtilitiesLine, 7, 1, 25);
   for (const Highlight& h : kHighlights) MSG2SCR(s, h.text, h.attribute, h.column, 25);
-}
-
-// One whole key from FETCH: an extended key's scan code is taken with it, so
-// it is never typed into the field afterwards. kInputEnded when input ended.
-int fetch_whole_key(State& s) {
-  const int key = FETCH(s);
-  if (key != 0) return key;
-  const int scan = s.platform.read_key();
-  return scan == kInputEnded ? kInputEnded : kExtendedKey + scan;
 }
 
 // Export: the ".asc" file of the current band and mode. True when it was

@@ -5,6 +5,7 @@
 #include "domain/clock/clock.h"
 #include "entry/entry_loop.h"
 #include "platform/platform.h"
+#include "screen/key_wait.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
@@ -40,14 +41,6 @@ void blank_panel_rows(State& s) {
   for (int row = 9; row <= 17; ++row) MSG2SCR(s, kPanelBlank, 7, 3, row);
 }
 
-// One key with the clock running. An extended key is one key: its scan code
-// is taken too, so that it is not read later as a typed character.
-int fetch_one_key(State& s) {
-  const int key = FETCH(s);
-  if (key == 0 && s.platform.read_key() == kInputEnded) return kInputEnded;
-  return key;
-}
-
 // c's line on row 16 in reverse video.
 void show_contact_line(State& s, const CONTACT& c) {
   constexpr int kRow = 16;
@@ -79,7 +72,7 @@ int show_worked_contact(State& s, const CONTACT& c) {
   for (const BoxLine& line : kChoiceBox) MSG2SCR(s, line.text, line.attribute, line.column, line.row);
   show_contact_line(s, c);
   BEEP(s);
-  return fetch_one_key(s);
+  return fetch_whole_key(s);
 }
 
 void show_contact_for_edit(State& s, const CONTACT& c) {
@@ -111,7 +104,7 @@ Flow refuse_edit(State& s, const CONTACT& holder) {
   MSG2SCR(s, s.entry.CALLTEMP, 135, call.VSX, call.VSY);
   BEEP(s);
   CUROFF(s);
-  if (fetch_one_key(s) == kInputEnded) return Flow::kStop;
+  if (fetch_whole_key(s) == kInputEnded) return Flow::kStop;
   place_on_panel(s, holder, 112);
   CLRRCD(s);
   MSG2SCR(s, "Call:", 7, call.PSX, call.PSY);

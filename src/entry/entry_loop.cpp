@@ -15,7 +15,9 @@
 #include "domain/logs/journal.h"
 #include "entry/dupe_display.h"
 #include "platform/platform.h"
+#include "screen/clock_boxes.h"
 #include "screen/field_editor.h"
+#include "screen/key_wait.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
@@ -212,18 +214,13 @@ void abandon_entry(State& s, int16_t index) {
   call_field(s).STATFL = ST_EMPTY;
 }
 
-// Waits until a key is waiting, without taking it, with the clock running.
-void wait_for_key(State& s) {
-  while (!s.platform.key_waiting()) XCLOCK(s);
-}
-
 // The Section field was finished: a new contact is logged with the time of
 // this moment.
 void log_contact(State& s) {
   ++s.list.K;
   DISPLCTR(s);
   set_entry_states(s, ST_READY);
-  read_clock(s);
+  read_clock(s.clock, s.platform);
   BLDDBASE(s);
   const bool out_of_memory = s.entry.INFO == nullptr;
   // A contact that its journal did not take is not on disk: it leaves the

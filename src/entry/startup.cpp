@@ -3,6 +3,7 @@
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "entry/entry_loop.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/banner.h"
 #include "screen/main_screen.h"
@@ -15,10 +16,7 @@
 static bool discard_one_key(State& s) {
   while (!s.platform.key_waiting()) {
   }
-  int key = s.platform.read_key();
-  if (key == kInputEnded) return false;
-  if (key == 0 && s.platform.read_key() == kInputEnded) return false;
-  return true;
+  return rest_of_key(s.platform, s.platform.read_key()) != kInputEnded;
 }
 
 // The terminal gone, the system stopping the program, or a quit key while

@@ -1,5 +1,13 @@
 #include "platform/keys.h"
 
+#include "platform/platform.h"
+
+int rest_of_key(Platform& platform, int first) {
+  if (first != 0) return first;
+  const int scan = platform.read_key();
+  return scan == kInputEnded ? kInputEnded : kExtendedKey + scan;
+}
+
 uint8_t alt_scan_code(char key) {
   // Scan codes of the letter keys, A to Z, on the PC keyboard.
   static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

@@ -26,6 +26,16 @@ constexpr uint8_t kF12 = 134;
 constexpr uint8_t kUnknown = 255;
 }  // namespace scan
 
+class Platform;
+
+// A key as the program takes it whole: its byte, or kExtendedKey + the scan
+// code of an extended key.
+constexpr int kExtendedKey = 256;
+// The whole key whose first byte `first` was just read from the platform:
+// after the byte 0 the scan code that follows is read too. kInputEnded when
+// the input ended.
+int rest_of_key(Platform& platform, int first);
+
 // Whether the bytes of one key are a quit key: Ctrl-C, Ctrl-X, Ctrl-Z, or
 // Alt-Q (0 and its scan code).
 bool is_quit_key(const std::string& key);

@@ -253,17 +253,15 @@ KeyAction find_action(const KeyBinding (&table)[Count], int key) {
   return refuse;
 }
 
-// The byte 0: the scan code that follows names the key.
-KeyOutcome extended_key(FieldEdit& e) {
-  const int scan_code = e.s.platform.read_key();
-  if (scan_code == kInputEnded) return {true, Flow::kStop};
+// An extended key: its scan code names it.
+KeyOutcome extended_key(FieldEdit& e, int scan_code) {
   if (is_command_key(static_cast<uint8_t>(scan_code))) return command(e, static_cast<uint8_t>(scan_code));
   return find_action(kExtendedKeys, scan_code)(e);
 }
 
 }  // namespace
 
-KeyOutcome control_key(FieldEdit& e, int byte) {
-  if (byte == 0) return extended_key(e);
-  return find_action(kKeys, byte)(e);
+KeyOutcome control_key(FieldEdit& e, int key) {
+  if (key >= kExtendedKey) return extended_key(e, key - kExtendedKey);
+  return find_action(kKeys, key)(e);
 }

@@ -56,5 +56,5 @@ void switch_label(FieldEdit& e, int byte);
 // Types one accepted byte at the cursor, in upper case, by the length rule
 // and the insert mode.
 void type_byte(FieldEdit& e, int byte);
-// Acts on a key byte that is not typed; reads the scan code of an extended key.
-KeyOutcome control_key(FieldEdit& e, int byte);
+// Acts on a whole key that is not typed: a byte, or kExtendedKey and a scan code.
+KeyOutcome control_key(FieldEdit& e, int key);

@@ -4,9 +4,11 @@
 
 #include "base/text.h"
 #include "domain/clock/clock.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
 #include "screen/field_table.h"
+#include "screen/key_wait.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
 
@@ -111,7 +113,7 @@ void type_byte(FieldEdit& e, int byte) {
 Flow EDITFLD(State& s) {
   FieldEdit e(s, s.form.N);
   for (;;) {
-    const int byte = FETCH(s);
+    const int byte = fetch_whole_key(s);
     if (byte == kInputEnded) return Flow::kStop;
     switch_label(e, byte);
     if (typable(e.index, byte)) {

@@ -15,6 +15,8 @@
 #include "base/zone_rule.h"
 #include "platform/keys.h"
 #include "platform/system_clock.h"
+#include "screen/clock_boxes.h"
+#include "screen/key_wait.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
 
@@ -205,7 +207,7 @@ TEST(ClockPass, RunsTheRateMeter) {
   ASSERT_EQ("      ", row_bytes(t.console(), 22, 73, 78));
   XCLOCK(t.state);
   EXPECT_EQ(" \xF9\xC4\xF9\xF9\xF9", row_bytes(t.console(), 22, 73, 78));
-  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state)), t.state.rate.BTIME2);
+  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state.clock)), t.state.rate.BTIME2);
 }
 
 // FETCH gives one byte a call: an extended key as 0 and then its scan code,

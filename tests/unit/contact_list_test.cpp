@@ -21,7 +21,7 @@ void log_call(Session& t, const char* call, const char* cls = "2A", const char* 
   copy_text(t.state.form.FIELD[F_CALL].STRBUF, call);
   copy_text(t.state.form.FIELD[F_ECLASS].STRBUF, cls);
   copy_text(t.state.form.FIELD[F_ESECTION].STRBUF, section);
-  read_clock(t.state);
+  read_clock(t.state.clock, t.platform);
   BLDDBASE(t.state);
 }
 

@@ -41,7 +41,7 @@ struct Panel : MainScreenSession {
       copy_text(state.form.FIELD[F_ESECTION].STRBUF, l.section.c_str());
       copy_text(state.form.FIELD[F_LOGGER].STRBUF, l.logger.c_str());
       copy_text(state.form.FIELD[F_OPERATOR].STRBUF, l.op.c_str());
-      read_clock(state);
+      read_clock(state.clock, platform);
       BLDDBASE(state);
     }
     state.list.K = static_cast<int16_t>(count);
@@ -173,7 +173,7 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1LOGR");
     copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "KB1OPER");
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
-    read_clock(t.state);
+    read_clock(t.state.clock, t.platform);
     BLDDBASE(t.state);
     t.state.list.K = 1;
     DISPLAST8(t.state, 0, t.state.list.LAST);

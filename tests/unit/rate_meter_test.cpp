@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/clock/clock.h"
+#include "screen/clock_boxes.h"
 #include "screen/primitives.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"

@@ -11,6 +11,7 @@
 #include "domain/clock/clock.h"
 #include "platform/keys.h"
 #include "platform/scripted_platform.h"
+#include "screen/clock_boxes.h"
 #include "screen/main_screen.h"
 #include "screen/state.h"
 #include "support/screen_text.h"

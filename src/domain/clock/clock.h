@@ -1,11 +1,13 @@
-// The UTC clock: the clock pass that keeps the "GMT" box current, and the
-// key wait that runs it while no key is waiting.
+// The UTC clock: the computer's time-zone rule, a reading of the platform's
+// clock and the texts the clock box shows.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "base/zone_rule.h"
+
+class Platform;
 
 // The UTC clock: the time-zone rule of the computer's clock, the last
 // reading and its texts.
@@ -29,15 +31,9 @@ struct Clock {
   uint8_t AX = 0, CX = 0, EX = 128, MX = 0, PX = 0, T1X = 0, T9X = 0, T5X = 0, T3X = 0;
 };
 
-struct State;
-
-// The rule the state's clock converts with (TIMEZONE, DAYLIGHT).
-ZoneRule zone_rule(const State& s);
-// SECSNOW := the calendar time; TIMEPTR := its breakdown into UTC fields.
-void read_clock(State& s);
-// One clock pass: reads the clock, formats TIMES, DATES and DAYS, shows the
-// day and time on row 22 and runs the rate meter.
-void XCLOCK(State& s);
-// Waits for one key while the clock runs; gives its first byte, 0-255, or
-// kInputEnded when no key will come.
-int FETCH(State& s);
+// The rule the clock converts with (TIMEZONE, DAYLIGHT).
+ZoneRule zone_rule(const Clock& clock);
+// SECSNOW := the platform's calendar time; TIMEPTR := its breakdown into UTC fields.
+void read_clock(Clock& clock, Platform& platform);
+// Reads the clock and formats TIMES, DATES and DAYS of the reading.
+void format_clock(Clock& clock, Platform& platform);

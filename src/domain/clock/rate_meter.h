@@ -1,4 +1,5 @@
-// The rate meter: the day's projected total in the "ƒ(c/t)" box.
+// The rate meter: the day's projected total of contacts, from the contacts
+// logged and the time since the start.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,18 @@ struct RateMeter {
   int32_t BTIME3 = 0;       // ticks from the start to the last pass
 };
 
-struct State;
+// What one pass of the meter found.
+struct RateReading {
+  enum class Kind {
+    kProjection,   // `projection` contacts by the end of the day
+    kCalculating,  // settled, but the projection is out of its range
+    kSettling,     // too early for a projection: under five minutes, or K under 3
+    kOutOfRange,   // the start lies on the tick of the pass
+  };
+  Kind kind;
+  int64_t projection = 0;
+};
 
-// One pass of the meter; 1 after showing a projection, else 0.
-int PROJ(State& s);
+// One pass: BTIME2 := the tick of the day now, BTIME3 := the ticks since the
+// start (across midnight), and the reading they give with K contacts.
+RateReading rate_reading(RateMeter& rate, int32_t ticks_now, int16_t K);

@@ -13,6 +13,7 @@
 #include "domain/settings/settings_file.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
+#include "screen/key_wait.h"
 #include "screen/state.h"
 #include "screen/status_line.h"
 
@@ -136,7 +137,7 @@ std::string rescue_path(State& s) {
   if (folder.empty()) return {};
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   struct tm t = {};
-  utc_breakdown(s.platform.calendar_time(zone_rule(s)), t);
+  utc_breakdown(s.platform.calendar_time(zone_rule(s.clock)), t);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                 t.tm_min, t.tm_sec);
@@ -160,10 +161,7 @@ SaveReport write_rescue_log(State& s, const std::string& path) {
 
 int show_until_key(State& s, const std::string& text) {
   show_error_line(s, text);
-  int key = FETCH(s);
-  if (key != 0) return key;
-  int scan = s.platform.read_key();
-  return scan == kInputEnded ? kInputEnded : kExtendedKey + scan;
+  return fetch_whole_key(s);
 }
 
 bool save_current_log(State& s) {

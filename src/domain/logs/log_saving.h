@@ -14,9 +14,6 @@ struct SaveReport {
   std::string message;
 };
 
-// A key as show_until_key gives it: the byte, or kExtendedKey + the scan code.
-constexpr int kExtendedKey = 256;
-
 // GETFNAME(1) and LOADDAT: K := NUMREC when the log was read, else an empty
 // list and K := 0.
 void load_current_log(State& s);

@@ -91,7 +91,7 @@ void print_footer(Printout& p) {
 // stores years.
 int current_year(State& s) {
   struct tm now = {};
-  utc_breakdown(s.platform.calendar_time(zone_rule(s)), now);
+  utc_breakdown(s.platform.calendar_time(zone_rule(s.clock)), now);
   return static_cast<uint8_t>(now.tm_year);
 }
 
