@@ -8,6 +8,7 @@
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
+#include "entry/startup.h"
 #include "list_checks.h"
 #include "platform/memory_files.h"
 #include "platform/scripted_platform.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Saved and read again: the same record.
   const STNPARAM loaded = s.settings.EFILE;
-  check(SAVEPFILE(s).ok);
+  check(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok);
   uint8_t image[kStnparamSize];
   encode_settings(s.settings.EFILE, image);
   STNPARAM again = {};

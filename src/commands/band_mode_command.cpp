@@ -16,7 +16,7 @@ namespace {
 // What tells the band choice from the mode choice.
 struct Choice {
   int16_t field;
-  int16_t (*valid)(State&);
+  bool (*valid)(SettingsInUse&, const char*);
   int list_column;          // the pick list's left column, from row 4
   const char* const* list;  // its rows
   int list_rows;
@@ -54,7 +54,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
   for (;;) {
     const Flow flow = EDITFLD(s);
     if (flow != Flow::kDone) return flow;
-    if (choice.valid(s)) return Flow::kDone;
+    if (choice.valid(s.settings, field.STRBUF)) return Flow::kDone;
     std::memcpy(field.STRBUF, in_use, sizeof in_use);
     s.console.gotoxy(1, 1);
     draw_list(s, choice);

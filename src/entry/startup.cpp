@@ -1,5 +1,6 @@
 #include "entry/startup.h"
 
+#include "base/text.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "entry/entry_loop.h"
@@ -10,6 +11,7 @@
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
+#include "screen/status_line.h"
 
 // Waits for one key without running the clock and discards it, the scan
 // code of an extended key included. Gives false when the input ended.
@@ -31,6 +33,36 @@ static Flow end_of_run(State& s, Flow flow) {
     if (!saved.ok) s.logs.unsaved_at_stop = saved.message;
   }
   return flow;
+}
+
+SettingsLoad LOADPFILE(State& s) {
+  const SettingsRead read = read_settings_file(s.platform.files(), s.settings.EFILE);
+  if (read.outcome == SettingsLoad::kRefused) show_error_line(s, read.message);
+  if (read.outcome != SettingsLoad::kRead) return read.outcome;
+
+  const STNPARAM& p = s.settings.EFILE;
+  const char* texts[F_OPERATOR + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.form.FIELD[i].STRBUF, texts[i]);
+  s.clock.TIMEZONE = p.PTIMEZONE;
+  s.rate.BTIME1 = p.PBTIME1;
+  s.clock.AX = p.PAX;
+  s.clock.EX = p.PEX;
+  s.clock.CX = p.PCX;
+  s.clock.MX = p.PMX;
+  s.clock.PX = p.PPX;
+  s.clock.T1X = p.P1X;
+  s.clock.T9X = p.P9X;
+  s.clock.T5X = p.P5X;
+  s.clock.T3X = p.P3X;
+
+  // The texts reach the screen as cells only, whatever bytes the file held.
+  for (int i = F_STATION; i <= F_OPERATOR; ++i) {
+    const SCRNPARAM& f = s.form.FIELD[i];
+    s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+    s.console.clrscr();
+    MSG2SCR(s, f.STRBUF, 15, f.VSX, f.VSY);
+  }
+  return SettingsLoad::kRead;
 }
 
 Flow MAIN(State& s) {

@@ -5,12 +5,20 @@
 #include <cstdint>
 
 #include "domain/contacts/contact.h"
+#include "domain/settings/station_texts.h"
 #include "screen/scrnparam.h"
 
 struct Form {
   SCRNPARAM FIELD[FIELD_COUNT];  // the fields, by FieldIndex: positions, states and texts
   int16_t N = 0;                 // the field edited now, or next by the entry loop
 };
+
+// The texts of the station fields (Station to Operator).
+inline StationTexts station_texts(const Form& form) {
+  const SCRNPARAM* f = form.FIELD;
+  return {f[F_STATION].STRBUF, f[F_CLASS].STRBUF,  f[F_SECTION].STRBUF, f[F_BAND].STRBUF,
+          f[F_MODE].STRBUF,    f[F_LOGGER].STRBUF, f[F_OPERATOR].STRBUF};
+}
 
 // The contact the entry line works on.
 struct EntryLine {

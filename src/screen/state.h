@@ -40,4 +40,9 @@ struct State {
   Clock clock;              // TIMEZONE ... T3X
   RateMeter rate;           // BTIME1, BTIME2, BTIME3
   ScoreLines score;         // CW, SSB, FM, DIG
+
+  // The station's texts as the form holds them.
+  StationTexts station() const { return station_texts(form); }
+  // Where the settings file's record is gathered from.
+  SettingsSources settings_sources() const { return {station(), clock, rate.BTIME1, list.K}; }
 };

@@ -38,21 +38,22 @@ void set_fixture_state(State& s) {
 TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
   struct Case {
     const char* text;
-    int16_t valid;
+    bool valid;
     int16_t index;
-  } bands[] = {{"160", 1, 0}, {"80", 1, 1},  {"40", 1, 2}, {"20", 1, 3}, {"15", 1, 4}, {"10", 1, 5},
-               {"02", 1, 6},  {"020", 0, 7}, {"2", 0, 7},  {"", 0, 7},   {"20 ", 0, 7}},
-    modes[] = {{"CW", 1, 0}, {"SSB", 1, 1}, {"FM", 1, 2}, {"DIG", 1, 3}, {"SS", 0, 4}, {"cw", 0, 4}, {"", 0, 4}};
+  } bands[] = {{"160", true, 0}, {"80", true, 1},   {"40", true, 2}, {"20", true, 3}, {"15", true, 4},  {"10", true, 5},
+               {"02", true, 6},  {"020", false, 7}, {"2", false, 7}, {"", false, 7},  {"20 ", false, 7}},
+    modes[] = {{"CW", true, 0},  {"SSB", true, 1}, {"FM", true, 2}, {"DIG", true, 3},
+               {"SS", false, 4}, {"cw", false, 4}, {"", false, 4}};
   for (const Case& c : bands) {
     Session t;
     set_field(t.state, F_BAND, c.text);
-    EXPECT_EQ(c.valid, VALIDBAND(t.state)) << c.text;
+    EXPECT_EQ(c.valid, VALIDBAND(t.state.settings, t.state.form.FIELD[F_BAND].STRBUF)) << c.text;
     EXPECT_EQ(c.index, t.state.settings.BA) << c.text;
   }
   for (const Case& c : modes) {
     Session t;
     set_field(t.state, F_MODE, c.text);
-    EXPECT_EQ(c.valid, VALIDMODE(t.state)) << c.text;
+    EXPECT_EQ(c.valid, VALIDMODE(t.state.settings, t.state.form.FIELD[F_MODE].STRBUF)) << c.text;
     EXPECT_EQ(c.index, t.state.settings.MO) << c.text;
   }
 }
@@ -60,7 +61,7 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
 TEST(SettingsFile, WritesTheHandWrittenFixture) {
   Session t;
   set_fixture_state(t.state);
-  ASSERT_TRUE(SAVEPFILE(t.state).ok);
+  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok);
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -68,7 +69,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   Session t;
   State& s = t.state;
   t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
-  EXPECT_EQ(1, LOADPFILE(s));
+  EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(s));
   const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
   for (int i = F_STATION; i <= F_OPERATOR; ++i) EXPECT_STREQ(expected[i], s.form.FIELD[i].STRBUF) << i;
   EXPECT_EQ(21600, s.clock.TIMEZONE);
@@ -88,7 +89,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
   s.list.K = 12;
-  ASSERT_TRUE(SAVEPFILE(s).ok);
+  ASSERT_TRUE(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok);
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -128,7 +129,7 @@ TEST(SettingsFile, FileLengths) {
     std::vector<uint8_t> bytes = full;
     bytes.resize(c.size, 0x77);
     t.folder.write("vorak.cfg", bytes);
-    EXPECT_EQ(1, LOADPFILE(t.state)) << c.size;
+    EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(t.state)) << c.size;
     EXPECT_STREQ(c.station, t.state.form.FIELD[F_STATION].STRBUF) << c.size;
     EXPECT_STREQ(c.operator_text, t.state.form.FIELD[F_OPERATOR].STRBUF) << c.size;
     EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
@@ -141,7 +142,7 @@ TEST(SettingsFile, FileLengths) {
 
 TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
   Session t;
-  EXPECT_EQ(0, LOADPFILE(t.state));
+  EXPECT_EQ(SettingsLoad::kNoFile, LOADPFILE(t.state));
   EXPECT_STREQ("N0CAL", t.state.form.FIELD[F_STATION].STRBUF);
   EXPECT_EQ(18000, t.state.clock.TIMEZONE);
   EXPECT_EQ(128, t.state.clock.EX);
@@ -175,7 +176,7 @@ TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, F_BAND, "17");
   t.state.list.K = 9;
-  ASSERT_TRUE(SAVEPFILE(t.state).ok);
+  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok);
   STNPARAM p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   decode_settings(bytes.data(), bytes.size(), p);

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "domain/reports/score.h"
 #include "domain/reports/submission.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "submission_fixture.h"
 #include "support/screen_text.h"

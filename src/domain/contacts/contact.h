@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // A contact as the log holds it. The members are in file order; the 47-byte
-// file form is written and read member by member (src/log/log_file.cpp), so
+// file form is written and read member by member (domain/logs/log_file.cpp), so
 // the in-memory layout does not matter.
 struct CONTACT {
   char OPERATOR[8];  // at most 7 characters and NUL

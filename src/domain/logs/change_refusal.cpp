@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "domain/logs/log_file.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "screen/state.h"
 
@@ -11,14 +12,6 @@ constexpr const char* kChooseHint = "Alt-B, Alt-M: choose a band and a mode of t
 constexpr const char* kMendHint = "Alt-B, Alt-M: log under another band or mode; mend the file and start again";
 constexpr const char* kElsewhereHint = "Alt-B, Alt-M: log under another band or mode";
 
-// The names of a table, blank between them.
-template <size_t Count>
-std::string names_of(const char (&table)[Count][4]) {
-  std::string out;
-  for (const auto& name : table) out += std::string(out.empty() ? "" : " ") + name;
-  return out;
-}
-
 }  // namespace
 
 ChangeRefusal refusal_of_changes(State& s) {
@@ -26,8 +19,10 @@ ChangeRefusal refusal_of_changes(State& s) {
   const std::string mode = member_text(s.form.FIELD[F_MODE].STRBUF, sizeof s.form.FIELD[F_MODE].STRBUF);
   if (!band_and_mode_fit_a_name(s))
     return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
-  if (!VALIDBAND(s)) return {"band " + band + " is none of " + names_of(BANDI), kChooseHint};
-  if (!VALIDMODE(s)) return {"mode " + mode + " is none of " + names_of(MODEI), kChooseHint};
+  if (!VALIDBAND(s.settings, s.form.FIELD[F_BAND].STRBUF))
+    return {"band " + band + " is none of " + band_names(), kChooseHint};
+  if (!VALIDMODE(s.settings, s.form.FIELD[F_MODE].STRBUF))
+    return {"mode " + mode + " is none of " + mode_names(), kChooseHint};
   const std::string log = shown_file_name(s, 1);
   if (s.logs.save_refused) return {log + ": " + s.logs.refusal, kMendHint};
   if (!s.journal.refusal.empty()) return {s.journal.refusal, kMendHint};

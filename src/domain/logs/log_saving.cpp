@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kSettingsName = "vorak.cfg";
 constexpr const char* kLogWords = "unable to open out file";
 constexpr const char* kSettingsWords = "File error";
 
@@ -58,17 +57,17 @@ struct SettingsCopy {
 
 SettingsCopy copy_settings_file(State& s) {
   SettingsCopy copy;
-  copy.existed = s.platform.files().exists(kSettingsName);
-  if (copy.existed) copy.known = s.platform.files().read(kSettingsName, copy.bytes).ok;
+  copy.existed = s.platform.files().exists(kSettingsFileName);
+  if (copy.existed) copy.known = s.platform.files().read(kSettingsFileName, copy.bytes).ok;
   return copy;
 }
 
 void put_back_settings_file(State& s, const SettingsCopy& copy) {
   if (!copy.known) return;
   if (copy.existed)
-    s.platform.files().write(kSettingsName, copy.bytes);
+    s.platform.files().write(kSettingsFileName, copy.bytes);
   else
-    s.platform.files().remove(kSettingsName);
+    s.platform.files().remove(kSettingsFileName);
 }
 
 // Shows the failure until the next key, then the command line again.
@@ -114,8 +113,8 @@ SaveReport write_current_log(State& s) {
 }
 
 SaveReport write_settings(State& s) {
-  FileStatus status = SAVEPFILE(s);
-  if (!status.ok) return failed(file_error_text(kSettingsWords, kSettingsName, status.error));
+  FileStatus status = SAVEPFILE(s.platform.files(), s.settings, s.settings_sources());
+  if (!status.ok) return failed(file_error_text(kSettingsWords, kSettingsFileName, status.error));
   return {};
 }
 

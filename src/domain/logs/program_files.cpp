@@ -1,11 +1,11 @@
 #include "domain/logs/program_files.h"
 
 #include "domain/logs/log_file.h"
+#include "domain/settings/settings_file.h"
 #include "platform/folder_lock.h"
 
 namespace {
 
-constexpr const char* kSettingsName = "vorak.cfg";
 constexpr size_t kMostBandOrModeLetters = 3;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -37,7 +37,7 @@ bool skip_run(const std::string& name, size_t& at, bool (*of_kind)(char)) {
 
 bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);
-  if (own == kSettingsName || name == kLockFileName) return true;
+  if (own == kSettingsFileName || name == kLockFileName) return true;
   // "fd" + band + mode + extension, as GETFNAME builds them.
   if (own.compare(0, 2, "fd") != 0) return false;
   size_t at = 2;

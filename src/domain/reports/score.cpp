@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/reports/submission_logs.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "platform/console.h"
 #include "screen/primitives.h"
@@ -90,8 +91,8 @@ void put_mode_row(State& s, const char* label, const char* line, int row) {
 // scored right.
 void SCORE(State& s) {
   STNPARAM& e = s.settings.EFILE;
-  int16_t band_valid = VALIDBAND(s);
-  int16_t mode_valid = VALIDMODE(s);
+  const bool band_valid = VALIDBAND(s.settings, s.form.FIELD[F_BAND].STRBUF);
+  const bool mode_valid = VALIDMODE(s.settings, s.form.FIELD[F_MODE].STRBUF);
   if (band_valid && mode_valid) e.CTX[s.settings.BA][s.settings.MO] = s.list.K;
   e.POWER = s.edition.POWER;
 

@@ -12,13 +12,12 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "platform/platform.h"
 #include "screen/state.h"
 
 namespace {
-
-constexpr const char* kSettingsName = "vorak.cfg";
 
 std::string failure_text(const std::string& name, int error) { return name + ": " + error_text(error); }
 
@@ -55,14 +54,14 @@ bool valid_time_stamp(const CONTACT& c) {
 // beginning, as the program reads it.
 void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
-  if (!s.platform.files().exists(kSettingsName)) {
-    read.errors.push_back(failure_text(kSettingsName, ENOENT) +
+  if (!s.platform.files().exists(kSettingsFileName)) {
+    read.errors.push_back(failure_text(kSettingsFileName, ENOENT) +
                           " (the station's call, class and section come from it)");
     return;
   }
-  FileStatus status = s.platform.files().read(kSettingsName, bytes);
+  FileStatus status = s.platform.files().read(kSettingsFileName, bytes);
   if (!status.ok) {
-    read.errors.push_back(failure_text(kSettingsName, status.error));
+    read.errors.push_back(failure_text(kSettingsFileName, status.error));
     return;
   }
   log.settings = STNPARAM{};
@@ -79,23 +78,18 @@ void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
                                {"station section", p.PSECT, sizeof p.PSECT}};
   for (const StationText& t : texts) {
     if (const char* problem = submission_text_problem(t.text, t.size, true))
-      read.errors.push_back(std::string(kSettingsName) + ": the " + t.what + " \"" + shown_text(t.text, t.size) +
+      read.errors.push_back(std::string(kSettingsFileName) + ": the " + t.what + " \"" + shown_text(t.text, t.size) +
                             "\" is " + problem);
   }
 
   // The current band and mode name the log being kept: one outside the tables
   // would be a log that no submission reads.
-  const std::string band = member_text(p.PBAND, sizeof p.PBAND);
-  const std::string mode = member_text(p.PMODE, sizeof p.PMODE);
-  bool band_known = false, mode_known = false;
-  for (const auto& name : BANDI) band_known = band_known || band == name;
-  for (const auto& name : MODEI) mode_known = mode_known || mode == name;
-  if (!band_known)
-    read.errors.push_back(std::string(kSettingsName) + ": the band \"" + shown_text(p.PBAND, sizeof p.PBAND) +
-                          "\" is no band of 160 80 40 20 15 10 02");
-  if (!mode_known)
-    read.errors.push_back(std::string(kSettingsName) + ": the mode \"" + shown_text(p.PMODE, sizeof p.PMODE) +
-                          "\" is no mode of CW SSB FM DIG");
+  if (band_index(p.PBAND) == kBandCount)
+    read.errors.push_back(std::string(kSettingsFileName) + ": the band \"" + shown_text(p.PBAND, sizeof p.PBAND) +
+                          "\" is no band of " + band_names());
+  if (mode_index(p.PMODE) == kModeCount)
+    read.errors.push_back(std::string(kSettingsFileName) + ": the mode \"" + shown_text(p.PMODE, sizeof p.PMODE) +
+                          "\" is no mode of " + mode_names());
 }
 
 // Loads one log's records into the state's list; false after an error.
@@ -206,12 +200,7 @@ bool ends_with(const std::string& text, const std::string& end) {
 }
 
 // The words that say why a log is not part of the submission.
-std::string no_list_words() {
-  std::string bands, modes;
-  for (const auto& band : BANDI) bands += std::string(bands.empty() ? "" : " ") + band;
-  for (const auto& mode : MODEI) modes += std::string(modes.empty() ? "" : " ") + mode;
-  return "no log of the bands " + bands + " and the modes " + modes;
-}
+std::string no_list_words() { return "no log of the bands " + band_names() + " and the modes " + mode_names(); }
 
 // Every other log of the folder (an "fd" name with ".log" or ".buf" whose
 // band and mode are of no list, as a settings file of another band can

@@ -7,25 +7,9 @@
 #include "base/error_text.h"
 #include "base/little_endian.h"
 #include "base/text.h"
-#include "platform/console.h"
-#include "screen/primitives.h"
-#include "screen/state.h"
-#include "screen/status_line.h"
-
-const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02"};
-const char MODEI[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};
+#include "domain/settings/band_mode.h"
 
 namespace {
-
-constexpr const char* kSettingsName = "vorak.cfg";
-
-// Index of text in a table of names, or the table's size when it is none.
-template <size_t Count>
-int16_t index_in(const char (&table)[Count][4], const char* text) {
-  int16_t i = 0;
-  while (i < static_cast<int16_t>(Count) && std::strcmp(text, table[i]) != 0) ++i;
-  return i;
-}
 
 // Offsets of the members in the file.
 constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOffPMODE = 25, kOffPLOGR = 29,
@@ -33,14 +17,14 @@ constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOf
 
 }  // namespace
 
-int16_t VALIDBAND(State& s) {
-  s.settings.BA = index_in(BANDI, s.form.FIELD[F_BAND].STRBUF);
-  return s.settings.BA < kBandCount ? 1 : 0;
+bool VALIDBAND(SettingsInUse& settings, const char* band) {
+  settings.BA = band_index(band);
+  return settings.BA < kBandCount;
 }
 
-int16_t VALIDMODE(State& s) {
-  s.settings.MO = index_in(MODEI, s.form.FIELD[F_MODE].STRBUF);
-  return s.settings.MO < kModeCount ? 1 : 0;
+bool VALIDMODE(SettingsInUse& settings, const char* mode) {
+  settings.MO = mode_index(mode);
+  return settings.MO < kModeCount;
 }
 
 void encode_settings(const STNPARAM& p, uint8_t* bytes) {
@@ -95,87 +79,63 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   p.POWER = static_cast<int8_t>(image[kOffPOWER]);
 }
 
-int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, FileStatus* status) {
+FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE) {
   std::vector<uint8_t> bytes;
   size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  FileStatus read = s.platform.files().read(FNAME, bytes, wanted);
-  if (status != nullptr) *status = read;
+  FileStatus read = files.read(FNAME, bytes, wanted);
   if (!read.ok) {
-    if (!s.platform.files().exists(FNAME)) s.platform.files().write(FNAME, {});
-    return 1;
+    if (!files.exists(FNAME)) files.write(FNAME, {});
+    return read;
   }
   size_t got = std::min(wanted, bytes.size());
   if (got > 0) std::memcpy(BUFFER, bytes.data(), got);
-  return 0;
+  return read;
 }
 
-FileStatus WRPFILE(State& s, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE) {
+FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE) {
   size_t size = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  return s.platform.files().write(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
+  return files.write(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
 }
 
-FileStatus SAVEPFILE(State& s) {
-  int16_t band_ok = VALIDBAND(s);
-  int16_t mode_ok = VALIDMODE(s);
-  STNPARAM& p = s.settings.EFILE;
-  copy_text(p.PCALL, s.form.FIELD[F_STATION].STRBUF);
-  copy_text(p.PCLAS, s.form.FIELD[F_CLASS].STRBUF);
-  copy_text(p.PSECT, s.form.FIELD[F_SECTION].STRBUF);
-  copy_text(p.PBAND, s.form.FIELD[F_BAND].STRBUF);
-  copy_text(p.PMODE, s.form.FIELD[F_MODE].STRBUF);
-  copy_text(p.PLOGR, s.form.FIELD[F_LOGGER].STRBUF);
-  copy_text(p.POPER, s.form.FIELD[F_OPERATOR].STRBUF);
-  p.PTIMEZONE = s.clock.TIMEZONE;
-  p.PBTIME1 = s.rate.BTIME1;
-  if (band_ok && mode_ok) p.CTX[s.settings.BA][s.settings.MO] = s.list.K;
-  p.PAX = s.clock.AX;
-  p.PEX = s.clock.EX;
-  p.PCX = s.clock.CX;
-  p.PMX = s.clock.MX;
-  p.PPX = s.clock.PX;
-  p.P1X = s.clock.T1X;
-  p.P9X = s.clock.T9X;
-  p.P5X = s.clock.T5X;
-  p.P3X = s.clock.T3X;
+FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+  const bool band_ok = VALIDBAND(settings, from.station.band);
+  const bool mode_ok = VALIDMODE(settings, from.station.mode);
+  STNPARAM& p = settings.EFILE;
+  copy_text(p.PCALL, from.station.call);
+  copy_text(p.PCLAS, from.station.station_class);
+  copy_text(p.PSECT, from.station.section);
+  copy_text(p.PBAND, from.station.band);
+  copy_text(p.PMODE, from.station.mode);
+  copy_text(p.PLOGR, from.station.logger);
+  copy_text(p.POPER, from.station.op);
+  const Clock& clock = from.clock;
+  p.PTIMEZONE = clock.TIMEZONE;
+  p.PBTIME1 = from.BTIME1;
+  if (band_ok && mode_ok) p.CTX[settings.BA][settings.MO] = from.K;
+  p.PAX = clock.AX;
+  p.PEX = clock.EX;
+  p.PCX = clock.CX;
+  p.PMX = clock.MX;
+  p.PPX = clock.PX;
+  p.P1X = clock.T1X;
+  p.P9X = clock.T9X;
+  p.P5X = clock.T5X;
+  p.P3X = clock.T3X;
   uint8_t image[kStnparamSize];
   encode_settings(p, image);
-  return WRPFILE(s, kSettingsName, image, kStnparamSize);
+  return WRPFILE(files, kSettingsFileName, image, kStnparamSize);
 }
 
-int16_t LOADPFILE(State& s) {
-  if (!s.platform.files().exists(kSettingsName)) return 0;
+SettingsRead read_settings_file(Files& files, STNPARAM& EFILE) {
+  if (!files.exists(kSettingsFileName)) return {SettingsLoad::kNoFile, {}};
   uint8_t image[kStnparamSize];
-  encode_settings(s.settings.EFILE, image);
-  FileStatus read;
-  RDPFILE(s, kSettingsName, image, kStnparamSize, &read);
+  encode_settings(EFILE, image);
+  const FileStatus read = RDPFILE(files, kSettingsFileName, image, kStnparamSize);
   if (!read.ok && read.error == kNotRegularFile) {
     // A FIFO, device or link in its place is never read: the built-in settings stay.
-    show_error_line(s, file_error_text("unable to read", kSettingsName, read.error) + "; built-in settings used");
-    return 0;
+    return {SettingsLoad::kRefused,
+            file_error_text("unable to read", kSettingsFileName, read.error) + "; built-in settings used"};
   }
-  decode_settings(image, kStnparamSize, s.settings.EFILE);
-
-  const STNPARAM& p = s.settings.EFILE;
-  const char* texts[F_OPERATOR + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.form.FIELD[i].STRBUF, texts[i]);
-  s.clock.TIMEZONE = p.PTIMEZONE;
-  s.rate.BTIME1 = p.PBTIME1;
-  s.clock.AX = p.PAX;
-  s.clock.EX = p.PEX;
-  s.clock.CX = p.PCX;
-  s.clock.MX = p.PMX;
-  s.clock.PX = p.PPX;
-  s.clock.T1X = p.P1X;
-  s.clock.T9X = p.P9X;
-  s.clock.T5X = p.P5X;
-  s.clock.T3X = p.P3X;
-
-  // The texts reach the screen as cells only, whatever bytes the file held.
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) {
-    const SCRNPARAM& f = s.form.FIELD[i];
-    s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
-    s.console.clrscr();
-    MSG2SCR(s, f.STRBUF, 15, f.VSX, f.VSY);
-  }
-  return 1;
+  decode_settings(image, kStnparamSize, EFILE);
+  return {SettingsLoad::kRead, {}};
 }

@@ -1,11 +1,18 @@
-// The band and mode tables and the station settings file "vorak.cfg".
+// The station settings file "vorak.cfg": the settings in use, the 119-byte
+// file form of the settings record, its reading and its writing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "domain/clock/clock.h"
+#include "domain/settings/station_texts.h"
 #include "domain/settings/stnparam.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+
+// The name of the settings file in the program's folder.
+constexpr const char* kSettingsFileName = "vorak.cfg";
 
 // The settings in use.
 struct SettingsInUse {
@@ -14,26 +21,39 @@ struct SettingsInUse {
   int16_t MO = 0;       // the Mode field's index in MODEI, kModeCount when it is none of them
 };
 
-struct State;
+// Where the settings record is gathered from, besides the record itself.
+struct SettingsSources {
+  StationTexts station;  // the station's texts
+  const Clock& clock;    // TIMEZONE and the marks of the time zones
+  int32_t BTIME1;        // the rate meter's start
+  int16_t K;             // the contacts of the log in use: its count in CTX
+};
 
-extern const char BANDI[kBandCount][4];
-extern const char MODEI[kModeCount][4];
+// Whether the text is a name of BANDI (MODEI); BA (MO) := its index, or the
+// table's size when it is none.
+bool VALIDBAND(SettingsInUse& settings, const char* band);
+bool VALIDMODE(SettingsInUse& settings, const char* mode);
 
-// 1 when the Band (Mode) field holds a name of its table; BA (MO) := its index,
-// or the table's size when it holds none.
-int16_t VALIDBAND(State& s);
-int16_t VALIDMODE(State& s);
-
-// Reads a file into a buffer of BUFFSIZE bytes; 1 when it cannot be opened.
-// `status`, when given, receives how the read went.
-int16_t RDPFILE(State& s, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE, FileStatus* status = nullptr);
+// Reads a file into a buffer of BUFFSIZE bytes (a shorter file fills its
+// beginning). A file that is missing is created empty.
+FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE);
 // Writes BUFFSIZE bytes as the whole file, crash-safe.
-FileStatus WRPFILE(State& s, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
-// Gathers the settings into EFILE and writes "vorak.cfg".
-FileStatus SAVEPFILE(State& s);
-// Reads "vorak.cfg" into EFILE, the fields and the clock, and shows fields 0
-// to 6; 0 when there is no settings file.
-int16_t LOADPFILE(State& s);
+FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
+// Gathers the settings into EFILE (BA and MO with them) and writes "vorak.cfg".
+FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from);
+
+// How a read of the settings file went.
+enum class SettingsLoad {
+  kNoFile,   // there is none: the built-in settings stay
+  kRefused,  // a link, FIFO or device in its place, never read: the built-in settings stay
+  kRead,     // EFILE holds what the file held (a short file changes only what it reaches)
+};
+struct SettingsRead {
+  SettingsLoad outcome = SettingsLoad::kNoFile;
+  std::string message;  // for row 25 when refused
+};
+// Reads "vorak.cfg" over EFILE.
+SettingsRead read_settings_file(Files& files, STNPARAM& EFILE);
 
 // The 119-byte file form of the settings record.
 void encode_settings(const STNPARAM& p, uint8_t* bytes);

@@ -9,7 +9,7 @@ constexpr int kModeCount = 4;
 constexpr int kStnparamSize = 119;
 
 // Members in file order. The file form is written and read member by member
-// (src/settings/settings_file.cpp), little-endian.
+// (domain/settings/settings_file.cpp), little-endian.
 struct STNPARAM {
   char PCALL[11];
   char PCLAS[5];

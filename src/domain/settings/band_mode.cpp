@@ -1,0 +1,30 @@
+#include "domain/settings/band_mode.h"
+
+#include <cstring>
+
+const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02"};
+const char MODEI[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};
+
+namespace {
+
+// Index of text in a table of names, or the table's size when it is none.
+template <size_t Count>
+int16_t index_in(const char (&table)[Count][4], const char* text) {
+  int16_t i = 0;
+  while (i < static_cast<int16_t>(Count) && std::strcmp(text, table[i]) != 0) ++i;
+  return i;
+}
+
+template <size_t Count>
+std::string names_of(const char (&table)[Count][4]) {
+  std::string out;
+  for (const auto& name : table) out += std::string(out.empty() ? "" : " ") + name;
+  return out;
+}
+
+}  // namespace
+
+int16_t band_index(const char* text) { return index_in(BANDI, text); }
+int16_t mode_index(const char* text) { return index_in(MODEI, text); }
+std::string band_names() { return names_of(BANDI); }
+std::string mode_names() { return names_of(MODEI); }

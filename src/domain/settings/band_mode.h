@@ -1,0 +1,18 @@
+// The tables of the bands and the modes that have a log of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "domain/settings/stnparam.h"
+
+extern const char BANDI[kBandCount][4];
+extern const char MODEI[kModeCount][4];
+
+// The index of a name in BANDI (MODEI); the table's size when it is none.
+int16_t band_index(const char* text);
+int16_t mode_index(const char* text);
+// The names of a table, a blank between them: "160 80 40 20 15 10 02" and
+// "CW SSB FM DIG".
+std::string band_names();
+std::string mode_names();

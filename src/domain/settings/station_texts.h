@@ -1,0 +1,15 @@
+// The station's texts as the form holds them (the fields Station to
+// Operator), for the domain to read: the settings file records them, a log's
+// file name is made of the band and the mode. A view into the form, never
+// kept.
+#pragma once
+
+struct StationTexts {
+  const char* call;           // Station
+  const char* station_class;  // Class
+  const char* section;        // Section
+  const char* band;           // Band, a name of BANDI when it is valid
+  const char* mode;           // Mode, a name of MODEI when it is valid
+  const char* logger;         // Logger
+  const char* op;             // Operator
+};
