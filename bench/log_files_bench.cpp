@@ -44,8 +44,8 @@ void BM_SaveLog30000(benchmark::State& bench) {
   State s(platform, QRP_EDITION);
   fill_list(s);
   for (auto _ : bench) {
-    GETFNAME(s, 1);
-    FileStatus status = SAVEDAT(s);  // temporary file, checked writes, fsync, rename
+    GETFNAME(s.log_in_use(), 1);
+    FileStatus status = SAVEDAT(s.log_in_use());  // temporary file, checked writes, fsync, rename
     if (!status.ok) bench.SkipWithError(std::strerror(status.error));
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
@@ -57,11 +57,12 @@ void BM_LoadLog30000(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
   fill_list(s);
-  GETFNAME(s, 1);
-  if (!SAVEDAT(s).ok) bench.SkipWithError("could not write the log");
+  GETFNAME(s.log_in_use(), 1);
+  if (!SAVEDAT(s.log_in_use()).ok) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
-    GETFNAME(s, 1);
-    if (LOADDAT(s) != 0 || s.list.NUMREC != kContacts) bench.SkipWithError("the log did not load whole");
+    GETFNAME(s.log_in_use(), 1);
+    if (LOADDAT(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.NUMREC != kContacts)
+      bench.SkipWithError("the log did not load whole");
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
 }

@@ -6,6 +6,7 @@
 
 #include "base/crc32.h"
 #include "base/edition.h"
+#include "commands/log_messages.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
@@ -55,10 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedPlatform platform(folder);
     State s(platform, QRP_EDITION);
     folder.put("fd20CW.log", kLog.data(), kLog.size());
-    GETFNAME(s, 1);
-    check(LOADDAT(s) == 0);
+    GETFNAME(s.log_in_use(), 1);
+    check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded);
     size_t valid = 0;
-    const ReplayResult result = apply_journal(s, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
+    const ReplayResult result = apply_journal(s.list, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
     check(valid <= size);
     done = result.done;
     check(!done || (result.applied == 0 && checked_list_length(s) == 3));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/edition.h"
+#include "commands/log_messages.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
@@ -18,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", data, size);
   State s(platform, QRP_EDITION);
 
-  GETFNAME(s, 1);
-  const int16_t result = LOADDAT(s);
+  GETFNAME(s.log_in_use(), 1);
+  const LogLoad result = LOADDAT(s.log_in_use()).outcome;
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
-    check(result == 1 && s.logs.save_refused && s.list.START == nullptr);
+    check(result == LogLoad::kRefused && s.logs.save_refused && s.list.START == nullptr);
     return 0;
   }
-  check(result == 0 && !s.logs.save_refused);
+  check(result == LogLoad::kLoaded && !s.logs.save_refused);
   check(s.list.NUMREC == static_cast<int16_t>(records));
   check(checked_list_length(s) == s.list.NUMREC);
 
@@ -37,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DISPLAST8(s, 0, s.list.LAST);
 
   // The file form written back loads as the same contacts.
-  const std::vector<uint8_t> saved = encode_log(s);
+  const std::vector<uint8_t> saved = encode_log(s.list);
   check(saved.size() == records * kRecordSize);
   std::vector<CONTACT> before;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) before.push_back(*c);
   folder.put("fd20CW.log", saved.data(), saved.size());
-  GETFNAME(s, 1);
-  check(LOADDAT(s) == 0 && s.list.NUMREC == static_cast<int16_t>(records));
+  GETFNAME(s.log_in_use(), 1);
+  check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded && s.list.NUMREC == static_cast<int16_t>(records));
   size_t i = 0;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT, ++i) {
     const CONTACT& b = before[i];

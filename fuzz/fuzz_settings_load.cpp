@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/edition.h"
+#include "commands/log_messages.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The band and mode as the file gave them name the log.
   for (int16_t FN = 0; FN < 4; ++FN) {
-    GETFNAME(s, FN);
+    GETFNAME(s.log_in_use(), FN);
     check(ends_within(s.logs.FILENAME));
     check(s.logs.FILENAME[0] == '\0' || plain_log_name(s.logs.FILENAME));
   }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "commands/log_messages.h"
 #include "commands/station_commands.h"
-#include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "platform/console.h"
 #include "screen/field_editor.h"

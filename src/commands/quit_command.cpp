@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/log_messages.h"
 #include "domain/logs/log_saving.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -38,10 +39,12 @@ std::string second_quit_note(bool log_safe, const std::string& rescue) {
 // alone, so that it is on disk wherever it can be, and a failure names the
 // log. `log_safe`: no contact waits to be written.
 SaveReport quit_saves(State& s, bool& log_safe) {
-  SaveReport report = write_settings_and_log(s, false);
+  SaveReport report = write_settings_and_log(s.log_in_use(), false);
+  show_notices(s, report.notices);
   log_safe = report.ok || s.list.K == 0;
   if (log_safe) return report;
-  SaveReport alone = write_current_log(s);
+  SaveReport alone = write_current_log(s.log_in_use());
+  show_notices(s, alone.notices);
   log_safe = alone.ok;
   return alone.ok ? report : alone;
 }
@@ -63,7 +66,7 @@ Flow quit_program(State& s) {
   while (!report.ok) {
     // The rescue file is named before it is written, so the operator knows
     // where the log goes before choosing to leave.
-    const std::string rescue = log_safe ? std::string() : rescue_path(s);
+    const std::string rescue = log_safe ? std::string() : rescue_path(s.log_in_use());
     show_note(s, second_quit_note(log_safe, rescue));
     int key = show_until_key(s, report.message);
     clear_note(s);
@@ -75,7 +78,7 @@ Flow quit_program(State& s) {
     report = quit_saves(s, log_safe);
     if (report.ok || log_safe) break;
     if (rescue.empty()) continue;
-    report = write_rescue_log(s, rescue);
+    report = write_rescue_log(s.log_in_use(), rescue);
   }
   leave_plain_screen(s);
   return Flow::kQuit;

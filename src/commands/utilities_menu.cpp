@@ -1,9 +1,10 @@
 #include "commands/utilities_menu.h"
 
 #include "base/error_text.h"
+#include "commands/log_messages.h"
 #include "domain/clock/clock.h"
 #include "domain/logs/log_file.h"
-#include "domain/logs/log_saving.h"
+#include "domain/logs/program_files.h"
 #include "domain/reports/export.h"
 #include "domain/reports/printed_log.h"
 #include "domain/reports/score.h"
@@ -41,9 +42,10 @@ void show_utilities_line(State& s) {
 // Export: the ".asc" file of the current band and mode. True when it was
 // written, which blanks the Call field; a failure leaves the field as it was.
 bool export_log(State& s) {
-  GETFNAME(s, 2);
+  GETFNAME(s.log_in_use(), kExportFile);
   if (s.logs.FILENAME[0] == '\0') {
-    show_until_key(s, "unable to open out file " + shown_file_name(s, 2) + ": band or mode unfit for a file name");
+    show_until_key(s, "unable to open out file " + shown_file_name(s.log_in_use(), kExportFile) +
+                          ": band or mode unfit for a file name");
     return false;
   }
   const FileStatus status = XPORT(s);

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "commands/log_messages.h"
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/change_refusal.h"
-#include "domain/logs/journal.h"
 #include "entry/dupe_display.h"
 #include "platform/platform.h"
 #include "screen/clock_boxes.h"
@@ -82,7 +82,7 @@ Flow worked_before(State& s) {
   SCRNPARAM& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
   const bool remove = key == 'D' || key == 'd';
-  ChangeRefusal refusal = edit || remove ? refusal_of_changes(s) : ChangeRefusal{};
+  ChangeRefusal refusal = edit || remove ? refusal_of_changes(s.log_in_use()) : ChangeRefusal{};
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.entry.CURRENT, 112);
@@ -97,7 +97,7 @@ Flow worked_before(State& s) {
       --s.list.K;
       DISPLCTR(s);
     } else {
-      refusal = refusal_of_changes(s);
+      refusal = refusal_of_changes(s.log_in_use());
     }
   }
   call.STATFL = ST_READY;
@@ -114,7 +114,7 @@ Flow worked_before(State& s) {
 // Call field, state 3: a new call; its serial number is shown and the
 // class is typed next.
 Flow new_call(State& s) {
-  const ChangeRefusal refusal = refusal_of_new_contact(s);
+  const ChangeRefusal refusal = refusal_of_new_contact(s.log_in_use());
   if (refusal.refused()) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);
@@ -241,7 +241,7 @@ void log_contact(State& s) {
   CLRRCD(s);
   if (!out_of_memory && !journaled) {
     show_status(s, "Search", 7);  // no serial number was given
-    show_refusal(s, "Not logged", refusal_of_changes(s));
+    show_refusal(s, "Not logged", refusal_of_changes(s.log_in_use()));
   }
   XCLOCK(s);
   s.form.N = F_CALL;
@@ -267,7 +267,7 @@ void finish_edit(State& s) {
   place_on_panel(s, c, 15);
   set_entry_states(s, ST_READY);
   s.form.N = F_CALL;
-  if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s));
+  if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s.log_in_use()));
 }
 
 // The Class field (N = 10): on to the Section, back to the Call, or abandoned.

@@ -1,6 +1,7 @@
 #include "entry/startup.h"
 
 #include "base/text.h"
+#include "commands/log_messages.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "entry/entry_loop.h"
@@ -29,7 +30,8 @@ static Flow end_of_run(State& s, Flow flow) {
   StopReason reason = s.platform.stop_reason();
   if (flow == Flow::kStop &&
       (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey)) {
-    SaveReport saved = save_for_stop(s);
+    const SaveReport saved = save_for_stop(s.log_in_use());
+    show_notices(s, saved.notices);
     if (!saved.ok) s.logs.unsaved_at_stop = saved.message;
   }
   return flow;

@@ -8,6 +8,7 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
+#include "domain/logs/log_in_use.h"
 #include "domain/reports/score.h"
 #include "domain/settings/settings_file.h"
 #include "screen/editor_switches.h"
@@ -45,4 +46,6 @@ struct State {
   StationTexts station() const { return station_texts(form); }
   // Where the settings file's record is gathered from.
   SettingsSources settings_sources() const { return {station(), clock, rate.BTIME1, list.K}; }
+  // The log in use as its loads and saves see it.
+  LogInUse log_in_use() { return {platform, list, logs, journal, settings, clock, rate, station()}; }
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "commands/log_messages.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
@@ -49,8 +50,8 @@ inline void fill_log(Session& t, int count) {
 // the entry loop makes reach the disk, as they must before they are shown.
 inline void save_and_reload(Session& t) {
   State& s = t.state;
-  GETFNAME(s, 1);
-  t.folder.write(s.logs.FILENAME, encode_log(s));
+  GETFNAME(s.log_in_use(), 1);
+  t.folder.write(s.logs.FILENAME, encode_log(s.list));
   load_current_log(s);
 }
 

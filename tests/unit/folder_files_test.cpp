@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 
+#include "commands/log_messages.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
@@ -149,7 +150,7 @@ TEST(FileSyncs, ASaveSyncsItsTemporaryFileBeforeTheRename) {
   load_current_log(t.state);
   log_contact(t.state, numbered_contact(3));
   recorded.clear();
-  ASSERT_TRUE(write_current_log(t.state).ok);
+  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok);
   const int created = recorded.find("open", "fd20CW.log.tmp");
   const int last_write = recorded.find_last("write", "fd20CW.log.tmp");
   const int synced = recorded.find("fsync", "fd20CW.log.tmp");
@@ -182,7 +183,7 @@ TEST(FileSyncs, ASaveThatFailsPartWayLeavesTheOldLogWhole) {
   struct rlimit limit = old_limit;
   limit.rlim_cur = 7 * kRecordSize + 20;  // the new log stops in its eighth record
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-  const SaveReport report = write_current_log(t.state);
+  const SaveReport report = write_current_log(t.state.log_in_use());
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(report.ok);

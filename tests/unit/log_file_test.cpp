@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "commands/log_messages.h"
 #include "domain/logs/log_saving.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -18,11 +19,14 @@ void set_band_mode(State& s, const char* band, const char* mode) {
   copy_text(s.form.FIELD[F_MODE].STRBUF, mode);
 }
 
-// Loads fd20CW.log (the built-in band and mode) after writing `bytes` to it.
-int16_t load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
+// Loads fd20CW.log (the built-in band and mode) after writing `bytes` to it,
+// and shows what the load tells, as the program does.
+LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
   t.folder.write("fd20CW.log", bytes);
-  GETFNAME(t.state, 1);
-  return LOADDAT(t.state);
+  GETFNAME(t.state.log_in_use(), 1);
+  const LoadResult loaded = LOADDAT(t.state.log_in_use());
+  show_load_report(t.state, loaded.report);
+  return loaded.outcome;
 }
 
 // Every link of the list agrees with its neighbour, and START and LAST end it.
@@ -53,7 +57,7 @@ TEST(LogFileNames, FromBandModeAndExtension) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
     t.state.list.NUMREC = 5;
-    GETFNAME(t.state, c.fn);
+    GETFNAME(t.state.log_in_use(), c.fn);
     EXPECT_STREQ(c.name, t.state.logs.FILENAME) << c.band << c.mode;
     EXPECT_EQ(0, t.state.list.NUMREC);
   }
@@ -70,7 +74,7 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    GETFNAME(t.state, 1);
+    GETFNAME(t.state.log_in_use(), 1);
     EXPECT_STREQ("", t.state.logs.FILENAME) << c.band << " " << c.mode;
   }
 }
@@ -79,7 +83,7 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
   Session t;
   const std::vector<uint8_t> fixture = hex_fixture("three_contacts.log.hex");
   ASSERT_EQ(3u * kRecordSize, fixture.size());
-  EXPECT_EQ(0, load_bytes(t, fixture));
+  EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, fixture));
   EXPECT_EQ(3, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
@@ -91,8 +95,8 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
   Session t;
   for (const CONTACT& c : three_contacts()) log_contact(t.state, c);
-  GETFNAME(t.state, 1);
-  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  GETFNAME(t.state.log_in_use(), 1);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -109,12 +113,12 @@ TEST(LogFileRecord, ReaderIgnoresLinkWordsAndBytesAfterTheNul) {
     }
     rec[43] = 0xEF, rec[44] = 0xBE, rec[45] = 0x34, rec[46] = 0x12;
   }
-  EXPECT_EQ(0, load_bytes(t, bytes));
+  EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, bytes));
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
   // Written again, the file is the clean fixture.
-  GETFNAME(t.state, 1);
-  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  GETFNAME(t.state.log_in_use(), 1);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -147,7 +151,7 @@ TEST(LogFileLoad, LengthsOfFile) {
     Session t;
     std::vector<uint8_t> bytes = log_bytes(6);
     bytes.resize(c.size);
-    EXPECT_EQ(0, load_bytes(t, bytes)) << c.note;
+    EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, bytes)) << c.note;
     EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.NUMREC) << c.note;
     expect_linked(t.state, c.records);
     EXPECT_EQ(c.records == 0, t.state.list.START == nullptr) << c.note;
@@ -163,8 +167,8 @@ TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
   CONTACT* only = t.state.list.START;
-  GETFNAME(t.state, 1);
-  EXPECT_EQ(1, LOADDAT(t.state));
+  GETFNAME(t.state.log_in_use(), 1);
+  EXPECT_EQ(LogLoad::kNoLog, LOADDAT(t.state.log_in_use()).outcome);
   EXPECT_EQ(only, t.state.list.START);
   EXPECT_EQ(only, t.state.list.LAST);
   EXPECT_FALSE(t.state.logs.save_refused);
@@ -175,11 +179,11 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   Session t;
   for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
   const std::vector<CONTACT> before = list_of(t.state);
-  GETFNAME(t.state, 1);
-  ASSERT_TRUE(SAVEDAT(t.state).ok);
+  GETFNAME(t.state.log_in_use(), 1);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
-  GETFNAME(t.state, 1);
-  EXPECT_EQ(0, LOADDAT(t.state));
+  GETFNAME(t.state.log_in_use(), 1);
+  EXPECT_EQ(LogLoad::kLoaded, LOADDAT(t.state.log_in_use()).outcome);
   EXPECT_EQ(200, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
@@ -192,7 +196,7 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
   load_current_log(t.state);
   EXPECT_EQ(3, t.state.list.K);
   EXPECT_EQ(3, t.state.list.NUMREC);
-  GETFNAME(t.state, 2);  // the export's name
+  GETFNAME(t.state.log_in_use(), 2);  // the export's name
   EXPECT_EQ(0, t.state.list.NUMREC);
   EXPECT_STREQ("fd20CW.asc", t.state.logs.FILENAME);
   load_current_log(t.state);
@@ -205,7 +209,7 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
 TEST(LogFileLoad, NoMemoryForTheFirstContact) {
   Session t;
   t.platform.limit_blocks(0);
-  EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
+  EXPECT_EQ(LogLoad::kRefused, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 1", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ("RRRRRRRRR", row_attributes(t.console(), 25, 70, 78));
   EXPECT_EQ(nullptr, t.state.list.START);
@@ -216,7 +220,7 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
   Session t;
   log_contact(t.state, numbered_contact(99));  // an old list, given back by the load
   t.platform.limit_blocks(2);
-  EXPECT_EQ(1, load_bytes(t, log_bytes(3)));
+  EXPECT_EQ(LogLoad::kRefused, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 2", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ(nullptr, t.state.list.START);
   EXPECT_EQ(nullptr, t.state.list.LAST);
@@ -224,19 +228,19 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
   EXPECT_TRUE(t.state.logs.save_refused);
   // Another load that works lifts the refusal.
   t.platform.unlimit_blocks();
-  EXPECT_EQ(0, load_bytes(t, log_bytes(3)));
+  EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, log_bytes(3)));
   EXPECT_FALSE(t.state.logs.save_refused);
 }
 
 TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   Session t;
-  EXPECT_EQ(0, load_bytes(t, log_bytes(kMostRecords)));
+  EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, log_bytes(kMostRecords)));
   EXPECT_EQ(32767, t.state.list.NUMREC);
   EXPECT_FALSE(t.state.logs.save_refused);
 
   Session u;
   log_contact(u.state, numbered_contact(1));
-  EXPECT_EQ(1, load_bytes(u, log_bytes(kMostRecords + 1)));
+  EXPECT_EQ(LogLoad::kRefused, load_bytes(u, log_bytes(kMostRecords + 1)));
   EXPECT_EQ(nullptr, u.state.list.START);
   EXPECT_EQ(0, u.platform.blocks_in_use());
   EXPECT_TRUE(u.state.logs.save_refused);
@@ -254,7 +258,7 @@ TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
   log_contact(t.state, numbered_contact(7));
-  EXPECT_FALSE(write_current_log(t.state).ok);
+  EXPECT_FALSE(write_current_log(t.state.log_in_use()).ok);
   EXPECT_EQ(log_bytes(4), t.folder.read("fd20CW.log"));
 }
 

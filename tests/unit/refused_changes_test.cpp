@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "commands/log_messages.h"
 #include "domain/logs/change_refusal.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
@@ -317,7 +318,7 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
   EXPECT_EQ(0, list_length(t.state.list));
   EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
             trimmed(row_bytes(t.console(), 25)));
-  EXPECT_TRUE(refusal_of_changes(t.state).refused());
+  EXPECT_TRUE(refusal_of_changes(t.state.log_in_use()).refused());
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <set>
 
+#include "commands/log_messages.h"
 #include "commands/quit_command.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
@@ -150,8 +151,8 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
   std::vector<uint8_t> expected = log_bytes(3);
   std::vector<uint8_t> rescued = read_file_bytes(path);
   ASSERT_EQ(expected.size(), rescued.size());
-  GETFNAME(t.state, 1);
-  EXPECT_EQ(encode_log(t.state), rescued);
+  GETFNAME(t.state.log_in_use(), 1);
+  EXPECT_EQ(encode_log(t.state.list), rescued);
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));  // the log in its place is whole
 }
 
@@ -224,7 +225,7 @@ TEST(SaveFailures, RescueNeverReplacesAnEarlierOne) {
   TempFolder home;
   t.platform.set_rescue_folder(home.path());
   home.write("fd20CW-20260627-180000.log", {1, 2, 3});
-  EXPECT_EQ(home.path() + "/fd20CW-20260627-180000-2.log", rescue_path(t.state));
+  EXPECT_EQ(home.path() + "/fd20CW-20260627-180000-2.log", rescue_path(t.state.log_in_use()));
 }
 
 TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
@@ -434,7 +435,7 @@ TEST(SaveFailures, StopWritesTheLogInPlaceWhenOnlyTheSettingsFail) {
   Session t;
   start_with_log(t, 2);
   make_folder(t.folder, "vorak.cfg");
-  EXPECT_TRUE(save_for_stop(t.state).ok);
+  EXPECT_TRUE(save_for_stop(t.state.log_in_use()).ok);
   EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size());
 }
 

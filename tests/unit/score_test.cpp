@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "commands/log_messages.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "base/text.h"
+#include "commands/log_messages.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/reports/submission.h"
@@ -129,7 +130,7 @@ TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
   copy_text(saver.form.FIELD[F_MODE].STRBUF, "CW");
   load_current_log(saver);
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "remove" ? EIO : 0; });
-  ASSERT_TRUE(write_current_log(saver).ok);
+  ASSERT_TRUE(write_current_log(saver.log_in_use()).ok);
   t.platform.set_fault(nullptr);
   ASSERT_TRUE(t.folder.exists("fd40CW.buf"));
 

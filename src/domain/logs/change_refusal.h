@@ -7,7 +7,7 @@
 
 #include <string>
 
-struct State;
+struct LogInUse;
 
 // Why the log takes no change, for row 25, and what the operator can do,
 // for row 24; both empty when it takes changes.
@@ -18,6 +18,6 @@ struct ChangeRefusal {
 };
 
 // Any change.
-ChangeRefusal refusal_of_changes(State& s);
+ChangeRefusal refusal_of_changes(const LogInUse& log);
 // One more contact: also refused once the log holds the most a log can.
-ChangeRefusal refusal_of_new_contact(State& s);
+ChangeRefusal refusal_of_new_contact(const LogInUse& log);

@@ -9,9 +9,9 @@
 #include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
+#include "domain/logs/log_in_use.h"
+#include "domain/logs/program_files.h"
 #include "platform/platform.h"
-#include "screen/state.h"
-#include "screen/status_line.h"
 
 namespace {
 
@@ -57,27 +57,24 @@ int payload_length(uint8_t type, bool header_seen) {
   }
 }
 
-// The ".log" name whose journal `journal` is.
-std::string log_of(const std::string& journal) { return journal.substr(0, journal.size() - 4) + ".log"; }
-
 // Length and CRC of the log file as it stands; 0 and 0 when there is none.
-void note_base(State& s) {
+void note_base(Journal& j, Files& files) {
   std::vector<uint8_t> bytes;
-  s.journal.base_length = 0;
-  s.journal.base_crc = 0;
-  if (!s.journal.file.empty() && s.platform.files().read(log_of(s.journal.file), bytes).ok) {
-    s.journal.base_length = static_cast<uint32_t>(bytes.size());
-    s.journal.base_crc = crc32_of(bytes.data(), bytes.size());
+  j.base_length = 0;
+  j.base_crc = 0;
+  if (!j.file.empty() && files.read(log_name_of(j.file), bytes).ok) {
+    j.base_length = static_cast<uint32_t>(bytes.size());
+    j.base_crc = crc32_of(bytes.data(), bytes.size());
   }
 }
 
 // From now on no change is journaled: the journal no longer mirrors the
 // list. A file that is not ours stays even past a save; one that is ours is
 // ended by the next save, which starts a new journal.
-void refuse_journal(State& s, const std::string& why, bool not_ours) {
-  s.journal.refusal = why;
-  s.journal.not_ours = s.journal.not_ours || not_ours;
-  s.journal.has_header = false;
+void refuse_journal(Journal& j, const std::string& why, bool not_ours) {
+  j.refusal = why;
+  j.not_ours = j.not_ours || not_ours;
+  j.has_header = false;
 }
 
 // One whole record that passed its check, in place in the journal's bytes.
@@ -125,18 +122,18 @@ std::vector<Record> split_records(const std::vector<uint8_t>& journal, ReplayRes
 enum class Applied { kOk, kDamaged, kNoMemory };
 
 // Applies one change.
-Applied apply_record(State& s, const Record& record) {
+Applied apply_record(ContactList& list, const Record& record) {
   const uint8_t* payload = record.payload;
   switch (record.type) {
     case JournalRecord::kLogged: {
-      CONTACT* c = obtain_contact(s.list);
+      CONTACT* c = obtain_contact(list);
       if (c == nullptr) return Applied::kNoMemory;
       decode_contact(payload, *c);
-      append_at_tail(s.list, c);
+      append_at_tail(list, c);
       return Applied::kOk;
     }
     case JournalRecord::kEdited: {
-      CONTACT* c = contact_at(s.list, get_u32(payload));
+      CONTACT* c = contact_at(list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       const char* texts = reinterpret_cast<const char*>(payload + 4);
       copy_text(c->CALL, sizeof c->CALL, texts);
@@ -145,9 +142,9 @@ Applied apply_record(State& s, const Record& record) {
       return Applied::kOk;
     }
     case JournalRecord::kDeleted: {
-      CONTACT* c = contact_at(s.list, get_u32(payload));
+      CONTACT* c = contact_at(list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
-      remove_contact(s.list, c);
+      remove_contact(list, c);
       return Applied::kOk;
     }
     default:
@@ -156,30 +153,26 @@ Applied apply_record(State& s, const Record& record) {
 }
 
 // Appends a record, writing the header first when the journal has none yet.
-bool append_record(State& s, const std::vector<uint8_t>& record) {
-  if (s.journal.file.empty()) return false;  // this log keeps no journal
-  if (!s.journal.refusal.empty()) {
-    show_error_line(s, s.journal.refusal);
-    return false;
-  }
+JournalWrite append_record(Journal& j, Files& files, const std::vector<uint8_t>& record) {
+  if (j.file.empty()) return {false, {}};  // this log keeps no journal
+  if (!j.refusal.empty()) return {false, j.refusal};
   std::vector<uint8_t> bytes;
-  if (!s.journal.has_header) bytes = journal_header(s.journal.base_length, s.journal.base_crc);
+  if (!j.has_header) bytes = journal_header(j.base_length, j.base_crc);
   bytes.insert(bytes.end(), record.begin(), record.end());
-  FileStatus status = s.platform.files().append(s.journal.file, bytes);
+  FileStatus status = files.append(j.file, bytes);
   if (!status.ok) {
     // A change missing from the journal would put later ones at wrong places.
-    refuse_journal(s, file_error_text("unable to write journal", s.journal.file, status.error), false);
-    show_error_line(s, s.journal.refusal);
-    return false;
+    refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
+    return {false, j.refusal};
   }
-  s.journal.has_header = true;
-  return true;
+  j.has_header = true;
+  return {true, {}};
 }
 
 // A name beside the journal that no file has yet; empty when there is none.
-std::string aside_name(State& s, const std::string& name) {
+std::string aside_name(Files& files, const std::string& name) {
   std::string candidate = name + ".bad";
-  for (int n = 2; s.platform.files().exists(candidate); ++n) {
+  for (int n = 2; files.exists(candidate); ++n) {
     if (n > kMostAsideNames) return {};
     candidate = name + ".bad" + std::to_string(n);
   }
@@ -189,25 +182,24 @@ std::string aside_name(State& s, const std::string& name) {
 // A journal that does not fit its log, or is damaged after `valid` good
 // bytes (whose changes are in the list now): the whole file goes to a name of
 // its own and the good part, if any, starts the journal anew.
-void keep_aside(State& s, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
-  const std::string& name = s.journal.file;
-  const std::string aside = aside_name(s, name);
-  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : s.platform.files().rename(name, aside);
+void keep_aside(Journal& j, Files& files, const std::vector<uint8_t>& bytes, size_t valid, ReplayResult& result) {
+  const std::string& name = j.file;
+  const std::string aside = aside_name(files, name);
+  FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : files.rename(name, aside);
   if (!moved.ok) {
     result.message = file_error_text("journal " + name + " unfit, left as it is", "", moved.error);
-    refuse_journal(s, result.message, true);
+    refuse_journal(j, result.message, true);
   } else if (valid == 0) {
-    result.message = "journal " + name + " does not fit " + log_of(name) + ": kept as " + aside;
+    result.message = "journal " + name + " does not fit " + log_name_of(name) + ": kept as " + aside;
   } else {
     result.message =
         "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
-    FileStatus restarted = s.platform.files().write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    FileStatus restarted = files.write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (restarted.ok)
-      s.journal.has_header = true;
+      j.has_header = true;
     else
-      refuse_journal(s, file_error_text("unable to write journal", name, restarted.error), false);
+      refuse_journal(j, file_error_text("unable to write journal", name, restarted.error), false);
   }
-  show_error_line(s, result.message);
 }
 
 }  // namespace
@@ -226,8 +218,8 @@ std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc) {
   return frame(JournalRecord::kSaved, payload);
 }
 
-ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32_t log_length, uint32_t log_crc,
-                           size_t* valid_bytes) {
+ReplayResult apply_journal(ContactList& list, const std::vector<uint8_t>& journal, uint32_t log_length,
+                           uint32_t log_crc, size_t* valid_bytes) {
   ReplayResult result;
   const std::vector<Record> records = split_records(journal, result);
   // The log holds the list as it stood at the last save mark that names it,
@@ -250,7 +242,7 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
   for (size_t i = first; i < records.size(); ++i) {
     const Record& record = records[i];
     // A mark that names another log is a save that never reached the disk.
-    const Applied applied = record.type == JournalRecord::kSaved ? Applied::kOk : apply_record(s, record);
+    const Applied applied = record.type == JournalRecord::kSaved ? Applied::kOk : apply_record(list, record);
     if (applied != Applied::kOk) {
       result.torn_tail = false;
       result.kept_aside = applied == Applied::kDamaged;
@@ -265,105 +257,106 @@ ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32
   return result;
 }
 
-ReplayResult replay_journal(State& s) {
-  s.journal.file.clear();
-  s.journal.refusal.clear();
-  s.journal.not_ours = false;
-  s.journal.has_header = false;
-  s.journal.base_length = 0;
-  s.journal.base_crc = 0;
+ReplayResult replay_journal(const LogInUse& log) {
+  Journal& j = log.journal;
+  Files& files = log.platform.files();
+  j.file.clear();
+  j.refusal.clear();
+  j.not_ours = false;
+  j.has_header = false;
+  j.base_length = 0;
+  j.base_crc = 0;
   // A log that was not loaded whole leaves its journal alone, unread and unwritten.
-  const std::string log = member_text(s.logs.FILENAME, sizeof s.logs.FILENAME);
-  const std::string extension = FEXTEN[1];
-  if (s.logs.save_refused || log.size() <= extension.size() ||
-      log.compare(log.size() - extension.size(), extension.size(), extension) != 0)
+  const std::string name_of_log = member_text(log.logs.FILENAME, sizeof log.logs.FILENAME);
+  const std::string extension = FEXTEN[kLogFile];
+  if (log.logs.save_refused || name_of_log.size() <= extension.size() ||
+      name_of_log.compare(name_of_log.size() - extension.size(), extension.size(), extension) != 0)
     return {};
-  s.journal.file = log.substr(0, log.size() - extension.size()) + FEXTEN[0];
-  note_base(s);
-  const std::string& name = s.journal.file;
-  if (!s.platform.files().exists(name)) return {};
+  j.file = journal_name_of(name_of_log);
+  note_base(j, files);
+  const std::string& name = j.file;
+  if (!files.exists(name)) return {};
 
   ReplayResult result;
   std::vector<uint8_t> bytes;
-  FileStatus status = s.platform.files().read(name, bytes);
+  FileStatus status = files.read(name, bytes);
   if (!status.ok) {
     result.message = file_error_text("unable to read journal", name, status.error);
-    refuse_journal(s, result.message, true);
-    show_error_line(s, result.message);
+    refuse_journal(j, result.message, true);
     return result;
   }
   size_t valid = 0;
-  ReplayResult applied = apply_journal(s, bytes, s.journal.base_length, s.journal.base_crc, &valid);
-  s.list.K = static_cast<int16_t>(list_length(s.list));
+  ReplayResult applied = apply_journal(log.list, bytes, j.base_length, j.base_crc, &valid);
+  log.list.K = static_cast<int16_t>(list_length(log.list));
   if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
-    s.logs.save_refused = true;
-    s.logs.refusal = applied.message;
-    refuse_journal(s, applied.message, true);
-    show_error_line(s, applied.message);
+    log.logs.save_refused = true;
+    log.logs.refusal = applied.message;
+    refuse_journal(j, applied.message, true);
     return applied;
   }
   if (applied.done) {
-    end_journal(s);  // every change is in the log: a save ended but the journal did not
+    // Every change is in the log: a save ended but the journal did not.
+    applied.message = end_journal(j, files);
     return applied;
   }
   if (applied.kept_aside) {
-    keep_aside(s, bytes, valid, applied);
+    keep_aside(j, files, bytes, valid, applied);
     return applied;
   }
   if (applied.torn_tail) {
     // Cut the torn record off, so that later records follow whole ones; a
     // journal torn within its header held no change.
-    FileStatus cut = valid == 0
-                         ? s.platform.files().remove(name)
-                         : s.platform.files().write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
+    FileStatus cut =
+        valid == 0 ? files.remove(name) : files.write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
     if (!cut.ok) {
       applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
-      refuse_journal(s, applied.message, false);
-      show_error_line(s, applied.message);
+      refuse_journal(j, applied.message, false);
       return applied;
     }
   }
-  s.journal.has_header = valid > 0;
+  j.has_header = valid > 0;
   return applied;
 }
 
-void end_journal(State& s) {
-  if (s.journal.file.empty() || s.journal.not_ours) {
-    note_base(s);
-    return;
+std::string end_journal(Journal& j, Files& files) {
+  std::string trouble;
+  if (j.file.empty() || j.not_ours) {
+    note_base(j, files);
+    return trouble;
   }
-  s.journal.refusal.clear();
-  s.journal.has_header = false;
-  if (s.platform.files().exists(s.journal.file)) {
-    FileStatus removed = s.platform.files().remove(s.journal.file);
+  j.refusal.clear();
+  j.has_header = false;
+  if (files.exists(j.file)) {
+    FileStatus removed = files.remove(j.file);
     if (!removed.ok) {
-      refuse_journal(s, file_error_text("unable to end journal", s.journal.file, removed.error), false);
-      show_error_line(s, s.journal.refusal);
+      refuse_journal(j, file_error_text("unable to end journal", j.file, removed.error), false);
+      trouble = j.refusal;
     }
   }
-  note_base(s);
+  note_base(j, files);
+  return trouble;
 }
 
-void journal_saving(State& s, const std::vector<uint8_t>& log) {
-  if (s.journal.file.empty() || !s.journal.refusal.empty() || !s.journal.has_header) return;
+void journal_saving(Journal& j, Files& files, const std::vector<uint8_t>& log) {
+  if (j.file.empty() || !j.refusal.empty() || !j.has_header) return;
   const std::vector<uint8_t> mark =
       journal_saved_mark(static_cast<uint32_t>(log.size()), crc32_of(log.data(), log.size()));
-  FileStatus status = s.platform.files().append(s.journal.file, mark);
+  FileStatus status = files.append(j.file, mark);
   // A piece of the mark may be left at the end, and no change may follow
   // it: the journal stops until a save ends it. Without the mark the save
   // goes on all the same; only a crash before the journal ends then finds a
   // journal that does not fit, which is kept aside and reported.
-  if (!status.ok) refuse_journal(s, file_error_text("unable to write journal", s.journal.file, status.error), false);
+  if (!status.ok) refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
 }
 
-bool journal_logged(State& s, const CONTACT& c) {
+JournalWrite append_logged(Journal& j, Files& files, const CONTACT& c) {
   std::vector<uint8_t> payload(kRecordSize);
   encode_contact(c, payload.data());
-  return append_record(s, frame(JournalRecord::kLogged, payload));
+  return append_record(j, files, frame(JournalRecord::kLogged, payload));
 }
 
-bool journal_edited(State& s, int index, const CONTACT& c) {
+JournalWrite append_edited(Journal& j, Files& files, int index, const CONTACT& c) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
   auto put_text = [&payload](const char* text, size_t size) {
@@ -374,11 +367,11 @@ bool journal_edited(State& s, int index, const CONTACT& c) {
   put_text(c.CALL, sizeof c.CALL);
   put_text(c.CLASS, sizeof c.CLASS);
   put_text(c.SECTION, sizeof c.SECTION);
-  return append_record(s, frame(JournalRecord::kEdited, payload));
+  return append_record(j, files, frame(JournalRecord::kEdited, payload));
 }
 
-bool journal_deleted(State& s, int index) {
+JournalWrite append_deleted(Journal& j, Files& files, int index) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
-  return append_record(s, frame(JournalRecord::kDeleted, payload));
+  return append_record(j, files, frame(JournalRecord::kDeleted, payload));
 }

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "domain/contacts/contact.h"
+#include "platform/files.h"
+
+struct ContactList;
+struct LogInUse;
 
 // The journal of the log in use.
 struct Journal {
@@ -20,8 +24,6 @@ struct Journal {
   uint32_t base_crc = 0;     // ... and its CRC-32
 };
 
-struct State;
-
 // How a replay went.
 struct ReplayResult {
   int applied = 0;          // changes applied to the list
@@ -31,30 +33,37 @@ struct ReplayResult {
   std::string message;      // for row 25; empty when there is nothing to tell
 };
 
+// How an append of a change went.
+struct JournalWrite {
+  bool ok = true;
+  std::string message;  // why not, for row 25; empty when the log keeps no journal at all
+};
+
 // Notes the log file as it now stands on disk as the base of a new journal,
 // and ends the journal that led up to it. Call after a successful save of the
-// ".log" file.
-void end_journal(State& s);
+// ".log" file. Gives the row-25 text of a journal that could not be ended,
+// empty when all is well.
+std::string end_journal(Journal& journal, Files& files);
 // Replays the journal of the log just loaded (FILENAME is its ".log" name)
 // over the list: the list and K then hold the state of the moment of the
 // crash. Call right after every load; it also binds the journal to that log
 // (none for a log that was not loaded whole). A journal that does not fit the
-// log, or is damaged, is renamed aside and reported on row 25; a torn last
+// log, or is damaged, is renamed aside and its message says so; a torn last
 // record is cut off; a journal whose changes are all in the log is removed.
-ReplayResult replay_journal(State& s);
+ReplayResult replay_journal(const LogInUse& log);
 
 // Just before the log is saved over its file: marks in the journal the
 // length and CRC of `log`, the bytes about to be written, so that a crash
 // after the log's rename and before the journal's end finds the journal done.
 // Nothing when no journal is being written.
-void journal_saving(State& s, const std::vector<uint8_t>& log);
+void journal_saving(Journal& journal, Files& files, const std::vector<uint8_t>& log);
 
-// Record one change of the list, synced before they return; each gives false
-// when the change is not journaled (it is in memory all the same, the reason
-// is on row 25, and later changes are not journaled until the next save).
-bool journal_logged(State& s, const CONTACT& c);
-bool journal_edited(State& s, int index, const CONTACT& c);
-bool journal_deleted(State& s, int index);
+// Append one change of the list, synced before they return; each is not ok
+// when the change is not journaled (it is in memory all the same, and later
+// changes are not journaled until the next save).
+JournalWrite append_logged(Journal& journal, Files& files, const CONTACT& c);
+JournalWrite append_edited(Journal& journal, Files& files, int index, const CONTACT& c);
+JournalWrite append_deleted(Journal& journal, Files& files, int index);
 
 // The journal's bytes: records one after another, each its type (one byte),
 // the length of its payload (one byte), the payload, and a CRC-32 of those
@@ -76,5 +85,5 @@ std::vector<uint8_t> journal_header(uint32_t log_length, uint32_t log_crc);
 std::vector<uint8_t> journal_saved_mark(uint32_t log_length, uint32_t log_crc);
 // Applies journal bytes to the list; the same rules as replay_journal, without
 // files. `log_length` and `log_crc` describe the loaded log.
-ReplayResult apply_journal(State& s, const std::vector<uint8_t>& journal, uint32_t log_length, uint32_t log_crc,
-                           size_t* valid_bytes);
+ReplayResult apply_journal(ContactList& list, const std::vector<uint8_t>& journal, uint32_t log_length,
+                           uint32_t log_crc, size_t* valid_bytes);

@@ -7,11 +7,9 @@
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "domain/contacts/contact_list.h"
-#include "screen/primitives.h"
-#include "screen/state.h"
-#include "screen/status_line.h"
-
-const char FEXTEN[4][5] = {".buf", ".log", ".asc", ".bak"};
+#include "domain/logs/log_in_use.h"
+#include "domain/logs/program_files.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,51 +17,36 @@ namespace {
 constexpr int kOffOPERATOR = 0, kOffLOGGER = 8, kOffCALL = 16, kOffCLASS = 27, kOffSECTION = 32, kOffTime = 37,
               kOffNEXT = 43, kOffPRIOR = 45;
 
-constexpr size_t kMostFieldText = 3;  // the Band and Mode fields hold up to 3 characters
-
-// Whether text holds at most 3 characters, each of them accepted by `accepts`.
-bool holds_only(const char* text, bool (*accepts)(int)) {
-  size_t length = strnlen(text, kMostFieldText + 1);
-  if (length > kMostFieldText) return false;
-  for (size_t i = 0; i < length; ++i)
-    if (!accepts(text[i])) return false;
-  return true;
-}
-
 // Marks the log in memory as one that must never replace its file.
-void refuse_saves(State& s, const std::string& why) {
-  s.logs.save_refused = true;
-  s.logs.refusal = why;
+void refuse_saves(LogFiles& logs, const std::string& why) {
+  logs.save_refused = true;
+  logs.refusal = why;
 }
 
 // A load that gave up: the list is empty, the file stays as it is.
-int16_t give_up_load(State& s, const std::string& why) {
-  release_list(s.list);
-  s.list.NUMREC = 0;
-  refuse_saves(s, why);
-  return 1;
+LoadResult give_up_load(const LogInUse& log, const std::string& why, LoadReport report) {
+  release_list(log.list);
+  log.list.NUMREC = 0;
+  refuse_saves(log.logs, why);
+  return {LogLoad::kRefused, std::move(report)};
 }
+
+LoadReport memory_error(const char* text) { return {text, {}}; }
+LoadReport error_line(const std::string& text) { return {{}, {text}}; }
 
 }  // namespace
 
-bool band_and_mode_fit_a_name(const State& s) {
-  return holds_only(s.form.FIELD[F_BAND].STRBUF, is_digit) && holds_only(s.form.FIELD[F_MODE].STRBUF, is_letter);
+std::string shown_file_name(const LogInUse& log, int16_t FN) {
+  return log_file_name(log.station.band, log.station.mode, FN);
 }
 
-std::string shown_file_name(const State& s, int16_t FN) {
-  std::string name = "fd" + member_text(s.form.FIELD[F_BAND].STRBUF, sizeof s.form.FIELD[F_BAND].STRBUF) +
-                     member_text(s.form.FIELD[F_MODE].STRBUF, sizeof s.form.FIELD[F_MODE].STRBUF);
-  if (FN >= 0 && FN < 4) name += FEXTEN[FN];
-  return name;
-}
-
-void GETFNAME(State& s, int16_t FN) {
-  s.list.NUMREC = 0;
-  s.logs.FILENAME[0] = '\0';
-  if (FN < 0 || FN >= 4 || !band_and_mode_fit_a_name(s)) return;
+void GETFNAME(const LogInUse& log, int16_t FN) {
+  log.list.NUMREC = 0;
+  log.logs.FILENAME[0] = '\0';
+  if (FN < 0 || FN >= 4 || !band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
   // "fd" + 3 + 3 + 4 characters: at most 12, the size of FILENAME less its NUL.
-  std::string name = shown_file_name(s, FN);
-  copy_text(s.logs.FILENAME, name.c_str());
+  std::string name = shown_file_name(log, FN);
+  copy_text(log.logs.FILENAME, name.c_str());
 }
 
 void encode_contact(const CONTACT& c, uint8_t* record) {
@@ -107,11 +90,11 @@ void decode_contact(const uint8_t* record, CONTACT& c) {
 
 // The link words carry the 1-based numbers of the neighbouring records, 0
 // where there is none: NEXT 0 in the last record, PRIOR 0 in the first.
-std::vector<uint8_t> encode_log(const State& s) {
+std::vector<uint8_t> encode_log(const ContactList& list) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(list_length(s.list)) * kRecordSize);
+  bytes.reserve(static_cast<size_t>(list_length(list)) * kRecordSize);
   uint16_t number = 0;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
+  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
     ++number;
     size_t at = bytes.size();
     bytes.resize(at + kRecordSize);
@@ -122,63 +105,56 @@ std::vector<uint8_t> encode_log(const State& s) {
   return bytes;
 }
 
-FileStatus SAVEDAT(State& s) {
-  if (s.logs.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
-  if (s.logs.save_refused) return FileStatus::failure(EPERM);
-  return s.platform.files().write(s.logs.FILENAME, encode_log(s));
+FileStatus SAVEDAT(const LogInUse& log) {
+  if (log.logs.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
+  if (log.logs.save_refused) return FileStatus::failure(EPERM);
+  return log.platform.files().write(log.logs.FILENAME, encode_log(log.list));
 }
 
-int16_t LOADDAT(State& s) {
-  s.logs.save_refused = false;
-  s.logs.refusal.clear();
-  if (s.logs.FILENAME[0] == '\0') {
+LoadResult LOADDAT(const LogInUse& log) {
+  LogFiles& logs = log.logs;
+  ContactList& list = log.list;
+  logs.save_refused = false;
+  logs.refusal.clear();
+  if (logs.FILENAME[0] == '\0') {
     // The band or mode is not fit for a file name: that log cannot be read,
     // and it must not be written either.
-    refuse_saves(s, "band or mode unfit for a file name");
-    show_error_line(s, "no log file: band " + member_text(s.form.FIELD[F_BAND].STRBUF, 4) + " or mode " +
-                           member_text(s.form.FIELD[F_MODE].STRBUF, 4) + " is unfit for a file name");
-    return 1;
+    refuse_saves(logs, "band or mode unfit for a file name");
+    return {LogLoad::kRefused, error_line("no log file: band " + member_text(log.station.band, 4) + " or mode " +
+                                          member_text(log.station.mode, 4) + " is unfit for a file name")};
   }
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
-  FileStatus status = s.platform.files().read(s.logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
+  FileStatus status = log.platform.files().read(logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok) {
-    if (status.error == ENOENT) return 1;  // no log yet: the ordinary case, no word
-    if (status.error == ENOMEM) {
-      MSG2SCR(s, "MEM ERR 1", 112, 70, 25);
-      return give_up_load(s, "loaded only in part (out of memory)");
-    }
+    if (status.error == ENOENT) return {LogLoad::kNoLog, {}};  // no log yet: the ordinary case, no word
+    if (status.error == ENOMEM)
+      return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 1"));
     // The file is there but gave nothing: saving the list over it would lose it.
-    refuse_saves(s, "could not be read (" + error_text(status.error) + ")");
-    show_error_line(s, file_error_text("unable to read", s.logs.FILENAME, status.error) + "; file kept as it is");
-    return 1;
+    refuse_saves(logs, "could not be read (" + error_text(status.error) + ")");
+    return {LogLoad::kRefused,
+            error_line(file_error_text("unable to read", logs.FILENAME, status.error) + "; file kept as it is")};
   }
   size_t records = bytes.size() / kRecordSize;
-  if (records > static_cast<size_t>(kMostRecords)) {
-    show_error_line(s, std::string(s.logs.FILENAME) + " holds more than 32767 contacts: not loaded, file kept");
-    return give_up_load(s, "over 32767 contacts, not loaded");
-  }
+  if (records > static_cast<size_t>(kMostRecords))
+    return give_up_load(
+        log, "over 32767 contacts, not loaded",
+        error_line(std::string(logs.FILENAME) + " holds more than 32767 contacts: not loaded, file kept"));
 
-  release_list(s.list);
+  release_list(list);
   // As in the file's own reading loop: a block is obtained for each record
   // before it is known whether another record follows.
-  CONTACT* spare = obtain_contact(s.list);
-  if (spare == nullptr) {
-    MSG2SCR(s, "MEM ERR 1", 112, 70, 25);
-    return give_up_load(s, "loaded only in part (out of memory)");
-  }
+  CONTACT* spare = obtain_contact(list);
+  if (spare == nullptr) return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 1"));
   for (size_t i = 0; i < records; ++i) {
     decode_contact(bytes.data() + i * kRecordSize, *spare);
-    CONTACT* next = obtain_contact(s.list);
-    append_at_tail(s.list, spare);  // so that a failure below gives it back with the rest
-    if (next == nullptr) {
-      MSG2SCR(s, "MEM ERR 2", 112, 70, 25);
-      return give_up_load(s, "loaded only in part (out of memory)");
-    }
+    CONTACT* next = obtain_contact(list);
+    append_at_tail(list, spare);  // so that a failure below gives it back with the rest
+    if (next == nullptr) return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 2"));
     spare = next;
-    ++s.list.NUMREC;
+    ++list.NUMREC;
   }
   // The block obtained for a record that did not come is not part of the list.
-  release_contact(s.list, spare);
-  return 0;
+  release_contact(list, spare);
+  return {LogLoad::kLoaded, {}};
 }

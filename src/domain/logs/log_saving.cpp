@@ -10,42 +10,54 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
+#include "domain/logs/log_in_use.h"
+#include "domain/logs/program_files.h"
 #include "domain/settings/settings_file.h"
 #include "platform/platform.h"
-#include "screen/command_line.h"
-#include "screen/key_wait.h"
-#include "screen/state.h"
-#include "screen/status_line.h"
 
 namespace {
 
 constexpr const char* kLogWords = "unable to open out file";
 constexpr const char* kSettingsWords = "File error";
 
-SaveReport failed(std::string message) { return SaveReport{false, std::move(message)}; }
+SaveReport failed(std::string message) { return SaveReport{false, std::move(message), {}}; }
+
+// The report of a step that followed `before`: the trouble told on the way
+// stays, in its order.
+SaveReport after(const SaveReport& before, SaveReport next) {
+  next.notices.insert(next.notices.begin(), before.notices.begin(), before.notices.end());
+  return next;
+}
 
 // Whether the log of the current band and mode may be written; FILENAME is
 // then the file of extension FN.
-bool may_write_log(State& s, int16_t FN) {
-  GETFNAME(s, FN);
-  return s.logs.FILENAME[0] != '\0' && !s.logs.save_refused;
+bool may_write_log(const LogInUse& log, int16_t FN) {
+  GETFNAME(log, FN);
+  return log.logs.FILENAME[0] != '\0' && !log.logs.save_refused;
 }
 
 // The row-25 text of a log write that failed or was refused.
-SaveReport log_failure(State& s, int16_t FN, const FileStatus& status) {
-  if (s.logs.FILENAME[0] == '\0')
-    return failed(std::string(kLogWords) + " " + shown_file_name(s, FN) + ": band or mode unfit for a file name");
-  if (s.logs.save_refused) return failed(std::string(kLogWords) + " " + s.logs.FILENAME + ": " + s.logs.refusal);
-  return failed(file_error_text(kLogWords, s.logs.FILENAME, status.error));
+SaveReport log_failure(const LogInUse& log, int16_t FN, const FileStatus& status) {
+  const LogFiles& logs = log.logs;
+  if (logs.FILENAME[0] == '\0')
+    return failed(std::string(kLogWords) + " " + shown_file_name(log, FN) + ": band or mode unfit for a file name");
+  if (logs.save_refused) return failed(std::string(kLogWords) + " " + logs.FILENAME + ": " + logs.refusal);
+  return failed(file_error_text(kLogWords, logs.FILENAME, status.error));
 }
 
-SaveReport write_log_file(State& s, int16_t FN) {
-  if (!may_write_log(s, FN)) return log_failure(s, FN, FileStatus::failure(0));
-  if (FN == 1) journal_saving(s, encode_log(s));
-  FileStatus status = SAVEDAT(s);
-  if (!status.ok) return log_failure(s, FN, status);
-  if (FN == 1) end_journal(s);  // the log on disk now holds every change
-  return {};
+SaveReport write_log_file(const LogInUse& log, int16_t FN) {
+  if (!may_write_log(log, FN)) return log_failure(log, FN, FileStatus::failure(0));
+  Files& files = log.platform.files();
+  if (FN == kLogFile) journal_saving(log.journal, files, encode_log(log.list));
+  FileStatus status = SAVEDAT(log);
+  if (!status.ok) return log_failure(log, FN, status);
+  SaveReport report;
+  if (FN == kLogFile) {
+    // The log on disk now holds every change.
+    const std::string trouble = end_journal(log.journal, files);
+    if (!trouble.empty()) report.notices.push_back(trouble);
+  }
+  return report;
 }
 
 // The settings file as it stands, so that it can be put back.
@@ -55,141 +67,116 @@ struct SettingsCopy {
   std::vector<uint8_t> bytes;
 };
 
-SettingsCopy copy_settings_file(State& s) {
+SettingsCopy copy_settings_file(Files& files) {
   SettingsCopy copy;
-  copy.existed = s.platform.files().exists(kSettingsFileName);
-  if (copy.existed) copy.known = s.platform.files().read(kSettingsFileName, copy.bytes).ok;
+  copy.existed = files.exists(kSettingsFileName);
+  if (copy.existed) copy.known = files.read(kSettingsFileName, copy.bytes).ok;
   return copy;
 }
 
-void put_back_settings_file(State& s, const SettingsCopy& copy) {
+void put_back_settings_file(Files& files, const SettingsCopy& copy) {
   if (!copy.known) return;
   if (copy.existed)
-    s.platform.files().write(kSettingsFileName, copy.bytes);
+    files.write(kSettingsFileName, copy.bytes);
   else
-    s.platform.files().remove(kSettingsFileName);
-}
-
-// Shows the failure until the next key, then the command line again.
-bool tell_failure(State& s, const SaveReport& report) {
-  show_until_key(s, report.message);
-  restore_command_line(s);
-  return false;
+    files.remove(kSettingsFileName);
 }
 
 }  // namespace
 
-void load_current_log(State& s) {
-  GETFNAME(s, 1);
-  if (LOADDAT(s) == 0) {
-    s.list.K = s.list.NUMREC;
+LoadReport load_log(const LogInUse& log) {
+  ContactList& list = log.list;
+  GETFNAME(log, kLogFile);
+  LoadResult loaded = LOADDAT(log);
+  if (loaded.outcome == LogLoad::kLoaded) {
+    list.K = list.NUMREC;
   } else {
-    release_list(s.list);
-    s.list.K = 0;
+    release_list(list);
+    list.K = 0;
   }
+  LoadReport report = std::move(loaded.report);
   // The changes made since this log was last saved, if a crash cut the run short.
-  replay_journal(s);
+  const ReplayResult replayed = replay_journal(log);
+  if (!replayed.message.empty()) report.lines.push_back(replayed.message);
   // More than K can count, as a journal of a run that let the counter wrap
   // can hold: refused as a log of more than 32767 contacts is.
-  const int contacts = list_length(s.list);
+  const int contacts = list_length(list);
   if (contacts > kMostRecords) {
-    s.logs.save_refused = true;
-    s.logs.refusal = "over 32767 contacts with its journal, not loaded";
-    show_error_line(s, std::string(s.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
+    log.logs.save_refused = true;
+    log.logs.refusal = "over 32767 contacts with its journal, not loaded";
+    report.lines.push_back(std::string(log.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
                            " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads
   // away at once. Its files stay as they are.
-  if (s.logs.save_refused && s.list.START != nullptr) {
-    release_list(s.list);
-    s.list.K = 0;
+  if (log.logs.save_refused && list.START != nullptr) {
+    release_list(list);
+    list.K = 0;
   }
+  return report;
 }
 
-SaveReport write_current_log(State& s) {
-  if (s.list.K == 0) return {};
-  return write_log_file(s, 1);
+SaveReport write_current_log(const LogInUse& log) {
+  if (log.list.K == 0) return {};
+  return write_log_file(log, kLogFile);
 }
 
-SaveReport write_settings(State& s) {
-  FileStatus status = SAVEPFILE(s.platform.files(), s.settings, s.settings_sources());
+SaveReport write_settings(const LogInUse& log) {
+  FileStatus status = SAVEPFILE(log.platform.files(), log.settings, log.settings_sources());
   if (!status.ok) return failed(file_error_text(kSettingsWords, kSettingsFileName, status.error));
   return {};
 }
 
-SaveReport write_settings_and_log(State& s, bool backup) {
-  const bool with_log = s.list.K != 0;
+SaveReport write_settings_and_log(const LogInUse& log, bool backup) {
+  const bool with_log = log.list.K != 0;
   // A log that may not be written stops the whole save before anything is written.
-  if (with_log && !may_write_log(s, 1)) return log_failure(s, 1, FileStatus::failure(0));
-  SettingsCopy before = copy_settings_file(s);
-  SaveReport report = write_settings(s);
+  if (with_log && !may_write_log(log, kLogFile)) return log_failure(log, kLogFile, FileStatus::failure(0));
+  SettingsCopy before = copy_settings_file(log.platform.files());
+  SaveReport report = write_settings(log);
   if (!report.ok || !with_log) return report;
-  report = write_log_file(s, 1);
-  if (report.ok && backup) report = write_log_file(s, 3);
-  if (!report.ok) put_back_settings_file(s, before);
+  report = write_log_file(log, kLogFile);
+  if (report.ok && backup) report = after(report, write_log_file(log, kBackupFile));
+  if (!report.ok) put_back_settings_file(log.platform.files(), before);
   return report;
 }
 
-std::string rescue_path(State& s) {
-  std::string folder = s.platform.rescue_folder();
+std::string rescue_path(const LogInUse& log) {
+  Platform& platform = log.platform;
+  std::string folder = platform.rescue_folder();
   if (folder.empty()) return {};
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   struct tm t = {};
-  utc_breakdown(s.platform.calendar_time(zone_rule(s.clock)), t);
+  utc_breakdown(platform.calendar_time(zone_rule(log.clock)), t);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                 t.tm_min, t.tm_sec);
   // The band and mode go into the name only when they are fit for one.
-  std::string base = "fd";
-  if (band_and_mode_fit_a_name(s)) base += std::string(s.form.FIELD[F_BAND].STRBUF) + s.form.FIELD[F_MODE].STRBUF;
-  base += std::string("-") + stamp;
+  const bool fit = band_and_mode_fit_a_name(log.station.band, log.station.mode);
+  const std::string base = (fit ? log_stem(log.station.band, log.station.mode) : log_stem("", "")) + "-" + stamp;
   // Never over an earlier rescue.
-  std::string path = folder + "/" + base + ".log";
-  for (int n = 2; s.platform.files().exists(path); ++n) path = folder + "/" + base + "-" + std::to_string(n) + ".log";
+  const std::string extension = FEXTEN[kLogFile];
+  std::string path = folder + "/" + base + extension;
+  for (int n = 2; platform.files().exists(path); ++n) path = folder + "/" + base + "-" + std::to_string(n) + extension;
   return path;
 }
 
-SaveReport write_rescue_log(State& s, const std::string& path) {
-  FileStatus status = s.platform.files().write(path, encode_log(s));
+SaveReport write_rescue_log(const LogInUse& log, const std::string& path) {
+  FileStatus status = log.platform.files().write(path, encode_log(log.list));
   // Row 25 has room for the file's own name and the reason; the folder is
   // named on row 24 by the quit that offers the rescue.
   if (!status.ok) return failed(file_error_text(kLogWords, path.substr(path.find_last_of('/') + 1), status.error));
   return {};
 }
 
-int show_until_key(State& s, const std::string& text) {
-  show_error_line(s, text);
-  return fetch_whole_key(s);
-}
-
-bool save_current_log(State& s) {
-  SaveReport report = write_current_log(s);
-  return report.ok || tell_failure(s, report);
-}
-
-bool save_settings(State& s) {
-  SaveReport report = write_settings(s);
-  return report.ok || tell_failure(s, report);
-}
-
-bool save_for_band_change(State& s) {
-  SaveReport report = write_settings_and_log(s, false);
-  return report.ok || tell_failure(s, report);
-}
-
-bool save_backup(State& s) {
-  SaveReport report = write_settings_and_log(s, true);
-  return report.ok || tell_failure(s, report);
-}
-
-SaveReport save_for_stop(State& s) {
-  if (write_settings_and_log(s, false).ok) return {};
-  if (s.list.K == 0) return {};  // no contact was waiting to be written
-  SaveReport in_place = write_current_log(s);
-  if (in_place.ok) return {};
-  std::string path = rescue_path(s);
-  if (path.empty()) return failed(in_place.message + "; no home folder for a rescue copy");
-  SaveReport rescue = write_rescue_log(s, path);
-  return rescue.ok ? SaveReport{} : failed(in_place.message + "; " + rescue.message);
+SaveReport save_for_stop(const LogInUse& log) {
+  const SaveReport whole = write_settings_and_log(log, false);
+  if (whole.ok) return whole;
+  if (log.list.K == 0) return after(whole, {});  // no contact was waiting to be written
+  const SaveReport in_place = after(whole, write_current_log(log));
+  if (in_place.ok) return in_place;
+  std::string path = rescue_path(log);
+  if (path.empty()) return after(in_place, failed(in_place.message + "; no home folder for a rescue copy"));
+  SaveReport rescue = write_rescue_log(log, path);
+  return after(in_place, rescue.ok ? SaveReport{} : failed(in_place.message + "; " + rescue.message));
 }

@@ -1,56 +1,46 @@
-// The saves and loads the commands make (quit, band and mode change, backup,
-// the terminal going away). A save never ends the program: when it fails the
-// old files stay whole, the contacts stay in memory, and the operator reads
-// why on row 25.
+// The loads and saves of the log in use that the commands make (quit, band
+// and mode change, backup, the terminal going away). A save never ends the
+// program: when it fails the old files stay whole, the contacts stay in
+// memory, and the report says why for row 25. Nothing here is shown: the
+// layer above shows the reports.
 #pragma once
 
 #include <string>
+#include <vector>
 
-struct State;
+#include "domain/logs/log_file.h"
 
-// How a save went; message is the row-25 text when it failed.
+struct LogInUse;
+
+// How a save went.
 struct SaveReport {
   bool ok = true;
-  std::string message;
+  std::string message;               // the row-25 text when it failed
+  std::vector<std::string> notices;  // row-25 texts of trouble on the way that is told all the same, in order
 };
 
-// GETFNAME(1) and LOADDAT: K := NUMREC when the log was read, else an empty
-// list and K := 0.
-void load_current_log(State& s);
+// GETFNAME(1), LOADDAT and the journal's replay: K := the contacts of the log
+// read with its journal, or an empty list and K := 0 when none was read. A log
+// refused at load keeps nothing in memory.
+LoadReport load_log(const LogInUse& log);
 
-// The writes themselves, without a word to the operator.
 // GETFNAME(1) and SAVEDAT when K is not 0; refused for a log that may not be
 // saved over its file.
-SaveReport write_current_log(State& s);
+SaveReport write_current_log(const LogInUse& log);
 // SAVEPFILE.
-SaveReport write_settings(State& s);
+SaveReport write_settings(const LogInUse& log);
 // The settings, then (when K is not 0) the log and, with `backup`, the ".bak"
 // file. When a log write fails the settings file is put back as it was, so the
 // settings never record a save that did not happen.
-SaveReport write_settings_and_log(State& s, bool backup);
+SaveReport write_settings_and_log(const LogInUse& log, bool backup);
 // Where the log would be rescued: a new file in the platform's rescue folder;
 // empty when there is none.
-std::string rescue_path(State& s);
+std::string rescue_path(const LogInUse& log);
 // Writes the list, in the log file form, to `path`.
-SaveReport write_rescue_log(State& s, const std::string& path);
-
-// Shows text in reverse video on row 25 until the next key (the clock runs)
-// and takes that key; gives it, or kInputEnded.
-int show_until_key(State& s, const std::string& text);
-
-// The saves with their messages: on failure the message stands until the next
-// key, then the command line is back, and the result is false.
-// The log of the current band and mode (when K is not 0).
-bool save_current_log(State& s);
-// The settings file.
-bool save_settings(State& s);
-// Before a band or mode is chosen: settings and log, both or neither.
-bool save_for_band_change(State& s);
-// The backup utility: ".log" and ".bak" when K is not 0, and the settings.
-bool save_backup(State& s);
+SaveReport write_rescue_log(const LogInUse& log, const std::string& path);
 
 // The quit sequence's saves when the terminal has gone away or the system
 // stops the program: nobody can be asked, so when the log cannot be written in
 // its place it goes to the rescue folder. ok when the log is on disk; else the
 // message says where it could not be written.
-SaveReport save_for_stop(State& s);
+SaveReport save_for_stop(const LogInUse& log);

@@ -1,15 +1,25 @@
 #include "domain/logs/program_files.h"
 
-#include "domain/logs/log_file.h"
+#include <cstring>
+
+#include "base/text.h"
 #include "domain/settings/settings_file.h"
 #include "platform/folder_lock.h"
 
+const char FEXTEN[4][5] = {".buf", ".log", ".asc", ".bak"};
+
 namespace {
 
-constexpr size_t kMostBandOrModeLetters = 3;
+constexpr size_t kMostBandOrModeLetters = 3;  // the Band and Mode fields hold up to 3 characters
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Whether text holds at most 3 characters, each of them accepted by `accepts`.
+bool holds_only(const char* text, bool (*accepts)(int)) {
+  size_t length = strnlen(text, kMostBandOrModeLetters + 1);
+  if (length > kMostBandOrModeLetters) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (!accepts(text[i])) return false;
+  return true;
+}
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -27,13 +37,29 @@ std::string own_name_of(const std::string& name) {
 }
 
 // Skips a run of 1 to 3 characters of a kind from `at`; false when there is none.
-bool skip_run(const std::string& name, size_t& at, bool (*of_kind)(char)) {
+bool skip_run(const std::string& name, size_t& at, bool (*of_kind)(int)) {
   const size_t from = at;
   while (at < name.size() && at - from < kMostBandOrModeLetters && of_kind(name[at])) ++at;
   return at > from;
 }
 
 }  // namespace
+
+bool band_and_mode_fit_a_name(const char* band, const char* mode) {
+  return holds_only(band, is_digit) && holds_only(mode, is_letter);
+}
+
+std::string log_stem(const std::string& band, const std::string& mode) { return "fd" + band + mode; }
+
+std::string log_file_name(const std::string& band, const std::string& mode, int16_t FN) {
+  std::string name = log_stem(band, mode);
+  if (FN >= 0 && FN < 4) name += FEXTEN[FN];
+  return name;
+}
+
+std::string journal_name_of(const std::string& log) { return log.substr(0, log.size() - 4) + FEXTEN[kJournalFile]; }
+
+std::string log_name_of(const std::string& journal) { return journal.substr(0, journal.size() - 4) + FEXTEN[kLogFile]; }
 
 bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);

@@ -1,7 +1,32 @@
-// The names of the files that the program keeps in its folder.
+// The files that the program keeps in its folder: their names are made here
+// alone (the settings file's in settings_file.h, the lock's in
+// platform/folder_lock.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The files of a log, by FN as GETFNAME takes it.
+enum LogFileKind : int16_t {
+  kJournalFile = 0,  // ".buf", the journal of the changes since the last save
+  kLogFile = 1,      // ".log", the log, 47 bytes a contact
+  kExportFile = 2,   // ".asc", the ASCII export
+  kBackupFile = 3,   // ".bak", the backup copy
+};
+// Their extensions, by FN.
+extern const char FEXTEN[4][5];
+
+// Whether a band and a mode may stand in a file name: the band digits, the
+// mode letters, at most 3 of each.
+bool band_and_mode_fit_a_name(const char* band, const char* mode);
+// "fd" + band + mode: how the names of a log's files begin.
+std::string log_stem(const std::string& band, const std::string& mode);
+// The stem and the extension of FN (none for another FN); unchecked, so for
+// showing to the operator or for the bands and modes of the tables.
+std::string log_file_name(const std::string& band, const std::string& mode, int16_t FN);
+// The journal of a ".log" file, and the ".log" file of a journal.
+std::string journal_name_of(const std::string& log);
+std::string log_name_of(const std::string& journal);
 
 // Whether `name` (a name in the program's folder, without a path) is one of
 // the program's own files: the settings, a log of any band and mode fit for

@@ -123,7 +123,7 @@ bool replay_over_list(State& s, const std::string& log_name, const std::vector<u
     return false;
   }
   const uint32_t crc = crc32_of(log_bytes.data(), log_bytes.size());
-  ReplayResult result = apply_journal(s, journal, static_cast<uint32_t>(log_bytes.size()), crc, nullptr);
+  ReplayResult result = apply_journal(s.list, journal, static_cast<uint32_t>(log_bytes.size()), crc, nullptr);
   if (!result.message.empty()) {
     read.errors.push_back(name + ": " + result.message);
     return false;

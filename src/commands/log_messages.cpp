@@ -1,0 +1,64 @@
+#include "commands/log_messages.h"
+
+#include "domain/logs/journal.h"
+#include "domain/logs/log_in_use.h"
+#include "platform/platform.h"
+#include "screen/command_line.h"
+#include "screen/key_wait.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+#include "screen/status_line.h"
+
+namespace {
+
+// Tells why a change was not journaled.
+bool tell_journal(State& s, const JournalWrite& write) {
+  if (!write.message.empty()) show_error_line(s, write.message);
+  return write.ok;
+}
+
+}  // namespace
+
+void show_load_report(State& s, const LoadReport& report) {
+  if (!report.memory_error.empty()) MSG2SCR(s, report.memory_error.c_str(), 112, 70, 25);
+  show_notices(s, report.lines);
+}
+
+void load_current_log(State& s) { show_load_report(s, load_log(s.log_in_use())); }
+
+int show_until_key(State& s, const std::string& text) {
+  show_error_line(s, text);
+  return fetch_whole_key(s);
+}
+
+void show_notices(State& s, const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices) show_error_line(s, notice);
+}
+
+bool tell_save(State& s, const SaveReport& report) {
+  show_notices(s, report.notices);
+  if (report.ok) return true;
+  show_until_key(s, report.message);
+  restore_command_line(s);
+  return false;
+}
+
+bool save_current_log(State& s) { return tell_save(s, write_current_log(s.log_in_use())); }
+
+bool save_settings(State& s) { return tell_save(s, write_settings(s.log_in_use())); }
+
+bool save_for_band_change(State& s) { return tell_save(s, write_settings_and_log(s.log_in_use(), false)); }
+
+bool save_backup(State& s) { return tell_save(s, write_settings_and_log(s.log_in_use(), true)); }
+
+bool journal_logged(State& s, const CONTACT& c) {
+  return tell_journal(s, append_logged(s.journal, s.platform.files(), c));
+}
+
+bool journal_edited(State& s, int index, const CONTACT& c) {
+  return tell_journal(s, append_edited(s.journal, s.platform.files(), index, c));
+}
+
+bool journal_deleted(State& s, int index) {
+  return tell_journal(s, append_deleted(s.journal, s.platform.files(), index));
+}

@@ -1,0 +1,29 @@
+// The log of the band and mode in use, as its loads and saves see it: the
+// parts of the program's state that they read and change, handed down by the
+// layer above (State::log_in_use()). A view of references, made afresh for
+// each call.
+#pragma once
+
+#include "domain/clock/clock.h"
+#include "domain/clock/rate_meter.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_file.h"
+#include "domain/settings/settings_file.h"
+#include "domain/settings/station_texts.h"
+
+class Platform;
+
+struct LogInUse {
+  Platform& platform;       // the files, and the clock for the name of a rescue copy
+  ContactList& list;        // the contacts, and K
+  LogFiles& logs;           // FILENAME and whether the log may be written
+  Journal& journal;         // the journal of the log
+  SettingsInUse& settings;  // the settings record that a save writes
+  const Clock& clock;       // the time zone
+  const RateMeter& rate;    // the rate meter's start, which the settings record
+  StationTexts station;     // the station's texts as the form holds them: the band and the mode name the log
+
+  // Where the settings file's record is gathered from.
+  SettingsSources settings_sources() const { return {station, clock, rate.BTIME1, list.K}; }
+};
