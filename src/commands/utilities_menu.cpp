@@ -2,12 +2,10 @@
 
 #include "base/error_text.h"
 #include "commands/log_messages.h"
+#include "commands/report_screens.h"
 #include "domain/clock/clock.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/program_files.h"
-#include "domain/reports/export.h"
-#include "domain/reports/printed_log.h"
-#include "domain/reports/score.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/key_wait.h"
@@ -77,14 +75,14 @@ CommandEnd UTILITIES(State& s) {
       break;
     case 'P':
     case 'p': {
-      const int16_t printed = PRINT(s);
-      if (printed == kPrinted)
+      const PrintResult printed = PRINT(s);
+      if (printed == PrintResult::kPrinted)
         s.platform.pause_ms(kPrintPauseMs);
       else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
         return CommandEnd::kStop;
       s.form.N = F_CALL;
       // A printout blanked the Call field; a printer that never opened left it as it was.
-      if (printed != kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
+      if (printed != PrintResult::kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
       break;
     }
     case 'X':

@@ -55,11 +55,7 @@ void print_help(const Edition& e, FILE* out) {
 // output, every message to the standard error.
 int submission_main(const Edition& edition, SubmissionFormat format, const std::string& file) {
   HeadlessPlatform platform(".");
-  SubmissionRun run;
-  {
-    State s(platform, edition);
-    run = run_submission(s, format, file, VORAK_VERSION);
-  }
+  const SubmissionRun run = run_submission(platform, edition, format, file, VORAK_VERSION);
   for (const std::string& message : run.messages) std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
   if (run.status != 0 || !file.empty()) return run.status;
   if (std::fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() || std::fflush(stdout) != 0) {

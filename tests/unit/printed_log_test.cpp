@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "commands/report_screens.h"
 #include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -97,7 +98,7 @@ class PrintedLogPages : public ::testing::TestWithParam<int> {};
 TEST_P(PrintedLogPages, MatchGolden) {
   Session t;
   add_fixture_contacts(t.state, GetParam());
-  EXPECT_EQ(0, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinted, PRINT(t.state));
   const std::string name = "printed_log_" + std::to_string(GetParam());
   const std::string actual = readable(t.platform.printed());
   EXPECT_EQ(golden_text(name, actual), actual) << name;
@@ -172,7 +173,7 @@ TEST(PrintedLog, LaterHeadersTakeTheYearOfTheContactPrintedLast) {
 TEST(PrintedLog, EmptyListPrintsThisUtcYearAndPageOne) {
   Session t;
   t.platform.set_local_time(2026, 12, 31, 23, 30, 0);  // Eastern: 04:30 UTC on 1 January 2027
-  EXPECT_EQ(0, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinted, PRINT(t.state));
   const std::string expected =
       "\r\n                                     FIELD DAY 2027"
       "\r\n\r\n\r\n      Station: N0CAL\r\n      Class:   1E\r\n      Section: NFL\r\n      Band:    20"
@@ -202,7 +203,7 @@ TEST(PrintedLog, NoPrinterPrintsNothingAndTouchesNothing) {
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 3);
   const std::string before = screen_dump(t.console());
-  EXPECT_EQ(kPrinterNotOpened, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinterNotOpened, PRINT(t.state));
   EXPECT_EQ("", t.platform.printed());
   EXPECT_EQ(before, screen_dump(t.console()));
 }
@@ -219,7 +220,7 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   t.platform.set_printer(true, true);
   add_fixture_contacts(t.state, 45);
   CONTACT* start = t.state.list.START;
-  EXPECT_NE(0, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrintoutFailed, PRINT(t.state));
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
   EXPECT_EQ(start, t.state.list.START);
@@ -258,7 +259,7 @@ TEST(PrintedLog, PrinterBackAfterFailuresGoesOnWithTheNextWrite) {
   FlakyPlatform clean(folder.path());
   State clean_state(clean, QRP_EDITION);
   add_fixture_contacts(clean_state, 12);
-  EXPECT_EQ(0, PRINT(clean_state));
+  EXPECT_EQ(PrintResult::kPrinted, PRINT(clean_state));
   const std::vector<std::string> all = clean.taken;
   ASSERT_GT(all.size(), 20u);
 
@@ -267,7 +268,7 @@ TEST(PrintedLog, PrinterBackAfterFailuresGoesOnWithTheNextWrite) {
   State s(flaky, QRP_EDITION);
   add_fixture_contacts(s, 12);
   const int presents_before = flaky.presents();
-  EXPECT_EQ(0, PRINT(s));
+  EXPECT_EQ(PrintResult::kPrinted, PRINT(s));
   std::vector<std::string> expected;
   for (size_t i = 0; i < all.size(); ++i)
     if (!flaky.failing.count(static_cast<int>(i))) expected.push_back(all[i]);

@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "commands/log_messages.h"
+#include "commands/report_screens.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"

@@ -102,7 +102,7 @@ TEST_P(SubmissionBadInput, MessageStatusAndNoOutput) {
     const bool had_output = output == "out.cab";
     if (had_output) t.folder.write_text(output, "the earlier export\n");
 
-    SubmissionRun run = run_submission(t.state, format, output, "1.1");
+    SubmissionRun run = run_submission(t.platform, t.state.edition, format, output, "1.1");
 
     EXPECT_EQ(1, run.status);
     EXPECT_EQ("", run.text);
@@ -135,7 +135,7 @@ TEST(SubmissionBadInput, EveryBadContactIsTold) {
   copy_fixture_logs(t.folder);
   spoil_byte("fd20CW.log", 16, 0x81)(t);
   spoil_byte("fd02SSB.log", 47 + 32, 0xE1)(t);
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(1, run.status);
   ASSERT_EQ(3u, run.messages.size());
   EXPECT_EQ("fd20CW.log: contact 1 (\\x811AR): the call \"\\x811AR\" is not plain printable ASCII", run.messages[0]);

@@ -28,7 +28,7 @@ class SubmissionGolden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(SubmissionGolden, StandardOutputText) {
   Session t(*GetParam().edition);
   copy_fixture_logs(t.folder);
-  SubmissionRun run = run_submission(t.state, GetParam().format, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, GetParam().format, "", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_TRUE(run.messages.empty()) << run.messages.front();
   EXPECT_EQ(read_file_text(golden_path(GetParam().golden)), run.text);
@@ -38,7 +38,7 @@ TEST_P(SubmissionGolden, FileReplacedWholeAndNothingElseLeft) {
   Session t(*GetParam().edition);
   copy_fixture_logs(t.folder);
   t.folder.write_text("out.txt", "an older export that is replaced\n");
-  SubmissionRun run = run_submission(t.state, GetParam().format, "out.txt", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, GetParam().format, "out.txt", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.text);
   EXPECT_EQ(read_file_text(golden_path(GetParam().golden)), read_file_text(t.folder.file("out.txt")));

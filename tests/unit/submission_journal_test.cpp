@@ -65,7 +65,7 @@ TEST(SubmissionJournal, ChangesSinceTheLastSaveAreIn) {
   const std::vector<uint8_t> journal = t.folder.read("fd40CW.buf");
   ASSERT_FALSE(journal.empty());
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_TRUE(run.messages.empty());
   const std::vector<std::string> calls = qso_calls(run.text);
@@ -89,7 +89,7 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
   journal_logged(writer, contact_of("N1DIG", "1A", "ME", 3, 0));
   ASSERT_FALSE(t.folder.exists("fd15DIG.log"));
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_NE(std::string::npos,
             run.text.find("QSO: 21000 DG 2026-06-28 0300 W9FD          2A   WI   N1DIG         1A   ME\n"))
@@ -107,7 +107,7 @@ TEST(SubmissionJournal, JournalOfAnotherLogIsLeftOutAndTold) {
   log.resize(47);
   t.folder.write("fd40CW.log", log);
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   ASSERT_EQ(1u, run.messages.size());
   EXPECT_EQ(
@@ -134,7 +134,7 @@ TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
   t.platform.set_fault(nullptr);
   ASSERT_TRUE(t.folder.exists("fd40CW.buf"));
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_TRUE(run.messages.empty()) << run.messages.at(0);
   const std::vector<std::string> calls = qso_calls(run.text);
@@ -151,7 +151,7 @@ TEST(SubmissionJournal, TornLastChangeIsLeftOut) {
   journal.resize(journal.size() - 3);  // the delete of KP4/W1ABCD cut short
   t.folder.write("fd40CW.buf", journal);
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   ASSERT_EQ(1u, run.messages.size());
   EXPECT_EQ("fd40CW.buf: a last change cut short left out, as the program leaves it out", run.messages[0]);
@@ -167,7 +167,7 @@ TEST(SubmissionJournal, PieceAfterTheLastWholeRecordIsLeftOutAndTold) {
   log.insert(log.end(), 20, 'x');
   t.folder.write("fd02SSB.log", log);
 
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   ASSERT_EQ(1u, run.messages.size());
   EXPECT_EQ("fd02SSB.log: 20 bytes after the last whole record left out, as the program leaves them out",

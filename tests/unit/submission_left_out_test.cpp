@@ -67,7 +67,7 @@ TEST_P(SubmissionLeftOut, EveryLogNotIncludedIsNamed) {
     Session t(QRP_EDITION);
     submission_test::copy_fixture_logs(t.folder);
     c.setup(t);
-    SubmissionRun run = run_submission(t.state, format, "", "1.1");
+    SubmissionRun run = run_submission(t.platform, t.state.edition, format, "", "1.1");
     std::string all;
     for (const std::string& m : run.messages) all += m + "\n";
     EXPECT_EQ(c.status, run.status) << all;
@@ -91,7 +91,7 @@ TEST(SubmissionLeftOut, BackupsExportsAndKeptJournalsAreNoLogs) {
   submission_test::copy_fixture_logs(t.folder);
   for (const char* name : {"fd17CW.bak", "fd17CW.asc", "fd20CW.buf.bad", "fd17CW.log.tmp", "notes.log"})
     t.folder.write(name, log_bytes(1));
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   EXPECT_EQ(0, run.status);
   EXPECT_TRUE(run.messages.empty()) << run.messages.front();
 }

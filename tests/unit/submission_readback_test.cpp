@@ -148,7 +148,7 @@ AdifLog read_adif(const std::string& text) {
 }
 
 std::string run_text(Session& t, SubmissionFormat format) {
-  SubmissionRun run = run_submission(t.state, format, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, format, "", "1.1");
   EXPECT_EQ(0, run.status);
   for (const std::string& m : run.messages) ADD_FAILURE() << m;
   return run.text;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "commands/report_screens.h"
 #include "domain/reports/score.h"
 #include "domain/reports/submission.h"
 #include "domain/settings/band_mode.h"
@@ -37,7 +38,7 @@ long score_table_total(const Edition& edition) {
 long claimed(const Edition& edition) {
   Session t(edition);
   copy_fixture_logs(t.folder);
-  SubmissionRun run = run_submission(t.state, SubmissionFormat::kCabrillo, "", "1.1");
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
   const std::string tag = "CLAIMED-SCORE: ";
   const size_t at = run.text.find(tag);
   if (at == std::string::npos) return -1;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/text.h"
-#include "domain/reports/submission_facts.h"
+#include "domain/settings/band_mode_facts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "base/text.h"
-#include "domain/reports/submission_facts.h"
+#include "domain/settings/band_mode_facts.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "platform/console.h"
-#include "screen/state.h"
+#include "domain/contacts/contact_list.h"
 
 namespace {
 
@@ -41,14 +40,14 @@ void put_contact_line(std::vector<uint8_t>& out, const CONTACT& c) {
 
 }  // namespace
 
-// The whole file is built in memory and handed to the platform in one
-// crash-safe write, so a failed export leaves the old file as it was. The
-// Call field is cleared only once the file is written, as it would be once
-// the file had opened.
-FileStatus XPORT(State& s) {
+std::vector<uint8_t> export_bytes(const ContactList& list) {
   std::vector<uint8_t> bytes;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) put_contact_line(bytes, *c);
-  FileStatus status = s.platform.files().write(member_text(s.logs.FILENAME, sizeof s.logs.FILENAME), bytes);
-  if (status.ok) s.console.clrscr();
-  return status;
+  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) put_contact_line(bytes, *c);
+  return bytes;
+}
+
+// The whole file is built in memory and handed to the platform in one
+// crash-safe write, so a failed export leaves the old file as it was.
+FileStatus write_export(Files& files, const LogFiles& logs, const ContactList& list) {
+  return files.write(member_text(logs.FILENAME, sizeof logs.FILENAME), export_bytes(list));
 }

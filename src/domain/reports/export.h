@@ -1,9 +1,16 @@
-// The ASCII export of the current log.
+// The ASCII export of the current log: quoted, comma-separated lines ending
+// CR LF, one a contact.
 #pragma once
 
-#include "platform/platform.h"
+#include <cstdint>
+#include <vector>
 
-struct State;
+#include "domain/logs/log_file.h"
+#include "platform/files.h"
 
-// Writes the list to FILENAME as quoted, comma-separated lines ending CR LF.
-FileStatus XPORT(State& s);
+struct ContactList;
+
+// The export's bytes.
+std::vector<uint8_t> export_bytes(const ContactList& list);
+// Writes the export of the list to FILENAME (the ".asc" of GETFNAME(2)).
+FileStatus write_export(Files& files, const LogFiles& logs, const ContactList& list);

@@ -7,10 +7,8 @@
 
 #include "base/calendar.h"
 #include "base/text.h"
-#include "domain/clock/clock.h"
+#include "domain/contacts/contact_list.h"
 #include "platform/platform.h"
-#include "screen/primitives.h"
-#include "screen/state.h"
 
 namespace {
 
@@ -18,20 +16,14 @@ constexpr int16_t kBodyLines = 48;  // 8 groups of 5 contacts, each with its bla
 
 // One printout: the open printer and the counters of the pages.
 struct Printout {
-  State& s;
-  std::unique_ptr<PrinterStream> printer;
+  PrinterStream& printer;
+  PrintWatcher& watcher;
+  const StationTexts& station;
   int16_t RCOUNT = 1;   // number printed in front of the next contact
   int16_t CT = 0;       // contacts since the last blank separator line
   int16_t LINECT = 0;   // body lines of the current page
   int16_t PGCOUNT = 1;  // current page number
 };
-
-// The printer did not take a write: say so on the status row and go on.
-// Shown at once, so the operator sees it even while the printout runs on.
-void HANDLER(State& s) {
-  MSG2SCR(s, "PRINTER NOT READY!", 143, 51, 25);
-  s.platform.present();
-}
 
 // One write to the printer through a text-mode stream: every line feed goes
 // out as CR LF. A failed write loses its text and nothing more.
@@ -41,7 +33,7 @@ void put(Printout& p, const char* text) {
     if (*text == '\n') out += '\r';
     out += *text;
   }
-  if (!p.printer->write(out.data(), out.size())) HANDLER(p.s);
+  if (!p.printer.write(out.data(), out.size())) p.watcher.write_failed();
 }
 
 template <typename... Args>
@@ -57,17 +49,15 @@ std::string text_of(const char (&member)[Size]) {
   return member_text(member, Size);
 }
 
-std::string field_text(const State& s, int field) { return text_of(s.form.FIELD[field].STRBUF); }
-
 // The page header; the title shows the year in full.
 void print_header(Printout& p, int years_since_1900) {
-  const State& s = p.s;
+  const StationTexts& s = p.station;
   put_format(p, "\n                                     FIELD DAY %d", calendar_year(years_since_1900));
-  put_format(p, "\n\n\n      Station: %s", field_text(s, F_STATION).c_str());
-  put_format(p, "\n      Class:   %s", field_text(s, F_CLASS).c_str());
-  put_format(p, "\n      Section: %s", field_text(s, F_SECTION).c_str());
-  put_format(p, "\n      Band:    %s", field_text(s, F_BAND).c_str());
-  put_format(p, "\n      Mode:    %s", field_text(s, F_MODE).c_str());
+  put_format(p, "\n\n\n      Station: %s", s.call);
+  put_format(p, "\n      Class:   %s", s.station_class);
+  put_format(p, "\n      Section: %s", s.section);
+  put_format(p, "\n      Band:    %s", s.band);
+  put_format(p, "\n      Mode:    %s", s.mode);
   put(p, "\n\n      No     Date       GMT        Call         Cls    Sect   Logger    Operator\n");
   put(p, "      ----   --------   --------   ----------   ----   ----   -------   --------\n\n");
 }
@@ -84,27 +74,25 @@ void print_contact(Printout& p, const CONTACT& c) {
 void print_footer(Printout& p) {
   put_format(p, "\n\n                                    Page  %3d", p.PGCOUNT);
   put(p, "\f");
-  p.s.platform.present();
-}
-
-// The year of the title when the list has no contact: this year, as the log
-// stores years.
-int current_year(State& s) {
-  struct tm now = {};
-  utc_breakdown(s.platform.calendar_time(zone_rule(s.clock)), now);
-  return static_cast<uint8_t>(now.tm_year);
+  p.watcher.page_done();
 }
 
 }  // namespace
 
+int first_page_year(const ContactList& list, int64_t now) {
+  if (list.START != nullptr) return list.START->OUTYY;
+  struct tm t = {};
+  utc_breakdown(now, t);
+  return static_cast<uint8_t>(t.tm_year);
+}
+
 // No handler outlives the printout: a failed write is reported and the
 // printout goes on, and nothing else in the program is affected by it.
-int16_t PRINT(State& s) {
-  Printout p{s, s.platform.open_printer()};
-  if (p.printer == nullptr) return kPrinterNotOpened;
-  s.console.clrscr();
-  print_header(p, s.list.START != nullptr ? s.list.START->OUTYY : current_year(s));
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
+bool print_log(PrinterStream& printer, const ContactList& list, const StationTexts& station, int first_year,
+               PrintWatcher& watcher) {
+  Printout p{printer, watcher, station};
+  print_header(p, first_year);
+  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
     print_contact(p, *c);
     if (++p.CT == 5) {
       put(p, "\n");
@@ -121,7 +109,5 @@ int16_t PRINT(State& s) {
     }
   }
   print_footer(p);
-  if (p.printer->close()) return kPrinted;
-  HANDLER(s);
-  return kPrintoutFailed;
+  return p.printer.close();
 }

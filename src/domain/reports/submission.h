@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-struct State;
+#include "base/edition.h"
+
+class Platform;
 
 enum class SubmissionFormat { kCabrillo, kAdif };
 
@@ -16,11 +18,12 @@ struct SubmissionRun {
   std::vector<std::string> messages;  // for standard error, one line each, naming its file
 };
 
-// Reads the folder's logs through the state's platform and writes the log in
+// Reads the folder's logs through the platform's files and writes the log in
 // the format to `file` (a device or FIFO straight through, a file through a
 // temporary file renamed over it), or, when `file` is empty, gives it in
 // `text`. On bad input nothing is written.
-SubmissionRun run_submission(State& s, SubmissionFormat format, const std::string& file, const std::string& version);
+SubmissionRun run_submission(Platform& platform, const Edition& edition, SubmissionFormat format,
+                             const std::string& file, const std::string& version);
 
 // True when the last part of a path names one of the logger's own files
 // (the settings, a log, its backup, journal or ASCII export), which an output

@@ -12,12 +12,18 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"
+#include "domain/logs/program_files.h"
 #include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "platform/platform.h"
-#include "screen/state.h"
 
 namespace {
+
+// What the reading works with: the folder's files, and a list for one log at a time.
+struct Reader {
+  Files& files;
+  ContactList& list;
+};
 
 std::string failure_text(const std::string& name, int error) { return name + ": " + error_text(error); }
 
@@ -52,14 +58,14 @@ bool valid_time_stamp(const CONTACT& c) {
 
 // Reads the settings; a settings file shorter than the record fills its
 // beginning, as the program reads it.
-void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
+void read_settings(Reader& s, SubmissionLog& log, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
-  if (!s.platform.files().exists(kSettingsFileName)) {
+  if (!s.files.exists(kSettingsFileName)) {
     read.errors.push_back(failure_text(kSettingsFileName, ENOENT) +
                           " (the station's call, class and section come from it)");
     return;
   }
-  FileStatus status = s.platform.files().read(kSettingsFileName, bytes);
+  FileStatus status = s.files.read(kSettingsFileName, bytes);
   if (!status.ok) {
     read.errors.push_back(failure_text(kSettingsFileName, status.error));
     return;
@@ -93,7 +99,7 @@ void read_settings(State& s, SubmissionLog& log, SubmissionRead& read) {
 }
 
 // Loads one log's records into the state's list; false after an error.
-bool load_records(State& s, const std::string& name, const std::vector<uint8_t>& bytes, SubmissionRead& read) {
+bool load_records(Reader& s, const std::string& name, const std::vector<uint8_t>& bytes, SubmissionRead& read) {
   const size_t whole = bytes.size() / kRecordSize;
   for (size_t i = 0; i < whole; ++i) {
     CONTACT* c = obtain_contact(s.list);
@@ -112,12 +118,12 @@ bool load_records(State& s, const std::string& name, const std::vector<uint8_t>&
 
 // Replays the journal of a log over the list, as the program does when it
 // loads that log; files stay as they are.
-bool replay_over_list(State& s, const std::string& log_name, const std::vector<uint8_t>& log_bytes,
+bool replay_over_list(Reader& s, const std::string& log_name, const std::vector<uint8_t>& log_bytes,
                       SubmissionRead& read) {
-  const std::string name = log_name.substr(0, log_name.size() - 4) + ".buf";
-  if (!s.platform.files().exists(name)) return true;
+  const std::string name = journal_name_of(log_name);
+  if (!s.files.exists(name)) return true;
   std::vector<uint8_t> journal;
-  FileStatus status = s.platform.files().read(name, journal);
+  FileStatus status = s.files.read(name, journal);
   if (!status.ok) {
     read.errors.push_back(failure_text(name, status.error));
     return false;
@@ -167,9 +173,9 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 }
 
 // Reads one band-and-mode log and its journal and adds its contacts.
-void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
-  const std::string name = std::string("fd") + BANDI[band] + MODEI[mode] + ".log";
-  if (load_submission_log(s, name, read)) {
+void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
+  const std::string name = log_file_name(BANDI[band], MODEI[mode], kLogFile);
+  if (load_submission_log(s.list, s.files, name, read)) {
     int position = 0;
     for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
       SubmissionContact sc;
@@ -190,8 +196,8 @@ void read_log(State& s, int16_t band, int16_t mode, SubmissionLog& log, Submissi
 bool is_listed_log(const std::string& name) {
   for (const auto& band : BANDI)
     for (const auto& mode : MODEI)
-      for (const char* extension : {".log", ".buf"})
-        if (name == std::string("fd") + band + mode + extension) return true;
+      for (const int16_t file : {kLogFile, kJournalFile})
+        if (name == log_file_name(band, mode, file)) return true;
   return false;
 }
 
@@ -206,23 +212,24 @@ std::string no_list_words() { return "no log of the bands " + band_names() + " a
 // band and mode are of no list, as a settings file of another band can
 // make): it is named, and one that holds contacts is an error, so no contact
 // is ever left out without a word.
-void tell_logs_left_out(State& s, SubmissionRead& read) {
+void tell_logs_left_out(Reader& s, SubmissionRead& read) {
   std::vector<std::string> names;
-  FileStatus status = s.platform.files().names(names);
+  FileStatus status = s.files.names(names);
   if (!status.ok) {
     read.errors.push_back(failure_text("the folder", status.error) + " (each of its logs must be seen)");
     return;
   }
   std::set<std::string> stems;
   for (const std::string& name : names)
-    if (name.compare(0, 2, "fd") == 0 && (ends_with(name, ".log") || ends_with(name, ".buf")) && !is_listed_log(name))
+    if (name.compare(0, 2, "fd") == 0 && (ends_with(name, FEXTEN[kLogFile]) || ends_with(name, FEXTEN[kJournalFile])) &&
+        !is_listed_log(name))
       stems.insert(name.substr(0, name.size() - 4));
   for (const std::string& stem : stems) {
     std::string files;
-    for (const char* extension : {".log", ".buf"})
-      if (s.platform.files().exists(stem + extension)) files += (files.empty() ? "" : " and ") + stem + extension;
+    for (const int16_t file : {kLogFile, kJournalFile})
+      if (s.files.exists(stem + FEXTEN[file])) files += (files.empty() ? "" : " and ") + stem + FEXTEN[file];
     SubmissionRead log_read;
-    if (!load_submission_log(s, stem + ".log", log_read)) {
+    if (!load_submission_log(s.list, s.files, stem + FEXTEN[kLogFile], log_read)) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
       continue;
     }
@@ -240,11 +247,12 @@ auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUT
 
 }  // namespace
 
-bool load_submission_log(State& s, const std::string& name, SubmissionRead& read) {
+bool load_submission_log(ContactList& list, Files& files, const std::string& name, SubmissionRead& read) {
+  Reader s{files, list};
   std::vector<uint8_t> bytes;
   release_list(s.list);
-  if (s.platform.files().exists(name)) {
-    FileStatus status = s.platform.files().read(name, bytes);
+  if (s.files.exists(name)) {
+    FileStatus status = s.files.read(name, bytes);
     if (!status.ok) {
       read.errors.push_back(failure_text(name, status.error));
       return false;
@@ -264,7 +272,9 @@ const char* submission_text_problem(const char* text, size_t size, bool required
   return nullptr;
 }
 
-SubmissionRead read_submission_logs(State& s, SubmissionLog& log) {
+SubmissionRead read_submission_logs(Platform& platform, SubmissionLog& log) {
+  ContactList list(platform);
+  Reader s{platform.files(), list};
   SubmissionRead read;
   log.contacts.clear();
   read_settings(s, log, read);

@@ -10,7 +10,9 @@
 #include "domain/contacts/contact.h"
 #include "domain/settings/stnparam.h"
 
-struct State;
+class Files;
+class Platform;
+struct ContactList;
 
 struct SubmissionContact {
   CONTACT contact;   // links null
@@ -32,17 +34,16 @@ struct SubmissionRead {
 };
 
 // Reads "vorak.cfg" and every "fd" + band + mode + ".log" of the band and mode
-// tables, with its ".buf" journal, through the state's platform, and checks
+// tables, with its ".buf" journal, through the platform's files, and checks
 // every text that a submission writes. Every other log of the folder is
-// named: an error when it holds contacts, a note when it holds none. Uses the
-// state's contact list as scratch; leaves it empty.
-SubmissionRead read_submission_logs(State& s, SubmissionLog& log);
+// named: an error when it holds contacts, a note when it holds none.
+SubmissionRead read_submission_logs(Platform& platform, SubmissionLog& log);
 
-// Loads the log file `name` into the state's list as the program loads it:
+// Loads the log file `name` into the list as the program loads it:
 // its whole records, then its ".buf" journal replayed (the files stay as they
 // are). No file is an empty log. False after an error, which `read` names;
 // its notes tell what was left out.
-bool load_submission_log(State& s, const std::string& name, SubmissionRead& read);
+bool load_submission_log(ContactList& list, Files& files, const std::string& name, SubmissionRead& read);
 
 // Why a text cannot go into a submission, or null when it can: empty (when
 // required), or not plain printable ASCII without blanks.

@@ -1,5 +1,5 @@
-// What a submission needs to know of the bands and modes of the logs: their
-// Cabrillo and ADIF names and the points a contact earns.
+// What the reports need to know of the bands and modes of the logs: their
+// Cabrillo and ADIF names, and the points a contact earns (CMX of the score).
 #pragma once
 
 #include "domain/settings/stnparam.h"

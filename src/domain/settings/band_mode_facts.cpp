@@ -1,4 +1,4 @@
-#include "domain/reports/submission_facts.h"
+#include "domain/settings/band_mode_facts.h"
 
 // The logs know only the band, not the frequency: Cabrillo takes the band's
 // lower edge on HF and the band code ("144") on 2 m.

@@ -1,0 +1,89 @@
+#include "commands/report_screens.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "domain/clock/clock.h"
+#include "domain/logs/log_in_use.h"
+#include "domain/reports/export.h"
+#include "domain/reports/printed_log.h"
+#include "domain/reports/score.h"
+#include "platform/platform.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+#include "screen/status_line.h"
+
+namespace {
+
+constexpr const char* kBlankRow = "                                                                            ";  // 76
+constexpr const char* kHeading = "        160   80    40    20    15    10    02    Tc      Mx    Px    Score";
+constexpr const char* kBonusLine = "*** Bonus points NOT included in total score ***";
+constexpr int kLineColumn = 11;  // the lines fill the panel from here to its right edge
+
+void put_mode_row(State& s, const char* label, const char* line, int row) {
+  MSG2LBUF(s, label, 15, 3, row);
+  MSG2LBUF(s, line, 7, kLineColumn, row);
+}
+
+// The printer did not take a write: say so on the status row and go on.
+// Shown at once, so the operator sees it even while the printout runs on.
+void HANDLER(State& s) {
+  MSG2SCR(s, "PRINTER NOT READY!", 143, 51, 25);
+  s.platform.present();
+}
+
+// Shows each page as it goes, and the printer's trouble at once.
+class PrintShown : public PrintWatcher {
+ public:
+  explicit PrintShown(State& s) : s_(s) {}
+  void write_failed() override { HANDLER(s_); }
+  void page_done() override { s_.platform.present(); }
+
+ private:
+  State& s_;
+};
+
+}  // namespace
+
+void SCORE(State& s) {
+  const ScoreSummary summary = count_score(s.log_in_use(), s.edition, s.score);
+  char TOTSTR[12];
+  std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(summary.TOT));
+
+  for (int row = 10; row <= 17; ++row) MSG2LBUF(s, kBlankRow, 7, 3, row);
+  MSG2LBUF(s, kHeading, 15, 3, 10);
+  put_mode_row(s, "CW", s.score.CW, 12);
+  put_mode_row(s, "SSB", s.score.SSB, 13);
+  put_mode_row(s, "FM", s.score.FM, 14);
+  put_mode_row(s, "DIG", s.score.DIG, 15);
+  MSG2LBUF(s, kBonusLine, 7, 6, 17);
+  MSG2LBUF(s, "NOT", 135, 23, 17);
+  MSG2LBUF(s, "Total Score", 15, 58, 17);
+  MSG2LBUF(s, TOTSTR, 112, 71, 17);
+
+  MSG2SCR(s, "Composite Score", 15, 33, 8);
+  char blanks[80];
+  std::memset(blanks, ' ', 79);
+  blanks[79] = '\0';
+  MSG2SCR(s, blanks, 7, 1, 25);
+  if (!summary.problem.empty()) show_error_line(s, summary.problem);
+  s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF);
+}
+
+PrintResult PRINT(State& s) {
+  std::unique_ptr<PrinterStream> printer = s.platform.open_printer();
+  if (printer == nullptr) return PrintResult::kPrinterNotOpened;
+  s.console.clrscr();
+  const int year = first_page_year(s.list, s.platform.calendar_time(zone_rule(s.clock)));
+  PrintShown shown(s);
+  if (print_log(*printer, s.list, s.station(), year, shown)) return PrintResult::kPrinted;
+  HANDLER(s);
+  return PrintResult::kPrintoutFailed;
+}
+
+FileStatus XPORT(State& s) {
+  const FileStatus status = write_export(s.platform.files(), s.logs, s.list);
+  // Blanked only once the file is written, as it would be once the file had opened.
+  if (status.ok) s.console.clrscr();
+  return status;
+}
