@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/commands.h"
 #include "commands/log_messages.h"
 #include "commands/station_commands.h"
 #include "domain/settings/settings_file.h"
@@ -52,7 +53,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
   char in_use[sizeof field.STRBUF];
   std::memcpy(in_use, field.STRBUF, sizeof in_use);
   for (;;) {
-    const Flow flow = EDITFLD(s);
+    const Flow flow = EDITFLD(s, kAltCommands);
     if (flow != Flow::kDone) return flow;
     if (choice.valid(s.settings, field.STRBUF)) return Flow::kDone;
     std::memcpy(field.STRBUF, in_use, sizeof in_use);

@@ -65,3 +65,5 @@ CommandEnd run_command(State& s, uint8_t scan_code) {
 }
 
 bool is_command_key(uint8_t scan_code) { return find_command(scan_code) != nullptr; }
+
+const EditorCommands kAltCommands = {is_command_key, run_command, quit_program};

@@ -1,5 +1,6 @@
 #include "commands/station_commands.h"
 
+#include "commands/commands.h"
 #include "platform/console.h"
 #include "screen/field_editor.h"
 #include "screen/primitives.h"
@@ -25,7 +26,7 @@ CommandEnd edit_station_field(State& s, int16_t field) {
   const SCRNPARAM& f = s.form.FIELD[field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
   s.console.textattr(15);
-  const Flow flow = EDITFLD(s);
+  const Flow flow = EDITFLD(s, kAltCommands);
   s.console.normvideo();
   s.form.N = kept;
   return command_end_of(flow, CommandEnd::kRestart);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "commands/commands.h"
 #include "commands/log_messages.h"
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
@@ -43,7 +44,7 @@ void open_field(State& s, int16_t index) {
 // Edits field `index` (N must already be it).
 Flow edit_field(State& s, int16_t index) {
   open_field(s, index);
-  return EDITFLD(s);
+  return EDITFLD(s, kAltCommands);
 }
 
 // STATFL of the Call, Class and Section fields.

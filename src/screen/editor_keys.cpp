@@ -1,7 +1,5 @@
 // The keys of the field editor that are not typed: editing, finishing,
 // the panel keys and the command keys, as tables of key and action.
-#include "commands/commands.h"
-#include "commands/quit_command.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
@@ -142,7 +140,7 @@ KeyOutcome back_tab(FieldEdit& e) {
 // Ctrl-C, Ctrl-X, Ctrl-Z: quit; a quit that could not save comes back here.
 KeyOutcome quit(FieldEdit& e) {
   const uint8_t attribute = e.s.console.text_attr();
-  const Flow flow = quit_program(e.s);
+  const Flow flow = e.commands.quit(e.s);
   if (flow == Flow::kDone) e.resume(attribute);
   return go_on_unless(flow);
 }
@@ -195,7 +193,7 @@ KeyOutcome panel_newest(FieldEdit& e) {
 KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
   if (e.index != F_CALL) return refuse(e);
   const uint8_t attribute = e.s.console.text_attr();
-  switch (run_command(e.s, scan_code)) {
+  switch (e.commands.run_command(e.s, scan_code)) {
     case CommandEnd::kContinue:
       e.resume(attribute);
       return kGoOn;
@@ -255,7 +253,7 @@ KeyAction find_action(const KeyBinding (&table)[Count], int key) {
 
 // An extended key: its scan code names it.
 KeyOutcome extended_key(FieldEdit& e, int scan_code) {
-  if (is_command_key(static_cast<uint8_t>(scan_code))) return command(e, static_cast<uint8_t>(scan_code));
+  if (e.commands.is_command_key(static_cast<uint8_t>(scan_code))) return command(e, static_cast<uint8_t>(scan_code));
   return find_action(kExtendedKeys, scan_code)(e);
 }
 

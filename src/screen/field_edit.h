@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "screen/editor_commands.h"
 #include "screen/flow.h"
 #include "screen/scrnparam.h"
 
@@ -13,10 +14,11 @@ struct State;
 // One running edit of field N. The field's value area is the text window
 // and c is the cursor's cell in it, 1 to w.
 struct FieldEdit {
-  FieldEdit(State& state, int16_t index);
+  FieldEdit(State& state, const EditorCommands& commands, int16_t index);
 
   State& s;
-  int16_t index;  // N when the edit began
+  const EditorCommands& commands;  // the command keys and the quit keys
+  int16_t index;                   // N when the edit began
   SCRNPARAM& field;
   int w;  // cells of the value area
   int c = 1;

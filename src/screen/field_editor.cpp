@@ -43,8 +43,9 @@ uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z'
 
 }  // namespace
 
-FieldEdit::FieldEdit(State& state, int16_t field_index)
+FieldEdit::FieldEdit(State& state, const EditorCommands& editor_commands, int16_t field_index)
     : s(state),
+      commands(editor_commands),
       index(field_index),
       field(state.form.FIELD[field_index]),
       w(field_width(state.form.FIELD[field_index])) {}
@@ -110,8 +111,8 @@ void type_byte(FieldEdit& e, int byte) {
   ++e.c;
 }
 
-Flow EDITFLD(State& s) {
-  FieldEdit e(s, s.form.N);
+Flow EDITFLD(State& s, const EditorCommands& commands) {
+  FieldEdit e(s, commands, s.form.N);
   for (;;) {
     const int byte = fetch_whole_key(s);
     if (byte == kInputEnded) return Flow::kStop;

@@ -2,11 +2,13 @@
 // clock running, and recognises the command keys and the panel keys.
 #pragma once
 
+#include "screen/editor_commands.h"
 #include "screen/flow.h"
 
 struct State;
 
 // Edits field N until a finishing key; kDone then, with STRBUF, STATFL and
-// SW2 as the keys left them. A command can end it with kRestart or kQuit, and
-// the end of input with kStop.
-Flow EDITFLD(State& s);
+// SW2 as the keys left them. The command keys and the quit keys run
+// `commands`; a command can end the edit with kRestart or kQuit, and the end
+// of input with kStop.
+Flow EDITFLD(State& s, const EditorCommands& commands);

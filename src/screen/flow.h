@@ -9,3 +9,9 @@ enum class Flow {
   kQuit,     // the quit sequence ran: end the program with status 0
   kStop,     // the input ended (the test script ran out, or the terminal went away)
 };
+
+// How an ALT command run from the Call field ends. kContinue: the edit of
+// the Call field goes on; kContinueAtFirstCell: it goes on with the cursor on
+// the field's first cell (after Export and Print, which blank the field, and
+// after Recall). kRestart, kQuit, kStop end the edit with that Flow.
+enum class CommandEnd { kContinue, kContinueAtFirstCell, kRestart, kQuit, kStop };

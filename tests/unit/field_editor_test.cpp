@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "commands/commands.h"
 #include "platform/keys.h"
 #include "screen/primitives.h"
 #include "support/entry_fixture.h"
@@ -27,7 +28,7 @@ struct Edit {
     t.console().textattr(static_cast<uint8_t>(attribute));
   }
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
-  Flow run() { return EDITFLD(t.state); }
+  Flow run() { return EDITFLD(t.state, kAltCommands); }
   const SCRNPARAM& field() const { return t.state.form.FIELD[index]; }
   // The value area's characters and attribute letters.
   std::string cells() { return row_bytes(t.console(), field().VSY, field().VSX, field().VEX); }
