@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "domain/logs/journal.h"
 #include "platform/platform.h"
+#include "screen/state.h"
 
 ContactList::~ContactList() { release_list(*this); }
 
