@@ -3,9 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "domain/logs/journal.h"
 #include "platform/platform.h"
-#include "screen/state.h"
 
 ContactList::~ContactList() { release_list(*this); }
 
