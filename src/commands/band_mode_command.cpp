@@ -1,15 +1,18 @@
 #include "commands/band_mode_command.h"
 
 #include <cstring>
+#include <string>
 
 #include "commands/commands.h"
 #include "commands/log_messages.h"
 #include "commands/station_commands.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "platform/console.h"
 #include "screen/field_editor.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
+#include "screen/screen_row.h"
 #include "screen/state.h"
 
 namespace {
@@ -18,29 +21,33 @@ namespace {
 struct Choice {
   int16_t field;
   bool (*valid)(SettingsInUse&, const char*);
-  int list_column;          // the pick list's left column, from row 4
-  const char* const* list;  // its rows
-  int list_rows;
+  int list_column;         // the pick list's left column, from row 4
+  const char (*names)[4];  // the names it lists: BANDI or MODEI
+  int count;               // how many
 };
 
-// clang-format off
-constexpr const char* kBandList[] = {
-    "\xDA\xC4\xC4\xC4\xBF", "\xB3" "160\xB3", "\xB3" "80 \xB3", "\xB3" "40 \xB3", "\xB3" "20 \xB3",
-    "\xB3" "15 \xB3",       "\xB3" "10 \xB3", "\xB3" "02 \xB3", "\xC0\xC4\xC4\xC4\xD9",
-};
-constexpr const char* kModeList[] = {
-    "\xDA\xC4\xC4\xC4\xBF", "\xB3" "CW \xB3", "\xB3SSB\xB3", "\xB3" "FM \xB3", "\xB3" "DIG\xB3", "\xC0\xC4\xC4\xC4\xD9",
-};
-// clang-format on
-
-const Choice kBand = {F_BAND, VALIDBAND, 3, kBandList, 9};
-const Choice kMode = {F_MODE, VALIDMODE, 14, kModeList, 6};
+const Choice kBand = {F_BAND, VALIDBAND, 3, BANDI, kBandCount};
+const Choice kMode = {F_MODE, VALIDMODE, 14, MODEI, kModeCount};
 
 constexpr int kListTop = 4;
-constexpr int kListWidth = 5;
+constexpr int kListWidth = 5;  // a name of 3 between the two sides
+// Rows of a pick list: its top, a name each, its bottom.
+int list_rows(const Choice& choice) { return choice.count + 2; }
 
+// The pick list: the table's names in a box of single lines.
 void draw_list(State& s, const Choice& choice) {
-  for (int i = 0; i < choice.list_rows; ++i) MSG2SCR(s, choice.list[i], 7, choice.list_column, kListTop + i);
+  using namespace cp437;
+  const int inside = kListWidth - 2;
+  int row = kListTop;
+  MSG2SCR(s, (glyph(kTopLeft) + glyph(kHorizontal, inside) + glyph(kTopRight)).c_str(), kNormal, choice.list_column,
+          row++);
+  for (int i = 0; i < choice.count; ++i) {
+    std::string name = choice.names[i];
+    name.resize(static_cast<size_t>(inside), ' ');
+    MSG2SCR(s, (glyph(kVertical) + name + glyph(kVertical)).c_str(), kNormal, choice.list_column, row++);
+  }
+  MSG2SCR(s, (glyph(kBottomLeft) + glyph(kHorizontal, inside) + glyph(kBottomRight)).c_str(), kNormal,
+          choice.list_column, row);
 }
 
 // Edits the field until its value is a name of its table, drawing the pick
@@ -97,9 +104,9 @@ CommandEnd change_log(State& s, const Choice& choice) {
   }
   const SCRNPARAM& f = s.form.FIELD[choice.field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
-  s.console.textattr(15);
+  s.console.textattr(kBright);
   uint8_t BMBOX[1440];
-  const int list_bottom = kListTop + choice.list_rows - 1;
+  const int list_bottom = kListTop + list_rows(choice) - 1;
   s.console.gettext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
   const Flow flow = edit_until_valid(s, choice);
   if (flow != Flow::kDone) {

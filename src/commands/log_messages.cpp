@@ -20,7 +20,7 @@ bool tell_journal(State& s, const JournalWrite& write) {
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
-  if (!report.memory_error.empty()) MSG2SCR(s, report.memory_error.c_str(), 112, 70, 25);
+  if (!report.memory_error.empty()) MSG2SCR(s, report.memory_error.c_str(), kReverse, 70, 25);
   show_notices(s, report.lines);
 }
 

@@ -21,10 +21,10 @@ bool is_quit_key(int key) { return key == 3 || key == 24 || key == 26 || key == 
 void show_note(State& s, std::string note) {
   if (note.size() > 80) note = "..." + note.substr(note.size() - 77);
   note.resize(80, ' ');
-  MSG2SCR(s, note.c_str(), 112, 1, kNoteRow);
+  MSG2SCR(s, note.c_str(), kReverse, 1, kNoteRow);
 }
 
-void clear_note(State& s) { MSG2SCR(s, std::string(80, ' ').c_str(), 7, 1, kNoteRow); }
+void clear_note(State& s) { MSG2SCR(s, blanks(kScreenColumns).c_str(), kNormal, 1, kNoteRow); }
 
 // What a second quit does: leave (the log is safe), rescue the log, or
 // nothing, since there is nowhere to put it.

@@ -24,9 +24,9 @@ void write_hint(State& s, const std::string& text, int attribute) {
 
 void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
   show_error_line(s, std::string(what) + ": " + refusal.why);
-  write_hint(s, refusal.hint, 112);
+  write_hint(s, refusal.hint, kReverse);
   BEEP(s);
   wait_for_key(s);
-  write_hint(s, "", 7);
+  write_hint(s, "", kNormal);
   restore_command_line(s);
 }

@@ -25,7 +25,7 @@ CommandEnd edit_station_field(State& s, int16_t field) {
   s.form.N = field;
   const SCRNPARAM& f = s.form.FIELD[field];
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
-  s.console.textattr(15);
+  s.console.textattr(kBright);
   const Flow flow = EDITFLD(s, kAltCommands);
   s.console.normvideo();
   s.form.N = kept;
@@ -41,6 +41,6 @@ CommandEnd recall_call(State& s) {
   // field would be searched and logged after the next restart of the entry
   // loop with the edit still pending.
   if (call.STATFL != ST_EDIT) call.STATFL = ST_READY;
-  MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+  MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
   return CommandEnd::kContinueAtFirstCell;
 }

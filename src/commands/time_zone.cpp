@@ -33,18 +33,16 @@ constexpr Zone kZones[] = {
 
 constexpr const char* kZoneLine = " Time zone:   -10  -9  (P)st  (M)st  (C)st  (E)st  (A)tl  -3                    ";
 
-constexpr const char* kBlankRow = "                                                                                ";
-
 constexpr int kShowChoiceMillis = 1500;
 
 // The zone line on row 25, each key bright, and blinking when chosen.
 void show_zone_line(State& s) {
   CUROFF(s);
-  MSG2SCR(s, kBlankRow, 7, 1, 25);
-  MSG2SCR(s, kZoneLine, 7, 1, 25);
+  MSG2SCR(s, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
+  MSG2SCR(s, kZoneLine, kNormal, 1, 25);
   for (const Zone& z : kZones) {
     const char key[2] = {z.key, '\0'};
-    MSG2SCR(s, key, 15 + s.clock.*z.mark, z.column, 25);
+    MSG2SCR(s, key, kBright + s.clock.*z.mark, z.column, 25);
   }
 }
 
@@ -60,7 +58,7 @@ const Zone* zone_of_key(int key) {
 void choose(State& s, const Zone& chosen) {
   s.clock.TIMEZONE = chosen.timezone;
   s.rate.BTIME1 = chosen.btime1;
-  for (const Zone& z : kZones) s.clock.*z.mark = (&z == &chosen) ? 128 : 0;
+  for (const Zone& z : kZones) s.clock.*z.mark = (&z == &chosen) ? kZoneChosen : 0;
   if (chosen.clears_t5x) s.clock.T5X = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "commands/utilities_menu.h"
 
+#include <string>
+
 #include "base/error_text.h"
 #include "commands/log_messages.h"
 #include "commands/report_screens.h"
@@ -11,13 +13,15 @@
 #include "screen/key_wait.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
+#include "screen/screen_row.h"
 #include "screen/state.h"
 #include "screen/status_line.h"
 
 namespace {
 
-constexpr const char* kUtilitiesLine =
-    " Utilities:  (B)ackup  (P)rint  (S)core  (X)port  \xDB                             ";
+// The utilities line; the block at column 51 blinks.
+constexpr const char* kUtilitiesLine = " Utilities:  (B)ackup  (P)rint  (S)core  (X)port ";
+constexpr int kBlockColumn = 51;
 
 struct Highlight {
   const char* text;
@@ -25,7 +29,7 @@ struct Highlight {
   int attribute;
 };
 
-constexpr Highlight kHighlights[] = {{"B", 15, 15}, {"P", 25, 15}, {"S", 34, 15}, {"X", 43, 15}, {"\xDB", 51, 135}};
+constexpr Highlight kHighlights[] = {{"B", 15, kBright}, {"P", 25, kBright}, {"S", 34, kBright}, {"X", 43, kBright}};
 
 // The pause after a printout, so the operator sees the line before it goes.
 // A printout that failed, or a printer that did not open, says so until the
@@ -33,8 +37,13 @@ constexpr Highlight kHighlights[] = {{"B", 15, 15}, {"P", 25, 15}, {"S", 34, 15}
 constexpr int kPrintPauseMs = 4500;
 
 void show_utilities_line(State& s) {
-  MSG2SCR(s, kUtilitiesLine, 7, 1, 25);
+  std::string line = kUtilitiesLine;
+  line.resize(kBlockColumn - 1, ' ');
+  line += glyph(cp437::kBlock);
+  line.resize(80, ' ');
+  MSG2SCR(s, line.c_str(), kNormal, 1, 25);
   for (const Highlight& h : kHighlights) MSG2SCR(s, h.text, h.attribute, h.column, 25);
+  MSG2SCR(s, glyph(cp437::kBlock).c_str(), kBlinking, kBlockColumn, 25);
 }
 
 // Export: the ".asc" file of the current band and mode. True when it was
@@ -55,7 +64,7 @@ bool export_log(State& s) {
 bool show_score(State& s) {
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
-  MSG2SCR(s, "Last 8 Contacts", 15, 33, 8);
+  MSG2SCR(s, "Last 8 Contacts", kBright, 33, 8);
   DISPLAST8(s, s.panel.X, s.list.LAST);
   return true;
 }

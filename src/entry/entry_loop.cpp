@@ -55,7 +55,7 @@ void set_entry_states(State& s, int16_t state) {
 // Call field, state 1: the Search prompt; the call is searched as soon as
 // it is finished.
 Flow search_call(State& s) {
-  show_status(s, "Search", 7);
+  show_status(s, "Search", kNormal);
   if (s.switches.SW2 != 0) {
     s.switches.SW2 = 0;
     BEEP(s);
@@ -86,7 +86,7 @@ Flow worked_before(State& s) {
   ChangeRefusal refusal = edit || remove ? refusal_of_changes(s.log_in_use()) : ChangeRefusal{};
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
-    place_on_panel(s, *s.entry.CURRENT, 112);
+    place_on_panel(s, *s.entry.CURRENT, kReverse);
     CURON(s);
     return Flow::kDone;
   }
@@ -105,7 +105,7 @@ Flow worked_before(State& s) {
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.LAST);
   if (refusal.refused()) {
-    show_status(s, "Search", 7);
+    show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
   }
   CURON(s);
@@ -119,17 +119,17 @@ Flow new_call(State& s) {
   if (refusal.refused()) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);
-    show_status(s, "Search", 7);
-    MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+    show_status(s, "Search", kNormal);
+    MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
     call.STATFL = ST_READY;
     show_refusal(s, "Not logged", refusal);
     return Flow::kDone;
   }
-  show_status(s, "      ", 7);
+  show_status(s, "      ", kNormal);
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K + 1);
-  show_status(s, s.panel.KSTR, 14);
+  show_status(s, s.panel.KSTR, kYellow);
   SCRNPARAM& call = call_field(s);
-  MSG2SCR(s, call.STRBUF, 15, call.VSX, call.VSY);
+  MSG2SCR(s, call.STRBUF, kBright, call.VSX, call.VSY);
   call.STATFL = ST_READY;
   s.form.N = F_ECLASS;
   return Flow::kDone;
@@ -143,8 +143,8 @@ Flow back_to_call(State& s) {
     call.STATFL = ST_EDIT;
     return Flow::kDone;
   }
-  show_status(s, "Search", 7);
-  MSG2SCR(s, call.STRBUF, 7, call.VSX, call.VSY);
+  show_status(s, "Search", kNormal);
+  MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
   call.STATFL = ST_READY;
   return Flow::kDone;
 }
@@ -168,7 +168,7 @@ Flow edit_logged(State& s) {
   SCRNPARAM& call = call_field(s);
   if (s.switches.SW3 == 0) show_contact_for_edit(s, *s.entry.CURRENT);
   s.switches.SW3 = 1;
-  s.console.textattr(15);
+  s.console.textattr(kBright);
   const Flow flow = edit_field(s, F_CALL);
   if (flow != Flow::kDone) return flow;
   if (std::strcmp(call.STRBUF, s.entry.CALLTEMP) != 0) {
@@ -241,7 +241,7 @@ void log_contact(State& s) {
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
   CLRRCD(s);
   if (!out_of_memory && !journaled) {
-    show_status(s, "Search", 7);  // no serial number was given
+    show_status(s, "Search", kNormal);  // no serial number was given
     show_refusal(s, "Not logged", refusal_of_changes(s.log_in_use()));
   }
   XCLOCK(s);
@@ -265,7 +265,7 @@ void finish_edit(State& s) {
     copy_text(c.SECTION, changed.SECTION);
   }
   CLRRCD(s);
-  place_on_panel(s, c, 15);
+  place_on_panel(s, c, kBright);
   set_entry_states(s, ST_READY);
   s.form.N = F_CALL;
   if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s.log_in_use()));
@@ -334,7 +334,7 @@ Flow entry_step(State& s) {
 void BLDDBASE(State& s) {
   s.entry.INFO = obtain_contact(s.list);
   if (s.entry.INFO == nullptr) {
-    MSG2SCR(s, "out of mem", 112, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
+    MSG2SCR(s, "out of mem", kReverse, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
     return;
   }
   CONTACT& c = *s.entry.INFO;
@@ -362,8 +362,8 @@ Flow FETCHRCD(State& s) {
 }
 
 int CLRRCD(State& s) {
-  MSG2SCR(s, "          ", 7, 16, kEntryRow);
-  MSG2SCR(s, "    ", 7, 34, kEntryRow);
-  MSG2SCR(s, "    ", 7, 48, kEntryRow);
+  MSG2SCR(s, "          ", kNormal, 16, kEntryRow);
+  MSG2SCR(s, "    ", kNormal, 34, kEntryRow);
+  MSG2SCR(s, "    ", kNormal, 48, kEntryRow);
   return 0;
 }

@@ -62,7 +62,7 @@ SettingsLoad LOADPFILE(State& s) {
     const SCRNPARAM& f = s.form.FIELD[i];
     s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
     s.console.clrscr();
-    MSG2SCR(s, f.STRBUF, 15, f.VSX, f.VSY);
+    MSG2SCR(s, f.STRBUF, kBright, f.VSX, f.VSY);
   }
   return SettingsLoad::kRead;
 }

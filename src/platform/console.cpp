@@ -4,8 +4,8 @@
 
 Console::Console() {
   for (int i = 0; i < kScreenBytes; i += 2) {
-    cells_[i] = ' ';
-    cells_[i + 1] = 7;
+    cells_[i] = kBlank;
+    cells_[i + 1] = kNormal;
   }
 }
 
@@ -38,7 +38,7 @@ void Console::scroll_window_up() {
   for (int row = top_; row < bottom_; ++row)
     std::memcpy(cell(left_, row), cell(left_, row + 1), static_cast<size_t>(right_ - left_ + 1) * 2);
   for (int column = left_; column <= right_; ++column) {
-    cell(column, bottom_)[0] = ' ';
+    cell(column, bottom_)[0] = kBlank;
     cell(column, bottom_)[1] = text_attr_;
   }
 }
@@ -65,7 +65,7 @@ void Console::cputs(const char* text) {
 void Console::clrscr() {
   for (int row = top_; row <= bottom_; ++row)
     for (int column = left_; column <= right_; ++column) {
-      cell(column, row)[0] = ' ';
+      cell(column, row)[0] = kBlank;
       cell(column, row)[1] = text_attr_;
     }
   cursor_column_ = left_;
@@ -74,7 +74,7 @@ void Console::clrscr() {
 
 void Console::clreol() {
   for (int column = cursor_column_; column <= right_; ++column) {
-    cell(column, cursor_row_)[0] = ' ';
+    cell(column, cursor_row_)[0] = kBlank;
     cell(column, cursor_row_)[1] = text_attr_;
   }
 }

@@ -11,6 +11,23 @@ constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
 
 enum class CursorShape { kUnderline, kBlock };
 
+// The attributes of a cell that the program writes with, named by how a
+// monochrome screen shows them (the terminal shows them so: bright is bold,
+// the colour attributes red, brown and yellow look normal, normal and bright).
+constexpr uint8_t kNormal = 7;
+constexpr uint8_t kBright = 15;           // kNormal with the intensity bit
+constexpr uint8_t kReverse = 112;         // dark on light: messages, marked contacts
+constexpr uint8_t kBlinking = 135;        // kNormal with the blink bit
+constexpr uint8_t kBlinkingBright = 143;  // kBright with the blink bit
+constexpr uint8_t kYellow = 14;           // the serial number of a new call: bright
+constexpr uint8_t kRed = 4;               // the signal report given for a blank Class
+constexpr uint8_t kBrown = 6;             // its label, RSTrx:
+constexpr uint8_t kBlinkBit = 0x80;       // added to an attribute: the cell blinks
+constexpr uint8_t kIntensityBit = 0x08;   // added to an attribute: the cell is bright
+// The blank cell: a blank in kNormal, as the screen starts and a cleared
+// window is.
+constexpr uint8_t kBlank = ' ';
+
 class Console {
  public:
   Console();
@@ -37,8 +54,8 @@ class Console {
   void clrscr();  // blanks the window in the current attribute, cursor home
   void clreol();  // blanks from the cursor to the window's right edge
   void textattr(uint8_t attr) { text_attr_ = attr; }
-  void highvideo() { text_attr_ |= 0x08; }
-  void normvideo() { text_attr_ = 7; }
+  void highvideo() { text_attr_ |= kIntensityBit; }
+  void normvideo() { text_attr_ = kNormal; }
   uint8_t text_attr() const { return text_attr_; }
 
   // Rectangles of cells, absolute coordinates, inclusive; the buffer holds
@@ -73,7 +90,7 @@ class Console {
   std::array<uint8_t, kScreenBytes> cells_;
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_ = kScreenRows;
   int cursor_column_ = 1, cursor_row_ = 1;
-  uint8_t text_attr_ = 7;
+  uint8_t text_attr_ = kNormal;
   bool cursor_visible_ = true;
   CursorShape cursor_shape_ = CursorShape::kUnderline;
   int spare_row_ = 0;

@@ -16,3 +16,34 @@ char cp437_to_ascii(uint8_t byte);
 char cp437_to_line_drawing(uint8_t byte);
 // Appends the UTF-8 form of a code point.
 void append_utf8(char32_t code_point, char* out, int& length);
+
+// The glyphs that the program draws with, spelled here once: the frames of
+// the screens and boxes, and a few symbols.
+namespace cp437 {
+constexpr char kDoubleTopLeft = '\xC9';
+constexpr char kDoubleTopRight = '\xBB';
+constexpr char kDoubleBottomLeft = '\xC8';
+constexpr char kDoubleBottomRight = '\xBC';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleVertical = '\xBA';
+constexpr char kDownSingleTopLeft = '\xD5';  // single vertical, double horizontal
+constexpr char kDownSingleTopRight = '\xB8';
+constexpr char kUpSingleBottomLeft = '\xD4';
+constexpr char kUpSingleBottomRight = '\xBE';
+constexpr char kSingleLeftDoubleTee = '\xC6';
+constexpr char kSingleRightDoubleTee = '\xB5';
+constexpr char kDoubleDownTee = '\xD1';
+constexpr char kLeftTee = '\xC3';
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
+constexpr char kLightShade = '\xB0';
+constexpr char kFunction = '\x9F';
+constexpr char kBlock = '\xDB';
+constexpr char kDiamond = '\x04';
+constexpr char kDegree = '\xF8';
+constexpr char kBullet = '\xF9';  // a small centred dot
+}  // namespace cp437

@@ -43,7 +43,8 @@ struct NoticeLine {
 };
 
 constexpr NoticeLine kNotice[] = {
-    {12, 16, "CQ FD CQ \x04 CQ FD CQ"},  {13, 12, "A contest logger for"},    {14, 12, "amateur radio Field Day:"},
+    // The diamond between the two CQ FD CQ is drawn after them, bright.
+    {12, 16, "CQ FD CQ   CQ FD CQ"},     {13, 12, "A contest logger for"},    {14, 12, "amateur radio Field Day:"},
     {16, 12, "one operating position,"}, {18, 12, "dupes checked as typed,"}, {19, 12, "UTC clock and rate."},
 };
 
@@ -54,35 +55,26 @@ bool has_inner_sides(int row) { return row >= 5 && row <= 20 && row != 10; }
 ScreenRow banner_row(const Edition& e, int row) {
   ScreenRow r;
   if (row == 1) return r;
-  if (row == 2)
-    return r.at(1, std::string(1, kDoubleTopLeft))
-        .fill(2, 79, kDoubleHorizontal)
-        .at(80, std::string(1, kDoubleTopRight));
+  if (row == 2) return r.at(1, glyph(kDoubleTopLeft)).fill(2, 79, kDoubleHorizontal).at(80, glyph(kDoubleTopRight));
   if (row == 24)
-    return r.at(1, std::string(1, kDoubleBottomLeft))
-        .fill(2, 79, kDoubleHorizontal)
-        .at(80, std::string(1, kDoubleBottomRight));
-  if (row == 25) return r.at(8, kPrompt).at(75, std::string(1, kLightShade));
-  r.at(1, std::string(1, kDoubleVertical)).at(80, std::string(1, kDoubleVertical));
-  if (row == 4)
-    r.at(9, std::string(1, kDownSingleTopLeft))
-        .fill(10, 35, kDoubleHorizontal)
-        .at(36, std::string(1, kDownSingleTopRight));
-  if (row == 5) r.at(9, std::string(1, kVertical)).at(36, std::string(1, kLeftTee)).at(37, std::string(1, kTopRight));
-  if (has_inner_sides(row) && row != 5)
-    r.at(9, std::string(1, kVertical)).at(36, std::string(1, kVertical)).at(37, std::string(1, kVertical));
+    return r.at(1, glyph(kDoubleBottomLeft)).fill(2, 79, kDoubleHorizontal).at(80, glyph(kDoubleBottomRight));
+  if (row == 25) return r.at(8, kPrompt).at(75, glyph(kLightShade));
+  r.at(1, glyph(kDoubleVertical)).at(80, glyph(kDoubleVertical));
+  if (row == 4) r.at(9, glyph(kDownSingleTopLeft)).fill(10, 35, kDoubleHorizontal).at(36, glyph(kDownSingleTopRight));
+  if (row == 5) r.at(9, glyph(kVertical)).at(36, glyph(kLeftTee)).at(37, glyph(kTopRight));
+  if (has_inner_sides(row) && row != 5) r.at(9, glyph(kVertical)).at(36, glyph(kVertical)).at(37, glyph(kVertical));
   if (row == 10)
-    r.at(9, std::string(1, kSingleLeftDoubleTee))
+    r.at(9, glyph(kSingleLeftDoubleTee))
         .fill(10, 35, kDoubleHorizontal)
-        .at(36, std::string(1, kSingleRightDoubleTee))
-        .at(37, std::string(1, kVertical));
+        .at(36, glyph(kSingleRightDoubleTee))
+        .at(37, glyph(kVertical));
   if (row == 21)
-    r.at(9, std::string(1, kUpSingleBottomLeft))
-        .at(10, std::string(1, kDoubleDownTee))
+    r.at(9, glyph(kUpSingleBottomLeft))
+        .at(10, glyph(kDoubleDownTee))
         .fill(11, 35, kDoubleHorizontal)
-        .at(36, std::string(1, kUpSingleBottomRight))
-        .at(37, std::string(1, kVertical));
-  if (row == 22) r.at(10, std::string(1, kBottomLeft)).fill(11, 36, kHorizontal).at(37, std::string(1, kBottomRight));
+        .at(36, glyph(kUpSingleBottomRight))
+        .at(37, glyph(kVertical));
+  if (row == 22) r.at(10, glyph(kBottomLeft)).fill(11, 36, kHorizontal).at(37, glyph(kBottomRight));
   if (row == 6) r.at(e.spaced_column, e.spaced_name);
   if (row == 7) r.at(48, std::string(e.banner_name) + " (c) its authors. Anyone");
   if (row == 8) r.at(17, "Version 1.1");
@@ -97,11 +89,11 @@ ScreenRow banner_row(const Edition& e, int row) {
 
 void compose_banner(State& s) {
   const Edition& e = s.edition;
-  for (int row = 1; row <= 25; ++row) MSG2SBUF(s, banner_row(e, row).c_str(), 7, 1, row);
-  MSG2SBUF(s, "Conditions", 15, 48, 4);
-  MSG2SBUF(s, e.spaced_name, 15, e.spaced_column, 6);
-  MSG2SBUF(s, e.banner_name, 15, 48, 7);
-  MSG2SBUF(s, "c", 15, e.extra_column, 7);
-  MSG2SBUF(s, "\x04", 15, 25, 12);
-  MSG2SBUF(s, "\xB0", 135, 75, 25);
+  for (int row = 1; row <= 25; ++row) MSG2SBUF(s, banner_row(e, row).c_str(), kNormal, 1, row);
+  MSG2SBUF(s, "Conditions", kBright, 48, 4);
+  MSG2SBUF(s, e.spaced_name, kBright, e.spaced_column, 6);
+  MSG2SBUF(s, e.banner_name, kBright, 48, 7);
+  MSG2SBUF(s, "c", kBright, e.extra_column, 7);
+  MSG2SBUF(s, glyph(kDiamond).c_str(), kBright, 25, 12);
+  MSG2SBUF(s, glyph(kLightShade).c_str(), kBlinking, 75, 25);
 }

@@ -1,17 +1,19 @@
 #include "screen/clock_boxes.h"
 
 #include <cstdio>
+#include <string>
 
 #include "domain/clock/clock.h"
 #include "domain/clock/rate_meter.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
+#include "screen/screen_row.h"
 #include "screen/state.h"
 
 void XCLOCK(State& s) {
   format_clock(s.clock, s.platform);
-  MSG2SCR(s, s.clock.DAYS, 7, 57, 22);
-  MSG2SCR(s, s.clock.TIMES, 15, 61, 22);
+  MSG2SCR(s, s.clock.DAYS, kNormal, 57, 22);
+  MSG2SCR(s, s.clock.TIMES, kBright, 61, 22);
   PROJ(s);
 }
 
@@ -21,19 +23,21 @@ int PROJ(State& s) {
     case RateReading::Kind::kProjection: {
       char text[16];
       std::snprintf(text, sizeof text, "%4.ld ", static_cast<long>(reading.projection));
-      MSG2SCR(s, "\xF8", 135, 73, 22);
-      MSG2SCR(s, text, 7, 74, 22);
+      MSG2SCR(s, glyph(cp437::kDegree).c_str(), kBlinking, 73, 22);
+      MSG2SCR(s, text, kNormal, 74, 22);
       return 1;
     }
     case RateReading::Kind::kCalculating:
-      MSG2SCR(s, " calc ", 135, 73, 22);
+      MSG2SCR(s, " calc ", kBlinking, 73, 22);
       return 0;
     case RateReading::Kind::kSettling:
-      MSG2SCR(s, " \xF9\xC4\xF9\xF9\xF9", 135, 73, 22);
+      // Dots and a dash: the meter settles.
+      MSG2SCR(s, (" " + glyph(cp437::kBullet) + glyph(cp437::kHorizontal) + glyph(cp437::kBullet, 3)).c_str(),
+              kBlinking, 73, 22);
       return 0;
     case RateReading::Kind::kOutOfRange:
       break;
   }
-  MSG2SCR(s, " rnge ", 7, 73, 22);
+  MSG2SCR(s, " rnge ", kNormal, 73, 22);
   return 0;
 }

@@ -17,17 +17,15 @@ constexpr Highlight kHighlights[] = {
     {"Q", 45},  {"R", 52}, {"S", 58}, {"T", 65}, {"U", 73},
 };
 
-constexpr const char* kBlankRow = "                                                                                ";
-
 }  // namespace
 
 void write_command_line(State& s, CellWriter write) {
-  write(s, kCommandLine, 7, 1, 25);
-  for (const Highlight& h : kHighlights) write(s, h.text, 15, h.column, 25);
+  write(s, kCommandLine, kNormal, 1, 25);
+  for (const Highlight& h : kHighlights) write(s, h.text, kBright, h.column, 25);
 }
 
 void restore_command_line(State& s) {
-  MSG2SCR(s, kBlankRow, 7, 1, 25);
+  MSG2SCR(s, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
   write_command_line(s, MSG2SCR);
   CURON(s);
 }

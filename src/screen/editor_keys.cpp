@@ -81,8 +81,8 @@ KeyOutcome toggle_insert(FieldEdit& e) {
 // The blank key of the entry Class field: a signal report of 599.
 KeyOutcome blank(FieldEdit& e) {
   if (e.index != F_ECLASS) return refuse(e);
-  MSG2SCR(e.s, "RSTrx:", 6, e.field.PSX, e.field.PSY);
-  MSG2SCR(e.s, "599", 4, e.field.VSX, e.field.VSY);
+  MSG2SCR(e.s, "RSTrx:", kBrown, e.field.PSX, e.field.PSY);
+  MSG2SCR(e.s, "599", kRed, e.field.VSX, e.field.VSY);
   e.move_to(4);
   return kGoOn;
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/console.h"
 
 struct State;
 
@@ -15,6 +18,10 @@ void MSG2SBUF(State& s, const char* text, int attribute, int column, int row);
 // The same into the panel image L8SCRBUF, which stands for columns 3-78 of
 // rows 10-18.
 void MSG2LBUF(State& s, const char* text, int attribute, int column, int row);
+// The characters of `count` blank cells, for blanking with the writers above.
+inline std::string blanks(int count) { return std::string(static_cast<size_t>(count), static_cast<char>(kBlank)); }
+// The panel's width: columns 3 to 78.
+constexpr int kPanelWidth = 76;
 // Copies the characters of cells into destination up to the first blank.
 void SCR2STR(char* destination, const uint8_t* cells);
 void CUROFF(State& s);

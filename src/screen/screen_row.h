@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 class ScreenRow {
  public:
   ScreenRow() : text_(80, ' ') {}
@@ -22,29 +24,5 @@ class ScreenRow {
   std::string text_;
 };
 
-// Frame characters in code page 437.
-namespace cp437 {
-constexpr char kDoubleTopLeft = '\xC9';
-constexpr char kDoubleTopRight = '\xBB';
-constexpr char kDoubleBottomLeft = '\xC8';
-constexpr char kDoubleBottomRight = '\xBC';
-constexpr char kDoubleHorizontal = '\xCD';
-constexpr char kDoubleVertical = '\xBA';
-constexpr char kDownSingleTopLeft = '\xD5';  // single vertical, double horizontal
-constexpr char kDownSingleTopRight = '\xB8';
-constexpr char kUpSingleBottomLeft = '\xD4';
-constexpr char kUpSingleBottomRight = '\xBE';
-constexpr char kSingleLeftDoubleTee = '\xC6';
-constexpr char kSingleRightDoubleTee = '\xB5';
-constexpr char kDoubleDownTee = '\xD1';
-constexpr char kLeftTee = '\xC3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kLightShade = '\xB0';
-constexpr char kFunction = '\x9F';
-constexpr char kBlock = '\xDB';
-}  // namespace cp437
+// `count` times a glyph.
+inline std::string glyph(char c, int count = 1) { return std::string(static_cast<size_t>(count), c); }

@@ -7,5 +7,5 @@
 void show_error_line(State& s, const std::string& text) {
   std::string row = text.substr(0, 80);
   row.resize(80, ' ');
-  MSG2SCR(s, row.c_str(), 112, 1, 25);
+  MSG2SCR(s, row.c_str(), kReverse, 1, 25);
 }

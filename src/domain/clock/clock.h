@@ -9,6 +9,10 @@
 
 class Platform;
 
+// The mark of the time zone chosen: the blink bit, which its letter on the
+// zone line takes on (0 marks the others).
+constexpr uint8_t kZoneChosen = 0x80;
+
 // The UTC clock: the time-zone rule of the computer's clock, the last
 // reading and its texts.
 struct Clock {
@@ -24,11 +28,11 @@ struct Clock {
   char TIMES[20] = {};            // "hh:mm:ss" of the last reading (the panel writes a contact's time here too)
   char DATES[20] = {};            // "mm-dd-yy" of the last reading (and of a contact's date)
   char DAYS[10] = {};             // the day's name, "Sun" to "Sat"
-  // The marks of the time zones on the zone line of Alt-T: 128 on the zone
-  // chosen (it blinks), 0 on the others. -10, -9, Pacific, Mountain,
+  // The marks of the time zones on the zone line of Alt-T: kZoneChosen on
+  // the zone chosen, 0 on the others. -10, -9, Pacific, Mountain,
   // Central, Eastern, Atlantic, -3; T5X has no zone on the line: the
   // settings file keeps it, and -10 and -9 clear it.
-  uint8_t AX = 0, CX = 0, EX = 128, MX = 0, PX = 0, T1X = 0, T9X = 0, T5X = 0, T3X = 0;
+  uint8_t AX = 0, CX = 0, EX = kZoneChosen, MX = 0, PX = 0, T1X = 0, T9X = 0, T5X = 0, T3X = 0;
 };
 
 // The rule the clock converts with (TIMEZONE, DAYLIGHT).
