@@ -39,14 +39,14 @@ void draw_list(State& s, const Choice& choice) {
   using namespace cp437;
   const int inside = kListWidth - 2;
   int row = kListTop;
-  MSG2SCR(s, (glyph(kTopLeft) + glyph(kHorizontal, inside) + glyph(kTopRight)).c_str(), kNormal, choice.list_column,
-          row++);
+  MSG2SCR(s.console, (glyph(kTopLeft) + glyph(kHorizontal, inside) + glyph(kTopRight)).c_str(), kNormal,
+          choice.list_column, row++);
   for (int i = 0; i < choice.count; ++i) {
     std::string name = choice.names[i];
     name.resize(static_cast<size_t>(inside), ' ');
-    MSG2SCR(s, (glyph(kVertical) + name + glyph(kVertical)).c_str(), kNormal, choice.list_column, row++);
+    MSG2SCR(s.console, (glyph(kVertical) + name + glyph(kVertical)).c_str(), kNormal, choice.list_column, row++);
   }
-  MSG2SCR(s, (glyph(kBottomLeft) + glyph(kHorizontal, inside) + glyph(kBottomRight)).c_str(), kNormal,
+  MSG2SCR(s.console, (glyph(kBottomLeft) + glyph(kHorizontal, inside) + glyph(kBottomRight)).c_str(), kNormal,
           choice.list_column, row);
 }
 
@@ -66,7 +66,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
     std::memcpy(field.STRBUF, in_use, sizeof in_use);
     s.console.gotoxy(1, 1);
     draw_list(s, choice);
-    BEEP(s);
+    BEEP(s.console);
   }
 }
 

@@ -13,26 +13,26 @@ namespace {
 
 // Tells why a change was not journaled.
 bool tell_journal(State& s, const JournalWrite& write) {
-  if (!write.message.empty()) show_error_line(s, write.message);
+  if (!write.message.empty()) show_error_line(s.console, write.message);
   return write.ok;
 }
 
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
-  if (!report.memory_error.empty()) MSG2SCR(s, report.memory_error.c_str(), kReverse, 70, 25);
+  if (!report.memory_error.empty()) MSG2SCR(s.console, report.memory_error.c_str(), kReverse, 70, 25);
   show_notices(s, report.lines);
 }
 
 void load_current_log(State& s) { show_load_report(s, load_log(s.log_in_use())); }
 
 int show_until_key(State& s, const std::string& text) {
-  show_error_line(s, text);
+  show_error_line(s.console, text);
   return fetch_whole_key(s);
 }
 
 void show_notices(State& s, const std::vector<std::string>& notices) {
-  for (const std::string& notice : notices) show_error_line(s, notice);
+  for (const std::string& notice : notices) show_error_line(s.console, notice);
 }
 
 bool tell_save(State& s, const SaveReport& report) {

@@ -17,15 +17,15 @@ constexpr int kHintRow = 24;  // blank on the main screen
 void write_hint(State& s, const std::string& text, int attribute) {
   std::string row = text.substr(0, 80);
   row.resize(80, ' ');
-  MSG2SCR(s, row.c_str(), attribute, 1, kHintRow);
+  MSG2SCR(s.console, row.c_str(), attribute, 1, kHintRow);
 }
 
 }  // namespace
 
 void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
-  show_error_line(s, std::string(what) + ": " + refusal.why);
+  show_error_line(s.console, std::string(what) + ": " + refusal.why);
   write_hint(s, refusal.hint, kReverse);
-  BEEP(s);
+  BEEP(s.console);
   wait_for_key(s);
   write_hint(s, "", kNormal);
   restore_command_line(s);

@@ -20,14 +20,14 @@ constexpr const char* kBonusLine = "*** Bonus points NOT included in total score
 constexpr int kLineColumn = 11;  // the lines fill the panel from here to its right edge
 
 void put_mode_row(State& s, const char* label, const char* line, int row) {
-  MSG2LBUF(s, label, kBright, 3, row);
-  MSG2LBUF(s, line, kNormal, kLineColumn, row);
+  MSG2LBUF(s.screens, label, kBright, 3, row);
+  MSG2LBUF(s.screens, line, kNormal, kLineColumn, row);
 }
 
 // The printer did not take a write: say so on the status row and go on.
 // Shown at once, so the operator sees it even while the printout runs on.
 void HANDLER(State& s) {
-  MSG2SCR(s, "PRINTER NOT READY!", kBlinkingBright, 51, 25);
+  MSG2SCR(s.console, "PRINTER NOT READY!", kBlinkingBright, 51, 25);
   s.platform.present();
 }
 
@@ -49,20 +49,20 @@ void SCORE(State& s) {
   char TOTSTR[12];
   std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(summary.TOT));
 
-  for (int row = 10; row <= 17; ++row) MSG2LBUF(s, blanks(kPanelWidth).c_str(), kNormal, 3, row);
-  MSG2LBUF(s, kHeading, kBright, 3, 10);
+  for (int row = 10; row <= 17; ++row) MSG2LBUF(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  MSG2LBUF(s.screens, kHeading, kBright, 3, 10);
   put_mode_row(s, "CW", s.score.CW, 12);
   put_mode_row(s, "SSB", s.score.SSB, 13);
   put_mode_row(s, "FM", s.score.FM, 14);
   put_mode_row(s, "DIG", s.score.DIG, 15);
-  MSG2LBUF(s, kBonusLine, kNormal, 6, 17);
-  MSG2LBUF(s, "NOT", kBlinking, 23, 17);
-  MSG2LBUF(s, "Total Score", kBright, 58, 17);
-  MSG2LBUF(s, TOTSTR, kReverse, 71, 17);
+  MSG2LBUF(s.screens, kBonusLine, kNormal, 6, 17);
+  MSG2LBUF(s.screens, "NOT", kBlinking, 23, 17);
+  MSG2LBUF(s.screens, "Total Score", kBright, 58, 17);
+  MSG2LBUF(s.screens, TOTSTR, kReverse, 71, 17);
 
-  MSG2SCR(s, "Composite Score", kBright, 33, 8);
-  MSG2SCR(s, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);
-  if (!summary.problem.empty()) show_error_line(s, summary.problem);
+  MSG2SCR(s.console, "Composite Score", kBright, 33, 8);
+  MSG2SCR(s.console, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);
+  if (!summary.problem.empty()) show_error_line(s.console, summary.problem);
   s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF);
 }
 

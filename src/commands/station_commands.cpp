@@ -41,6 +41,6 @@ CommandEnd recall_call(State& s) {
   // field would be searched and logged after the next restart of the entry
   // loop with the edit still pending.
   if (call.STATFL != ST_EDIT) call.STATFL = ST_READY;
-  MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
+  MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
   return CommandEnd::kContinueAtFirstCell;
 }

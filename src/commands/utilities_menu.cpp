@@ -41,9 +41,9 @@ void show_utilities_line(State& s) {
   line.resize(kBlockColumn - 1, ' ');
   line += glyph(cp437::kBlock);
   line.resize(80, ' ');
-  MSG2SCR(s, line.c_str(), kNormal, 1, 25);
-  for (const Highlight& h : kHighlights) MSG2SCR(s, h.text, h.attribute, h.column, 25);
-  MSG2SCR(s, glyph(cp437::kBlock).c_str(), kBlinking, kBlockColumn, 25);
+  MSG2SCR(s.console, line.c_str(), kNormal, 1, 25);
+  for (const Highlight& h : kHighlights) MSG2SCR(s.console, h.text, h.attribute, h.column, 25);
+  MSG2SCR(s.console, glyph(cp437::kBlock).c_str(), kBlinking, kBlockColumn, 25);
 }
 
 // Export: the ".asc" file of the current band and mode. True when it was
@@ -64,7 +64,7 @@ bool export_log(State& s) {
 bool show_score(State& s) {
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
-  MSG2SCR(s, "Last 8 Contacts", kBright, 33, 8);
+  MSG2SCR(s.console, "Last 8 Contacts", kBright, 33, 8);
   DISPLAST8(s, s.panel.X, s.list.LAST);
   return true;
 }
@@ -72,7 +72,7 @@ bool show_score(State& s) {
 }  // namespace
 
 CommandEnd UTILITIES(State& s) {
-  CUROFF(s);
+  CUROFF(s.console);
   show_utilities_line(s);
   const int key = fetch_whole_key(s);
   if (key == kInputEnded) return CommandEnd::kStop;
@@ -103,7 +103,7 @@ CommandEnd UTILITIES(State& s) {
       if (!show_score(s)) return CommandEnd::kStop;
       break;
     default:
-      BEEP(s);
+      BEEP(s.console);
       break;
   }
   restore_command_line(s);

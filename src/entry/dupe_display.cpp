@@ -19,72 +19,72 @@ void draw_choice_box(State& s) {
   using namespace cp437;
   constexpr int kLeft = 66;
   const std::string side = glyph(kVertical);
-  MSG2SCR(s, (glyph(kDownSingleTopLeft) + glyph(kDoubleHorizontal, 9) + glyph(kDownSingleTopRight)).c_str(), kNormal,
-          kLeft, 10);
-  MSG2SCR(s, (side + "(E)dit   " + side).c_str(), kNormal, kLeft, 11);
-  MSG2SCR(s, (side + "(D)elete " + side).c_str(), kNormal, kLeft, 12);
-  MSG2SCR(s, (side + "         " + side).c_str(), kNormal, kLeft, 13);
-  MSG2SCR(s,
+  MSG2SCR(s.console, (glyph(kDownSingleTopLeft) + glyph(kDoubleHorizontal, 9) + glyph(kDownSingleTopRight)).c_str(),
+          kNormal, kLeft, 10);
+  MSG2SCR(s.console, (side + "(E)dit   " + side).c_str(), kNormal, kLeft, 11);
+  MSG2SCR(s.console, (side + "(D)elete " + side).c_str(), kNormal, kLeft, 12);
+  MSG2SCR(s.console, (side + "         " + side).c_str(), kNormal, kLeft, 13);
+  MSG2SCR(s.console,
           (glyph(kUpSingleBottomLeft) + glyph(kDoubleHorizontal, 2) + "ENTER" + glyph(kDoubleHorizontal, 2) +
            glyph(kUpSingleBottomRight))
               .c_str(),
           kNormal, kLeft, 14);
-  MSG2SCR(s, "E", kBright, 68, 11);
-  MSG2SCR(s, "D", kBright, 68, 12);
-  MSG2SCR(s, "ENTER", kBlinking, 69, 14);
+  MSG2SCR(s.console, "E", kBright, 68, 11);
+  MSG2SCR(s.console, "D", kBright, 68, 12);
+  MSG2SCR(s.console, "ENTER", kBlinking, 69, 14);
 }
 
 // Rows 9 to 17 of the panel box, blank.
 void blank_panel_rows(State& s) {
-  for (int row = 9; row <= 17; ++row) MSG2SCR(s, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  for (int row = 9; row <= 17; ++row) MSG2SCR(s.console, blanks(kPanelWidth).c_str(), kNormal, 3, row);
 }
 
 // c's line on row 16 in reverse video.
 void show_contact_line(State& s, const CONTACT& c) {
   constexpr int kRow = 16;
-  MSG2SCR(s, blanks(74).c_str(), kReverse, 3, kRow);
+  MSG2SCR(s.console, blanks(74).c_str(), kReverse, 3, kRow);
   format_contact_time(s, c);
-  MSG2SCR(s, s.clock.DATES, kReverse, 3, kRow);
-  MSG2SCR(s, s.clock.TIMES, kReverse, 13, kRow);
-  MSG2SCR(s, c.CALL, kReverse, 23, kRow);
-  MSG2SCR(s, c.CLASS, kReverse, 35, kRow);
-  MSG2SCR(s, c.SECTION, kReverse, 41, kRow);
-  MSG2SCR(s, s.form.FIELD[F_BAND].STRBUF, kReverse, 47, kRow);
-  MSG2SCR(s, s.form.FIELD[F_MODE].STRBUF, kReverse, 52, kRow);
-  MSG2SCR(s, "L-", kReverse, 57, kRow);
-  MSG2SCR(s, c.LOGGER, kReverse, 59, kRow);
-  MSG2SCR(s, "O-", kReverse, 68, kRow);
-  MSG2SCR(s, c.OPERATOR, kReverse, 70, kRow);
+  MSG2SCR(s.console, s.clock.DATES, kReverse, 3, kRow);
+  MSG2SCR(s.console, s.clock.TIMES, kReverse, 13, kRow);
+  MSG2SCR(s.console, c.CALL, kReverse, 23, kRow);
+  MSG2SCR(s.console, c.CLASS, kReverse, 35, kRow);
+  MSG2SCR(s.console, c.SECTION, kReverse, 41, kRow);
+  MSG2SCR(s.console, s.form.FIELD[F_BAND].STRBUF, kReverse, 47, kRow);
+  MSG2SCR(s.console, s.form.FIELD[F_MODE].STRBUF, kReverse, 52, kRow);
+  MSG2SCR(s.console, "L-", kReverse, 57, kRow);
+  MSG2SCR(s.console, c.LOGGER, kReverse, 59, kRow);
+  MSG2SCR(s.console, "O-", kReverse, 68, kRow);
+  MSG2SCR(s.console, c.OPERATOR, kReverse, 70, kRow);
 }
 
 }  // namespace
 
 int show_worked_contact(State& s, const CONTACT& c) {
-  CUROFF(s);
-  MSG2SCR(s, "Dupe! ", kBright, 3, 22);
+  CUROFF(s.console);
+  MSG2SCR(s.console, "Dupe! ", kBright, 3, 22);
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
-  MSG2SCR(s, "Worked ", kNormal, 34, 12);
-  MSG2SCR(s, s.form.FIELD[F_CALL].STRBUF, kBright, 41, 12);
+  MSG2SCR(s.console, "Worked ", kNormal, 34, 12);
+  MSG2SCR(s.console, s.form.FIELD[F_CALL].STRBUF, kBright, 41, 12);
   draw_choice_box(s);
   show_contact_line(s, c);
-  BEEP(s);
+  BEEP(s.console);
   return fetch_whole_key(s);
 }
 
 void show_contact_for_edit(State& s, const CONTACT& c) {
-  MSG2SCR(s, "Edit  ", kBright, 3, 22);
-  MSG2SCR(s, "          ", kNormal, 16, 22);
-  MSG2SCR(s, c.CALL, kNormal, 16, 22);
-  MSG2SCR(s, c.CLASS, kNormal, 34, 22);
-  MSG2SCR(s, c.SECTION, kNormal, 48, 22);
+  MSG2SCR(s.console, "Edit  ", kBright, 3, 22);
+  MSG2SCR(s.console, "          ", kNormal, 16, 22);
+  MSG2SCR(s.console, c.CALL, kNormal, 16, 22);
+  MSG2SCR(s.console, c.CLASS, kNormal, 34, 22);
+  MSG2SCR(s.console, c.SECTION, kNormal, 48, 22);
 }
 
 void place_on_panel(State& s, const CONTACT& c, int attribute) {
   const int newer = s.list.K - s.list.Z;  // c and the contacts logged after it
   s.panel.X = static_cast<int16_t>(newer - 4);
   DISPLAST8(s, s.panel.X, s.list.LAST);
-  MSG2SCR(s, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
+  MSG2SCR(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
 }
 
 Flow refuse_edit(State& s, const CONTACT& holder) {
@@ -94,17 +94,17 @@ Flow refuse_edit(State& s, const CONTACT& holder) {
   call.STATFL = ST_READY;
   CLRRCD(s);
   blank_panel_rows(s);
-  MSG2SCR(s, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
-  MSG2SCR(s, call.STRBUF, kBright, 59, 14);
-  MSG2SCR(s, "ABORT", kBright, 3, 22);
-  MSG2SCR(s, "EDIT:", kBright, call.PSX, call.PSY);
-  MSG2SCR(s, s.entry.CALLTEMP, kBlinking, call.VSX, call.VSY);
-  BEEP(s);
-  CUROFF(s);
+  MSG2SCR(s.console, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
+  MSG2SCR(s.console, call.STRBUF, kBright, 59, 14);
+  MSG2SCR(s.console, "ABORT", kBright, 3, 22);
+  MSG2SCR(s.console, "EDIT:", kBright, call.PSX, call.PSY);
+  MSG2SCR(s.console, s.entry.CALLTEMP, kBlinking, call.VSX, call.VSY);
+  BEEP(s.console);
+  CUROFF(s.console);
   if (fetch_whole_key(s) == kInputEnded) return Flow::kStop;
   place_on_panel(s, holder, kReverse);
   CLRRCD(s);
-  MSG2SCR(s, "Call:", kNormal, call.PSX, call.PSY);
-  CURON(s);
+  MSG2SCR(s.console, "Call:", kNormal, call.PSX, call.PSY);
+  CURON(s.console, s.switches);
   return Flow::kDone;
 }

@@ -32,7 +32,9 @@ constexpr int kStatusColumn = 3;
 SCRNPARAM& call_field(State& s) { return s.form.FIELD[F_CALL]; }
 
 // The status word of the entry line at column 3.
-void show_status(State& s, const char* text, int attribute) { MSG2SCR(s, text, attribute, kStatusColumn, kEntryRow); }
+void show_status(State& s, const char* text, int attribute) {
+  MSG2SCR(s.console, text, attribute, kStatusColumn, kEntryRow);
+}
 
 // Makes field `index`'s value area the text window, cursor on its first cell.
 void open_field(State& s, int16_t index) {
@@ -58,7 +60,7 @@ Flow search_call(State& s) {
   show_status(s, "Search", kNormal);
   if (s.switches.SW2 != 0) {
     s.switches.SW2 = 0;
-    BEEP(s);
+    BEEP(s.console);
   }
   s.console.normvideo();
   const Flow flow = edit_field(s, F_CALL);
@@ -87,7 +89,7 @@ Flow worked_before(State& s) {
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.entry.CURRENT, kReverse);
-    CURON(s);
+    CURON(s.console, s.switches);
     return Flow::kDone;
   }
   if (remove && !refusal.refused()) {
@@ -108,7 +110,7 @@ Flow worked_before(State& s) {
     show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
   }
-  CURON(s);
+  CURON(s.console, s.switches);
   return Flow::kDone;
 }
 
@@ -120,7 +122,7 @@ Flow new_call(State& s) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);
     show_status(s, "Search", kNormal);
-    MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
+    MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
     call.STATFL = ST_READY;
     show_refusal(s, "Not logged", refusal);
     return Flow::kDone;
@@ -129,7 +131,7 @@ Flow new_call(State& s) {
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K + 1);
   show_status(s, s.panel.KSTR, kYellow);
   SCRNPARAM& call = call_field(s);
-  MSG2SCR(s, call.STRBUF, kBright, call.VSX, call.VSY);
+  MSG2SCR(s.console, call.STRBUF, kBright, call.VSX, call.VSY);
   call.STATFL = ST_READY;
   s.form.N = F_ECLASS;
   return Flow::kDone;
@@ -144,7 +146,7 @@ Flow back_to_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "Search", kNormal);
-  MSG2SCR(s, call.STRBUF, kNormal, call.VSX, call.VSY);
+  MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
   call.STATFL = ST_READY;
   return Flow::kDone;
 }
@@ -334,7 +336,7 @@ Flow entry_step(State& s) {
 void BLDDBASE(State& s) {
   s.entry.INFO = obtain_contact(s.list);
   if (s.entry.INFO == nullptr) {
-    MSG2SCR(s, "out of mem", kReverse, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
+    MSG2SCR(s.console, "out of mem", kReverse, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
     return;
   }
   CONTACT& c = *s.entry.INFO;
@@ -362,8 +364,8 @@ Flow FETCHRCD(State& s) {
 }
 
 int CLRRCD(State& s) {
-  MSG2SCR(s, "          ", kNormal, 16, kEntryRow);
-  MSG2SCR(s, "    ", kNormal, 34, kEntryRow);
-  MSG2SCR(s, "    ", kNormal, 48, kEntryRow);
+  MSG2SCR(s.console, "          ", kNormal, 16, kEntryRow);
+  MSG2SCR(s.console, "    ", kNormal, 34, kEntryRow);
+  MSG2SCR(s.console, "    ", kNormal, 48, kEntryRow);
   return 0;
 }

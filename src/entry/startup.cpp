@@ -39,7 +39,7 @@ static Flow end_of_run(State& s, Flow flow) {
 
 SettingsLoad LOADPFILE(State& s) {
   const SettingsRead read = read_settings_file(s.platform.files(), s.settings.EFILE);
-  if (read.outcome == SettingsLoad::kRefused) show_error_line(s, read.message);
+  if (read.outcome == SettingsLoad::kRefused) show_error_line(s.console, read.message);
   if (read.outcome != SettingsLoad::kRead) return read.outcome;
 
   const STNPARAM& p = s.settings.EFILE;
@@ -62,7 +62,7 @@ SettingsLoad LOADPFILE(State& s) {
     const SCRNPARAM& f = s.form.FIELD[i];
     s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
     s.console.clrscr();
-    MSG2SCR(s, f.STRBUF, kBright, f.VSX, f.VSY);
+    MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
   }
   return SettingsLoad::kRead;
 }
@@ -70,7 +70,7 @@ SettingsLoad LOADPFILE(State& s) {
 Flow MAIN(State& s) {
   Console& con = s.console;
   con.normvideo();
-  CUROFF(s);
+  CUROFF(s.console);
   compose_banner(s);
   con.puttext(1, 1, 80, 25, s.screens.SBUF);
   con.set_spare_row(kBannerSpareRow);
@@ -85,6 +85,6 @@ Flow MAIN(State& s) {
   DISPLAST8(s, s.panel.X, s.list.LAST);
   s.form.N = F_CALL;
   con.window(16, 22, 26, 22);
-  CURON(s);
+  CURON(s.console, s.switches);
   return end_of_run(s, FETCHRCD(s));
 }

@@ -19,13 +19,13 @@ constexpr Highlight kHighlights[] = {
 
 }  // namespace
 
-void write_command_line(State& s, CellWriter write) {
-  write(s, kCommandLine, kNormal, 1, 25);
-  for (const Highlight& h : kHighlights) write(s, h.text, kBright, h.column, 25);
+void write_command_line(uint8_t* screen) {
+  write_screen_text(screen, kCommandLine, kNormal, 1, 25);
+  for (const Highlight& h : kHighlights) write_screen_text(screen, h.text, kBright, h.column, 25);
 }
 
 void restore_command_line(State& s) {
-  MSG2SCR(s, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
-  write_command_line(s, MSG2SCR);
-  CURON(s);
+  MSG2SCR(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
+  write_command_line(s.console.cells());
+  CURON(s.console, s.switches);
 }

@@ -18,7 +18,7 @@ struct KeyBinding {
 
 // A key the field does not take: the bell, and nothing changes.
 KeyOutcome refuse(FieldEdit& e) {
-  BEEP(e.s);
+  BEEP(e.s.console);
   return kGoOn;
 }
 
@@ -74,15 +74,15 @@ KeyOutcome blank_to_end(FieldEdit& e) {
 // Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
   e.s.switches.SW1 = e.s.switches.SW1 == 0 ? 1 : 0;
-  CURON(e.s);
+  CURON(e.s.console, e.s.switches);
   return kGoOn;
 }
 
 // The blank key of the entry Class field: a signal report of 599.
 KeyOutcome blank(FieldEdit& e) {
   if (e.index != F_ECLASS) return refuse(e);
-  MSG2SCR(e.s, "RSTrx:", kBrown, e.field.PSX, e.field.PSY);
-  MSG2SCR(e.s, "599", kRed, e.field.VSX, e.field.VSY);
+  MSG2SCR(e.s.console, "RSTrx:", kBrown, e.field.PSX, e.field.PSY);
+  MSG2SCR(e.s.console, "599", kRed, e.field.VSX, e.field.VSY);
   e.move_to(4);
   return kGoOn;
 }

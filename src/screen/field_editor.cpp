@@ -99,7 +99,7 @@ void switch_label(FieldEdit& e, int byte) {
     if (is_letter(byte)) label = "Section:";
     if (is_digit(byte)) label = "Serial#:";
   }
-  if (label != nullptr) MSG2SCR(e.s, label, kNormal, e.field.PSX, e.field.PSY);
+  if (label != nullptr) MSG2SCR(e.s.console, label, kNormal, e.field.PSX, e.field.PSY);
 }
 
 void type_byte(FieldEdit& e, int byte) {

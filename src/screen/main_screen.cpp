@@ -95,15 +95,15 @@ ScreenRow main_row(const Edition& e, int row) {
 
 void compose_main_screen(State& s) {
   const Edition& e = s.edition;
-  for (int row = 1; row <= 24; ++row) MSG2SBUF(s, main_row(e, row).c_str(), kNormal, 1, row);
-  write_command_line(s, MSG2SBUF);
-  MSG2SBUF(s, e.title, kBright, e.title_column, 1);
-  MSG2SBUF(s, "Last 8 Contacts", kBright, 33, 8);
-  MSG2SBUF(s, "This Contact", kBright, 22, 20);
-  MSG2SBUF(s, "GMT", kBright, 61, 20);
-  MSG2SBUF(s, (glyph(kFunction) + "(c/t)").c_str(), kBright, 73, 20);
+  for (int row = 1; row <= 24; ++row) MSG2SBUF(s.screens, main_row(e, row).c_str(), kNormal, 1, row);
+  write_command_line(s.screens.SBUF);
+  MSG2SBUF(s.screens, e.title, kBright, e.title_column, 1);
+  MSG2SBUF(s.screens, "Last 8 Contacts", kBright, 33, 8);
+  MSG2SBUF(s.screens, "This Contact", kBright, 22, 20);
+  MSG2SBUF(s.screens, "GMT", kBright, 61, 20);
+  MSG2SBUF(s.screens, (glyph(kFunction) + "(c/t)").c_str(), kBright, 73, 20);
   for (int n = 0; n <= F_ESECTION; ++n) {
     const SCRNPARAM& f = s.form.FIELD[n];
-    MSG2SBUF(s, f.STRBUF, kBright, f.VSX, f.VSY);
+    MSG2SBUF(s.screens, f.STRBUF, kBright, f.VSX, f.VSY);
   }
 }

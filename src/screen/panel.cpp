@@ -10,24 +10,24 @@
 namespace {
 
 void blank_panel_image(State& s) {
-  for (int row = 10; row <= 17; ++row) MSG2LBUF(s, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  for (int row = 10; row <= 17; ++row) MSG2LBUF(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
 }
 
 void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF); }
 
 void write_contact_row(State& s, const CONTACT& c, int row) {
   format_contact_time(s, c);
-  MSG2LBUF(s, s.clock.DATES, kNormal, 3, row);
-  MSG2LBUF(s, s.clock.TIMES, kNormal, 13, row);
-  MSG2LBUF(s, c.CALL, kBright, 23, row);
-  MSG2LBUF(s, c.CLASS, kNormal, 35, row);
-  MSG2LBUF(s, c.SECTION, kNormal, 41, row);
-  MSG2LBUF(s, s.form.FIELD[F_BAND].STRBUF, kNormal, 47, row);
-  MSG2LBUF(s, s.form.FIELD[F_MODE].STRBUF, kNormal, 52, row);
-  MSG2LBUF(s, "L ", kBright, 57, row);
-  MSG2LBUF(s, c.LOGGER, kNormal, 59, row);
-  MSG2LBUF(s, "O ", kBright, 68, row);
-  MSG2LBUF(s, c.OPERATOR, kNormal, 70, row);
+  MSG2LBUF(s.screens, s.clock.DATES, kNormal, 3, row);
+  MSG2LBUF(s.screens, s.clock.TIMES, kNormal, 13, row);
+  MSG2LBUF(s.screens, c.CALL, kBright, 23, row);
+  MSG2LBUF(s.screens, c.CLASS, kNormal, 35, row);
+  MSG2LBUF(s.screens, c.SECTION, kNormal, 41, row);
+  MSG2LBUF(s.screens, s.form.FIELD[F_BAND].STRBUF, kNormal, 47, row);
+  MSG2LBUF(s.screens, s.form.FIELD[F_MODE].STRBUF, kNormal, 52, row);
+  MSG2LBUF(s.screens, "L ", kBright, 57, row);
+  MSG2LBUF(s.screens, c.LOGGER, kNormal, 59, row);
+  MSG2LBUF(s.screens, "O ", kBright, 68, row);
+  MSG2LBUF(s.screens, c.OPERATOR, kNormal, 70, row);
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void format_contact_time(State& s, const CONTACT& c) {
 void DISPLCTR(State& s) {
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K);
   const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
-  MSG2SCR(s, "     ", kNormal, f.VSX, f.VSY);
-  MSG2SCR(s, s.panel.KSTR, kBright, f.VSX, f.VSY);
+  MSG2SCR(s.console, "     ", kNormal, f.VSX, f.VSY);
+  MSG2SCR(s.console, s.panel.KSTR, kBright, f.VSX, f.VSY);
 }
 
 void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {

@@ -1,8 +1,5 @@
 #include "screen/primitives.h"
 
-#include "platform/platform.h"
-#include "screen/state.h"
-
 // Writes text into an image of `row_cells` cells a row; the writers do not
 // check the coordinates, but a text that would leave the image is cut at its
 // end rather than written over other memory.
@@ -14,16 +11,21 @@ static void write_cells(uint8_t* image, int image_bytes, int offset, const char*
   }
 }
 
-void MSG2SCR(State& s, const char* text, int attribute, int column, int row) {
-  write_cells(s.console.cells(), kScreenBytes, ((row - 1) * 80 + (column - 1)) * 2, text, attribute);
+void write_screen_text(uint8_t* screen, const char* text, int attribute, int column, int row) {
+  write_cells(screen, kScreenBytes, ((row - 1) * kScreenColumns + (column - 1)) * 2, text, attribute);
 }
 
-void MSG2SBUF(State& s, const char* text, int attribute, int column, int row) {
-  write_cells(s.screens.SBUF, kSbufBytes, ((row - 1) * 80 + (column - 1)) * 2, text, attribute);
+void MSG2SCR(Console& console, const char* text, int attribute, int column, int row) {
+  write_screen_text(console.cells(), text, attribute, column, row);
 }
 
-void MSG2LBUF(State& s, const char* text, int attribute, int column, int row) {
-  write_cells(s.screens.L8SCRBUF, kL8scrbufBytes, ((row - 10) * 76 + (column - 3)) * 2, text, attribute);
+void MSG2SBUF(ScreenImages& images, const char* text, int attribute, int column, int row) {
+  static_assert(kSbufBytes == kScreenBytes, "SBUF is a whole screen");
+  write_screen_text(images.SBUF, text, attribute, column, row);
+}
+
+void MSG2LBUF(ScreenImages& images, const char* text, int attribute, int column, int row) {
+  write_cells(images.L8SCRBUF, kL8scrbufBytes, ((row - 10) * kPanelWidth + (column - 3)) * 2, text, attribute);
 }
 
 void SCR2STR(char* destination, const uint8_t* cells) {
@@ -34,10 +36,10 @@ void SCR2STR(char* destination, const uint8_t* cells) {
   *destination = '\0';
 }
 
-void CUROFF(State& s) { s.console.set_cursor(false, s.console.cursor_shape()); }
+void CUROFF(Console& console) { console.set_cursor(false, console.cursor_shape()); }
 
-void CURON(State& s) {
-  s.console.set_cursor(true, s.switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
+void CURON(Console& console, const EditorSwitches& switches) {
+  console.set_cursor(true, switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
 }
 
-void BEEP(State& s) { s.console.beep(); }
+void BEEP(Console& console) { console.beep(); }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-struct State;
+class Console;
 
 // Writes a message in reverse video over row 25 (the rest of the row blank).
-void show_error_line(State& s, const std::string& text);
+void show_error_line(Console& console, const std::string& text);

@@ -66,7 +66,7 @@ inline void show_main_screen(Session& t) {
   DISPLAST8(s, s.panel.X, s.list.LAST);
   s.form.N = F_CALL;
   t.console().window(16, 22, 26, 22);
-  CURON(s);
+  CURON(s.console, s.switches);
 }
 
 // The contacts of the list from the oldest, by call.

@@ -23,7 +23,7 @@ struct Edit {
     State& s = t.state;
     s.form.N = field;
     const SCRNPARAM& f = s.form.FIELD[field];
-    MSG2SCR(s, shown, 7, f.VSX, f.VSY);
+    MSG2SCR(s.console, shown, 7, f.VSX, f.VSY);
     t.console().window(f.VSX, f.VSY, f.VEX, f.VEY);
     t.console().textattr(static_cast<uint8_t>(attribute));
   }
@@ -167,7 +167,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
 
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
   Edit e(F_CALL, "", 15);
-  MSG2SCR(e.t.state, "AB", 7, 16, 22);
+  MSG2SCR(e.t.state.console, "AB", 7, 16, 22);
   e.t.state.switches.SW1 = 0;
   e.keys("Z");
   e.run();
@@ -319,7 +319,7 @@ TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
 
 TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
   Edit e(F_ECLASS);
-  MSG2SCR(e.t.state, "RSTrx:", 7, 27, 22);
+  MSG2SCR(e.t.state.console, "RSTrx:", 7, 27, 22);
   std::string after_2, after_a, after_5, after_first_9, after_second_9;
   e.keys("2").then([&] { after_2 = e.label(6); });
   e.keys("A").then([&] { after_a = e.label(6); });

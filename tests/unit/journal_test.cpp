@@ -460,7 +460,7 @@ TEST(Journal, FailedAppendStopsTheJournalUntilTheNextSave) {
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   t.platform.set_fault(nullptr);
   // Space again, but the journal would miss the deletion: the next change is not written.
-  show_error_line(t.state, "");
+  show_error_line(t.state.console, "");
   EXPECT_FALSE(journal_edited(t.state, 0, *t.state.list.START));
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   EXPECT_EQ(kHeaderBytes + kLoggedBytes, t.folder.read("fd20CW.buf").size());

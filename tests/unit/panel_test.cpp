@@ -47,7 +47,7 @@ struct Panel : MainScreenSession {
     state.list.K = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
     // panel image.
-    for (int row = 10; row <= 17; ++row) MSG2SCR(state, std::string(76, '#').c_str(), 1, 3, row);
+    for (int row = 10; row <= 17; ++row) MSG2SCR(state.console, std::string(76, '#').c_str(), 1, 3, row);
     std::memset(state.screens.L8SCRBUF, '%', sizeof state.screens.L8SCRBUF);
   }
 };

@@ -79,8 +79,8 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "20", "SSB", 45);
   s.settings.EFILE.POWER = 7;  // whatever the file brought
   s.list.K = 120;
-  MSG2SCR(s, std::string(80, 'x').c_str(), 15, 1, 25);
-  MSG2SCR(s, "Last 8 Contacts", 15, 33, 8);
+  MSG2SCR(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
+  MSG2SCR(s.console, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
 
   SCORE(s);

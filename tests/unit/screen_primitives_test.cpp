@@ -14,9 +14,9 @@ TEST(ScreenPrimitives, EmptyTextChangesNothing) {
   uint8_t sbuf[kSbufBytes], lbuf[kL8scrbufBytes];
   std::memcpy(sbuf, s.screens.SBUF, sizeof sbuf);
   std::memcpy(lbuf, s.screens.L8SCRBUF, sizeof lbuf);
-  MSG2SCR(s, "", 15, 1, 1);
-  MSG2SBUF(s, "", 15, 1, 1);
-  MSG2LBUF(s, "", 15, 3, 10);
+  MSG2SCR(s.console, "", 15, 1, 1);
+  MSG2SBUF(s.screens, "", 15, 1, 1);
+  MSG2LBUF(s.screens, "", 15, 3, 10);
   EXPECT_EQ(before, screen_dump(t.console()));
   EXPECT_EQ(0, std::memcmp(sbuf, s.screens.SBUF, sizeof sbuf));
   EXPECT_EQ(0, std::memcmp(lbuf, s.screens.L8SCRBUF, sizeof lbuf));
@@ -30,14 +30,14 @@ TEST(ScreenPrimitives, ImagesStartAsBlanksWithAttribute20h) {
 
 TEST(ScreenPrimitives, TextRunsOnIntoTheNextRow) {
   Session t;
-  MSG2SCR(t.state, "ABCDE", 15, 78, 3);
+  MSG2SCR(t.state.console, "ABCDE", 15, 78, 3);
   EXPECT_EQ("ABC", row_text(t.console(), 3, 78, 80));
   EXPECT_EQ("BBB", row_attributes(t.console(), 3, 78, 80));
   EXPECT_EQ("DE", row_text(t.console(), 4, 1, 2));
   EXPECT_EQ("BB", row_attributes(t.console(), 4, 1, 2));
   EXPECT_EQ(".", row_attributes(t.console(), 4, 3, 3));
 
-  MSG2SBUF(t.state, "ABCDE", 112, 78, 3);
+  MSG2SBUF(t.state.screens, "ABCDE", 112, 78, 3);
   const uint8_t* row4 = t.state.screens.SBUF + 3 * 160;
   EXPECT_EQ('D', row4[0]);
   EXPECT_EQ(112, row4[1]);
@@ -47,20 +47,20 @@ TEST(ScreenPrimitives, TextRunsOnIntoTheNextRow) {
 
 TEST(ScreenPrimitives, PanelImageCorners) {
   Session t;
-  MSG2LBUF(t.state, "F", 15, 3, 10);
-  MSG2LBUF(t.state, "L", 112, 78, 18);
+  MSG2LBUF(t.state.screens, "F", 15, 3, 10);
+  MSG2LBUF(t.state.screens, "L", 112, 78, 18);
   EXPECT_EQ('F', t.state.screens.L8SCRBUF[0]);
   EXPECT_EQ(15, t.state.screens.L8SCRBUF[1]);
   EXPECT_EQ('L', t.state.screens.L8SCRBUF[kL8scrbufBytes - 2]);
   EXPECT_EQ(112, t.state.screens.L8SCRBUF[kL8scrbufBytes - 1]);
   // A row of the image is 76 cells: column 3 of row 11 follows column 78 of row 10.
-  MSG2LBUF(t.state, "XY", 7, 78, 10);
+  MSG2LBUF(t.state.screens, "XY", 7, 78, 10);
   EXPECT_EQ('Y', t.state.screens.L8SCRBUF[76 * 2]);
 }
 
 TEST(ScreenPrimitives, WriteUsesTheLowByteOfTheAttribute) {
   Session t;
-  MSG2SCR(t.state, "A", 0x170, 1, 1);
+  MSG2SCR(t.state.console, "A", 0x170, 1, 1);
   EXPECT_EQ(0x70, t.console().attr_at(1, 1));
 }
 
@@ -100,20 +100,20 @@ TEST(ScreenPrimitives, CursorShapeFollowsInsertMode) {
   Session t;
   State& s = t.state;
   ASSERT_EQ(1, s.switches.SW1);
-  CURON(s);
+  CURON(s.console, s.switches);
   EXPECT_TRUE(t.console().cursor_visible());
   EXPECT_EQ(CursorShape::kBlock, t.console().cursor_shape());
   s.switches.SW1 = 0;
-  CURON(s);
+  CURON(s.console, s.switches);
   EXPECT_EQ(CursorShape::kUnderline, t.console().cursor_shape());
-  CUROFF(s);
+  CUROFF(s.console);
   EXPECT_FALSE(t.console().cursor_visible());
 }
 
 TEST(ScreenPrimitives, BeepIsCounted) {
   Session t;
-  BEEP(t.state);
-  BEEP(t.state);
+  BEEP(t.state.console);
+  BEEP(t.state.console);
   EXPECT_EQ(2, t.console().bells());
   EXPECT_EQ(2, t.console().take_bells());
   EXPECT_EQ(0, t.console().take_bells());
