@@ -1,4 +1,5 @@
-// The command line front end shared by both editions.
+// The main of both editions: the command line's options, or else the
+// program in the terminal.
 #pragma once
 
 #include "base/edition.h"

@@ -1,0 +1,46 @@
+#include "entry/terminal_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "domain/logs/program_files.h"
+#include "entry/startup.h"
+#include "platform/folder_lock.h"
+#include "platform/terminal/terminal_platform.h"
+#include "screen/state.h"
+
+int terminal_main(const Edition& edition) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
+    return 1;
+  }
+  // One copy to a folder, settled before anything is shown or written.
+  std::string error;
+  FolderLock lock;
+  const FolderLock::Outcome locked = lock.take(".", error);
+  if (locked == FolderLock::Outcome::kInUse || locked == FolderLock::Outcome::kRefused) {
+    std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
+    return 1;
+  }
+  TerminalPlatform platform(".", edition.program, is_program_file_name);
+  if (!platform.start(error)) {
+    std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
+    return 1;
+  }
+  std::string unsaved;
+  {
+    State s(platform, edition);
+    MAIN(s);
+    unsaved = s.logs.unsaved_at_stop;
+  }
+  platform.finish();
+  // Stopped from outside with contacts that reached no file: the terminal
+  // (when it is still there) and the exit status say so.
+  if (!unsaved.empty()) {
+    std::fprintf(stderr, "%s: stopped; the log is not saved: %s\n", edition.program, unsaved.c_str());
+    return 1;
+  }
+  return 0;
+}
