@@ -42,19 +42,9 @@ void blank_panel_rows(State& s) {
 // c's line on row 16 in reverse video.
 void show_contact_line(State& s, const CONTACT& c) {
   constexpr int kRow = 16;
+  constexpr ContactLineLook kWorked = {kReverse, kReverse, kReverse, "L-", "O-"};
   MSG2SCR(s.console, blanks(74).c_str(), kReverse, 3, kRow);
-  format_contact_time(s, c);
-  MSG2SCR(s.console, s.clock.DATES, kReverse, 3, kRow);
-  MSG2SCR(s.console, s.clock.TIMES, kReverse, 13, kRow);
-  MSG2SCR(s.console, c.CALL, kReverse, 23, kRow);
-  MSG2SCR(s.console, c.CLASS, kReverse, 35, kRow);
-  MSG2SCR(s.console, c.SECTION, kReverse, 41, kRow);
-  MSG2SCR(s.console, s.form.FIELD[F_BAND].STRBUF, kReverse, 47, kRow);
-  MSG2SCR(s.console, s.form.FIELD[F_MODE].STRBUF, kReverse, 52, kRow);
-  MSG2SCR(s.console, "L-", kReverse, 57, kRow);
-  MSG2SCR(s.console, c.LOGGER, kReverse, 59, kRow);
-  MSG2SCR(s.console, "O-", kReverse, 68, kRow);
-  MSG2SCR(s.console, c.OPERATOR, kReverse, 70, kRow);
+  write_contact_line(s, LineTarget::kScreen, c, kRow, kWorked);
 }
 
 }  // namespace

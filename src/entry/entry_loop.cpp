@@ -363,9 +363,8 @@ Flow FETCHRCD(State& s) {
   }
 }
 
-int CLRRCD(State& s) {
-  MSG2SCR(s.console, "          ", kNormal, 16, kEntryRow);
-  MSG2SCR(s.console, "    ", kNormal, 34, kEntryRow);
-  MSG2SCR(s.console, "    ", kNormal, 48, kEntryRow);
-  return 0;
+void CLRRCD(State& s) {
+  MSG2SCR(s.console, blanks(10).c_str(), kNormal, 16, kEntryRow);
+  MSG2SCR(s.console, blanks(4).c_str(), kNormal, 34, kEntryRow);
+  MSG2SCR(s.console, blanks(4).c_str(), kNormal, 48, kEntryRow);
 }

@@ -12,4 +12,4 @@ void BLDDBASE(State& s);
 // Runs the entry loop until the program quits or the input ends.
 Flow FETCHRCD(State& s);
 // Blanks the values of the entry line on screen; the texts stay.
-int CLRRCD(State& s);
+void CLRRCD(State& s);

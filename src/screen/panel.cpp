@@ -15,22 +15,31 @@ void blank_panel_image(State& s) {
 
 void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF); }
 
-void write_contact_row(State& s, const CONTACT& c, int row) {
-  format_contact_time(s, c);
-  MSG2LBUF(s.screens, s.clock.DATES, kNormal, 3, row);
-  MSG2LBUF(s.screens, s.clock.TIMES, kNormal, 13, row);
-  MSG2LBUF(s.screens, c.CALL, kBright, 23, row);
-  MSG2LBUF(s.screens, c.CLASS, kNormal, 35, row);
-  MSG2LBUF(s.screens, c.SECTION, kNormal, 41, row);
-  MSG2LBUF(s.screens, s.form.FIELD[F_BAND].STRBUF, kNormal, 47, row);
-  MSG2LBUF(s.screens, s.form.FIELD[F_MODE].STRBUF, kNormal, 52, row);
-  MSG2LBUF(s.screens, "L ", kBright, 57, row);
-  MSG2LBUF(s.screens, c.LOGGER, kNormal, 59, row);
-  MSG2LBUF(s.screens, "O ", kBright, 68, row);
-  MSG2LBUF(s.screens, c.OPERATOR, kNormal, 70, row);
-}
+// A row of the panel: the texts normal, the call and the labels bright.
+constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 
 }  // namespace
+
+void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look) {
+  auto put = [&](const char* text, uint8_t attribute, int column) {
+    if (target == LineTarget::kScreen)
+      MSG2SCR(s.console, text, attribute, column, row);
+    else
+      MSG2LBUF(s.screens, text, attribute, column, row);
+  };
+  format_contact_time(s, c);
+  put(s.clock.DATES, look.text, 3);
+  put(s.clock.TIMES, look.text, 13);
+  put(c.CALL, look.call, 23);
+  put(c.CLASS, look.text, 35);
+  put(c.SECTION, look.text, 41);
+  put(s.form.FIELD[F_BAND].STRBUF, look.text, 47);
+  put(s.form.FIELD[F_MODE].STRBUF, look.text, 52);
+  put(look.logger_label, look.labels, 57);
+  put(c.LOGGER, look.text, 59);
+  put(look.operator_label, look.labels, 68);
+  put(c.OPERATOR, look.text, 70);
+}
 
 void format_contact_time(State& s, const CONTACT& c) {
   std::snprintf(s.clock.DATES, sizeof s.clock.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
@@ -50,7 +59,8 @@ void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   CONTACT* c = INFOPTR;
   for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->PRIOR;
   blank_panel_image(s);
-  for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR) write_contact_row(s, *c, row);
+  for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR)
+    write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
   show_panel_image(s);
 }
 

@@ -21,5 +21,20 @@ void DISPLCTR(State& s);
 void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR);
 // Blanks the panel.
 void CLRL8(State& s);
+// How a contact's line looks: the attributes of its texts, of its call and of
+// its labels, and the labels before the logger and the operator.
+struct ContactLineLook {
+  uint8_t text;  // the date, time, class, section, band, mode, logger and operator
+  uint8_t call;
+  uint8_t labels;
+  const char* logger_label;
+  const char* operator_label;
+};
+// Where a contact's line is written: the screen, or the panel image L8SCRBUF.
+enum class LineTarget { kScreen, kPanelImage };
+// Writes c's line at `row` in the panel's columns: date, time, call, class,
+// section, the band and mode in use, logger and operator. DATES and TIMES
+// hold c's date and time after.
+void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look);
 // Writes a contact's date and time texts into DATES and TIMES.
 void format_contact_time(State& s, const CONTACT& c);
