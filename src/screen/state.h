@@ -44,8 +44,8 @@ struct State {
 
   // The station's texts as the form holds them.
   StationTexts station() const { return station_texts(form); }
-  // Where the settings file's record is gathered from.
-  SettingsSources settings_sources() const { return {station(), clock, rate.BTIME1, list.K}; }
   // The log in use as its loads and saves see it.
   LogInUse log_in_use() { return {platform, list, logs, journal, settings, clock, rate, station()}; }
+  // Where the settings file's record is gathered from.
+  SettingsSources settings_sources() { return log_in_use().settings_sources(); }
 };

@@ -12,8 +12,8 @@ class Platform;
 // The log of the band and mode in use, in memory.
 struct ContactList {
   explicit ContactList(Platform& memory_in) : memory(memory_in) {}
-  // The program itself never releases the list; a test's list gives its
-  // contacts back so that the leak checker sees a clean run.
+  // Gives the contacts back: a test's list leaves the leak checker a clean
+  // run; the program's own goes only as the program ends.
   ~ContactList();
   ContactList(const ContactList&) = delete;
   ContactList& operator=(const ContactList&) = delete;
@@ -21,7 +21,7 @@ struct ContactList {
   Platform& memory;          // where the blocks of the contacts come from
   CONTACT* START = nullptr;  // the oldest contact; null while the list is empty
   CONTACT* LAST = nullptr;   // the newest contact; null while the list is empty
-  int16_t NUMREC = 0;        // records read by the last load (LOADDAT), less those deleted since
+  int16_t NUMREC = 0;        // records read by the last load (LOADDAT), less those deleted since; GETFNAME sets 0
   int16_t Z = 0;             // contacts before the one the last FIND found; the list's length when it found none
   int16_t K = 0;             // the contacts of the log as counted: the counter, the rate and the score use it
 };
