@@ -47,15 +47,7 @@ SettingsLoad LOADPFILE(State& s) {
   for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.form.FIELD[i].STRBUF, texts[i]);
   s.clock.TIMEZONE = p.PTIMEZONE;
   s.rate.BTIME1 = p.PBTIME1;
-  s.clock.AX = p.PAX;
-  s.clock.EX = p.PEX;
-  s.clock.CX = p.PCX;
-  s.clock.MX = p.PMX;
-  s.clock.PX = p.PPX;
-  s.clock.T1X = p.P1X;
-  s.clock.T9X = p.P9X;
-  s.clock.T5X = p.P5X;
-  s.clock.T3X = p.P3X;
+  take_zone_marks(p, s.clock);
 
   // The texts reach the screen as cells only, whatever bytes the file held.
   for (int i = F_STATION; i <= F_OPERATOR; ++i) {

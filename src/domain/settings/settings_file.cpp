@@ -17,6 +17,16 @@ constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOf
 
 }  // namespace
 
+const ZoneMarkPair kZoneMarkPairs[9] = {
+    {&STNPARAM::PAX, &Clock::AX},  {&STNPARAM::PEX, &Clock::EX},  {&STNPARAM::PCX, &Clock::CX},
+    {&STNPARAM::PMX, &Clock::MX},  {&STNPARAM::PPX, &Clock::PX},  {&STNPARAM::P1X, &Clock::T1X},
+    {&STNPARAM::P9X, &Clock::T9X}, {&STNPARAM::P5X, &Clock::T5X}, {&STNPARAM::P3X, &Clock::T3X},
+};
+
+void take_zone_marks(const STNPARAM& p, Clock& clock) {
+  for (const ZoneMarkPair& pair : kZoneMarkPairs) clock.*pair.clock = p.*pair.setting;
+}
+
 bool VALIDBAND(SettingsInUse& settings, const char* band) {
   settings.BA = band_index(band);
   return settings.BA < kBandCount;
@@ -112,15 +122,7 @@ FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSource
   p.PTIMEZONE = clock.TIMEZONE;
   p.PBTIME1 = from.BTIME1;
   if (band_ok && mode_ok) p.CTX[settings.BA][settings.MO] = from.K;
-  p.PAX = clock.AX;
-  p.PEX = clock.EX;
-  p.PCX = clock.CX;
-  p.PMX = clock.MX;
-  p.PPX = clock.PX;
-  p.P1X = clock.T1X;
-  p.P9X = clock.T9X;
-  p.P5X = clock.T5X;
-  p.P3X = clock.T3X;
+  for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
   uint8_t image[kStnparamSize];
   encode_settings(p, image);
   return WRPFILE(files, kSettingsFileName, image, kStnparamSize);

@@ -29,6 +29,16 @@ struct SettingsSources {
   int16_t K;             // the contacts of the log in use: its count in CTX
 };
 
+// The marks of the time zones, pair by pair as the settings record and the
+// clock hold them.
+struct ZoneMarkPair {
+  uint8_t STNPARAM::*setting;
+  uint8_t Clock::*clock;
+};
+extern const ZoneMarkPair kZoneMarkPairs[9];
+// The clock takes the marks of the settings record.
+void take_zone_marks(const STNPARAM& p, Clock& clock);
+
 // Whether the text is a name of BANDI (MODEI); BA (MO) := its index, or the
 // table's size when it is none.
 bool VALIDBAND(SettingsInUse& settings, const char* band);
