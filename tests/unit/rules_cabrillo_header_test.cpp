@@ -4,6 +4,7 @@
 // bonus line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,6 +121,28 @@ TEST(RulesCabrilloHeader, ManyOperatorsGoOnLinesOfSeventyFive) {
       lines);
   EXPECT_EQ(75u + 1, lines.find('|') + 1);
   EXPECT_EQ("", operator_lines({})) << "no operator: no OPERATORS line";
+}
+
+// Every key at its longest still gives lines that a log checker reads whole.
+TEST(RulesCabrilloHeader, TheLongestValuesFitSeventyFiveColumns) {
+  const std::string club_file =
+      "CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-STATION: PORTABLE\n"
+      "CATEGORY-TRANSMITTER: UNLIMITED\nCATEGORY-POWER: QRP\n"
+      "CLUB: " +
+      std::string(60, 'c') + "\nNAME: " + std::string(60, 'n') + "\nADDRESS: " + std::string(45, 'a') +
+      "\nEMAIL: " + std::string(50, 'e') + "@" + std::string(9, 'h') + "\nOPERATORS: " + std::string(9, 'K') + "1" +
+      "\nSOAPBOX: " + std::string(64, 's') + "\nBONUS: 9999 " + std::string(54, 'b') + "\n";
+  const ClubRead club = read_club(club_file, "vorak.club", {});
+  ASSERT_TRUE(club.ok());
+  CabrilloStation station = fixture_station();
+  station.claimed_score = 9999999999;
+  std::istringstream in(cabrillo_header(station, club.facts));
+  size_t longest = 0;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_LE(line.size(), 75u) << line;
+    longest = std::max(longest, line.size());
+  }
+  EXPECT_EQ(75u, longest) << "the bonus line is the longest";
 }
 
 TEST(RulesScoreBonus, TheLineUnderTheTotal) {
