@@ -7,6 +7,7 @@ namespace {
 
 constexpr size_t kWidestLine = 75;
 
+// "TAG: value", or nothing when the value was not given.
 void put(std::string& out, const char* tag, const std::string& value) {
   if (!value.empty()) out += std::string(tag) + ": " + value + "\n";
 }
@@ -21,6 +22,7 @@ std::vector<std::string> all_operators(const CabrilloStation& station, const Clu
   return calls;
 }
 
+// The calls on as few OPERATORS lines as fit the width.
 void put_operators(std::string& out, const std::vector<std::string>& calls) {
   std::string line;
   for (const std::string& call : calls) {

@@ -2,6 +2,7 @@
 
 namespace {
 
+// An ASCII digit (no locale).
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace

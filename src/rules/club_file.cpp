@@ -28,7 +28,7 @@ struct KeyRule {
   const char* name;
   Shape shape;
   size_t most_lines;                           // 1: the key may be given once
-  size_t longest;                              // the most characters of one value
+  size_t longest;                              // the most characters of a free value; 0 for a list
   bool required;                               // by the Field Day template: named when missing
   const char* const* allowed;                  // kOneOf: the list, null-terminated
   std::string ClubFacts::*text;                // where a single value goes
@@ -65,12 +65,14 @@ struct Entry {
   std::string error;  // what is wrong with the line itself
 };
 
+// ASCII letters in upper case; other bytes as they are.
 std::string upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 
+// Without the blanks at either end.
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -88,12 +90,14 @@ std::string unprintable(const std::string& text) {
   return "";
 }
 
+// "CATEGORY-OPERATOR ... BONUS", for the message of an unknown key.
 std::string key_names() {
   std::string names;
   for (const KeyRule& rule : kKeys) names += std::string(names.empty() ? "" : " ") + rule.name;
   return names;
 }
 
+// "A, B or C".
 std::string list_text(const char* const* allowed) {
   std::string text;
   for (const char* const* v = allowed; *v != nullptr; ++v) {
@@ -103,6 +107,7 @@ std::string list_text(const char* const* allowed) {
   return text;
 }
 
+// A line that is no key and value, with what is wrong with it.
 Entry bad_entry(const std::string& where, const std::string& error) { return {kNoKey, "", where, error}; }
 
 // The entry of a key and value; an unknown key is an error.
@@ -113,6 +118,7 @@ Entry make_entry(const std::string& key_text, const std::string& value, const st
   return bad_entry(where, where + ": unknown key " + (key.empty() ? "(none)" : key) + "; the keys are " + key_names());
 }
 
+// The lines of the club file as entries; comments and blank lines are passed over.
 void read_file_entries(const std::string& text, const std::string& name, std::vector<Entry>& entries) {
   if (text.size() > kClubFileMostBytes) {
     entries.push_back(
@@ -146,6 +152,7 @@ void read_file_entries(const std::string& text, const std::string& name, std::ve
   }
 }
 
+// Each "KEY=VALUE" of the command line as an entry.
 void read_setting_entries(const std::vector<std::string>& settings, std::vector<Entry>& entries) {
   for (const std::string& setting : settings) {
     if (const std::string bad = unprintable(setting); !bad.empty()) {
@@ -162,6 +169,8 @@ void read_setting_entries(const std::vector<std::string>& settings, std::vector<
   }
 }
 
+// A call as the log holds one: 3 to 10 of letters, digits and '/', with a
+// letter and a digit among them.
 bool is_call(const std::string& call) {
   if (call.size() < 3 || call.size() > 10) return false;
   bool letter = false, digit = false;
@@ -173,6 +182,7 @@ bool is_call(const std::string& call) {
   return letter && digit;
 }
 
+// name@host, no blank: what can be checked of an address without sending to it.
 bool is_email(const std::string& text) {
   const size_t at = text.find('@');
   return at != std::string::npos && at > 0 && at + 1 < text.size() && text.find('@', at + 1) == std::string::npos &&
@@ -242,6 +252,7 @@ void take_value(const KeyRule& rule, const Entry& e, ClubFacts& facts, std::vect
   }
 }
 
+// The facts of the entries in order; every value checked, every error told.
 ClubFacts build_facts(const std::vector<Entry>& entries, std::vector<std::string>& errors) {
   ClubFacts facts;
   std::vector<size_t> given(kKeyCount, 0);

@@ -20,6 +20,7 @@ constexpr ModeRule kModeRules[] = {
     {"DIG", ModeGroup::kDigital, 2},
 };
 
+// The rule of a mode, or null for a mode of no list.
 const ModeRule* rule_of(const std::string& mode) {
   for (const ModeRule& rule : kModeRules)
     if (mode == rule.mode) return &rule;
