@@ -186,3 +186,15 @@ ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_
   journal.done = after_mark && journal.events.empty() && !journal.damaged && !journal.torn_tail;
   return journal;
 }
+
+std::vector<uint8_t> club_journal_header(const std::vector<uint8_t>& state) {
+  return club_journal_header(static_cast<uint32_t>(state.size()), club_crc32(state));
+}
+
+std::vector<uint8_t> club_journal_mark(const std::vector<uint8_t>& state) {
+  return club_journal_mark(static_cast<uint32_t>(state.size()), club_crc32(state));
+}
+
+ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& state) {
+  return read_club_journal(bytes, static_cast<uint32_t>(state.size()), club_crc32(state));
+}

@@ -45,6 +45,9 @@ constexpr uint8_t kClubJournalVersion = 1;
 std::vector<uint8_t> club_journal_header(uint32_t state_length, uint32_t state_crc);
 std::vector<uint8_t> club_journal_mark(uint32_t state_length, uint32_t state_crc);
 std::vector<uint8_t> club_journal_record(const ClubEvent& event);
+// The same, naming the bytes of the state file itself (none: empty).
+std::vector<uint8_t> club_journal_header(const std::vector<uint8_t>& state);
+std::vector<uint8_t> club_journal_mark(const std::vector<uint8_t>& state);
 
 // A journal read back against the state file as it stands.
 struct ClubJournal {
@@ -60,3 +63,4 @@ struct ClubJournal {
 // (state_length and state_crc; 0 and 0 when there is none), or after the
 // header if no mark does and the header names it.
 ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_length, uint32_t state_crc);
+ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& state);
