@@ -177,9 +177,22 @@ class ClubPosition {
     for (const Outgoing& out : club_.unsent()) queue_.push_back(out);
   }
 
+  // The process ends while it appends a change to its journal: `cut` bytes of
+  // the record reach the disk, and the change is never committed.
+  void crash_while_journaling(LogRef log, const ClubRecord& record, size_t cut, uint64_t instance) {
+    const Prepared prepared = club_.prepare_log(log, record);
+    ASSERT_TRUE(prepared.ok());
+    ASSERT_LT(cut, prepared.local.journal.size());
+    journal_.insert(journal_.end(), prepared.local.journal.begin(),
+                    prepared.local.journal.begin() + static_cast<std::ptrdiff_t>(cut));
+    restart(instance);
+  }
+
   // The list that the program would show for a log, as mirrored by the edits.
   const std::vector<ClubRecord>& list(LogRef log) const { return lists_[static_cast<size_t>(log.number())]; }
   size_t queued() const { return queue_.size(); }
+  // Every change this position committed, in order.
+  const std::vector<ChangeId>& made() const { return made_; }
 
   static std::vector<LogRef> all_logs() {
     std::vector<LogRef> logs;
@@ -195,6 +208,7 @@ class ClubPosition {
     ASSERT_TRUE(committed.ok()) << committed.refusal;
     mirror(committed.edits);
     queue_.push_back(committed.publish);
+    made_.push_back(committed.publish.id);
   }
   void append(const std::vector<uint8_t>& record) { journal_.insert(journal_.end(), record.begin(), record.end()); }
   void mirror(const std::vector<ListEdit>& edits) {
@@ -224,6 +238,7 @@ class ClubPosition {
   std::vector<uint8_t> state_;
   std::vector<uint8_t> journal_;
   std::deque<Outgoing> queue_;
+  std::vector<ChangeId> made_;
   std::array<std::vector<ClubRecord>, kClubLogCount> lists_;
 };
 
