@@ -25,6 +25,32 @@ std::vector<uint8_t> state_payload(uint32_t state_length, uint32_t state_crc) {
   return out.bytes();
 }
 
+bool known_type(uint8_t type) {
+  return type == kHeader || type == kMark || type == 'C' || type == 'R' || type == 'X' || type == 'K';
+}
+
+// Whether a record of this type can have a payload of this length: a length
+// past these is damage, never a record cut short.
+bool length_fits(uint8_t type, size_t length) {
+  constexpr size_t kLeastChange = 3 + 1 + 12 + 12 + 8;  // a delete from a one-letter name
+  switch (type) {
+    case kHeader:
+      return length == 9;
+    case kMark:
+      return length == 8;
+    case 'C':
+      return length >= kLeastChange && length <= kMostChangeBytes;
+    case 'R':
+      return length >= 8 + kLeastChange && length <= 8 + kMostChangeBytes;
+    case 'X':
+      return length >= 8 + 1 + 1 && length <= 8 + 1 + 1 + kMostReason;
+    case 'K':
+      return length == 8 + 4 + 8 + 1;
+    default:
+      return false;
+  }
+}
+
 bool change_bytes(const uint8_t* data, size_t size) {
   Change change;
   return decode_change(data, size, change).ok();
@@ -124,17 +150,18 @@ ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_
   while (pos < bytes.size()) {
     const size_t left = bytes.size() - pos;
     const uint8_t* at = bytes.data() + pos;
+    const uint8_t type = at[0];
+    const bool first = records.empty();
+    if ((type == kHeader) != first || !known_type(type)) {
+      journal.damaged = true;
+      break;
+    }
     if (left < 3) {
       journal.torn_tail = true;
       break;
     }
-    const uint8_t type = at[0];
     const size_t length = size_t{at[1]} | size_t{at[2]} << 8;
-    const bool first = records.empty();
-    const bool known =
-        first ? type == kHeader : (type == kMark || type == 'C' || type == 'R' || type == 'X' || type == 'K');
-    const bool fixed_fits = (type != kHeader || length == 9) && (type != kMark || length == 8);
-    if (!known || !fixed_fits) {
+    if (!length_fits(type, length)) {
       journal.damaged = true;
       break;
     }

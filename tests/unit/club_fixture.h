@@ -177,6 +177,12 @@ class ClubPosition {
     for (const Outgoing& out : club_.unsent()) queue_.push_back(out);
   }
 
+  // The files of another position's folder, copied into this one's.
+  void take_files(const ClubPosition& other) {
+    state_ = other.state_;
+    journal_ = other.journal_;
+  }
+
   // The process ends while it appends a change to its journal: `cut` bytes of
   // the record reach the disk, and the change is never committed.
   void crash_while_journaling(LogRef log, const ClubRecord& record, size_t cut, uint64_t instance) {
