@@ -80,20 +80,22 @@ Delivered ClubLog::deliver(const ClubDelivery& delivery) {
   origin.highest = change.id.counter;
   origin.name = change.origin;
 
+  // A change of this position that came back. The stream's copy is the one
+  // that counts, should it differ from what was sent.
   result.own = outbox_rank_.count(change.id) != 0;
-  if (result.own) end_waiting(change.id);
-  ContactId touched = change.contact;
-  const bool applied = apply_delivered(change, delivery.sequence, touched);
+  const ContactId was_about = result.own ? end_waiting(change.id) : ContactId{};
+  const ContactId touched = change.contact;
+  const bool applied = apply_delivered(change, delivery.sequence);
   result.outcome = applied ? DeliveryOutcome::kApplied : DeliveryOutcome::kNoEffect;
   ++(applied ? counts_.applied : counts_.no_effect);
   if (applied || result.own) refresh(touched, &result.edits);
+  if (result.own && was_about != touched) refresh(was_about, &result.edits);
   return result;
 }
 
-bool ClubLog::apply_delivered(const Change& change, uint64_t sequence, ContactId& touched) {
+bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   Log& log = logs_[static_cast<size_t>(change.log.number())];
   auto found = contacts_.find(change.contact);
-  touched = change.contact;
   if (change.kind == ChangeKind::kLog) {
     if (found != contacts_.end() && found->second.delivered) return false;  // known already
     if (log.delivered >= kClubMostContacts) return false;                   // the log file holds no more

@@ -220,10 +220,10 @@ class ClubLog {
   std::string commit_fault(const Change& change) const;
   // Adds a change made here to the waiting ones.
   void add_waiting(const Change& change, std::vector<uint8_t> data, Answer answer, uint64_t sequence);
-  // Takes a change that came back out of the waiting ones.
-  void end_waiting(const ChangeId& id);
+  // Takes a change that came back out of the waiting ones; gives the contact it was about.
+  ContactId end_waiting(const ChangeId& id);
   // Applies a change of the stream to the delivered log; whether it did anything.
-  bool apply_delivered(const Change& change, uint64_t sequence, ContactId& touched);
+  bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
   // Brings the shown list in line with a contact's delivered state and its
   // waiting changes; the contact goes when nothing is left of it.

@@ -105,20 +105,21 @@ void ClubLog::add_waiting(const Change& change, std::vector<uint8_t> data, Answe
   c.pending.push_back(rank);
 }
 
-void ClubLog::end_waiting(const ChangeId& id) {
+ContactId ClubLog::end_waiting(const ChangeId& id) {
   auto found = outbox_rank_.find(id);
   const uint64_t rank = found->second;
   const ContactId contact = outbox_.at(rank).change.contact;
   outbox_.erase(rank);
   outbox_rank_.erase(found);
   auto c = contacts_.find(contact);
-  if (c == contacts_.end()) return;
+  if (c == contacts_.end()) return contact;
   std::vector<uint64_t>& pending = c->second.pending;
   for (auto at = pending.begin(); at != pending.end(); ++at)
     if (*at == rank) {
       pending.erase(at);
       break;
     }
+  return contact;
 }
 
 std::vector<uint8_t> ClubLog::acknowledged(const ChangeId& id, uint64_t sequence, bool refused) {

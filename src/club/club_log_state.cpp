@@ -94,6 +94,7 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
   counts_.gaps = in.u64();
   counts_.refused = in.u64();
   counts_.last_refusal = in.short_text();
+  if (counts_.last_refusal.size() > kMostReason) return fail("a refusal's reason too long");
 
   const uint32_t origins = in.u32();
   uint64_t previous = 0;

@@ -270,6 +270,29 @@ TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
   }
 }
 
+// The stream holds, under an identity of this position, a change other than
+// the one it sent (a copy of its folder sent it first): the stream's counts,
+// here as everywhere, and the one waiting here is dropped.
+TEST_F(TwoPositions, AChangeThatComesBackOtherThanSentIsTheOneThatCounts) {
+  a.log(k20CW, club_record("W1AW"));
+  a.edit(k20CW, 0, club_record("W1AX"));
+  a.send_one(hub);
+  Change other;
+  other.origin = "TENT-A";
+  other.id = {kA, 2};
+  other.kind = ChangeKind::kEdit;
+  other.contact = {kA, 77};  // of no contact
+  other.log = k20CW;
+  other.record = club_record("K1ZZZ");
+  hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ(0u, a.club().waiting_changes());
+  EXPECT_EQ((std::vector<std::string>{"W1AW"}), calls(a));
+  EXPECT_EQ(calls(b), calls(a));
+  expect_mirrored();
+}
+
 // A bad message is counted and journaled as refused; nothing else changes.
 TEST_F(TwoPositions, ABadMessageIsCountedAndNeverApplied) {
   a.log(k20CW, club_record("K1AAA"));
