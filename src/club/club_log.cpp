@@ -84,6 +84,11 @@ Delivered ClubLog::deliver(const ClubDelivery& delivery) {
   // that counts, should it differ from what was sent.
   result.own = outbox_rank_.count(change.id) != 0;
   const ContactId was_about = result.own ? end_waiting(change.id) : ContactId{};
+  if (result.own && change.kind == ChangeKind::kLog) {
+    // A contact that comes back in another log leaves the list it stood in first.
+    auto c = contacts_.find(was_about);
+    if (c != contacts_.end() && c->second.log != change.log) refresh(was_about, &result.edits);
+  }
   const ContactId touched = change.contact;
   const bool applied = apply_delivered(change, delivery.sequence);
   result.outcome = applied ? DeliveryOutcome::kApplied : DeliveryOutcome::kNoEffect;
@@ -136,6 +141,8 @@ void ClubLog::refresh(const ContactId& id, std::vector<ListEdit>* edits) {
         key = kWaitingKey | rank;
         record = change.record;
       }
+    } else if (change.log != c.log) {
+      // Of the contact as this position knew it, in a log the stream moved it from.
     } else if (change.kind == ChangeKind::kEdit) {
       if (shown) record = change.record;
     } else {

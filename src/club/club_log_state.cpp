@@ -176,8 +176,6 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
     auto found = contacts_.find(k.change.contact);
     if (k.change.kind == ChangeKind::kLog && found != contacts_.end())
       return fail("a waiting contact that is known already");
-    if (k.change.kind != ChangeKind::kLog && found != contacts_.end() && found->second.log != k.change.log)
-      return fail("a waiting change of a contact of another log");
     add_waiting(k.change, std::move(k.data), k.answer, k.sequence);
     refresh(k.change.contact, nullptr);
   }

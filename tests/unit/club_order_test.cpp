@@ -293,6 +293,24 @@ TEST_F(TwoPositions, AChangeThatComesBackOtherThanSentIsTheOneThatCounts) {
   expect_mirrored();
 }
 
+TEST_F(TwoPositions, AContactThatComesBackInAnotherLogMovesThere) {
+  a.log(k20CW, club_record("W1AW"));
+  a.edit(k20CW, 0, club_record("W1AX"));
+  Change other;
+  other.origin = "TENT-A";
+  other.id = {kA, 1};
+  other.contact = other.id;
+  other.log = k40CW;
+  other.record = club_record("K1ZZZ");
+  hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_TRUE(calls(a).empty());
+  EXPECT_EQ((std::vector<std::string>{"K1ZZZ"}), calls(a, k40CW));  // the waiting edit is of the other log
+  EXPECT_EQ(calls(b, k40CW), calls(a, k40CW));
+  expect_mirrored();
+}
+
 // A bad message is counted and journaled as refused; nothing else changes.
 TEST_F(TwoPositions, ABadMessageIsCountedAndNeverApplied) {
   a.log(k20CW, club_record("K1AAA"));
