@@ -129,7 +129,8 @@ ChangeCheck decode_message(const std::string& subject_tail, const std::string& m
   if (subject_tail != change.origin)
     return refuse(ChangeRefusal::kSubject,
                   "position " + change.origin + " on the subject of \"" + printable(subject_tail) + "\"");
-  if (message_id != change_id_text(change.id))
+  ChangeId named;
+  if (!parse_change_id(message_id, named) || named != change.id)
     return refuse(ChangeRefusal::kMessageId,
                   "message id \"" + printable(message_id) + "\" is not " + change_id_text(change.id));
   return {};

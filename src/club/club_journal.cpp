@@ -9,13 +9,27 @@ constexpr uint8_t kHeader = 'H', kMark = 'S';
 constexpr size_t kFrameBytes = 1 + 2 + 4;  // type and length before the payload, CRC after it
 constexpr size_t kMostReason = 200;
 
-std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t>& payload) {
+// A record of this type: its payload follows, then end_record().
+ByteWriter begin_record(uint8_t type, size_t payload_size) {
   ByteWriter out;
+  out.bytes().reserve(kFrameBytes + payload_size);
   out.u8(type);
-  out.u16(static_cast<uint16_t>(payload.size()));
-  out.raw(payload);
+  out.u16(0);
+  return out;
+}
+
+std::vector<uint8_t> end_record(ByteWriter& out) {
+  const size_t length = out.bytes().size() - 3;
+  out.bytes()[1] = static_cast<uint8_t>(length & 0xFF);
+  out.bytes()[2] = static_cast<uint8_t>(length >> 8);
   out.u32(club_crc32(out.bytes()));
-  return out.bytes();
+  return std::move(out.bytes());
+}
+
+std::vector<uint8_t> frame(uint8_t type, const std::vector<uint8_t>& payload) {
+  ByteWriter out = begin_record(type, payload.size());
+  out.raw(payload);
+  return end_record(out);
 }
 
 std::vector<uint8_t> state_payload(uint32_t state_length, uint32_t state_crc) {
@@ -118,7 +132,7 @@ std::vector<uint8_t> club_journal_mark(uint32_t state_length, uint32_t state_crc
 }
 
 std::vector<uint8_t> club_journal_record(const ClubEvent& event) {
-  ByteWriter out;
+  ByteWriter out = begin_record(static_cast<uint8_t>(event.kind), 8 + event.change.size() + 2 + event.reason.size());
   switch (event.kind) {
     case ClubEventKind::kLocal:
       out.raw(event.change);
@@ -139,7 +153,14 @@ std::vector<uint8_t> club_journal_record(const ClubEvent& event) {
       out.u8(event.refused ? 1 : 0);
       break;
   }
-  return frame(static_cast<uint8_t>(event.kind), out.bytes());
+  return end_record(out);
+}
+
+std::vector<uint8_t> club_journal_delivered(uint64_t sequence, const std::vector<uint8_t>& change) {
+  ByteWriter out = begin_record(static_cast<uint8_t>(ClubEventKind::kDelivered), 8 + change.size());
+  out.u64(sequence);
+  out.raw(change);
+  return end_record(out);
 }
 
 ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_length, uint32_t state_crc) {

@@ -45,6 +45,8 @@ constexpr uint8_t kClubJournalVersion = 1;
 std::vector<uint8_t> club_journal_header(uint32_t state_length, uint32_t state_crc);
 std::vector<uint8_t> club_journal_mark(uint32_t state_length, uint32_t state_crc);
 std::vector<uint8_t> club_journal_record(const ClubEvent& event);
+// The record of a change delivered at `sequence`, as club_journal_record makes it.
+std::vector<uint8_t> club_journal_delivered(uint64_t sequence, const std::vector<uint8_t>& change);
 // The same, naming the bytes of the state file itself (none: empty).
 std::vector<uint8_t> club_journal_header(const std::vector<uint8_t>& state);
 std::vector<uint8_t> club_journal_mark(const std::vector<uint8_t>& state);

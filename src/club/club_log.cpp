@@ -58,18 +58,18 @@ Delivered ClubLog::deliver(const ClubDelivery& delivery) {
   Change change;
   ChangeCheck check =
       decode_message(delivery.subject_tail, delivery.message_id, delivery.data.data(), delivery.data.size(), change);
-  auto owner = origins_.find(change.id.instance);
-  if (check.ok() && owner != origins_.end() && owner->second.name != change.origin)
-    check = {ChangeRefusal::kOwner, "instance " + change_id_text(change.id).substr(0, 16) + " belongs to position " +
-                                        owner->second.name + ", not " + change.origin};
   if (!check.ok()) return refuse_delivery(delivery.sequence, std::move(check));
+  return deliver_change(change, delivery.sequence, &delivery.data);
+}
 
+Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data) {
+  auto owner = origins_.find(change.id.instance);
+  if (owner != origins_.end() && owner->second.name != change.origin)
+    return refuse_delivery(
+        sequence, {ChangeRefusal::kOwner, "instance " + change_id_text(change.id).substr(0, 16) +
+                                              " belongs to position " + owner->second.name + ", not " + change.origin});
   Delivered result;
-  ClubEvent event;
-  event.kind = ClubEventKind::kDelivered;
-  event.sequence = delivery.sequence;
-  event.change = delivery.data;
-  result.journal = club_journal_record(event);
+  if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];
   if (change.id.counter <= origin.highest) {
     ++counts_.repeats;
@@ -90,7 +90,7 @@ Delivered ClubLog::deliver(const ClubDelivery& delivery) {
     if (c != contacts_.end() && c->second.log != change.log) refresh(was_about, &result.edits);
   }
   const ContactId touched = change.contact;
-  const bool applied = apply_delivered(change, delivery.sequence);
+  const bool applied = apply_delivered(change, sequence);
   result.outcome = applied ? DeliveryOutcome::kApplied : DeliveryOutcome::kNoEffect;
   ++(applied ? counts_.applied : counts_.no_effect);
   if (applied || result.own) refresh(touched, &result.edits);

@@ -222,6 +222,9 @@ class ClubLog {
   void add_waiting(const Change& change, std::vector<uint8_t> data, Answer answer, uint64_t sequence);
   // Takes a change that came back out of the waiting ones; gives the contact it was about.
   ContactId end_waiting(const ChangeId& id);
+  // A sound change of the stream at `sequence`; its journal record made of
+  // `data` (none when replayed from the journal).
+  Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);

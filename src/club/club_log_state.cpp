@@ -194,10 +194,13 @@ bool ClubLog::replay(const ClubEvent& event) {
       return commit(local).ok();
     }
     case ClubEventKind::kDelivered: {
+      // Journaled only once its subject and id were found to be its own.
       Change change;
-      if (!decode_change(event.change.data(), event.change.size(), change).ok()) return false;
-      const Delivered d = deliver({change.origin, change_id_text(change.id), event.change, event.sequence});
-      return d.outcome != DeliveryOutcome::kAlready && d.outcome != DeliveryOutcome::kRefused;
+      if (event.sequence <= last_sequence_ || event.sequence >= (uint64_t{1} << 63) ||
+          !decode_change(event.change.data(), event.change.size(), change).ok())
+        return false;
+      last_sequence_ = event.sequence;
+      return deliver_change(change, event.sequence, nullptr).outcome != DeliveryOutcome::kRefused;
     }
     case ClubEventKind::kRefused:
       if (event.sequence <= last_sequence_ || event.sequence >= (uint64_t{1} << 63)) return false;

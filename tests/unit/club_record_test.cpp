@@ -33,7 +33,11 @@ TEST(ClubRecord, TheListsAreTheProgramsOwn) {
 TEST(ClubRecord, TheCheckIsTheJournals) {
   const std::vector<uint8_t> bytes = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
   EXPECT_EQ(0xCBF43926u, club_crc32(bytes));
-  EXPECT_EQ(journal_crc32(bytes.data(), bytes.size()), club_crc32(bytes));
+  std::vector<uint8_t> longer;
+  for (size_t size = 0; size < 100; ++size) {
+    EXPECT_EQ(journal_crc32(longer.data(), longer.size()), club_crc32(longer)) << size;
+    longer.push_back(static_cast<uint8_t>(size * 37 + 11));
+  }
 }
 
 // The log file of the club log is the one the program saves of the same list.
