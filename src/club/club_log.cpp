@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "club/club_bytes.h"
+
 namespace {
 
 // Waiting contacts stand after every delivered one: their keys have the top
@@ -29,6 +31,7 @@ void ClubLog::clear() {
   next_rank_ = 1;
   contacts_.clear();
   for (Log& log : logs_) log = {};
+  restored_files_ = {};
 }
 
 Delivered ClubLog::refuse_delivery(uint64_t sequence, ChangeCheck check) {
@@ -240,4 +243,10 @@ size_t ClubLog::unique_calls(const std::vector<LogRef>& logs) const {
   for (LogRef log : logs)
     for (const auto& entry : logs_[static_cast<size_t>(log.number())].calls) calls.insert(entry.first);
   return calls.size();
+}
+
+bool ClubLog::owns_log_file(LogRef log, const std::vector<uint8_t>& bytes) const {
+  const FileCheck& restored = restored_files_[static_cast<size_t>(log.number())];
+  if (bytes.size() == restored.length && club_crc32(bytes) == restored.crc) return true;
+  return bytes == log_file(log);
 }

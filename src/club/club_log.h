@@ -176,6 +176,12 @@ class ClubLog {
   // The log's records in order, and its ".log" file.
   std::vector<ClubRecord> records(LogRef log) const;
   std::vector<uint8_t> log_file(LogRef log) const { return log_file_bytes(records(log)); }
+  // Whether a ".log" file's bytes are the club log's own: the file it held
+  // when its state file was written (written with it), or the one it holds
+  // now. Any other file (contacts logged with no hub named, another program)
+  // must not be written over unasked. With no state file, only an empty or
+  // missing log is its own.
+  bool owns_log_file(LogRef log, const std::vector<uint8_t>& bytes) const;
   // Calls counted once across these logs together (one band's SSB and FM).
   size_t unique_calls(const std::vector<LogRef>& logs) const;
   const ClubCounts& counts() const { return counts_; }
@@ -248,6 +254,11 @@ class ClubLog {
   uint64_t next_rank_ = 1;
   std::unordered_map<ContactId, Contact, ChangeIdHash> contacts_;
   std::array<Log, kClubLogCount> logs_;
+  struct FileCheck {
+    size_t length = 0;
+    uint32_t crc = 0;
+  };
+  std::array<FileCheck, kClubLogCount> restored_files_{};  // the ".log" files of the state file restored
 };
 
 // How a replay of the club journal went.

@@ -179,6 +179,10 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
     add_waiting(k.change, std::move(k.data), k.answer, k.sequence);
     refresh(k.change.contact, nullptr);
   }
+  for (int number = 0; number < kClubLogCount; ++number) {
+    const std::vector<uint8_t> file = log_file(LogRef::of_number(number));
+    restored_files_[static_cast<size_t>(number)] = {file.size(), club_crc32(file)};
+  }
   for (const auto& entry : outbox_)
     if (entry.second.change.id.instance == instance_)
       next_counter_ = std::max(next_counter_, entry.second.change.id.counter + 1);

@@ -384,6 +384,28 @@ TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayThere) {
   EXPECT_EQ(read.events.size() - 2, replay.applied);
 }
 
+// The ".log" files written with the state file, or as the club log stands
+// after the journal, are its own; a file with a contact logged while no hub
+// was named is not, and must not be written over.
+TEST(ClubState, TheLogFilesItWroteAreItsOwn) {
+  Busy t;
+  ClubLog fresh("TENT-A", 2);
+  EXPECT_TRUE(fresh.owns_log_file(k20CW, {}));
+  EXPECT_FALSE(fresh.owns_log_file(k20CW, log_file_bytes({club_record("W1AW")})));
+  t.a.checkpoint();
+  const std::vector<uint8_t> written = t.a.club().log_file(k20CW);  // written with the state file
+  t.a.log(k20CW, club_record("K1CCC"));
+  const std::vector<uint8_t> now = t.a.club().log_file(k20CW);
+  t.a.restart(3);
+  const ClubLog& back = t.a.club();
+  EXPECT_TRUE(back.owns_log_file(k20CW, written));
+  EXPECT_TRUE(back.owns_log_file(k20CW, now));
+  std::vector<ClubRecord> alone = back.records(k20CW);
+  alone.push_back(club_record("N5ALONE"));
+  EXPECT_FALSE(back.owns_log_file(k20CW, log_file_bytes(alone)));
+  EXPECT_FALSE(back.owns_log_file(k40CW, written));
+}
+
 // --- Restarts.
 
 // The same weekend with and without a restart in the middle (the state
