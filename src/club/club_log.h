@@ -29,6 +29,21 @@
 //
 // Nothing here reads files, clocks or the network: the program hands in
 // what happened and gets back what to show, what to journal and what to send.
+//
+// How the program keeps it (the files are its to write):
+// - At start: restore() the state file if there is one, replay the club
+//   journal over it (cut a torn end; keep a damaged one aside from where it
+//   stops fitting), then write each ".log" that differs from log_file() if
+//   owns_log_file() says the one on disk is its own. Start the link after
+//   last_sequence() and publish unsent() in order.
+// - A change made here: prepare it, append its journal record and sync,
+//   commit() (only then is it shown, by the list edits), publish it.
+// - News of the link: deliver() each delivery and acknowledged() each
+//   answer, append their journal records, sync once, then show the edits.
+// - A checkpoint (quit, band change, a journal grown large), with nothing
+//   in between: the ".log" files from log_file(), then the journal's mark of
+//   the new state, the state file (temporary file, sync, rename), and a new
+//   journal whose header names it.
 #pragma once
 
 #include <array>
