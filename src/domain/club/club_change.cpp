@@ -1,0 +1,137 @@
+#include "domain/club/club_change.h"
+
+#include <cstring>
+
+#include "domain/club/club_bytes.h"
+
+namespace {
+
+constexpr size_t kNameMember = 4;  // band and mode names, NUL-padded
+
+ChangeCheck refuse(ChangeRefusal refusal, std::string reason) { return {refusal, std::move(reason)}; }
+
+bool carries_contact(ChangeKind kind) { return kind != ChangeKind::kLog; }
+bool carries_record(ChangeKind kind) { return kind != ChangeKind::kDelete; }
+bool is_kind(uint8_t byte) { return byte == 'L' || byte == 'E' || byte == 'D'; }
+
+size_t size_of(ChangeKind kind, size_t name_length) {
+  return 3 + name_length + 12 + (carries_contact(kind) ? 12 : 0) + 2 * kNameMember +
+         (carries_record(kind) ? kClubRecordSize : 0);
+}
+
+void put_name(ByteWriter& out, const char* name) {
+  uint8_t member[kNameMember] = {};
+  std::memcpy(member, name, strnlen(name, kNameMember - 1));
+  out.raw(member, kNameMember);
+}
+
+// A band or mode member: a text with its NUL inside the member and zeros after.
+std::string name_member(const uint8_t* member) {
+  size_t length = 0;
+  while (length < kNameMember && member[length] != 0) ++length;
+  if (length == kNameMember) return "?";
+  for (size_t i = length; i < kNameMember; ++i)
+    if (member[i] != 0) return "?";
+  return std::string(reinterpret_cast<const char*>(member), length);
+}
+
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) shown += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+  return shown;
+}
+
+}  // namespace
+
+const char* refusal_name(ChangeRefusal refusal) {
+  static const char* const kNames[kChangeRefusalCount] = {
+      "none", "size", "version", "kind",    "name",       "identity", "contact",
+      "band", "mode", "record",  "subject", "message id", "owner",    "sequence",
+  };
+  const size_t i = static_cast<size_t>(refusal);
+  return i < kChangeRefusalCount ? kNames[i] : "?";
+}
+
+ChangeCheck check_change(const Change& change) {
+  if (!is_kind(static_cast<uint8_t>(change.kind))) return refuse(ChangeRefusal::kKind, "no kind of change");
+  if (!is_position_name(change.origin))
+    return refuse(ChangeRefusal::kName, "position name \"" + printable(change.origin) + "\" is none");
+  if (!change.id.valid()) return refuse(ChangeRefusal::kIdentity, "instance or counter 0");
+  if (!change.contact.valid()) return refuse(ChangeRefusal::kContact, "contact identity 0");
+  if (change.kind == ChangeKind::kLog && change.contact != change.id)
+    return refuse(ChangeRefusal::kContact, "a logged contact named other than by its own change");
+  if (change.log.band < 0 || change.log.band >= kClubBandCount) return refuse(ChangeRefusal::kBand, "no band");
+  if (change.log.mode < 0 || change.log.mode >= kClubModeCount) return refuse(ChangeRefusal::kMode, "no mode");
+  if (carries_record(change.kind)) {
+    std::string fault = record_fault(change.record);
+    if (!fault.empty()) return refuse(ChangeRefusal::kRecord, "record: " + fault);
+  } else {
+    for (uint8_t b : change.record)
+      if (b != 0) return refuse(ChangeRefusal::kRecord, "a delete carries no record");
+  }
+  return {};
+}
+
+std::vector<uint8_t> encode_change(const Change& change) {
+  ByteWriter out;
+  out.u8(kChangeVersion);
+  out.u8(static_cast<uint8_t>(change.kind));
+  out.short_text(change.origin);
+  out.u64(change.id.instance);
+  out.u32(change.id.counter);
+  if (carries_contact(change.kind)) {
+    out.u64(change.contact.instance);
+    out.u32(change.contact.counter);
+  }
+  put_name(out, BANDI[change.log.band]);
+  put_name(out, MODEI[change.log.mode]);
+  if (carries_record(change.kind)) out.raw(change.record.data(), kClubRecordSize);
+  return out.bytes();
+}
+
+ChangeCheck decode_change(const uint8_t* data, size_t size, Change& change) {
+  change = Change();
+  if (size < 3) return refuse(ChangeRefusal::kSize, std::to_string(size) + " bytes: too short for a change");
+  if (data[0] != kChangeVersion) return refuse(ChangeRefusal::kVersion, "layout " + std::to_string(data[0]));
+  if (!is_kind(data[1])) return refuse(ChangeRefusal::kKind, "kind " + std::to_string(data[1]));
+  const ChangeKind kind = static_cast<ChangeKind>(data[1]);
+  const size_t name_length = data[2];
+  if (name_length == 0 || name_length > kMostPositionName)
+    return refuse(ChangeRefusal::kName, "name of " + std::to_string(name_length) + " characters");
+  if (size != size_of(kind, name_length))
+    return refuse(ChangeRefusal::kSize,
+                  std::to_string(size) + " bytes, not " + std::to_string(size_of(kind, name_length)) + " for its kind");
+  ByteReader in(data, size);
+  in.take(2);
+  change.kind = kind;
+  change.origin = in.short_text();
+  change.id.instance = in.u64();
+  change.id.counter = in.u32();
+  if (carries_contact(kind)) {
+    change.contact.instance = in.u64();
+    change.contact.counter = in.u32();
+  } else {
+    change.contact = change.id;
+  }
+  const std::string band = name_member(in.take(kNameMember));
+  const std::string mode = name_member(in.take(kNameMember));
+  change.log = {club_band_index(band), club_mode_index(mode)};
+  if (carries_record(kind)) std::memcpy(change.record.data(), in.take(kClubRecordSize), kClubRecordSize);
+  if (change.log.band < 0) return refuse(ChangeRefusal::kBand, "band \"" + printable(band) + "\" is none of the list");
+  if (change.log.mode < 0) return refuse(ChangeRefusal::kMode, "mode \"" + printable(mode) + "\" is none of the list");
+  return check_change(change);
+}
+
+ChangeCheck decode_message(const std::string& subject_tail, const std::string& message_id, const uint8_t* data,
+                           size_t size, Change& change) {
+  ChangeCheck check = decode_change(data, size, change);
+  if (!check.ok()) return check;
+  if (subject_tail != change.origin)
+    return refuse(ChangeRefusal::kSubject,
+                  "position " + change.origin + " on the subject of \"" + printable(subject_tail) + "\"");
+  ChangeId named;
+  if (!parse_change_id(message_id, named) || named != change.id)
+    return refuse(ChangeRefusal::kMessageId,
+                  "message id \"" + printable(message_id) + "\" is not " + change_id_text(change.id));
+  return {};
+}

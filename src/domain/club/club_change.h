@@ -1,0 +1,83 @@
+// A change of the club log as it travels between positions: a contact
+// logged, edited or deleted, with the position and the identity that made
+// it. The bytes are a compact, versioned layout, little-endian:
+//
+//   version      1 byte, 1
+//   kind         1 byte, 'L' logged, 'E' edited, 'D' deleted
+//   name length  1 byte, 1 to 15, then the position's name
+//   instance     8 bytes, not 0
+//   counter      4 bytes, not 0
+//   contact      12 bytes, instance and counter of the change that logged
+//                the contact ('E' and 'D' only: a logged contact is named
+//                by its own change)
+//   band, mode   4 bytes each: a name of the lists, NUL-padded
+//   record       47 bytes, as the ".log" file holds it ('L' and 'E' only)
+//
+// so a change is exactly 70, 82 or 35 bytes and the name's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "domain/club/club_identity.h"
+#include "domain/club/club_record.h"
+#include "domain/club/club_tables.h"
+
+enum class ChangeKind : uint8_t { kLog = 'L', kEdit = 'E', kDelete = 'D' };
+
+struct Change {
+  std::string origin;  // the position that made it
+  ChangeId id;
+  ChangeKind kind = ChangeKind::kLog;
+  ContactId contact;    // the contact it is about; the change's own id when it logs one
+  LogRef log;           // the band and mode of the contact
+  ClubRecord record{};  // the contact's record (logged, edited); zeros for a delete
+};
+
+constexpr uint8_t kChangeVersion = 1;
+constexpr size_t kMostChangeBytes = 3 + kMostPositionName + 12 + 12 + 8 + kClubRecordSize;
+
+// Why a message is not a change this program applies.
+enum class ChangeRefusal : uint8_t {
+  kNone,
+  kSize,       // not the exact size of its kind
+  kVersion,    // a layout this program does not read
+  kKind,       // no kind of change
+  kName,       // the position's name is none
+  kIdentity,   // instance or counter 0
+  kContact,    // the contact's identity is none, or a logged contact is named otherwise
+  kBand,       // no band of the list
+  kMode,       // no mode of the list
+  kRecord,     // the record is not one the program writes
+  kSubject,    // sent on another position's subject: a position speaks only for itself
+  kMessageId,  // the hub's message id is not the change's identity
+  kOwner,      // the instance belongs to another position
+  kSequence,   // no place in the stream (sequence 0)
+};
+constexpr int kChangeRefusalCount = 14;
+
+// A short name of a refusal, for counting and for the operator.
+const char* refusal_name(ChangeRefusal refusal);
+
+struct ChangeCheck {
+  ChangeRefusal refusal = ChangeRefusal::kNone;
+  std::string reason;  // in words, naming what is wrong; empty when ok
+  bool ok() const { return refusal == ChangeRefusal::kNone; }
+};
+
+// The bytes of a change that passes check_change.
+std::vector<uint8_t> encode_change(const Change& change);
+
+// Why the change cannot travel, or ok: the same rules the decoder applies.
+ChangeCheck check_change(const Change& change);
+
+// Reads the bytes of one change, as strictly as a file from disk.
+ChangeCheck decode_change(const uint8_t* data, size_t size, Change& change);
+
+// A message of the hub's stream: its subject below ROOT.log. (the sender's
+// position name), its message id, its bytes. Decoded, and checked that the
+// subject names the change's own position and the id is its identity.
+ChangeCheck decode_message(const std::string& subject_tail, const std::string& message_id, const uint8_t* data,
+                           size_t size, Change& change);

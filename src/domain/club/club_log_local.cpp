@@ -1,0 +1,158 @@
+// The changes made at this position: prepared, committed once journaled,
+// waiting until the stream brings them back, published in the order made.
+#include "domain/club/club_log.h"
+
+Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record) {
+  Prepared prepared;
+  if (next_counter_ == 0) {
+    prepared.refusal = "this start has made all the changes it can count: start again";
+    return prepared;
+  }
+  Change& change = prepared.local.change;
+  change.origin = position_;
+  change.id = {instance_, next_counter_++};
+  change.kind = kind;
+  change.contact = kind == ChangeKind::kLog ? change.id : contact;
+  change.log = log;
+  if (kind != ChangeKind::kDelete) change.record = record;
+  const ChangeCheck check = check_change(change);
+  if (!check.ok()) {
+    prepared.refusal = check.reason;
+    return prepared;
+  }
+  prepared.local.data = encode_change(change);
+  ClubEvent event;
+  event.kind = ClubEventKind::kLocal;
+  event.change = prepared.local.data;
+  prepared.local.journal = club_journal_record(event);
+  return prepared;
+}
+
+Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record) {
+  Prepared refused;
+  if (!log.valid()) {
+    refused.refusal = "no band and mode of the lists";
+  } else if (size(log) >= kClubMostContacts) {
+    refused.refusal = "the log holds " + std::to_string(kClubMostContacts) + " contacts: no more";
+  } else {
+    const std::string fault = record_fault(record);
+    if (!fault.empty()) refused.refusal = "the contact cannot be sent to the club: " + fault;
+  }
+  if (!refused.ok()) return refused;
+  return prepare(ChangeKind::kLog, log, {}, record);
+}
+
+Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record) {
+  Prepared refused;
+  if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
+    refused.refusal = "no such contact in the log";
+  } else {
+    const std::string fault = record_fault(record);
+    if (!fault.empty()) refused.refusal = "the edit cannot be sent to the club: " + fault;
+  }
+  if (!refused.ok()) return refused;
+  return prepare(ChangeKind::kEdit, log, contact_id(log, index), record);
+}
+
+Prepared ClubLog::prepare_delete(LogRef log, int index) {
+  if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
+    Prepared refused;
+    refused.refusal = "no such contact in the log";
+    return refused;
+  }
+  return prepare(ChangeKind::kDelete, log, contact_id(log, index), {});
+}
+
+std::string ClubLog::commit_fault(const Change& change) const {
+  const ChangeCheck check = check_change(change);
+  if (!check.ok()) return check.reason;
+  if (change.origin != position_) return "a change of position " + change.origin + ", not of " + position_;
+  if (outbox_rank_.count(change.id) != 0) return "change " + change_id_text(change.id) + " is waiting already";
+  auto found = contacts_.find(change.contact);
+  if (change.kind == ChangeKind::kLog) {
+    if (found != contacts_.end()) return "contact " + change_id_text(change.contact) + " is known already";
+    if (size(change.log) >= kClubMostContacts) return "the log is full";
+    return {};
+  }
+  if (found == contacts_.end() || !found->second.shown || found->second.log != change.log)
+    return "contact " + change_id_text(change.contact) + " is not in the log";
+  return {};
+}
+
+Committed ClubLog::commit(const LocalChange& local) {
+  Committed result;
+  result.refusal = commit_fault(local.change);
+  if (!result.ok()) return result;
+  const Change& change = local.change;
+  // A change replayed from an earlier run under this instance keeps the counting ahead of it.
+  if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;
+  add_waiting(change, local.data, Answer::kNone, 0);
+  refresh(change.contact, &result.edits);
+  result.publish = {change.origin, change_id_text(change.id), local.data, change.id};
+  return result;
+}
+
+void ClubLog::add_waiting(const Change& change, std::vector<uint8_t> data, Answer answer, uint64_t sequence) {
+  const uint64_t rank = next_rank_++;
+  outbox_[rank] = Waiting{change, std::move(data), answer, sequence};
+  outbox_rank_[change.id] = rank;
+  Contact& c = contacts_[change.contact];
+  if (change.kind == ChangeKind::kLog || (!c.delivered && c.pending.empty())) {
+    // A new contact, or one known here only by its waiting changes.
+    c.id = change.contact;
+    c.log = change.log;
+  }
+  c.pending.push_back(rank);
+}
+
+ContactId ClubLog::end_waiting(const ChangeId& id) {
+  auto found = outbox_rank_.find(id);
+  const uint64_t rank = found->second;
+  const ContactId contact = outbox_.at(rank).change.contact;
+  outbox_.erase(rank);
+  outbox_rank_.erase(found);
+  auto c = contacts_.find(contact);
+  if (c == contacts_.end()) return contact;
+  std::vector<uint64_t>& pending = c->second.pending;
+  for (auto at = pending.begin(); at != pending.end(); ++at)
+    if (*at == rank) {
+      pending.erase(at);
+      break;
+    }
+  return contact;
+}
+
+std::vector<uint8_t> ClubLog::acknowledged(const ChangeId& id, uint64_t sequence, bool refused) {
+  auto found = outbox_rank_.find(id);
+  if (found == outbox_rank_.end() || (!refused && sequence == 0)) return {};
+  Waiting& waiting = outbox_.at(found->second);
+  waiting.answer = refused ? Answer::kRefused : Answer::kStored;
+  waiting.sequence = refused ? 0 : sequence;
+  ClubEvent event;
+  event.kind = ClubEventKind::kAcknowledged;
+  event.id = id;
+  event.sequence = waiting.sequence;
+  event.refused = refused;
+  return club_journal_record(event);
+}
+
+std::vector<Outgoing> ClubLog::unsent() const {
+  std::vector<Outgoing> out;
+  for (const auto& entry : outbox_) {
+    const Waiting& w = entry.second;
+    if (w.answer == Answer::kNone) out.push_back({w.change.origin, change_id_text(w.change.id), w.data, w.change.id});
+  }
+  return out;
+}
+
+size_t ClubLog::unsent_changes() const {
+  size_t count = 0;
+  for (const auto& entry : outbox_) count += entry.second.answer == Answer::kNone ? 1 : 0;
+  return count;
+}
+
+size_t ClubLog::refused_changes() const {
+  size_t count = 0;
+  for (const auto& entry : outbox_) count += entry.second.answer == Answer::kRefused ? 1 : 0;
+  return count;
+}

@@ -1,0 +1,234 @@
+// The club log's state file and the replay of the club journal over it.
+//
+// The state file, little-endian:
+//   "VKCL", version 1
+//   the position's name (length, text)
+//   the last stream sequence applied (8)
+//   the counts: applied, no effect, repeats, gaps, refused (8 each), the
+//       last refusal (length, text)
+//   the instances seen: their number (4), then for each, ascending by
+//       instance: instance (8), highest counter applied (4), owner (length, name)
+//   the waiting changes of this position, oldest first: their number (4),
+//       then for each: the hub's answer (1: 0 none yet, 1 stored, 2 refused),
+//       where it stored it (8, 0 unless stored), the change (length 1, bytes)
+//   for each band and mode, band by band in the order of the lists, mode by
+//       mode within: the number of its contacts in the stream's log (4), then
+//       each by ascending sequence: the instance (8) and counter (4) of its
+//       log change, its sequence (8), its record (47)
+//   a CRC-32 of everything before it (4).
+// The contacts are those of the stream alone; the ones this position made
+// and the stream has not brought back are its waiting changes.
+#include <algorithm>
+
+#include "domain/club/club_bytes.h"
+#include "domain/club/club_log.h"
+
+namespace {
+
+constexpr uint8_t kStateMagic[4] = {'V', 'K', 'C', 'L'};
+constexpr uint8_t kStateVersion = 1;
+constexpr size_t kMostReason = 200;
+
+}  // namespace
+
+std::vector<uint8_t> ClubLog::encode_state() const {
+  ByteWriter out;
+  out.raw(kStateMagic, 4);
+  out.u8(kStateVersion);
+  out.short_text(position_);
+  out.u64(last_sequence_);
+  for (uint64_t count : {counts_.applied, counts_.no_effect, counts_.repeats, counts_.gaps, counts_.refused})
+    out.u64(count);
+  out.short_text(counts_.last_refusal.substr(0, kMostReason));
+  out.u32(static_cast<uint32_t>(origins_.size()));
+  for (const auto& entry : origins_) {
+    out.u64(entry.first);
+    out.u32(entry.second.highest);
+    out.short_text(entry.second.name);
+  }
+  out.u32(static_cast<uint32_t>(outbox_.size()));
+  for (const auto& entry : outbox_) {
+    const Waiting& w = entry.second;
+    out.u8(static_cast<uint8_t>(w.answer));
+    out.u64(w.sequence);
+    out.u8(static_cast<uint8_t>(w.data.size()));
+    out.raw(w.data);
+  }
+  std::array<std::vector<const Contact*>, kClubLogCount> delivered;
+  for (const auto& entry : contacts_)
+    if (entry.second.delivered) delivered[static_cast<size_t>(entry.second.log.number())].push_back(&entry.second);
+  for (std::vector<const Contact*>& log : delivered) {
+    std::sort(log.begin(), log.end(), [](const Contact* a, const Contact* b) { return a->sequence < b->sequence; });
+    out.u32(static_cast<uint32_t>(log.size()));
+    for (const Contact* c : log) {
+      out.u64(c->id.instance);
+      out.u32(c->id.counter);
+      out.u64(c->sequence);
+      out.raw(c->delivered_record.data(), kClubRecordSize);
+    }
+  }
+  out.u32(club_crc32(out.bytes()));
+  return out.bytes();
+}
+
+std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
+  clear();
+  auto fail = [this](std::string why) {
+    clear();
+    return "club state: " + why;
+  };
+  if (bytes.size() < 4 + 1 + 4) return fail("too short");
+  ByteReader check(bytes.data() + bytes.size() - 4, 4);
+  if (club_crc32(bytes.data(), bytes.size() - 4) != check.u32()) return fail("damaged (its check fails)");
+  ByteReader in(bytes.data(), bytes.size() - 4);
+  const uint8_t* magic = in.take(4);
+  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic)) return fail("not a club state file");
+  if (in.u8() != kStateVersion) return fail("a version this program does not read");
+  const std::string name = in.short_text();
+  if (name != position_) return fail("it belongs to position " + name + ", not " + position_);
+  last_sequence_ = in.u64();
+  if (last_sequence_ >= (uint64_t{1} << 63)) return fail("stream sequence out of range");
+  counts_.applied = in.u64();
+  counts_.no_effect = in.u64();
+  counts_.repeats = in.u64();
+  counts_.gaps = in.u64();
+  counts_.refused = in.u64();
+  counts_.last_refusal = in.short_text();
+  if (counts_.last_refusal.size() > kMostReason) return fail("a refusal's reason too long");
+
+  const uint32_t origins = in.u32();
+  uint64_t previous = 0;
+  for (uint32_t i = 0; i < origins && in.ok(); ++i) {
+    const uint64_t instance = in.u64();
+    Origin origin;
+    origin.highest = in.u32();
+    origin.name = in.short_text();
+    if (instance <= previous || origin.highest == 0 || !is_position_name(origin.name))
+      return fail("instance table out of order or unfit");
+    previous = instance;
+    origins_[instance] = origin;
+  }
+
+  struct Kept {
+    Change change;
+    std::vector<uint8_t> data;
+    Answer answer;
+    uint64_t sequence;
+  };
+  std::vector<Kept> waiting;
+  const uint32_t waiting_count = in.u32();
+  for (uint32_t i = 0; i < waiting_count && in.ok(); ++i) {
+    Kept k;
+    const uint8_t answer = in.u8();
+    k.sequence = in.u64();
+    const size_t length = in.u8();
+    const uint8_t* data = in.take(length);
+    if (data == nullptr) break;
+    k.data.assign(data, data + length);
+    const ChangeCheck decoded = decode_change(data, length, k.change);
+    if (answer > 2 || (answer == 1) != (k.sequence != 0)) return fail("a waiting change's answer is unfit");
+    if (!decoded.ok()) return fail("a waiting change: " + decoded.reason);
+    if (k.change.origin != position_) return fail("a waiting change of position " + k.change.origin);
+    k.answer = static_cast<Answer>(answer);
+    waiting.push_back(std::move(k));
+  }
+
+  for (int number = 0; number < kClubLogCount && in.ok(); ++number) {
+    const LogRef ref = LogRef::of_number(number);
+    Log& log = logs_[static_cast<size_t>(number)];
+    const uint32_t count = in.u32();
+    if (count > kClubMostContacts) return fail("more than " + std::to_string(kClubMostContacts) + " contacts in a log");
+    uint64_t sequence = 0;
+    log.shown.reserve(count);
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+      ContactId id;
+      id.instance = in.u64();
+      id.counter = in.u32();
+      const uint64_t at = in.u64();
+      const uint8_t* record = in.take(kClubRecordSize);
+      if (record == nullptr) break;
+      if (!id.valid() || at <= sequence || at > last_sequence_) return fail("a contact out of order");
+      auto origin = origins_.find(id.instance);
+      if (origin == origins_.end() || origin->second.highest < id.counter)
+        return fail("a contact of a change never applied");
+      if (contacts_.count(id) != 0) return fail("a contact twice");
+      sequence = at;
+      Contact& c = contacts_[id];
+      c.id = id;
+      c.log = ref;
+      c.delivered = true;
+      c.sequence = at;
+      std::copy(record, record + kClubRecordSize, c.delivered_record.begin());
+      const std::string fault = record_fault(c.delivered_record);
+      if (!fault.empty()) return fail("a contact's record: " + fault);
+      c.shown = true;
+      c.key = at;
+      c.shown_record = c.delivered_record;
+      log.shown.push_back(Shown{at, &c});
+      add_call(log, c.shown_record, at);
+      ++log.delivered;
+    }
+  }
+  if (!in.ended()) return fail("not as long as its contents");
+
+  for (Kept& k : waiting) {
+    if (outbox_rank_.count(k.change.id) != 0) return fail("a waiting change twice");
+    auto found = contacts_.find(k.change.contact);
+    if (k.change.kind == ChangeKind::kLog && found != contacts_.end())
+      return fail("a waiting contact that is known already");
+    add_waiting(k.change, std::move(k.data), k.answer, k.sequence);
+    refresh(k.change.contact, nullptr);
+  }
+  for (int number = 0; number < kClubLogCount; ++number) {
+    const std::vector<uint8_t> file = log_file(LogRef::of_number(number));
+    restored_files_[static_cast<size_t>(number)] = {file.size(), club_crc32(file)};
+  }
+  for (const auto& entry : outbox_)
+    if (entry.second.change.id.instance == instance_)
+      next_counter_ = std::max(next_counter_, entry.second.change.id.counter + 1);
+  return {};
+}
+
+bool ClubLog::replay(const ClubEvent& event) {
+  switch (event.kind) {
+    case ClubEventKind::kLocal: {
+      LocalChange local;
+      if (!decode_change(event.change.data(), event.change.size(), local.change).ok()) return false;
+      local.data = event.change;
+      return commit(local).ok();
+    }
+    case ClubEventKind::kDelivered: {
+      // Journaled only once its subject and id were found to be its own.
+      Change change;
+      if (event.sequence <= last_sequence_ || event.sequence >= (uint64_t{1} << 63) ||
+          !decode_change(event.change.data(), event.change.size(), change).ok())
+        return false;
+      last_sequence_ = event.sequence;
+      return deliver_change(change, event.sequence, nullptr).outcome != DeliveryOutcome::kRefused;
+    }
+    case ClubEventKind::kRefused:
+      if (event.sequence <= last_sequence_ || event.sequence >= (uint64_t{1} << 63)) return false;
+      last_sequence_ = event.sequence;
+      ++counts_.refused;
+      counts_.last_refusal = event.reason;
+      return true;
+    case ClubEventKind::kAcknowledged:
+      acknowledged(event.id, event.sequence, event.refused);
+      return true;
+  }
+  return false;
+}
+
+ClubReplay replay_club_journal(ClubLog& club, const ClubJournal& journal) {
+  ClubReplay result;
+  result.fitting_bytes = journal.valid_bytes;
+  for (const ClubEvent& event : journal.events) {
+    if (!club.replay(event)) {
+      result.fits = false;
+      result.fitting_bytes = event.begin;
+      break;
+    }
+    ++result.applied;
+  }
+  return result;
+}

@@ -1,0 +1,450 @@
+// The order of the club log and what each change does to it: this
+// position's waiting contacts after the delivered ones, their place once
+// they come back, edits and deletes, changes received twice or past a gap,
+// and dupes between positions.
+#include <gtest/gtest.h>
+
+#include "domain/club/club_log.h"
+#include "unit/club_fixture.h"
+
+namespace {
+
+constexpr uint64_t kA = 0xA1, kB = 0xB2, kC = 0xC3;
+
+struct TwoPositions : ::testing::Test {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  ClubPosition b{"TENT-B", kB};
+
+  // Every change sent and every position up to date.
+  void meet() {
+    a.send_all(hub);
+    b.send_all(hub);
+    a.receive(hub);
+    b.receive(hub);
+  }
+  static std::vector<std::string> calls(const ClubPosition& p, LogRef log = k20CW) {
+    return calls_of(p.club().records(log));
+  }
+  static std::vector<bool> dupes(const ClubPosition& p, LogRef log = k20CW) {
+    std::vector<bool> flags;
+    for (size_t i = 0; i < p.club().size(log); ++i) flags.push_back(p.club().is_dupe(log, static_cast<int>(i)));
+    return flags;
+  }
+  void expect_mirrored() {
+    for (const ClubPosition* p : {&a, &b})
+      for (LogRef log : ClubPosition::all_logs()) EXPECT_EQ(p->club().records(log), p->list(log)) << p->name();
+  }
+};
+
+TEST_F(TwoPositions, OwnWaitingContactsStandAfterTheDeliveredOnes) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  b.log(k20CW, club_record("W2XXX"));
+  b.send_all(hub);
+  a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA", "K1BBB"}), calls(a));
+  EXPECT_FALSE(a.club().waiting(k20CW, 0));
+  EXPECT_TRUE(a.club().waiting(k20CW, 1));
+  EXPECT_TRUE(a.club().waiting(k20CW, 2));
+  EXPECT_EQ(2u, a.club().waiting_changes());
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, AContactThatComesBackKeepsItsPlaceWithNoListEdit) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  const Delivered back = a.club().deliver(delivery_of(hub.stream().back()));
+  EXPECT_EQ(DeliveryOutcome::kApplied, back.outcome);
+  EXPECT_TRUE(back.own);
+  EXPECT_TRUE(back.edits.empty());
+  EXPECT_FALSE(a.club().waiting(k20CW, 0));
+  EXPECT_EQ(0u, a.club().waiting_changes());
+}
+
+// Own contacts come back interleaved with another position's: each takes its
+// stream place, and the list follows by single edits.
+TEST_F(TwoPositions, OwnContactsTakeTheirStreamPlacesAmongOthers) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_one(hub);
+  b.log(k20CW, club_record("W2XXX"));
+  b.send_all(hub);
+  a.send_all(hub);
+  a.receive(hub, 1);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(a));
+  a.receive(hub, 1);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "W2XXX", "K1BBB"}), calls(a));
+  EXPECT_TRUE(a.club().waiting(k20CW, 2));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ(calls(b), calls(a));
+  EXPECT_EQ(a.club().log_file(k20CW), b.club().log_file(k20CW));
+  expect_mirrored();
+}
+
+// A change the hub refused for good stays here only; a later one that comes
+// back moves before it, by one remove and one insert.
+TEST_F(TwoPositions, AContactRefusedByTheHubStaysHereBehindTheOnesThatCameBack) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  a.refuse_one();
+  a.send_all(hub);
+  const Delivered back = a.club().deliver(delivery_of(hub.stream().back()));
+  ASSERT_EQ(2u, back.edits.size());
+  EXPECT_EQ(ListEdit::Kind::kRemove, back.edits[0].kind);
+  EXPECT_EQ(1, back.edits[0].index);
+  EXPECT_EQ(ListEdit::Kind::kInsert, back.edits[1].kind);
+  EXPECT_EQ(0, back.edits[1].index);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB", "K1AAA"}), calls(a));
+  EXPECT_EQ(1u, a.club().refused_changes());
+  EXPECT_EQ(0u, a.club().unsent_changes());
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
+  EXPECT_EQ(1u, b.club().counts().gaps);  // counter 1 never reached the stream
+  EXPECT_EQ(1u, b.club().counts().applied);
+}
+
+TEST_F(TwoPositions, ARemoteContactIsOneInsertAtItsPlace) {
+  for (int i = 0; i < 5; ++i) b.log(k20CW, club_record("W" + std::to_string(i) + "XX"));
+  a.log(k20CW, club_record("K1AAA"));
+  b.send_all(hub);
+  for (const StreamMessage& m : hub.stream()) {
+    const Delivered d = a.club().deliver(delivery_of(m));
+    ASSERT_EQ(1u, d.edits.size());
+    EXPECT_EQ(ListEdit::Kind::kInsert, d.edits[0].kind);
+    EXPECT_EQ(static_cast<int>(m.sequence) - 1, d.edits[0].index);  // before the waiting one
+    EXPECT_EQ(k20CW, d.edits[0].log);
+  }
+  EXPECT_EQ("K1AAA", calls(a).back());
+}
+
+TEST_F(TwoPositions, EditsMadeApartEndAlikeByStreamOrder) {
+  a.log(k20CW, club_record("K1AAA"));
+  meet();
+  a.edit(k20CW, 0, club_record("K1AAB"));
+  b.edit(k20CW, 0, club_record("K1AAC"));
+  EXPECT_EQ("K1AAB", calls(a)[0]);  // each shows its own while apart
+  EXPECT_EQ("K1AAC", calls(b)[0]);
+  b.send_all(hub);  // B's edit is stored first
+  a.send_all(hub);
+  a.receive(hub, 1);
+  EXPECT_EQ("K1AAB", calls(a)[0]);  // A's waiting edit still shows over B's delivered one
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1AAB"}), calls(a));  // the last in the stream wins
+  EXPECT_EQ(calls(a), calls(b));
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, AnEditOfADeletedContactDoesNothing) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  meet();
+  a.remove(k20CW, 0);
+  b.edit(k20CW, 0, club_record("K1AAZ"));
+  a.send_all(hub);  // the delete first
+  b.send_all(hub);
+  b.receive(hub, 1);  // the delete reaches B while its edit waits
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(a));
+  EXPECT_EQ(calls(a), calls(b));
+  EXPECT_EQ(1u, a.club().counts().no_effect);
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, AnEditThenADeleteRemovesTheContact) {
+  a.log(k20CW, club_record("K1AAA"));
+  meet();
+  a.edit(k20CW, 0, club_record("K1AAZ"));
+  b.remove(k20CW, 0);
+  a.send_all(hub);
+  b.send_all(hub);
+  meet();
+  EXPECT_TRUE(calls(a).empty());
+  EXPECT_TRUE(calls(b).empty());
+  expect_mirrored();
+}
+
+// A change the position could make only from another position's bytes: the
+// rules say what each does, alike everywhere.
+TEST_F(TwoPositions, ChangesThatDoNothing) {
+  a.log(k20CW, club_record("K1AAA"));
+  meet();
+  const ContactId contact = a.club().contact_id(k20CW, 0);
+  auto send = [&](ChangeKind kind, ContactId about, LogRef log, uint32_t counter) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {kC, counter};
+    c.kind = kind;
+    c.contact = kind == ChangeKind::kLog ? c.id : about;
+    c.log = log;
+    if (kind != ChangeKind::kDelete) c.record = club_record("N3ZZZ");
+    const uint64_t sequence = hub.inject("TENT-C", change_id_text(c.id), encode_change(c));
+    return a.club().deliver(delivery_of(hub.stream()[sequence - 1])).outcome;
+  };
+  EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kEdit, contact, k40CW, 1));  // names another log
+  EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kDelete, contact, k20SSB, 2));
+  EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kEdit, {kC, 99}, k20CW, 3));  // no such contact
+  EXPECT_EQ(DeliveryOutcome::kApplied, send(ChangeKind::kDelete, contact, k20CW, 4));
+  EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kEdit, contact, k20CW, 5));  // deleted
+  EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kDelete, contact, k20CW, 6));
+  EXPECT_EQ(5u, a.club().counts().no_effect);
+  b.receive(hub);
+  EXPECT_EQ(a.club().counts(), b.club().counts());
+  EXPECT_TRUE(b.club().records(k20CW).empty());
+}
+
+// The link sends a change again when the hub's answer is lost. Within the
+// duplicate window the hub keeps one; after it, the hub stores a second
+// copy, which every position passes over by the counter.
+TEST_F(TwoPositions, ACopyStoredTwiceIsAppliedOnce) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_one(hub, /*answer_lost=*/true);
+  a.send_one(hub, /*answer_lost=*/true);
+  EXPECT_EQ(1u, hub.stream().size());  // within the window: one copy
+  hub.pass_duplicate_window();
+  a.send_all(hub);
+  ASSERT_EQ(3u, hub.stream().size());  // K1AAA twice, then K1BBB
+  a.receive(hub);
+  b.receive(hub);
+  for (const ClubPosition* p : {&a, &b}) {
+    EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(*p)) << p->name();
+    EXPECT_EQ(1u, p->club().counts().repeats);
+    EXPECT_EQ(2u, p->club().counts().applied);
+  }
+  EXPECT_EQ(0u, a.club().waiting_changes());
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, ASequenceHadAlreadyIsPassedOverWithoutAJournalRecord) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  b.receive(hub);
+  const Delivered again = b.club().deliver(delivery_of(hub.stream()[0]));
+  EXPECT_EQ(DeliveryOutcome::kAlready, again.outcome);
+  EXPECT_TRUE(again.journal.empty());
+  EXPECT_EQ(1u, b.club().size(k20CW));
+  EXPECT_EQ(1u, b.club().counts().applied);
+}
+
+// A change past a gap in its position's counting is applied; the missing one,
+// should it come later, is passed over everywhere alike.
+TEST_F(TwoPositions, AChangePastAGapIsApplied) {
+  auto logged = [](uint32_t counter, const char* call) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {kC, counter};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record(call);
+    return c;
+  };
+  for (const Change& c : {logged(1, "N3AAA"), logged(3, "N3CCC"), logged(2, "N3BBB")})
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(a));
+  EXPECT_EQ(1u, a.club().counts().gaps);
+  EXPECT_EQ(1u, a.club().counts().repeats);
+}
+
+TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  Change forged;
+  forged.origin = "TENT-B";
+  forged.id = {kA, 2};  // A's instance, from B
+  forged.kind = ChangeKind::kDelete;
+  forged.contact = {kA, 1};
+  forged.log = k20CW;
+  hub.inject("TENT-B", change_id_text(forged.id), encode_change(forged));
+  a.receive(hub);
+  b.receive(hub);
+  for (const ClubPosition* p : {&a, &b}) {
+    EXPECT_EQ((std::vector<std::string>{"K1AAA"}), calls(*p));
+    EXPECT_EQ(1u, p->club().counts().refused);
+    EXPECT_NE(std::string::npos, p->club().counts().last_refusal.find("belongs to position TENT-A"));
+  }
+}
+
+// The stream holds, under an identity of this position, a change other than
+// the one it sent (a copy of its folder sent it first): the stream's counts,
+// here as everywhere, and the one waiting here is dropped.
+TEST_F(TwoPositions, AChangeThatComesBackOtherThanSentIsTheOneThatCounts) {
+  a.log(k20CW, club_record("W1AW"));
+  a.edit(k20CW, 0, club_record("W1AX"));
+  a.send_one(hub);
+  Change other;
+  other.origin = "TENT-A";
+  other.id = {kA, 2};
+  other.kind = ChangeKind::kEdit;
+  other.contact = {kA, 77};  // of no contact
+  other.log = k20CW;
+  other.record = club_record("K1ZZZ");
+  hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ(0u, a.club().waiting_changes());
+  EXPECT_EQ((std::vector<std::string>{"W1AW"}), calls(a));
+  EXPECT_EQ(calls(b), calls(a));
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, AContactThatComesBackInAnotherLogMovesThere) {
+  a.log(k20CW, club_record("W1AW"));
+  a.edit(k20CW, 0, club_record("W1AX"));
+  Change other;
+  other.origin = "TENT-A";
+  other.id = {kA, 1};
+  other.contact = other.id;
+  other.log = k40CW;
+  other.record = club_record("K1ZZZ");
+  hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_TRUE(calls(a).empty());
+  EXPECT_EQ((std::vector<std::string>{"K1ZZZ"}), calls(a, k40CW));  // the waiting edit is of the other log
+  EXPECT_EQ(calls(b, k40CW), calls(a, k40CW));
+  expect_mirrored();
+}
+
+// A bad message is counted and journaled as refused; nothing else changes.
+TEST_F(TwoPositions, ABadMessageIsCountedAndNeverApplied) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  b.receive(hub);
+  const std::vector<uint8_t> before = b.club().log_file(k20CW);
+  std::vector<uint8_t> bad = hub.stream()[0].data;
+  bad[1] = 'D';  // a delete at a log's size
+  hub.inject("TENT-A", hub.stream()[0].message_id, bad);
+  hub.inject("TENT-A", "junk", {0xFF});
+  for (const StreamMessage& m : hub.stream()) {
+    if (m.sequence == 1) continue;
+    const Delivered d = b.club().deliver(delivery_of(m));
+    EXPECT_EQ(DeliveryOutcome::kRefused, d.outcome);
+    EXPECT_TRUE(d.edits.empty());
+    EXPECT_EQ('X', d.journal.at(0));
+  }
+  EXPECT_EQ(2u, b.club().counts().refused);
+  EXPECT_EQ(ChangeRefusal::kSize, b.club().deliver({"TENT-A", "x", {1}, 9}).check.refusal);
+  EXPECT_EQ(ChangeRefusal::kSequence, b.club().deliver({"TENT-A", "x", {1}, 0}).check.refusal);
+  EXPECT_EQ(before, b.club().log_file(k20CW));
+  EXPECT_EQ(9u, b.club().last_sequence());  // resumed after, not fetched again
+}
+
+// Two positions log one call on one band and mode while apart: both keep it;
+// once they meet, the later in the stream is a dupe at both, and the call
+// counts once.
+TEST_F(TwoPositions, OneCallLoggedApartIsKeptTwiceAndCountedOnce) {
+  a.log(k20CW, club_record("W1AW", "3A", "CT", 1));
+  b.log(k20CW, club_record("W1AW", "3A", "CT", 2));
+  EXPECT_EQ((std::vector<bool>{false}), dupes(a));  // apart, neither knows of the other
+  EXPECT_EQ((std::vector<bool>{false}), dupes(b));
+  b.send_all(hub);  // B reaches the hub first
+  a.send_all(hub);
+  a.receive(hub, 1);
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));  // A's own, still waiting, is the later
+  a.receive(hub);
+  b.receive(hub);
+  for (const ClubPosition* p : {&a, &b}) {
+    EXPECT_EQ((std::vector<std::string>{"W1AW", "W1AW"}), calls(*p));
+    EXPECT_EQ((std::vector<bool>{false, true}), dupes(*p));
+    EXPECT_EQ(2, p->club().record(k20CW, 0)[kRecordTime + 1]);  // B's contact first, A's after
+    EXPECT_EQ(1, p->club().record(k20CW, 1)[kRecordTime + 1]);
+    EXPECT_EQ(1u, p->club().unique_calls({k20CW}));
+  }
+  EXPECT_EQ(a.club().log_file(k20CW), b.club().log_file(k20CW));
+  expect_mirrored();
+}
+
+TEST_F(TwoPositions, PhoneModesCountTogether) {
+  a.log(k20SSB, club_record("W1AW"));
+  a.log(k20FM, club_record("W1AW"));
+  a.log(k20FM, club_record("K1ABC"));
+  EXPECT_EQ(1u, a.club().unique_calls({k20SSB}));
+  EXPECT_EQ(2u, a.club().unique_calls({k20SSB, k20FM}));
+  EXPECT_EQ((std::vector<bool>{false}), dupes(a, k20SSB));  // a dupe is of one log
+}
+
+TEST_F(TwoPositions, AnEditOfTheCallMovesItsDupes) {
+  a.log(k20CW, club_record("W1AW"));
+  a.log(k20CW, club_record("W1AW"));
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));
+  a.edit(k20CW, 0, club_record("W1AX"));
+  EXPECT_EQ((std::vector<bool>{false, false}), dupes(a));
+  a.remove(k20CW, 0);
+  a.log(k20CW, club_record("W1AW"));
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));
+}
+
+TEST_F(TwoPositions, AChangeThatCannotTravelIsRefusedHere) {
+  ClubRecord lower = club_record("W1AW");
+  lower[kRecordCall] = 'w';
+  EXPECT_NE("", a.club().prepare_log(k20CW, lower).refusal);
+  EXPECT_NE("", a.club().prepare_log({7, 0}, club_record("W1AW")).refusal);
+  EXPECT_NE("", a.club().prepare_edit(k20CW, 0, club_record("W1AW")).refusal);
+  EXPECT_NE("", a.club().prepare_delete(k20CW, -1).refusal);
+  a.log(k20CW, club_record("W1AW"));
+  EXPECT_NE("", a.club().prepare_edit(k20CW, 0, lower).refusal);
+  EXPECT_NE("", a.club().prepare_delete(k20CW, 1).refusal);
+  EXPECT_EQ(1u, a.club().size(k20CW));
+  EXPECT_EQ(1u, a.queued());
+}
+
+// The counter is taken when a change is prepared, so one prepared and never
+// committed (its journal could not be written) leaves a gap, never a reuse.
+TEST_F(TwoPositions, APreparedChangeNeverCommittedLeavesAGap) {
+  const Prepared lost = a.club().prepare_log(k20CW, club_record("K1AAA"));
+  ASSERT_TRUE(lost.ok());
+  a.log(k20CW, club_record("K1BBB"));
+  EXPECT_EQ((ChangeId{kA, 2}), a.club().contact_id(k20CW, 0));
+  a.send_all(hub);
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
+  EXPECT_EQ(1u, b.club().counts().gaps);
+}
+
+TEST_F(TwoPositions, ACommitThatDoesNotFitIsRefused) {
+  const Prepared logged = a.club().prepare_log(k20CW, club_record("K1AAA"));
+  ASSERT_TRUE(a.club().commit(logged.local).ok());
+  EXPECT_FALSE(a.club().commit(logged.local).ok());  // twice
+  LocalChange other = logged.local;
+  other.change.origin = "TENT-B";
+  other.change.id.counter = 9;
+  other.change.contact = other.change.id;
+  EXPECT_FALSE(a.club().commit(other).ok());  // another position's
+  const Prepared removed = a.club().prepare_delete(k20CW, 0);
+  ASSERT_TRUE(a.club().commit(removed.local).ok());
+  const Prepared edit_after = [&] {
+    Prepared p = removed;
+    p.local.change.kind = ChangeKind::kEdit;
+    p.local.change.id.counter = 50;
+    p.local.change.record = club_record("K1AAB");
+    return p;
+  }();
+  EXPECT_FALSE(a.club().commit(edit_after.local).ok());  // of a contact no longer shown
+  EXPECT_EQ(0u, a.club().size(k20CW));
+}
+
+TEST(ClubLogLimits, ALogHoldsNoMoreContactsThanItsFileCounts) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  for (uint32_t counter = 1; counter <= kClubMostContacts + 1; ++counter) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {kC, counter};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record("K" + std::to_string(counter));
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  }
+  a.receive(hub);
+  EXPECT_EQ(kClubMostContacts, a.club().size(k20CW));
+  EXPECT_EQ(1u, a.club().counts().no_effect);
+  EXPECT_NE("", a.club().prepare_log(k20CW, club_record("W1AW")).refusal);
+}
+
+}  // namespace

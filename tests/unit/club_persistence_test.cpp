@@ -1,0 +1,522 @@
+// What a position keeps so that a restart or a crash neither loses nor
+// repeats anything: the state file, the club journal over it, and how the
+// two bring back the club log as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "domain/club/club_bytes.h"
+#include "unit/club_fixture.h"
+
+namespace {
+
+constexpr uint64_t kA = 0xA1, kB = 0xB2;
+
+// A club log with something of everything: contacts of two positions in two
+// logs, a deleted one, and waiting changes of each kind with each answer.
+struct Busy {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  ClubPosition b{"TENT-B", kB};
+  Busy() {
+    b.log(k20CW, club_record("W2XXX"));
+    b.log(k40CW, club_record("W2YYY"));
+    b.log(k40CW, club_record("W2ZZZ"));
+    b.send_all(hub);
+    a.receive(hub);
+    b.remove(k40CW, 1);
+    b.send_all(hub);
+    hub.inject("TENT-B", "junk", {1, 2, 3});  // counted as refused
+    a.receive(hub);
+    a.log(k20CW, club_record("K1AAA"));  // stored, not yet back
+    a.send_one(hub);
+    a.log(k20CW, club_record("K1BBB"));  // refused for good
+    a.refuse_one();
+    a.edit(k20CW, 0, club_record("W2XXY"));  // not yet answered
+    a.remove(k40CW, 0);
+  }
+};
+
+TEST(ClubState, RoundTripsEverything) {
+  Busy t;
+  const ClubLog& a = t.a.club();
+  const std::vector<uint8_t> bytes = a.encode_state();
+  ClubLog back("TENT-A", 0x5151);
+  ASSERT_EQ("", back.restore(bytes));
+  EXPECT_EQ(bytes, back.encode_state());
+  EXPECT_EQ(a.last_sequence(), back.last_sequence());
+  EXPECT_EQ(a.counts(), back.counts());
+  EXPECT_EQ(1u, back.counts().refused);
+  EXPECT_EQ(4u, back.waiting_changes());
+  EXPECT_EQ(2u, back.unsent_changes());
+  EXPECT_EQ(1u, back.refused_changes());
+  for (LogRef log : ClubPosition::all_logs()) {
+    ASSERT_EQ(a.records(log), back.records(log));
+    for (size_t i = 0; i < a.size(log); ++i) {
+      EXPECT_EQ(a.contact_id(log, static_cast<int>(i)), back.contact_id(log, static_cast<int>(i)));
+      EXPECT_EQ(a.waiting(log, static_cast<int>(i)), back.waiting(log, static_cast<int>(i)));
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"W2XXY", "K1AAA", "K1BBB"}), calls_of(back.records(k20CW)));
+  EXPECT_TRUE(back.records(k40CW).empty());
+  const std::vector<Outgoing> unsent = back.unsent();
+  ASSERT_EQ(2u, unsent.size());
+  EXPECT_EQ(a.unsent()[0].data, unsent[0].data);
+  EXPECT_EQ("TENT-A", unsent[0].subject_tail);
+}
+
+TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
+  Busy t;
+  const std::vector<uint8_t> bytes = t.a.club().encode_state();
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[i] ^= 0x10;
+    ClubLog back("TENT-A", 1);
+    EXPECT_NE("", back.restore(damaged)) << "byte " << i;
+    EXPECT_EQ(0u, back.last_sequence());
+    EXPECT_EQ(0u, back.waiting_changes());
+  }
+  for (size_t size = 0; size < bytes.size(); ++size) {
+    ClubLog back("TENT-A", 1);
+    EXPECT_NE("", back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
+        << size;
+  }
+}
+
+// A state file written by hand from its layout, with one waiting change
+// and one contact; each case spoils one thing and seals it with a good CRC.
+struct HandState {
+  std::string name = "TENT-A";
+  uint64_t last_sequence = 5;
+  std::vector<std::pair<uint64_t, uint32_t>> origins = {{kB, 2}};
+  std::string origin_name = "TENT-B";
+  uint8_t answer = 1;
+  uint64_t answer_sequence = 6;
+  std::vector<uint8_t> waiting;                                           // the bytes of one change; none when empty
+  std::vector<std::pair<ContactId, uint64_t>> contacts = {{{kB, 1}, 4}};  // of 20 CW
+  ClubRecord record = club_record("W2XXX");
+  std::vector<uint8_t> extra;
+
+  HandState() {
+    Change c;
+    c.origin = "TENT-A";
+    c.id = {kA, 1};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record("K1AAA");
+    waiting = encode_change(c);
+  }
+  std::vector<uint8_t> bytes() const {
+    ByteWriter out;
+    out.raw(reinterpret_cast<const uint8_t*>("VKCL"), 4);
+    out.u8(1);
+    out.short_text(name);
+    out.u64(last_sequence);
+    for (uint64_t count : {2, 0, 0, 0, 0}) out.u64(count);
+    out.short_text("");
+    out.u32(static_cast<uint32_t>(origins.size()));
+    for (const auto& o : origins) {
+      out.u64(o.first);
+      out.u32(o.second);
+      out.short_text(origin_name);
+    }
+    out.u32(waiting.empty() ? 0 : 1);
+    if (!waiting.empty()) {
+      out.u8(answer);
+      out.u64(answer_sequence);
+      out.u8(static_cast<uint8_t>(waiting.size()));
+      out.raw(waiting);
+    }
+    for (int n = 0; n < kClubLogCount; ++n) {
+      if (LogRef::of_number(n) != k20CW) {
+        out.u32(0);
+        continue;
+      }
+      out.u32(static_cast<uint32_t>(contacts.size()));
+      for (const auto& c : contacts) {
+        out.u64(c.first.instance);
+        out.u32(c.first.counter);
+        out.u64(c.second);
+        out.raw(record.data(), record.size());
+      }
+    }
+    out.raw(extra);
+    out.u32(club_crc32(out.bytes()));
+    return out.bytes();
+  }
+};
+
+TEST(ClubState, TheLayoutIsAsWritten) {
+  const HandState hand;
+  ClubLog back("TENT-A", 9);
+  ASSERT_EQ("", back.restore(hand.bytes()));
+  EXPECT_EQ(hand.bytes(), back.encode_state());
+  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
+  EXPECT_TRUE(back.waiting(k20CW, 1));
+  EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
+}
+
+TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(HandState&)> fault;
+  } cases[] = {
+      {"another position's", [](HandState& h) { h.name = "TENT-B"; }},
+      {"sequence with its top bit", [](HandState& h) { h.last_sequence = uint64_t{1} << 63; }},
+      {"instances out of order",
+       [](HandState& h) {
+         h.origins = {{kB, 2}, {kA, 1}};
+       }},
+      {"an instance twice",
+       [](HandState& h) {
+         h.origins = {{kB, 2}, {kB, 3}};
+       }},
+      {"an instance 0",
+       [](HandState& h) {
+         h.origins = {{0, 2}, {kB, 2}};
+       }},
+      {"a highest counter 0",
+       [](HandState& h) {
+         h.origins = {{kB, 0}};
+       }},
+      {"an owner unfit", [](HandState& h) { h.origin_name = "tent-b"; }},
+      {"an answer of 3", [](HandState& h) { h.answer = 3; }},
+      {"stored with no sequence", [](HandState& h) { h.answer_sequence = 0; }},
+      {"no answer with a sequence", [](HandState& h) { h.answer = 0; }},
+      {"a waiting change that is no change", [](HandState& h) { h.waiting[0] = 9; }},
+      {"a waiting change of another position", [](HandState& h) { h.waiting[5] = 'B'; }},
+      {"a contact of a sequence to come",
+       [](HandState& h) {
+         h.contacts = {{{kB, 1}, 6}};
+       }},
+      {"a contact at sequence 0",
+       [](HandState& h) {
+         h.contacts = {{{kB, 1}, 0}};
+       }},
+      {"contacts out of order",
+       [](HandState& h) {
+         h.contacts = {{{kB, 1}, 4}, {{kB, 2}, 3}};
+       }},
+      {"a contact twice",
+       [](HandState& h) {
+         h.contacts = {{{kB, 1}, 3}, {{kB, 1}, 4}};
+       }},
+      {"a contact of a counter never applied",
+       [](HandState& h) {
+         h.contacts = {{{kB, 3}, 4}};
+       }},
+      {"a contact of an instance never seen",
+       [](HandState& h) {
+         h.contacts = {{{kA, 7}, 4}};
+       }},
+      {"a contact's record unfit", [](HandState& h) { h.record[kRecordCall] = 'w'; }},
+      {"a waiting contact that is delivered",
+       [](HandState& h) {
+         h.origins = {{kA, 1}, {kB, 2}};
+         h.contacts = {{{kA, 1}, 4}};
+       }},
+      {"a byte more", [](HandState& h) { h.extra = {0}; }},
+  };
+  for (const Case& c : cases) {
+    HandState hand;
+    c.fault(hand);
+    ClubLog back("TENT-A", 9);
+    EXPECT_NE("", back.restore(hand.bytes())) << c.what;
+    EXPECT_EQ(0u, back.size(k20CW)) << c.what;
+  }
+}
+
+// --- The club journal.
+
+std::vector<ClubEvent> some_events() {
+  Busy t;
+  const ClubJournal read = read_club_journal(t.a.journal(), {});
+  return read.events;
+}
+
+TEST(ClubJournal, EachKindOfRecordRoundTrips) {
+  const std::vector<ClubEvent> events = some_events();
+  std::set<ClubEventKind> kinds;
+  std::vector<uint8_t> journal = club_journal_header({});
+  for (const ClubEvent& e : events) {
+    kinds.insert(e.kind);
+    const std::vector<uint8_t> record = club_journal_record(e);
+    journal.insert(journal.end(), record.begin(), record.end());
+  }
+  EXPECT_EQ(4u, kinds.size());  // C, R, X and K
+  const ClubJournal back = read_club_journal(journal, {});
+  ASSERT_EQ(events.size(), back.events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, back.events[i].kind);
+    EXPECT_EQ(events[i].change, back.events[i].change);
+    EXPECT_EQ(events[i].sequence, back.events[i].sequence);
+    EXPECT_EQ(events[i].id, back.events[i].id);
+    EXPECT_EQ(events[i].refused, back.events[i].refused);
+    EXPECT_EQ(events[i].reason, back.events[i].reason);
+  }
+  EXPECT_EQ(journal.size(), back.valid_bytes);
+  EXPECT_FALSE(back.torn_tail || back.damaged || back.not_ours || back.done);
+}
+
+TEST(ClubJournal, ALastRecordCutShortIsTorn) {
+  Busy t;
+  const std::vector<uint8_t>& whole = t.a.journal();
+  const ClubJournal all = read_club_journal(whole, {});
+  ASSERT_GE(all.events.size(), 2u);
+  const ClubEvent& last = all.events.back();
+  for (size_t cut = last.begin + 1; cut < whole.size(); ++cut) {
+    const ClubJournal read =
+        read_club_journal(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)), {});
+    EXPECT_TRUE(read.torn_tail) << cut;
+    EXPECT_FALSE(read.damaged) << cut;
+    EXPECT_EQ(all.events.size() - 1, read.events.size());
+    EXPECT_EQ(last.begin, read.valid_bytes);
+  }
+}
+
+TEST(ClubJournal, AnyFlippedByteOfARecordIsDamageFromThere) {
+  Busy t;
+  const std::vector<uint8_t>& whole = t.a.journal();
+  const ClubJournal all = read_club_journal(whole, {});
+  for (size_t k = 0; k < all.events.size(); ++k) {
+    const ClubEvent& e = all.events[k];
+    for (size_t i = e.begin; i < e.end; ++i) {
+      std::vector<uint8_t> damaged = whole;
+      damaged[i] ^= 0x01;
+      const ClubJournal read = read_club_journal(damaged, {});
+      // A flip in the length of the last record may make it look cut short;
+      // of any other, it claims more than a record of its type can hold.
+      EXPECT_TRUE(read.damaged || (read.torn_tail && k + 1 == all.events.size())) << k << " " << i;
+      EXPECT_EQ(k, read.events.size());
+      EXPECT_EQ(e.begin, read.valid_bytes);
+    }
+  }
+}
+
+TEST(ClubJournal, AJournalOfAnotherStateIsNotOurs) {
+  Busy t;
+  const ClubJournal read = read_club_journal(t.a.journal(), std::vector<uint8_t>{1, 2, 3});
+  EXPECT_TRUE(read.not_ours);
+  EXPECT_TRUE(read.events.empty());
+  EXPECT_TRUE(read_club_journal({'C', 0, 0}, {}).damaged);  // no header first
+  std::vector<uint8_t> two_headers = club_journal_header({});
+  const std::vector<uint8_t> again = club_journal_header({});
+  two_headers.insert(two_headers.end(), again.begin(), again.end());
+  EXPECT_TRUE(read_club_journal(two_headers, {}).damaged);
+  std::vector<uint8_t> version2 = club_journal_header({});
+  version2[3] = 2;
+  const uint32_t crc = club_crc32(version2.data(), version2.size() - 4);
+  for (int i = 0; i < 4; ++i)
+    version2[version2.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+  EXPECT_TRUE(read_club_journal(version2, {}).damaged);
+}
+
+// The steps of writing the state file, and a crash after each.
+TEST(ClubJournal, ACrashAtEachStepOfWritingTheStateLosesNothing) {
+  Busy t;
+  const std::vector<uint8_t> old_state = t.a.state();  // none yet
+  const std::vector<uint8_t> new_state = t.a.club().encode_state();
+  std::vector<uint8_t> journal = t.a.journal();
+  const std::vector<uint8_t> mark = club_journal_mark(new_state);
+  journal.insert(journal.end(), mark.begin(), mark.end());
+  struct Step {
+    const char* what;
+    std::vector<uint8_t> state;
+    std::vector<uint8_t> journal;
+    bool done;
+  } steps[] = {
+      {"the mark torn", old_state, std::vector<uint8_t>(journal.begin(), journal.end() - 3), false},
+      {"the mark written", old_state, journal, false},
+      {"the state written", new_state, journal, true},
+      {"the new journal begun", new_state, club_journal_header(new_state), false},
+  };
+  for (const Step& s : steps) {
+    ClubLog back("TENT-A", 7);
+    if (!s.state.empty()) {
+      ASSERT_EQ("", back.restore(s.state)) << s.what;
+    }
+    const ClubJournal read = read_club_journal(s.journal, s.state);
+    EXPECT_FALSE(read.damaged || read.not_ours) << s.what;
+    EXPECT_EQ(s.done, read.done) << s.what;
+    EXPECT_TRUE(replay_club_journal(back, read).fits) << s.what;
+    EXPECT_EQ(new_state, back.encode_state()) << s.what;
+  }
+}
+
+// A mark of a state file that never reached the disk is passed over, and the
+// events after it count over the old state.
+TEST(ClubJournal, AMarkOfAStateNeverWrittenIsPassedOver) {
+  Busy t;
+  std::vector<uint8_t> journal = t.a.journal();
+  const std::vector<uint8_t> mark = club_journal_mark(std::vector<uint8_t>{9, 9, 9});
+  journal.insert(journal.end(), mark.begin(), mark.end());
+  t.a.journal() = journal;
+  t.a.log(k20CW, club_record("K1CCC"));
+  const std::vector<uint8_t> expected = t.a.club().encode_state();
+  t.a.restart(0x77);
+  EXPECT_EQ(expected, t.a.club().encode_state());
+}
+
+TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayThere) {
+  Busy t;
+  std::vector<uint8_t> journal = t.a.journal();
+  const size_t good = journal.size();
+  Change edit;
+  edit.origin = "TENT-A";
+  edit.id = {kA, 99};
+  edit.kind = ChangeKind::kEdit;
+  edit.contact = {kA, 98};  // no such contact
+  edit.log = k20CW;
+  edit.record = club_record("K1XYZ");
+  ClubEvent event;
+  event.change = encode_change(edit);
+  const std::vector<uint8_t> record = club_journal_record(event);
+  journal.insert(journal.end(), record.begin(), record.end());
+  t.a.log(k20CW, club_record("K1DDD"));  // after it, never replayed
+  const std::vector<uint8_t> after = t.a.journal();
+  journal.insert(journal.end(), after.begin() + static_cast<std::ptrdiff_t>(good), after.end());
+  ClubLog back("TENT-A", 3);
+  const ClubJournal read = read_club_journal(journal, {});
+  ASSERT_FALSE(read.damaged);
+  const ClubReplay replay = replay_club_journal(back, read);
+  EXPECT_FALSE(replay.fits);
+  EXPECT_EQ(good, replay.fitting_bytes);
+  EXPECT_EQ(read.events.size() - 2, replay.applied);
+}
+
+// The ".log" files written with the state file, or as the club log stands
+// after the journal, are its own; a file with a contact logged while no hub
+// was named is not, and must not be written over.
+TEST(ClubState, TheLogFilesItWroteAreItsOwn) {
+  Busy t;
+  ClubLog fresh("TENT-A", 2);
+  EXPECT_TRUE(fresh.owns_log_file(k20CW, {}));
+  EXPECT_FALSE(fresh.owns_log_file(k20CW, log_file_bytes({club_record("W1AW")})));
+  t.a.checkpoint();
+  const std::vector<uint8_t> written = t.a.club().log_file(k20CW);  // written with the state file
+  t.a.log(k20CW, club_record("K1CCC"));
+  const std::vector<uint8_t> now = t.a.club().log_file(k20CW);
+  t.a.restart(3);
+  const ClubLog& back = t.a.club();
+  EXPECT_TRUE(back.owns_log_file(k20CW, written));
+  EXPECT_TRUE(back.owns_log_file(k20CW, now));
+  std::vector<ClubRecord> alone = back.records(k20CW);
+  alone.push_back(club_record("N5ALONE"));
+  EXPECT_FALSE(back.owns_log_file(k20CW, log_file_bytes(alone)));
+  EXPECT_FALSE(back.owns_log_file(k40CW, written));
+}
+
+// --- Restarts.
+
+// The same weekend with and without a restart in the middle (the state
+// written, more events journaled, then a crash): the same club log.
+TEST(ClubRestart, ARestartInTheMiddleEndsAsWithoutIt) {
+  auto weekend = [](bool restart_in_the_middle) {
+    FakeHub hub;
+    ClubPosition a{"TENT-A", kA};
+    ClubPosition b{"TENT-B", kB};
+    for (int i = 0; i < 10; ++i) {
+      a.log(k20CW, club_record("K" + std::to_string(i) + "AA"));
+      b.log(k20CW, club_record("W" + std::to_string(i) + "BB"));
+      if (i % 3 == 0) a.send_all(hub);
+      if (i % 2 == 0) b.send_one(hub);
+      a.receive(hub, 2);
+    }
+    b.edit(k20CW, 0, club_record("W0BC"));
+    if (restart_in_the_middle) {
+      a.checkpoint();
+      a.receive(hub, 3);
+      a.send_one(hub, /*answer_lost=*/true);
+      a.restart(0xAAA2);
+    }
+    for (int i = 0; i < 3; ++i) {
+      a.send_all(hub);
+      b.send_all(hub);
+      a.receive(hub);
+      b.receive(hub);
+    }
+    std::vector<std::vector<uint8_t>> logs;
+    for (LogRef log : ClubPosition::all_logs()) logs.push_back(a.club().log_file(log));
+    EXPECT_EQ(b.club().log_file(k20CW), a.club().log_file(k20CW));
+    EXPECT_EQ(0u, a.club().waiting_changes());
+    EXPECT_EQ(20u, a.club().size(k20CW));
+    return std::make_pair(logs, a.club().encode_state());
+  };
+  const auto straight = weekend(false);
+  const auto restarted = weekend(true);
+  EXPECT_EQ(straight.first, restarted.first);
+  EXPECT_EQ(straight.second, restarted.second);  // nothing made after the restart: the very same state
+}
+
+// A crash after any byte of the journal: the position starts again with what
+// the whole records hold, and once it has the stream it ends as the others.
+TEST(ClubRestart, ACrashAfterAnyByteOfTheJournalLosesNothing) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  ClubPosition b{"TENT-B", kB};
+  b.log(k20CW, club_record("W2AAA"));
+  b.send_all(hub);
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> states;  // journal length, state after it
+  auto note = [&] { states.push_back({a.journal().size(), a.club().encode_state()}); };
+  note();
+  a.log(k20CW, club_record("K1AAA"));
+  note();
+  a.receive(hub);
+  note();
+  a.send_one(hub);
+  note();
+  a.edit(k20CW, 0, club_record("W2AAB"));
+  note();
+  a.receive(hub);
+  note();
+  a.remove(k20CW, 1);
+  note();
+  const std::vector<uint8_t> journal = a.journal();
+  for (size_t cut = 0; cut <= journal.size(); ++cut) {
+    size_t k = 0;
+    while (k + 1 < states.size() && states[k + 1].first <= cut) ++k;
+    ClubPosition crashed{"TENT-A", kA};
+    crashed.journal() = std::vector<uint8_t>(journal.begin(), journal.begin() + static_cast<std::ptrdiff_t>(cut));
+    crashed.restart(0x100 + cut);
+    if (cut < states[0].first) {
+      EXPECT_EQ(0u, crashed.club().size(k20CW)) << cut;  // a journal torn within its header holds nothing
+      continue;
+    }
+    ASSERT_EQ(states[k].second, crashed.club().encode_state()) << "cut at " << cut;
+    crashed.send_all(hub);
+    crashed.receive(hub);
+  }
+  a.send_all(hub);
+  a.receive(hub);
+  b.receive(hub);
+  EXPECT_EQ(b.club().log_file(k20CW), a.club().log_file(k20CW));
+  // Every crashed copy resent its waiting changes under their own ids: the
+  // stream may hold them many times, each applied once.
+  ClubPosition late{"TENT-C", 0xC3};
+  late.receive(hub);
+  EXPECT_EQ(b.club().log_file(k20CW), late.club().log_file(k20CW));
+  EXPECT_EQ((std::vector<std::string>{"W2AAB"}), calls_of(late.club().records(k20CW)));
+}
+
+// A folder copied while in use and started elsewhere under the same name:
+// each start draws its own instance, so the copy's new changes never clash
+// with the ones the first made after the copy.
+TEST(ClubRestart, ACopiedFolderNeverReusesAnIdentity) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  a.log(k20CW, club_record("K1AAA"));
+  a.checkpoint();
+  ClubPosition copy{"TENT-A", kA};
+  copy.take_files(a);
+  a.log(k20CW, club_record("K1BBB"));  // made after the copy
+  a.send_all(hub);
+  copy.restart(0xA1C0);  // the copy starts on another laptop
+  copy.log(k20CW, club_record("K1CCC"));
+  copy.send_all(hub);
+  copy.receive(hub);
+  a.receive(hub);
+  for (const ClubPosition* p : {&a, &copy})
+    EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB", "K1CCC"}), calls_of(p->club().records(k20CW))) << p->name();
+}
+
+}  // namespace
