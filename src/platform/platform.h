@@ -13,6 +13,7 @@
 #include "base/zone_rule.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/wake_signal.h"
 
 // read_key() gives this when no key will ever come again.
 constexpr int kInputEnded = -1;
@@ -46,8 +47,8 @@ class Platform {
   virtual void present() {}
 
   // Keyboard. key_waiting() does not remove the key; it may block until a key
-  // arrives or the clock's next second is due. It is true once the input has
-  // ended, and read_key() then gives kInputEnded.
+  // arrives, the clock's next second is due or the wake signal is raised. It
+  // is true once the input has ended, and read_key() then gives kInputEnded.
   virtual bool key_waiting() = 0;
   virtual int read_key() = 0;
   virtual StopReason stop_reason() const = 0;
@@ -72,6 +73,12 @@ class Platform {
   // The printer; null when it cannot be opened.
   virtual std::unique_ptr<PrinterStream> open_printer() = 0;
 
+  // Raised by threads that work beside the key path (the hub's, the rig's):
+  // it ends a key wait early, without a key, so the program takes what they
+  // brought.
+  WakeSignal& wake() { return wake_; }
+
  private:
   Console console_;
+  WakeSignal wake_;
 };

@@ -193,22 +193,7 @@ KeyOutcome panel_newest(FieldEdit& e) {
 KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
   if (e.index != F_CALL) return refuse(e);
   const uint8_t attribute = e.s.console.text_attr();
-  switch (e.commands.run_command(e.s, scan_code)) {
-    case CommandEnd::kContinue:
-      e.resume(attribute);
-      return kGoOn;
-    case CommandEnd::kContinueAtFirstCell:
-      e.c = 1;  // typing starts again in the field's first cell
-      e.resume(attribute);
-      return kGoOn;
-    case CommandEnd::kRestart:
-      return {true, Flow::kRestart};
-    case CommandEnd::kQuit:
-      return {true, Flow::kQuit};
-    case CommandEnd::kStop:
-      return {true, Flow::kStop};
-  }
-  return kGoOn;
+  return after_command(e, e.commands.run_command(e.s, scan_code), attribute);
 }
 
 constexpr KeyBinding kKeys[] = {
@@ -262,4 +247,23 @@ KeyOutcome extended_key(FieldEdit& e, int scan_code) {
 KeyOutcome control_key(FieldEdit& e, int key) {
   if (key >= kExtendedKey) return extended_key(e, key - kExtendedKey);
   return find_action(kKeys, key)(e);
+}
+
+KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute) {
+  switch (end) {
+    case CommandEnd::kContinue:
+      e.resume(attribute);
+      return kGoOn;
+    case CommandEnd::kContinueAtFirstCell:
+      e.c = 1;  // typing starts again in the field's first cell
+      e.resume(attribute);
+      return kGoOn;
+    case CommandEnd::kRestart:
+      return {true, Flow::kRestart};
+    case CommandEnd::kQuit:
+      return {true, Flow::kQuit};
+    case CommandEnd::kStop:
+      return {true, Flow::kStop};
+  }
+  return kGoOn;
 }

@@ -60,3 +60,9 @@ void switch_label(FieldEdit& e, int byte);
 void type_byte(FieldEdit& e, int byte);
 // Acts on a whole key that is not typed: a byte, or kExtendedKey and a scan code.
 KeyOutcome control_key(FieldEdit& e, int key);
+// How the edit goes on after a command that ran from the Call field; the
+// field's text attribute was `attribute` before it.
+KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute);
+// Whether the edit is of the Call field between contacts: the Search prompt,
+// no logged contact being edited, nothing typed.
+bool between_contacts(const FieldEdit& e);

@@ -111,11 +111,24 @@ void type_byte(FieldEdit& e, int byte) {
   ++e.c;
 }
 
+bool between_contacts(const FieldEdit& e) {
+  if (e.index != F_CALL || e.field.STATFL != ST_READY || e.s.switches.SW3 != 0) return false;
+  for (int column = e.field.VSX; column <= e.field.VEX; ++column)
+    if (e.s.console.char_at(column, e.field.VSY) != ' ') return false;
+  return true;
+}
+
 Flow EDITFLD(State& s, const EditorCommands& commands) {
   FieldEdit e(s, commands, s.form.N);
   for (;;) {
-    const int byte = fetch_whole_key(s);
+    const int byte = between_contacts(e) ? fetch_key_between_contacts(s) : fetch_whole_key(s);
     if (byte == kInputEnded) return Flow::kStop;
+    if (byte == kBackgroundTurn) {
+      const uint8_t attribute = s.console.text_attr();
+      const KeyOutcome outcome = after_command(e, work_wanting_turn(s)->take_turn(s), attribute);
+      if (outcome.ends) return outcome.flow;
+      continue;
+    }
     switch_label(e, byte);
     if (typable(e.index, byte)) {
       type_byte(e, byte);

@@ -2,6 +2,8 @@
 // fresh one. The parts and their members carry the program's own names.
 #pragma once
 
+#include <vector>
+
 #include "base/edition.h"
 #include "domain/clock/clock.h"
 #include "domain/clock/rate_meter.h"
@@ -11,8 +13,10 @@
 #include "domain/logs/log_in_use.h"
 #include "domain/reports/score.h"
 #include "domain/settings/settings_file.h"
+#include "screen/background.h"
 #include "screen/editor_switches.h"
 #include "screen/form.h"
+#include "screen/link_row.h"
 #include "screen/panel.h"
 #include "screen/screen_images.h"
 
@@ -41,6 +45,11 @@ struct State {
   Clock clock;              // TIMEZONE ... T3X
   RateMeter rate;           // BTIME1, BTIME2, BTIME3
   ScoreLines score;         // CW, SSB, FM, DIG
+  LinkRow link_row;         // the words of the hub's and the rig's links on row 2
+
+  // Work beside the key path (the hub, the rig), given a pass by every key
+  // wait; owned by whoever starts the program. Empty when none is named.
+  std::vector<BackgroundWork*> background;
 
   // The station's texts as the form holds them.
   StationTexts station() const { return station_texts(form); }

@@ -184,8 +184,11 @@ bool TerminalPlatform::key_waiting() {
   for (;;) {
     const long long left = deadline - clock_ns(CLOCK_REALTIME);
     if (left <= 0) return false;
-    switch (terminal_signals::wait(STDIN_FILENO, left)) {
+    switch (terminal_signals::wait(STDIN_FILENO, left, wake().fd())) {
       case terminal_signals::Wake::kTimeout:
+        return false;
+      case terminal_signals::Wake::kWoken:
+        wake().take();  // no key: the caller's pass takes what the other threads brought
         return false;
       case terminal_signals::Wake::kHangup:
         m.end_input(StopReason::kHangup);

@@ -117,7 +117,7 @@ bool take_resize() {
   return true;
 }
 
-Wake wait(int fd, long long timeout_ns) {
+Wake wait(int fd, long long timeout_ns, int wake_fd) {
   if (timeout_ns < 0) timeout_ns = 0;
   // The signals stay blocked from the test of the flags until ppoll()
   // unblocks them atomically, so one that comes in between is not missed.
@@ -131,16 +131,19 @@ Wake wait(int fd, long long timeout_ns) {
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return Wake::kSignal;
   }
-  struct pollfd descriptor = {fd, POLLIN, 0};
+  // A descriptor < 0 is skipped by poll() itself.
+  struct pollfd descriptors[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   struct timespec timeout = {static_cast<time_t>(timeout_ns / 1000000000LL),
                              static_cast<long>(timeout_ns % 1000000000LL)};
-  int result = ppoll(fd >= 0 ? &descriptor : nullptr, fd >= 0 ? 1 : 0, &timeout, &during_wait);
+  int result = ppoll(descriptors, 2, &timeout, &during_wait);
   int error = errno;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   if (result < 0) return error == EINTR ? Wake::kSignal : Wake::kHangup;
   if (result == 0) return Wake::kTimeout;
-  if (descriptor.revents & POLLIN) return Wake::kReady;  // read what came first; the hang-up shows after
-  return Wake::kHangup;                                  // POLLHUP, POLLERR or POLLNVAL
+  const short input = descriptors[0].revents;
+  if (input & POLLIN) return Wake::kReady;  // read what came first; the hang-up shows after
+  if (input != 0) return Wake::kHangup;     // POLLHUP, POLLERR or POLLNVAL
+  return Wake::kWoken;
 }
 
 }  // namespace terminal_signals

@@ -28,11 +28,13 @@ StopReason stop_requested();
 // True once after the window size changed.
 bool take_resize();
 
-// Result of a wait that signals can cut short.
-enum class Wake { kReady, kTimeout, kSignal, kHangup };
-// Waits until `fd` can be read, the timeout (nanoseconds) passes or one of
-// the signals above comes; a signal that came just before is not missed.
-// With fd < 0 it only sleeps.
-Wake wait(int fd, long long timeout_ns);
+// Result of a wait that signals can cut short. kWoken: `wake_fd` became
+// readable (another thread has something for the program).
+enum class Wake { kReady, kTimeout, kSignal, kHangup, kWoken };
+// Waits until `fd` can be read, `wake_fd` can be read, the timeout
+// (nanoseconds) passes or one of the signals above comes; a signal that came
+// just before is not missed. A descriptor < 0 is not waited on; with both
+// < 0 it only sleeps.
+Wake wait(int fd, long long timeout_ns, int wake_fd = -1);
 
 }  // namespace terminal_signals
