@@ -107,7 +107,8 @@ TEST_P(OnTwentyFourRows, SameScreensOneBlankRowShorterAndWholeAtTwentyFive) {
   // A contact on the panel's last row, the clock in its box, the command
   // line's messages on the last row.
   log_contact(t, "W1AW", 21, 17);
-  EXPECT_EQ(21, t.cursor_row());
+  // The panel is drawn before the cursor goes back to the Call field.
+  EXPECT_TRUE(t.wait_until([&] { return t.cursor_row() == 21; })) << t.cursor_row();
   EXPECT_TRUE(t.wait_until([&] { return t.row_text(21, 56, 69).find(':') != std::string::npos; })) << t.screen_text();
   t.send("\033u");
   ASSERT_TRUE(t.wait_until([&] { return t.row_text(24).find("Utilities:") != std::string::npos; })) << t.screen_text();
