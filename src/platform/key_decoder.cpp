@@ -251,6 +251,10 @@ void KeyDecoder::feed_ground(int code, std::string& out) {
     plain_byte(code, out);
     return;
   }
+  if (high_bytes_are_characters_) {
+    out += static_cast<char>(kBrokenCharacter);
+    return;
+  }
   if (int count = continuations_of(code)) {
     mode_ = Mode::kUtf8;
     lead_ = static_cast<uint8_t>(code);

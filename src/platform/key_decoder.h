@@ -64,6 +64,11 @@ class KeyDecoder {
   // read (a lone Esc gives 27, a lone high-bit byte is a meta key, an
   // unfinished escape sequence is dropped).
   void wait_ran_out(std::string& out);
+  // In a locale of an 8-bit code set (Latin-1 and the like) a byte from 0x80
+  // up is a typed character of that set: no field takes it, so it is no key
+  // (the bell), never a meta key. Else such a byte starts UTF-8 or is 8-bit
+  // meta (Alt).
+  void set_high_bytes_are_characters(bool characters) { high_bytes_are_characters_ = characters; }
   // Whether a key is half read, so the caller should wait a short while for
   // its rest and then feed it or call wait_ran_out().
   bool waiting_for_more() const { return mode_ != Mode::kGround; }
@@ -86,4 +91,5 @@ class KeyDecoder {
   char32_t code_point_ = 0;
   int continuations_left_ = 0;
   std::map<int, std::string> learned_;  // key bytes of codes that learn() was told of
+  bool high_bytes_are_characters_ = false;
 };

@@ -123,7 +123,15 @@ TEST_P(InLocale, BannerAndMainScreenInLineDrawingAndASCIIOnly) {
   EXPECT_TRUE(t.cell(51, 25).blink);
   t.send("x");  // no utility: the command line again
   ASSERT_TRUE(t.wait_for_text("(B)and")) << t.screen_text();
-  t.send("\033q");
+  // 0xF1: a typed n with tilde in Latin-1, no key of the program's (the
+  // bell); in the C locale it is 8-bit meta q, Alt-Q, which quits.
+  const int bells = t.bells();
+  t.send("\xF1");
+  if (locale.latin1) {
+    EXPECT_TRUE(t.wait_until([&] { return t.bells() > bells; })) << "no bell for a Latin-1 letter";
+    EXPECT_FALSE(t.exited()) << "a Latin-1 letter quit the program";
+    t.send("\033q");
+  }
   ASSERT_TRUE(t.wait_for_exit()) << t.screen_text();
   EXPECT_EQ(0, t.exit_status());
   EXPECT_GT(t.bytes_received(), 1000u);

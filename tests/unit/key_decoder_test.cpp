@@ -308,3 +308,31 @@ TEST(KeyDecoder, NoBytesButAQuitKeyQuit) {
 }
 
 }  // namespace
+
+// In a Latin-1 locale a high byte is a typed letter of that set, which no
+// field takes: never meta (0xF1, n with tilde, would be Alt-Q), never UTF-8.
+TEST(KeyDecoder, HighBytesOfAnEightBitLocaleAreCharactersNoFieldTakes) {
+  struct Case {
+    const char* note;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"n with tilde", "\xF1", "\xFF"},
+      {"e acute and a",
+       "\xE9"
+       "a",
+       "\xFF"
+       "a"},
+      {"what would be UTF-8", "\xC3\xB1", "\xFF\xFF"},
+      {"Esc then a high byte", "\x1b\xF1", "\x1b\xFF"},
+      {"Alt-Q by Esc still quits", "\x1bq", std::string("\0\x10", 2)},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.set_high_bytes_are_characters(true);
+    std::string out;
+    for (char b : c.bytes) decoder.feed(static_cast<uint8_t>(b), out);
+    if (decoder.waiting_for_more()) decoder.wait_ran_out(out);
+    EXPECT_EQ(c.expected, out) << c.note;
+  }
+}

@@ -22,6 +22,8 @@ class TerminalKeyboard {
   Drained drain();
 
   bool has_key() const { return !queue_.empty(); }
+  // See KeyDecoder::set_high_bytes_are_characters.
+  void set_high_bytes_are_characters(bool characters) { decoder_.set_high_bytes_are_characters(characters); }
   int take_key();
 
  private:

@@ -49,6 +49,15 @@ bool choose_locale() {
   return locale_is_utf8();
 }
 
+// Whether the locale's code set has characters from 0x80 up (Latin-1 and
+// the like): not UTF-8 and not plain ASCII, the code set of the C locale.
+bool locale_has_high_characters() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || locale_is_utf8()) return false;
+  return std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "ASCII") != 0 &&
+         std::strcmp(codeset, "US-ASCII") != 0;
+}
+
 // What puts the terminal back after a crash: attributes off, cursor shown in
 // its own shape, keypad and alternate screen left. Read from terminfo while
 // all is well.
@@ -130,6 +139,7 @@ bool TerminalPlatform::start(std::string& error) {
   }
   set_term(m.screen);
   m.keyboard.setup();
+  m.keyboard.set_high_bytes_are_characters(locale_has_high_characters());
   m.display = std::make_unique<TerminalScreen>(unicode, m.program);
   terminal_signals::set_reset_bytes(STDOUT_FILENO, reset_bytes());
   m.stop = StopReason::kNone;
