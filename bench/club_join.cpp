@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
       link.publish(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     }
     size_t acks = 0;
-    if (!wait(wake, [&] { acks += link.take_news().acks.size(); }, [&] { return acks >= contacts; })) {
+    if (!wait(
+            wake, [&] { acks += link.take_news().acks.size(); }, [&] { return acks >= contacts; })) {
       std::fprintf(stderr, "club_join: the hub did not store them all\n");
       return 1;
     }
