@@ -354,3 +354,40 @@ TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubWork, AStreamMadeAnewOnTheHubIsToldAndNothingOfItTakenIn) {
+  struct Case {
+    const char* what;
+    int64_t created_then, created_now;
+    uint64_t last_now;  // the stream's last message as the link found it anew
+  };
+  const Case cases[] = {
+      {"made again while the position ran", 100, 200, 9},
+      {"found shorter than the place applied", 0, 300, 1},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    c.link->status_.ready = true;
+    c.link->status_.stream_created_ns = k.created_then;
+    c.link->status_.stream_last_sequence = 0;
+    bravo.log(c.here(), "W1AW");
+    bravo.log(c.here(), "N5XX");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    ASSERT_EQ(2u, c.work->counts().last_sequence) << k.what;
+    EXPECT_FALSE(c.work->counts().stream_anew) << k.what;
+    c.link->status_.stream_created_ns = k.created_now;
+    c.link->status_.stream_last_sequence = k.last_now;
+    bravo.log(c.here(), "K4AA");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_TRUE(c.work->counts().stream_anew) << k.what;
+    EXPECT_EQ("W1AW N5XX", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words())) << k.what;
+  }
+}
+
+}  // namespace
