@@ -63,7 +63,7 @@ class ClubWork : public BackgroundWork, public SharedLog {
 
   // SharedLog
   void load(State& s) override;
-  std::string refusal() const override;
+  SharedRefusal refusal() override;
   bool logged(State& s, const CONTACT& c) override;
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;

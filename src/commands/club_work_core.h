@@ -38,6 +38,7 @@ struct ClubWorkCore {
   bool journal_started = false;                    // the journal on disk has its header
   size_t journal_bytes = 0;                        // its length
   std::string refusal;                             // when not empty, no change is taken: why
+  std::string refused_change;                      // why the change last asked for was refused, until told
   std::array<bool, kClubLogCount> changed{};       // logs changed since the last checkpoint
   std::array<bool, kClubLogCount> adopted{};       // the folder's own logs taken in at the first join
   std::array<bool, kClubLogCount> told_foreign{};  // a ".log" not the club's was named once

@@ -209,7 +209,10 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   std::string worked;
   p.then([&] { worked = row_text(c.t.console(), 16, 23, 26); });
   p.keys("d").wait_seconds(1);
+  std::string told;
+  p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
   FETCHRCD(c.t.state);
+  EXPECT_NE(std::string::npos, told.find("Not deleted: the contact was changed at another position")) << told;
   EXPECT_EQ("K4A        ", typed);
   EXPECT_EQ(4, column);
   EXPECT_EQ("W1AW", worked);
