@@ -404,3 +404,27 @@ TEST(ClubWork, AStreamMadeAnewOnTheHubIsToldAndNothingOfItTakenIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubWork, ABadMessageOnTheHubIsCountedOnTheLinkRowAndNothingElseChanges) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
+  c.link->status_.positions = 2;
+  bravo.log(c.here(), "W1AW");
+  // BRAVO's change again under CHARLIE's subject, then bytes that are no change at all.
+  const HubDelivery& good = c.stream.messages[0];
+  c.stream.append("CHARLIE", good.change_id, good.data);
+  c.stream.append("BRAVO", "nonsense-1", std::vector<uint8_t>{1, 2, 3});
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW", list_calls(c.t.state));
+  EXPECT_EQ(2u, c.work->counts().refused);
+  EXPECT_EQ("Hub: 2 positions, 2 bad", trimmed(c.hub_words()));
+  EXPECT_EQ("B", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn));
+  EXPECT_EQ(3u, c.work->counts().last_sequence) << "passed over, not stuck on";
+}
+
+}  // namespace
