@@ -428,3 +428,20 @@ TEST(ClubWork, ABadMessageOnTheHubIsCountedOnTheLinkRowAndNothingElseChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  const std::string name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+  for (int round = 1; round <= 3; ++round) {
+    bravo.log(c.here(), "W" + std::to_string(round) + "AW");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ("", c.work->checkpoint(c.t.state)) << "round " << round;
+    EXPECT_EQ(static_cast<size_t>(round) * 47u, c.t.folder.read(name).size()) << "round " << round;
+  }
+}
+
+}  // namespace
