@@ -445,3 +445,41 @@ TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubWork, ADamagedStateFileKeepsTheProgramFromStartingAndIsKeptAside) {
+  ClubSession c;
+  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(true);
+  std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+  state[state.size() / 2] ^= 0x55;
+  c.t.folder.write(kClubStateFileName, state);
+  FakeLink link(c.stream);
+  ClubWork work("ALPHA", 0x5555, c.t.platform, link);
+  const std::string fault = work.open();
+  EXPECT_NE(std::string::npos, fault.find("vorak.sync is damaged")) << fault;
+  EXPECT_NE(std::string::npos, fault.find("kept as vorak.sync.bad")) << fault;
+  EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad"));
+  EXPECT_FALSE(c.t.folder.exists(kClubStateFileName));
+}
+
+TEST(ClubWork, ADamagedJournalIsReplayedUpToTheDamageAndKeptAside) {
+  ClubSession c;
+  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(false);  // a crash: both contacts in the journal only
+  std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
+  journal[journal.size() - 10] ^= 0x55;  // inside the last record, which is whole
+  c.t.folder.write(kClubJournalFileName, journal);
+  c.start(0x6666);
+  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
+  std::string told;
+  c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });
+  FETCHRCD(c.t.state);
+  EXPECT_NE(std::string::npos, told.find("vorak.sync.buf damaged after 1 changes: kept as vorak.sync.buf.bad")) << told;
+}
+
+}  // namespace
