@@ -80,9 +80,10 @@ void ClubWork::start_link() {
   core_->update_words();
 }
 
-void ClubWork::finish(State& s) {
-  if (!core_->club.position().empty()) core_->checkpoint();
+std::string ClubWork::finish(State& s) {
+  const std::string trouble = core_->checkpoint();
   core_->release_parked(s, true);
+  return trouble;
 }
 
 ClubWorkCounts ClubWork::counts() const {
