@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "commands/commands.h"
+#include "commands/exchange_check.h"
 #include "commands/log_messages.h"
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
@@ -273,42 +274,54 @@ void finish_edit(State& s) {
   if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s.log_in_use()));
 }
 
-// The Class field (N = 10): on to the Section, back to the Call, or abandoned.
+// The Class field (N = 10): on to the Section, back to the Call, or
+// abandoned. A class of no list stays in its field until a second Enter.
 Flow class_step(State& s) {
   const Flow flow = edit_field(s, F_ECLASS);
   if (flow != Flow::kDone) return flow;
+  clear_refusal_line(s);
   SCRNPARAM& field = s.form.FIELD[F_ECLASS];
   switch (field.STATFL) {
     case ST_BACK:
+      forget_refused_text(s);
       field.STATFL = ST_READY;
       s.form.N = F_CALL;
       call_field(s).STATFL = ST_BACK;
       break;
     case ST_EMPTY:
+      forget_refused_text(s);
       abandon_entry(s, F_ECLASS);
       break;
     default:
-      s.form.N = F_ESECTION;
+      if (exchange_text_taken(s, CheckedField::kClass, field.STRBUF)) s.form.N = F_ESECTION;
       break;
   }
   return Flow::kDone;
 }
 
-// The Section field (N = 11): logs or finishes the edit, back to the Class, or abandoned.
+// The Section field (N = 11): logs or finishes the edit, back to the Class,
+// or abandoned. A section of no list stays in its field until a second Enter.
 Flow section_step(State& s) {
   const Flow flow = edit_field(s, F_ESECTION);
   s.console.normvideo();
   if (flow != Flow::kDone) return flow;
+  clear_refusal_line(s);
   SCRNPARAM& field = s.form.FIELD[F_ESECTION];
   switch (field.STATFL) {
     case ST_BACK:
+      forget_refused_text(s);
       field.STATFL = ST_READY;
       s.form.N = F_ECLASS;
       break;
     case ST_EMPTY:
+      forget_refused_text(s);
       abandon_entry(s, F_ESECTION);
       break;
     default:
+      if (!exchange_text_taken(s, CheckedField::kSection, field.STRBUF)) {
+        if (s.switches.SW3 == 1) s.console.textattr(kBright);  // an edit's texts stay bright
+        break;
+      }
       if (s.switches.SW3 == 1)
         finish_edit(s);
       else
