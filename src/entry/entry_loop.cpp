@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/text.h"
 #include "commands/commands.h"
@@ -55,6 +56,19 @@ void set_entry_states(State& s, int16_t state) {
   for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.form.FIELD[i].STATFL = state;
 }
 
+// The call was worked in the sister log (SSB for FM, FM for SSB): shown as
+// a dupe, and any key goes back to the Search prompt, as from a dupe of this
+// log; that contact is edited in its own log.
+Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
+  const int key = show_worked_elsewhere(s, worked);
+  if (key == kInputEnded) return Flow::kStop;
+  call_field(s).STATFL = ST_READY;
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
+  CURON(s.console, s.switches);
+  return Flow::kDone;
+}
+
 // Call field, state 1: the Search prompt; the call is searched as soon as
 // it is finished.
 Flow search_call(State& s) {
@@ -72,6 +86,8 @@ Flow search_call(State& s) {
   if (s.entry.CURRENT != nullptr) {
     copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
     call.STATFL = ST_DUPE;
+  } else if (const std::optional<WorkedElsewhere> worked = s.dupes_elsewhere->find(call.STRBUF)) {
+    return worked_elsewhere(s, *worked);
   } else {
     call.STATFL = ST_NEW;
   }
