@@ -3,6 +3,8 @@
 // shown as the dupe it is, with the band and mode of its log. Not across
 // bands; CW and DIG stay apart.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ namespace {
 
 using submission_test::log_bytes;
 using submission_test::RecordContact;
+
+// Without the blanks at its end.
+std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 // Writes the log of a band and mode holding `calls`, one a minute from 18:30.
 void write_log(Session& t, const char* band, const char* mode, const std::vector<std::string>& calls) {
@@ -103,7 +108,7 @@ TEST(SisterCalls, TheOtherPhoneLogOfTheSameBandOnly) {
 }
 
 // A load forgets the sister log read before; one that cannot be read is
-// named, and nothing of it is found.
+// named, its calls are not found, and the operator is told on row 25.
 TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
   Session t;
   write_logs(t);
@@ -114,8 +119,21 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
   EXPECT_FALSE(sister.find("W1AW").has_value());
 
   t.folder.write("fd40FM.buf", std::vector<uint8_t>(40, 0xEE));  // no journal of that log
-  sister.load(t.platform, "40", "SSB");
+  EXPECT_TRUE(sister.load(t.platform, "40", "SSB").empty());
   EXPECT_TRUE(sister.find("K4AA").has_value());  // the log is read; the damaged journal is left out
+
+  ASSERT_EQ(0, ::unlink(t.folder.file("fd40FM.log").c_str()));
+  ASSERT_EQ(0, ::mkdir(t.folder.file("fd40FM.log").c_str(), 0755));
+  const std::vector<std::string> trouble = sister.load(t.platform, "40", "SSB");
+  ASSERT_EQ(1u, trouble.size());
+  EXPECT_EQ("fd40FM.log: Is a directory: its phone dupes are not seen", trouble[0]);
+  EXPECT_EQ(0u, sister.size());
+
+  copy_text(t.state.form.FIELD[F_BAND].STRBUF, "40");
+  copy_text(t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  GETFNAME(t.state.log_in_use(), 1);
+  load_current_log(t.state);
+  EXPECT_EQ(trouble[0], trimmed(row_bytes(t.console(), 25)));
 }
 
 // The screen of an entry loop on one band and mode.
