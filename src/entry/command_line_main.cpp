@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/reports/submission.h"
+#include "entry/submission_arguments.h"
 #include "platform/headless_platform.h"
 
 #ifndef VORAK_VERSION
@@ -17,9 +18,10 @@ namespace {
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
                "Usage: %s\n"
-               "       %s --cabrillo [FILE] | --adif [FILE]\n"
+               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
+               "       %s --adif [FILE]\n"
                "       %s --help | --version\n",
-               e.program, e.program, e.program);
+               e.program, e.program, e.program, e.program);
 }
 
 void print_help(const Edition& e, FILE* out) {
@@ -32,7 +34,10 @@ void print_help(const Edition& e, FILE* out) {
                "at least 80 x 24. Alt-Q quits and saves.\n"
                "\n"
                "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
-               "                     3.0 log for submission, to FILE or the standard output\n"
+               "                     3.0 log for submission, to FILE or the standard output;\n"
+               "                     who we are comes from vorak.club in the folder\n"
+               "  --club-file FILE   read that club file in place of vorak.club\n"
+               "  --set KEY=VALUE    a line of the club file, in place of its lines of KEY\n"
                "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
                "  --help             this text\n"
                "  --version          the program and its version\n"
@@ -46,9 +51,10 @@ void print_help(const Edition& e, FILE* out) {
 
 // --cabrillo and --adif: no terminal; the log goes to FILE or the standard
 // output, every message to the standard error.
-int submission_main(const Edition& edition, SubmissionFormat format, const std::string& file) {
+int submission_main(const Edition& edition, const SubmissionArguments& args) {
   HeadlessPlatform platform(".");
-  const SubmissionRun run = run_submission(platform, edition, format, file, VORAK_VERSION);
+  const std::string& file = args.file;
+  const SubmissionRun run = run_submission(platform, edition, args.format, file, VORAK_VERSION, args.club);
   for (const std::string& message : run.messages) std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
   if (run.status != 0 || !file.empty()) return run.status;
   if (std::fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() || std::fflush(stdout) != 0) {
@@ -77,14 +83,9 @@ int command_line_main(const Edition& edition, int argc, char** argv) {
     return 0;
   }
   if (option == "--cabrillo" || option == "--adif") {
-    if (argc > 3) return usage_error(edition, "too many arguments after", argv[1]);
-    // "-" is the standard output; other names beginning with '-' are options
-    // that do not go here.
-    std::string file = argc == 3 ? argv[2] : "";
-    if (file == "-") file.clear();
-    if (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))
-      return usage_error(edition, "not a file name", argv[2]);
-    return submission_main(edition, option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo, file);
+    const SubmissionArguments args = parse_submission_arguments(argc, argv);
+    if (!args.error.empty()) return usage_error(edition, args.error.c_str(), args.argument.c_str());
+    return submission_main(edition, args);
   }
   return usage_error(edition, "unknown argument", argv[1]);
 }
