@@ -225,4 +225,35 @@ TEST(RigFollowing, ABadRigIsAMessageBeforeTheScreen) {
   }
 }
 
+// The rig's options beside the others, without a terminal: each form of
+// mistake is status 2 and its message; a rig that can work goes on to the
+// program in the terminal, which then needs one.
+TEST(RigFollowing, TheRigsOptionsOnTheCommandLine) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {{"--rig", "1", "--cabrillo"}, 2, "the rig's options go with the program in the terminal, not with --cabrillo"},
+      {{"--adif", "--rigctld", "127.0.0.1:4532"}, 2, "not with --adif"},
+      {{"--rig=abc"}, 2, "not a Hamlib rig model number: 'abc'"},
+      {{"--rig="}, 2, "--rig needs a value"},
+      {{"--rig", "2", "--rig-port"}, 2, "--rig-port needs a value"},
+      {{"--rigctld", "127.0.0.1:4532", "--rig", "1"}, 2, "--rigctld is instead of --rig and --rig-port"},
+      {{"--rig-port", "/dev/ttyUSB0"}, 2, "a rig port needs a rig model (--rig MODEL)"},
+      {{"--rigctld", "127.0.0.1:99999"}, 2, "rigctld is HOST:PORT"},
+      {{"--rig", "1"}, 1, "needs a terminal"},
+      {{"--rig=2", "--rig-port=127.0.0.1:4532"}, 1, "needs a terminal"},
+      {{"--rigs", "1"}, 2, "unknown argument '--rigs'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.message);
+    TempFolder folder;
+    const PlainRun run = run_without_terminal(QVORAK_BIN, c.args, folder.path());
+    EXPECT_EQ(c.status, run.exit_status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
 }  // namespace
