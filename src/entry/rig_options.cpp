@@ -7,14 +7,6 @@
 
 namespace {
 
-// The rig's options as given; each empty when not given.
-struct RigOptions {
-  std::string model;
-  std::string port;
-  std::string rigctld;
-  bool any = false;
-};
-
 struct OptionName {
   const char* name;
   std::string RigOptions::*value;
@@ -63,9 +55,8 @@ std::string environment(const char* name) {
 
 }  // namespace
 
-int take_rig_options(const Edition& edition, int& argc, char** argv, RigTarget& rig) {
-  rig = RigTarget();
-  RigOptions given;
+int take_rig_options(const Edition& edition, int& argc, char** argv, RigOptions& given) {
+  given = RigOptions();
   int kept = 1;
   for (int at = 1; at < argc;) {
     const OptionName* option = option_named(argv[at]);
@@ -79,11 +70,10 @@ int take_rig_options(const Edition& edition, int& argc, char** argv, RigTarget& 
   }
   argc = kept;
   argv[argc] = nullptr;
-  if (argc > 1) {
-    if (!given.any) return -1;
-    return fail(edition, "the rig's options go with the program in the terminal, not with " + std::string(argv[1]));
-  }
+  return -1;
+}
 
+int rig_target_of(const Edition& edition, const RigOptions& given, RigTarget& rig) {
   std::string message;
   if (!given.rigctld.empty()) {
     if (!given.model.empty() || !given.port.empty())
@@ -96,4 +86,8 @@ int take_rig_options(const Edition& edition, int& argc, char** argv, RigTarget& 
   }
   if (!message.empty()) return fail(edition, message);
   return -1;
+}
+
+int rig_options_misplaced(const Edition& edition, const char* argument) {
+  return fail(edition, "the rig's options go with the program in the terminal, not with " + std::string(argument));
 }

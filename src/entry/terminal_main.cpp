@@ -13,7 +13,11 @@
 #include "platform/terminal/terminal_platform.h"
 #include "screen/state.h"
 
-int terminal_main(const Edition& edition, const RigTarget& rig) {
+int terminal_main(const Edition& edition, const RigOptions& rig_options) {
+  // A rig that cannot work is a message before anything else.
+  RigTarget rig;
+  const int rig_status = rig_target_of(edition, rig_options, rig);
+  if (rig_status >= 0) return rig_status;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
