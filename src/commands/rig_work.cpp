@@ -43,10 +43,13 @@ void RigWork::pass(State& s) {
   }
   if (reading.state != RigLinkState::kReached) return;  // by hand until it answers again
   // Outside every band the radio is on none of the logs: its mode changes
-  // nothing either. A rig that tells no mode leaves the mode to the operator.
+  // nothing either, not even one that waited. A rig that tells no mode
+  // leaves the mode to the operator.
   const std::string band = or_empty(band_of_frequency(reading.frequency_hertz));
   follow(band_, band, screen_band(s));
-  if (!band.empty() && !reading.mode.empty())
+  if (band.empty())
+    mode_.waiting.clear();
+  else if (!reading.mode.empty())
     follow(mode_, or_empty(mode_of_rig_mode(reading.mode.c_str())), screen_mode(s));
 }
 

@@ -200,6 +200,22 @@ TEST(RigWork, OutsideEveryBandNothingChanges) {
   EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));  // no change was made
 }
 
+// A change that waited for a typed contact is void once the radio has left
+// every band: nothing changes when the contact is logged.
+TEST(RigWork, LeavingEveryBandVoidsAChangeThatWaits) {
+  RigProgram e;
+  std::vector<std::string> notes;
+  e.p().keys("w1a");
+  e.tune(14'250'000, "USB").then([] {});  // the mode waits
+  e.tune(50'125'000, "USB").then([] {});
+  e.p().keys("w\r2a\rct\r").then([] {}).then([] {});
+  e.note(notes);
+  e.tune(7'025'000, "USB").then([] {}).then([] {});  // back in a band: band and mode follow
+  e.note(notes);
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ((std::vector<std::string>{"20 /CW ", "40 /SSB"}), notes);
+}
+
 // A band or mode chosen by hand while the rig says otherwise stays until the
 // radio moves to another band (mode): each of the two on its own. A rig lost
 // and found again on the same dial is no move; a trip outside every band
