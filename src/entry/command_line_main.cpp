@@ -17,9 +17,12 @@ namespace {
 
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
-               "Usage: %s\n"
-               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
-               "       %s --adif [FILE]\n"
+               "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]
+"
+               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...
+"
+               "       %s --adif [FILE]
+"
                "       %s --help | --version\n",
                e.program, e.program, e.program, e.program);
 }
@@ -29,10 +32,15 @@ void print_help(const Edition& e, FILE* out) {
   std::fprintf(out,
                "\n"
                "%s, a Field Day contest logger for the terminal (%s).\n"
-               "Run it without arguments in the folder that holds the logs: it reads and\n"
+               "Run it in the folder that holds the logs: it reads and\n"
                "writes vorak.cfg and the logs fdBANDMODE.log there. It needs a terminal of\n"
                "at least 80 x 24. Alt-Q quits and saves.\n"
                "\n"
+               "  --rig MODEL        follow the radio of this Hamlib model number ('rigctl\n"
+               "                     -l' lists them): between contacts the log in use\n"
+               "                     becomes that of the radio's band and mode\n"
+               "  --rig-port PORT    the radio's serial device (/dev/ttyUSB0) or HOST:PORT\n"
+               "  --rigctld HOST:PORT  follow the radio behind a rigctld (model 2)\n"
                "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
                "                     3.0 log for submission, to FILE or the standard output;\n"
                "                     who we are comes from vorak.club in the folder\n"
@@ -44,6 +52,8 @@ void print_help(const Edition& e, FILE* out) {
                "\n"
                "Environment:\n"
                "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n"
+               "  VORAK_RIG, VORAK_RIG_PORT  the rig's model and port, when --rig and\n"
+               "                 --rig-port are not given\n"
                "\n"
                "See %s(1).\n",
                e.title, e.program, e.program);
