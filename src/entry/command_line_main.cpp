@@ -17,12 +17,9 @@ namespace {
 
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
-               "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]
-"
-               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...
-"
-               "       %s --adif [FILE]
-"
+               "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]\n"
+               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
+               "       %s --adif [FILE]\n"
                "       %s --help | --version\n",
                e.program, e.program, e.program, e.program);
 }

@@ -57,11 +57,12 @@ TEST(FieldDayRules, ASectionOfNoListIsLoggedAtTheSecondEnter) {
   EXPECT_EQ("XX", t.row_text(22, 48, 49));
 
   t.send("\r");
-  ASSERT_TRUE(t.wait_until([&] { return counter_of(t) == "1" && t.row_text(22, 3, 8) == "Search"; }))
-      << t.screen_text();
+  // The command line comes back on row 25 after the panel and the entry line are drawn.
+  ASSERT_TRUE(t.wait_until([&] {
+    return counter_of(t) == "1" && t.row_text(22, 3, 8) == "Search" && t.row_text(25) == kCommandLine;
+  })) << t.screen_text();
   EXPECT_EQ("W1AW", t.row_text(17, 23, 26));
   EXPECT_EQ("XX", t.row_text(17, 41, 42));
-  EXPECT_EQ(kCommandLine, t.row_text(25));
   quit(t);
   const std::vector<uint8_t> log = folder.read("fd20CW.log");
   ASSERT_EQ(47u, log.size());
