@@ -1,5 +1,7 @@
 // Saving and loading a log of 30000 contacts through the files of a real
-// folder, the sync to disk included. Goal: each under 20 ms.
+// folder, the sync to disk included, and reading the calls of a sister log
+// of 30000 (the FM log while SSB is in use), which a band or mode change
+// adds to the load. Goal: each under 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "base/text.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
+#include "domain/reports/sister_calls.h"
 #include "platform/scripted_platform.h"
 #include "screen/state.h"
 #include "support/temp_folder.h"
@@ -67,5 +70,22 @@ void BM_LoadLog30000(benchmark::State& bench) {
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
 }
 BENCHMARK(BM_LoadLog30000)->Unit(benchmark::kMillisecond);
+
+void BM_SisterCalls30000(benchmark::State& bench) {
+  TempFolder folder;
+  ScriptedPlatform platform(folder.path());
+  State s(platform, QRP_EDITION);
+  copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
+  fill_list(s);
+  GETFNAME(s.log_in_use(), 1);
+  if (!SAVEDAT(s.log_in_use()).ok) bench.SkipWithError("could not write the log");
+  SisterCalls sister;
+  for (auto _ : bench) {
+    sister.load(platform, "20", "SSB");
+    if (sister.size() != kContacts || !sister.find("W29999X")) bench.SkipWithError("the sister log did not load whole");
+  }
+  bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
+}
+BENCHMARK(BM_SisterCalls30000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "domain/settings/settings_file.h"
 #include "platform/console.h"
 #include "screen/field_editor.h"
+#include "screen/field_table.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/screen_row.h"
@@ -89,7 +90,24 @@ void end_edit_of_log_left(State& s) {
   s.form.FIELD[F_CALL].STATFL = ST_EMPTY;
 }
 
-CommandEnd change_log(State& s, const Choice& choice) {
+// A value that comes from elsewhere (the band the rig is on) in place of the
+// operator's edit: written into the field's cells as an accepted value
+// shows there, bright and blank after it, and read back as the edit reads
+// back what was typed.
+Flow take_value(State& s, const Choice& choice, const char* value) {
+  SCRNPARAM& field = s.form.FIELD[choice.field];
+  MSG2SCR(s.console, blanks(field_width(field)).c_str(), kNormal, field.VSX, field.VSY);
+  MSG2SCR(s.console, value, kBright, field.VSX, field.VSY);
+  s.console.gettext(field.VSX, field.VSY, field.VEX, field.VEY, field.SCRBUF);
+  field.SCRBUF[2 * field_width(field)] = ' ';
+  SCR2STR(field.STRBUF, field.SCRBUF);
+  choice.valid(s.settings, field.STRBUF);
+  return Flow::kDone;
+}
+
+// Alt-B and Alt-M, and the rig's change: `given` is the value to take, or
+// null for the operator's edit with its pick list.
+CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   const int16_t kept = s.form.N;
   s.form.N = choice.field;
   // The settings and the log being left are written first, both or neither;
@@ -108,7 +126,7 @@ CommandEnd change_log(State& s, const Choice& choice) {
   uint8_t BMBOX[1440];
   const int list_bottom = kListTop + list_rows(choice) - 1;
   s.console.gettext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
-  const Flow flow = edit_until_valid(s, choice);
+  const Flow flow = given == nullptr ? edit_until_valid(s, choice) : take_value(s, choice, given);
   if (flow != Flow::kDone) {
     s.console.normvideo();
     s.form.N = kept;
@@ -136,5 +154,15 @@ CommandEnd change_log(State& s, const Choice& choice) {
 
 }  // namespace
 
-CommandEnd band_command(State& s) { return change_log(s, kBand); }
-CommandEnd mode_command(State& s) { return change_log(s, kMode); }
+CommandEnd band_command(State& s) { return change_log(s, kBand, nullptr); }
+CommandEnd mode_command(State& s) { return change_log(s, kMode, nullptr); }
+
+CommandEnd band_command_with(State& s, const char* band) {
+  if (band == nullptr || band_index(band) >= kBandCount) return CommandEnd::kContinue;
+  return change_log(s, kBand, band);
+}
+
+CommandEnd mode_command_with(State& s, const char* mode) {
+  if (mode == nullptr || mode_index(mode) >= kModeCount) return CommandEnd::kContinue;
+  return change_log(s, kMode, mode);
+}

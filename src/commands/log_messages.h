@@ -14,7 +14,8 @@ struct State;
 
 // Shows what a load told: "MEM ERR" at column 70, then each line over row 25.
 void show_load_report(State& s, const LoadReport& report);
-// Loads the log of the band and mode in use (load_log) and shows its report.
+// Loads the log of the band and mode in use (load_log) and shows its report,
+// and reads the calls of its sister log for the dupe check.
 void load_current_log(State& s);
 
 // Shows text in reverse video on row 25 until the next key (the clock runs)

@@ -8,6 +8,7 @@
 #include "domain/reports/export.h"
 #include "domain/reports/printed_log.h"
 #include "domain/reports/score.h"
+#include "domain/rules/score_bonus.h"
 #include "platform/platform.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* kHeading = "        160   80    40    20    15    10    02    Tc      Mx    Px    Score";
 constexpr const char* kBonusLine = "*** Bonus points NOT included in total score ***";
 constexpr int kLineColumn = 11;  // the lines fill the panel from here to its right edge
+// The bonus line stands on the panel's bottom border, from column 33 to 78.
+constexpr int kBonusRow = 18, kBonusFirstColumn = 33, kBonusLastColumn = 78;
 
 void put_mode_row(State& s, const char* label, const char* line, int row) {
   MSG2LBUF(s.screens, label, kBright, 3, row);
@@ -64,6 +67,13 @@ void SCORE(State& s) {
   MSG2SCR(s.console, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);
   if (!summary.problem.empty()) show_error_line(s.console, summary.problem);
   s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF);
+  const std::string bonus = score_bonus_text(summary.bonus_points, summary.claimed);
+  if (!bonus.empty()) MSG2SCR(s.console, bonus.c_str(), kBright, kBonusFirstColumn, kBonusRow);
+}
+
+void restore_score_border(State& s) {
+  const int at = ((kBonusRow - 1) * kScreenColumns + (kBonusFirstColumn - 1)) * 2;
+  s.console.puttext(kBonusFirstColumn, kBonusRow, kBonusLastColumn, kBonusRow, s.screens.SBUF + at);
 }
 
 PrintResult PRINT(State& s) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/reports/submission.h"
+#include "entry/submission_arguments.h"
 #include "platform/headless_platform.h"
 
 #ifndef VORAK_VERSION
@@ -16,11 +17,12 @@ namespace {
 
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
-               "Usage: %s\n"
+               "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]\n"
                "       %s --hub URL[,URL...] [--hub-secret FILE] [--position NAME]\n"
-               "       %s --cabrillo [FILE] | --adif [FILE]\n"
+               "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
+               "       %s --adif [FILE]\n"
                "       %s --help | --version\n",
-               e.program, e.program, e.program, e.program);
+               e.program, e.program, e.program, e.program, e.program);
 }
 
 void print_help(const Edition& e, FILE* out) {
@@ -28,7 +30,7 @@ void print_help(const Edition& e, FILE* out) {
   std::fprintf(out,
                "\n"
                "%s, a Field Day contest logger for the terminal (%s).\n"
-               "Run it without arguments in the folder that holds the logs: it reads and\n"
+               "Run it in the folder that holds the logs: it reads and\n"
                "writes vorak.cfg and the logs fdBANDMODE.log there. It needs a terminal of\n"
                "at least 80 x 24. Alt-Q quits and saves.\n"
                "\n"
@@ -37,8 +39,16 @@ void print_help(const Edition& e, FILE* out) {
                "                     separated by commas)\n"
                "  --hub-secret FILE  the hub's secret: the first line of FILE (chmod 600)\n"
                "  --position NAME    this position's name on the hub (default: the host name)\n"
+               "  --rig MODEL        follow the radio of this Hamlib model number ('rigctl\n"
+               "                     -l' lists them): between contacts the log in use\n"
+               "                     becomes that of the radio's band and mode\n"
+               "  --rig-port PORT    the radio's serial device (/dev/ttyUSB0) or HOST:PORT\n"
+               "  --rigctld HOST:PORT  follow the radio behind a rigctld (model 2)\n"
                "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
-               "                     3.0 log for submission, to FILE or the standard output\n"
+               "                     3.0 log for submission, to FILE or the standard output;\n"
+               "                     who we are comes from vorak.club in the folder\n"
+               "  --club-file FILE   read that club file in place of vorak.club\n"
+               "  --set KEY=VALUE    a line of the club file, in place of its lines of KEY\n"
                "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
                "  --help             this text\n"
                "  --version          the program and its version\n"
@@ -47,6 +57,8 @@ void print_help(const Edition& e, FILE* out) {
                "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n"
                "  VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION  as --hub, --hub-secret,\n"
                "                 --position when the command line names none\n"
+               "  VORAK_RIG, VORAK_RIG_PORT  the rig's model and port, when --rig and\n"
+               "                 --rig-port are not given\n"
                "\n"
                "See %s(1).\n",
                e.title, e.program, e.program);
@@ -54,9 +66,10 @@ void print_help(const Edition& e, FILE* out) {
 
 // --cabrillo and --adif: no terminal; the log goes to FILE or the standard
 // output, every message to the standard error.
-int submission_main(const Edition& edition, SubmissionFormat format, const std::string& file) {
+int submission_main(const Edition& edition, const SubmissionArguments& args) {
   HeadlessPlatform platform(".");
-  const SubmissionRun run = run_submission(platform, edition, format, file, VORAK_VERSION);
+  const std::string& file = args.file;
+  const SubmissionRun run = run_submission(platform, edition, args.format, file, VORAK_VERSION, args.club);
   for (const std::string& message : run.messages) std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
   if (run.status != 0 || !file.empty()) return run.status;
   if (std::fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() || std::fflush(stdout) != 0) {
@@ -85,14 +98,9 @@ int command_line_main(const Edition& edition, int argc, char** argv) {
     return 0;
   }
   if (option == "--cabrillo" || option == "--adif") {
-    if (argc > 3) return usage_error(edition, "too many arguments after", argv[1]);
-    // "-" is the standard output; other names beginning with '-' are options
-    // that do not go here.
-    std::string file = argc == 3 ? argv[2] : "";
-    if (file == "-") file.clear();
-    if (argc == 3 && (argv[2][0] == '\0' || (argv[2][0] == '-' && argv[2][1] != '\0')))
-      return usage_error(edition, "not a file name", argv[2]);
-    return submission_main(edition, option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo, file);
+    const SubmissionArguments args = parse_submission_arguments(argc, argv);
+    if (!args.error.empty()) return usage_error(edition, args.error.c_str(), args.argument.c_str());
+    return submission_main(edition, args);
   }
   return usage_error(edition, "unknown argument", argv[1]);
 }

@@ -14,23 +14,26 @@
 namespace {
 
 // The choice box at the right of a worked contact, from column 66 of rows
-// 10 to 14: double lines across, single lines down.
-void draw_choice_box(State& s) {
+// 10 to 14: double lines across, single lines down. Its rows 11 and 12 hold
+// the choices, or the words in their place (nine characters each).
+void draw_choice_box(State& s, const char* row11, const char* row12, bool choices) {
   using namespace cp437;
   constexpr int kLeft = 66;
   const std::string side = glyph(kVertical);
   MSG2SCR(s.console, (glyph(kDownSingleTopLeft) + glyph(kDoubleHorizontal, 9) + glyph(kDownSingleTopRight)).c_str(),
           kNormal, kLeft, 10);
-  MSG2SCR(s.console, (side + "(E)dit   " + side).c_str(), kNormal, kLeft, 11);
-  MSG2SCR(s.console, (side + "(D)elete " + side).c_str(), kNormal, kLeft, 12);
+  MSG2SCR(s.console, (side + row11 + side).c_str(), kNormal, kLeft, 11);
+  MSG2SCR(s.console, (side + row12 + side).c_str(), kNormal, kLeft, 12);
   MSG2SCR(s.console, (side + "         " + side).c_str(), kNormal, kLeft, 13);
   MSG2SCR(s.console,
           (glyph(kUpSingleBottomLeft) + glyph(kDoubleHorizontal, 2) + "ENTER" + glyph(kDoubleHorizontal, 2) +
            glyph(kUpSingleBottomRight))
               .c_str(),
           kNormal, kLeft, 14);
-  MSG2SCR(s.console, "E", kBright, 68, 11);
-  MSG2SCR(s.console, "D", kBright, 68, 12);
+  if (choices) {
+    MSG2SCR(s.console, "E", kBright, 68, 11);
+    MSG2SCR(s.console, "D", kBright, 68, 12);
+  }
   MSG2SCR(s.console, "ENTER", kBlinking, 69, 14);
 }
 
@@ -39,25 +42,41 @@ void blank_panel_rows(State& s) {
   for (int row = 9; row <= 17; ++row) MSG2SCR(s.console, blanks(kPanelWidth).c_str(), kNormal, 3, row);
 }
 
-// c's line on row 16 in reverse video.
-void show_contact_line(State& s, const CONTACT& c) {
+// c's line on row 16 in reverse video, with the band and mode of its log.
+void show_contact_line(State& s, const CONTACT& c, const char* band, const char* mode) {
   constexpr int kRow = 16;
   constexpr ContactLineLook kWorked = {kReverse, kReverse, kReverse, "L-", "O-"};
   MSG2SCR(s.console, blanks(74).c_str(), kReverse, 3, kRow);
-  write_contact_line(s, LineTarget::kScreen, c, kRow, kWorked);
+  write_contact_line(s, LineTarget::kScreen, c, kRow, kWorked, band, mode);
 }
 
-}  // namespace
-
-int show_worked_contact(State& s, const CONTACT& c) {
+// "Dupe! " and the worked display up to the contact's line.
+void show_dupe_frame(State& s) {
   CUROFF(s.console);
   MSG2SCR(s.console, "Dupe! ", kBright, 3, 22);
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
   MSG2SCR(s.console, "Worked ", kNormal, 34, 12);
   MSG2SCR(s.console, s.form.FIELD[F_CALL].STRBUF, kBright, 41, 12);
-  draw_choice_box(s);
-  show_contact_line(s, c);
+}
+
+}  // namespace
+
+int show_worked_contact(State& s, const CONTACT& c) {
+  show_dupe_frame(s);
+  draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
+  show_contact_line(s, c, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
+  BEEP(s.console);
+  return fetch_whole_key(s);
+}
+
+int show_worked_elsewhere(State& s, const WorkedElsewhere& worked) {
+  show_dupe_frame(s);
+  // "in the" / "FM log": the contact is edited in its own log.
+  std::string log_words = worked.mode + " log";
+  log_words.resize(9, ' ');
+  draw_choice_box(s, "in the   ", log_words.c_str(), false);
+  show_contact_line(s, worked.contact, worked.band.c_str(), worked.mode.c_str());
   BEEP(s.console);
   return fetch_whole_key(s);
 }

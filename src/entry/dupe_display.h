@@ -4,6 +4,7 @@
 #pragma once
 
 #include "domain/contacts/contact.h"
+#include "domain/reports/sister_calls.h"
 #include "screen/flow.h"
 
 struct State;
@@ -11,6 +12,10 @@ struct State;
 // Shows the worked-before display for c, sounds the bell and waits for one
 // key with the clock running; gives its first byte, or kInputEnded.
 int show_worked_contact(State& s, const CONTACT& c);
+// The same for a contact of another log that makes the call a dupe here (the
+// phone log of the other mode): its line names that log's band and mode, and
+// the choice box says where it is instead of offering an edit or a deletion.
+int show_worked_elsewhere(State& s, const WorkedElsewhere& worked);
 // "Edit  " and c's call, class and section on the entry line.
 void show_contact_for_edit(State& s, const CONTACT& c);
 // Shows the panel with c on it (X := K - Z - 4, Z being c's position) and

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/text.h"
 #include "commands/commands.h"
+#include "commands/exchange_check.h"
 #include "commands/log_messages.h"
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
@@ -53,6 +55,19 @@ void set_entry_states(State& s, int16_t state) {
   for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.form.FIELD[i].STATFL = state;
 }
 
+// The call was worked in the sister log (SSB for FM, FM for SSB): shown as
+// a dupe, and any key goes back to the Search prompt, as from a dupe of this
+// log; that contact is edited in its own log.
+Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
+  const int key = show_worked_elsewhere(s, worked);
+  if (key == kInputEnded) return Flow::kStop;
+  call_field(s).STATFL = ST_READY;
+  s.panel.X = 0;
+  DISPLAST8(s, s.panel.X, s.list.LAST);
+  CURON(s.console, s.switches);
+  return Flow::kDone;
+}
+
 // Call field, state 1: the Search prompt; the call is searched as soon as
 // it is finished.
 Flow search_call(State& s) {
@@ -70,6 +85,8 @@ Flow search_call(State& s) {
   if (s.entry.CURRENT != nullptr) {
     copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
     call.STATFL = ST_DUPE;
+  } else if (const std::optional<WorkedElsewhere> worked = s.dupes_elsewhere->find(call.STRBUF)) {
+    return worked_elsewhere(s, *worked);
   } else {
     call.STATFL = ST_NEW;
   }
@@ -270,42 +287,54 @@ void finish_edit(State& s) {
   if (!journaled) show_refusal(s, "Not changed", change_refusal(s));
 }
 
-// The Class field (N = 10): on to the Section, back to the Call, or abandoned.
+// The Class field (N = 10): on to the Section, back to the Call, or
+// abandoned. A class of no list stays in its field until a second Enter.
 Flow class_step(State& s) {
   const Flow flow = edit_field(s, F_ECLASS);
   if (flow != Flow::kDone) return flow;
+  clear_refusal_line(s);
   SCRNPARAM& field = s.form.FIELD[F_ECLASS];
   switch (field.STATFL) {
     case ST_BACK:
+      forget_refused_text(s);
       field.STATFL = ST_READY;
       s.form.N = F_CALL;
       call_field(s).STATFL = ST_BACK;
       break;
     case ST_EMPTY:
+      forget_refused_text(s);
       abandon_entry(s, F_ECLASS);
       break;
     default:
-      s.form.N = F_ESECTION;
+      if (exchange_text_taken(s, CheckedField::kClass, field.STRBUF)) s.form.N = F_ESECTION;
       break;
   }
   return Flow::kDone;
 }
 
-// The Section field (N = 11): logs or finishes the edit, back to the Class, or abandoned.
+// The Section field (N = 11): logs or finishes the edit, back to the Class,
+// or abandoned. A section of no list stays in its field until a second Enter.
 Flow section_step(State& s) {
   const Flow flow = edit_field(s, F_ESECTION);
   s.console.normvideo();
   if (flow != Flow::kDone) return flow;
+  clear_refusal_line(s);
   SCRNPARAM& field = s.form.FIELD[F_ESECTION];
   switch (field.STATFL) {
     case ST_BACK:
+      forget_refused_text(s);
       field.STATFL = ST_READY;
       s.form.N = F_ECLASS;
       break;
     case ST_EMPTY:
+      forget_refused_text(s);
       abandon_entry(s, F_ESECTION);
       break;
     default:
+      if (!exchange_text_taken(s, CheckedField::kSection, field.STRBUF)) {
+        if (s.switches.SW3 == 1) s.console.textattr(kBright);  // an edit's texts stay bright
+        break;
+      }
       if (s.switches.SW3 == 1)
         finish_edit(s);
       else

@@ -8,8 +8,10 @@
 
 #include "domain/logs/program_files.h"
 #include "entry/club_position.h"
+#include "entry/rig_following.h"
 #include "entry/startup.h"
 #include "platform/folder_lock.h"
+#include "platform/terminal/error_output_aside.h"
 #include "platform/terminal/terminal_platform.h"
 #include "screen/state.h"
 
@@ -20,7 +22,11 @@ constexpr int kClubNamePatienceMs = 3000;
 
 }  // namespace
 
-int terminal_main(const Edition& edition, const ClubOptions& club) {
+int terminal_main(const Edition& edition, const ClubOptions& club, const RigOptions& rig_options) {
+  // A rig that cannot work is a message before anything else.
+  RigTarget rig;
+  const int rig_status = rig_target_of(edition, rig_options, rig);
+  if (rig_status >= 0) return rig_status;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
@@ -49,16 +55,21 @@ int terminal_main(const Edition& edition, const ClubOptions& club) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
   }
+  // Hamlib may write to the standard error from the rig link's thread.
+  ErrorOutputAside aside(rig.model != 0);
   std::string unsaved;
   std::string club_trouble;
   {
+    RigFollowing rig_following(rig, platform.wake());
     State s(platform, edition);
     if (position) position->attach(s);
+    rig_following.join(s);
     MAIN(s);
     if (position) club_trouble = position->finish(s);
     unsaved = s.logs.unsaved_at_stop;
   }
   platform.finish();
+  aside.restore();
   // The club journal still holds every change: the next start writes the files.
   if (!club_trouble.empty()) std::fprintf(stderr, "%s: the club log: %s\n", edition.program, club_trouble.c_str());
   // Stopped from outside with contacts that reached no file: the terminal

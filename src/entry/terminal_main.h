@@ -4,8 +4,10 @@
 
 #include "base/edition.h"
 #include "entry/club_options.h"
+#include "entry/rig_options.h"
 
 // Runs the program of the edition in the terminal of the standard input and
 // output, in the current folder, alone or as one position of the club log
-// that `club` names; gives the process exit status.
-int terminal_main(const Edition& edition, const ClubOptions& club);
+// that `club` names, following the rig that the options or the environment
+// name; gives the process exit status.
+int terminal_main(const Edition& edition, const ClubOptions& club, const RigOptions& rig_options);

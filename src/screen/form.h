@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "domain/contacts/contact.h"
+#include "domain/rules/second_enter.h"
 #include "domain/settings/station_texts.h"
 #include "screen/scrnparam.h"
 
 struct Form {
   SCRNPARAM FIELD[FIELD_COUNT];  // the fields, by FieldIndex: positions, states and texts
   int16_t N = 0;                 // the field edited now, or next by the entry loop
+  SecondEnter second_enter;      // a class or section refused at its Enter, waiting for a second one
 };
 
 // The texts of the station fields (Station to Operator).

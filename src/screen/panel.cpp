@@ -21,6 +21,11 @@ constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 }  // namespace
 
 void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look) {
+  write_contact_line(s, target, c, row, look, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
+}
+
+void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look,
+                        const char* band, const char* mode) {
   auto put = [&](const char* text, uint8_t attribute, int column) {
     if (target == LineTarget::kScreen)
       MSG2SCR(s.console, text, attribute, column, row);
@@ -33,8 +38,8 @@ void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, 
   put(c.CALL, look.call, 23);
   put(c.CLASS, look.text, 35);
   put(c.SECTION, look.text, 41);
-  put(s.form.FIELD[F_BAND].STRBUF, look.text, 47);
-  put(s.form.FIELD[F_MODE].STRBUF, look.text, 52);
+  put(band, look.text, 47);
+  put(mode, look.text, 52);
   put(look.logger_label, look.labels, 57);
   put(c.LOGGER, look.text, 59);
   put(look.operator_label, look.labels, 68);

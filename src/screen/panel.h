@@ -38,5 +38,8 @@ enum class LineTarget { kScreen, kPanelImage };
 // section, the band and mode in use, logger and operator. DATES and TIMES
 // hold c's date and time after.
 void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look);
+// The same with the band and mode of another log, where c was worked.
+void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look,
+                        const char* band, const char* mode);
 // Writes a contact's date and time texts into DATES and TIMES.
 void format_contact_time(State& s, const CONTACT& c);

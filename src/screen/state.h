@@ -12,6 +12,7 @@
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_in_use.h"
 #include "domain/reports/score.h"
+#include "domain/reports/sister_calls.h"
 #include "domain/settings/settings_file.h"
 #include "screen/background.h"
 #include "screen/editor_switches.h"
@@ -34,19 +35,24 @@ struct State {
   const Edition& edition;  // qvorak or vorak
   Console& console;        // the platform's screen
 
-  ScreenImages screens;     // SBUF, L8SCRBUF
-  EditorSwitches switches;  // SW1, SW2, SW3
-  Form form;                // FIELD, N
-  EntryLine entry;          // CALLTEMP, CURRENT, INFO
-  PanelView panel;          // KSTR, X, R
-  ContactList list;         // START, LAST, NUMREC, Z, K
-  SettingsInUse settings;   // EFILE, BA, MO
-  LogFiles logs;            // FILENAME and whether it may be written
-  Journal journal;          // the journal of the log in use
-  Clock clock;              // TIMEZONE ... T3X
-  RateMeter rate;           // BTIME1, BTIME2, BTIME3
-  ScoreLines score;         // CW, SSB, FM, DIG
-  LinkRow link_row;         // the words of the hub's and the rig's links on row 2
+  ScreenImages screens;      // SBUF, L8SCRBUF
+  EditorSwitches switches;   // SW1, SW2, SW3
+  Form form;                 // FIELD, N
+  EntryLine entry;           // CALLTEMP, CURRENT, INFO
+  PanelView panel;           // KSTR, X, R
+  ContactList list;          // START, LAST, NUMREC, Z, K
+  SettingsInUse settings;    // EFILE, BA, MO
+  LogFiles logs;             // FILENAME and whether it may be written
+  Journal journal;           // the journal of the log in use
+  Clock clock;               // TIMEZONE ... T3X
+  RateMeter rate;            // BTIME1, BTIME2, BTIME3
+  ScoreLines score;          // CW, SSB, FM, DIG
+  LinkRow link_row;          // the words of the hub's and the rig's links on row 2
+  SisterCalls sister_calls;  // the calls of the log in use's sister log (FM for SSB, SSB for FM), read as it changes
+
+  // Where the dupe check looks beyond the log in use: the sister log's
+  // calls, or the club log when positions share one.
+  const DupesElsewhere* dupes_elsewhere = &sister_calls;
 
   // Work beside the key path (the hub, the rig), given a pass by every key
   // wait; owned by whoever starts the program. Empty when none is named.

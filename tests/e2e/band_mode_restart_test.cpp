@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "domain/settings/settings_file.h"
 #include "e2e/pty_terminal.h"
+#include "support/least_club_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -77,6 +78,7 @@ class StopDuringAPickList : public testing::TestWithParam<StopCase> {};
 TEST_P(StopDuringAPickList, SavesTheBandAndModeInUse) {
   const StopCase& c = GetParam();
   TempFolder folder;
+  write_least_club_file(folder);
   {
     PtyTerminal t(options_in(folder));
     reach_main_screen(t);
@@ -123,10 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, StopDuringAPickList,
                          [](const testing::TestParamInfo<StopCase>& p) { return p.param.name; });
 
 // One contact on 20 CW, Alt-B 40, two on 40 CW, then SIGKILL: the restart
-// opens on 40 CW with both, and the score summary counts all three, as the
-// submission claims them.
+// opens on 40 CW with both, and the score summary counts all three and the
+// club's bonus points, as the submission claims them.
 TEST(CrashAfterABandChange, RestartOpensOnTheBandInUseAndTheScoreCountsEveryContact) {
   TempFolder folder;
+  folder.write_text("vorak.club", std::string(kLeastClubFile) + "BONUS: 100 100% emergency power\n");
   {
     PtyTerminal t(options_in(folder));
     reach_main_screen(t);
@@ -154,13 +157,16 @@ TEST(CrashAfterABandChange, RestartOpensOnTheBandInUseAndTheScoreCountsEveryCont
   ASSERT_TRUE(t.wait_until([&] { return t.row_text(17, 58, 68) == "Total Score"; })) << t.screen_text();
   EXPECT_EQ("0     0     2     1     0     0     0     3", t.row_text(12, 11, 53)) << t.screen_text();
   EXPECT_EQ("     30", t.row_text(17, 71, 77));
+  EXPECT_EQ(" Bonus Points     100  Claimed Score      130 ", t.row_text(18, 33, 78)) << t.screen_text();
   // The submission of this very moment claims the same.
   const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo"}, folder.path());
   EXPECT_EQ(0, run.exit_status) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 30\n")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 130\n")) << run.out;
   EXPECT_EQ(3u, count_of(run.out, "QSO:"));
   t.send(" ");
   ASSERT_TRUE(t.wait_for_text("Last 8 Contacts")) << t.screen_text();
+  // The panel's bottom border is whole again: columns 33 to 78 as 2 to 47.
+  EXPECT_TRUE(t.wait_until([&] { return t.row_text(18, 33, 78) == t.row_text(18, 2, 47); })) << t.screen_text();
   t.send("\033q");
   ASSERT_TRUE(t.wait_for_exit());
 }

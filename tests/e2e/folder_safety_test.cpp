@@ -14,6 +14,7 @@
 
 #include "e2e/main_screen_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/least_club_file.h"
 #include "support/temp_folder.h"
 #include "unit/file_fixtures.h"
 
@@ -71,6 +72,7 @@ std::string names_in(const FolderImage& image) {
 // writes nothing. The lock dies with the first copy, even by SIGKILL.
 TEST(OneCopy, ASecondCopyInTheFolderIsRefusedUntilTheFirstIsGone) {
   TempFolder folder;
+  write_least_club_file(folder);
   folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
   PtyTerminal first(options_in(folder));
   ASSERT_TRUE(first.wait_for_text("ENTER to continue...")) << first.screen_text();

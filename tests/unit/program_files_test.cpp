@@ -10,28 +10,16 @@ TEST(ProgramFiles, NamesOfTheProgramsOwnFiles) {
     const char* name;
     bool own;
   } cases[] = {
-      {"vorak.cfg", true},
-      {"vorak.lck", true},      // the folder lock
-      {"vorak.cfg.tmp", true},  // the temporary file of a save
-      {"fd20CW.log", true},
-      {"fd160SSB.bak", true},
-      {"fd02FM.asc", true},
-      {"fd40DIG.buf", true},
-      {"fd17cw.log", true},  // a band and mode of no table, still fit for a name
-      {"fd20CW.log.tmp", true},
-      {"fd20CW.buf.bad", true},  // a journal kept aside
-      {"fd20CW.buf.bad12", true},
-      {"fd20CW.txt", false},
-      {"fd20CW.log2", false},
-      {"fd20CW.buf.badx", false},
+      {"vorak.cfg", true},        {"vorak.lck", true},  // the folder lock
+      {"vorak.cfg.tmp", true},                          // the temporary file of a save
+      {"vorak.club", true},                             // who we are, for the Cabrillo log
+      {"vorak.club.tmp", true},   {"fd20CW.log", true},     {"fd160SSB.bak", true}, {"fd02FM.asc", true},
+      {"fd40DIG.buf", true},      {"fd17cw.log", true},      // a band and mode of no table, still fit for a name
+      {"fd20CW.log.tmp", true},   {"fd20CW.buf.bad", true},  // a journal kept aside
+      {"fd20CW.buf.bad12", true}, {"fd20CW.txt", false},    {"fd20CW.log2", false}, {"fd20CW.buf.badx", false},
       {"fd1600CW.log", false},  // a band of four digits is no name the program makes
-      {"fd20DIGI.log", false},
-      {"fdCW.log", false},
-      {"fd20.log", false},
-      {"FD20CW.LOG", false},
-      {"printout.txt", false},
-      {"vorak.cfg2", false},
-      {"", false},
+      {"fd20DIGI.log", false},    {"fdCW.log", false},      {"fd20.log", false},    {"FD20CW.LOG", false},
+      {"printout.txt", false},    {"vorak.cfg2", false},    {"vorak.clubs", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.own, is_program_file_name(c.name)) << c.name;
 }

@@ -47,13 +47,14 @@ TEST(RigBands, HamlibModeToMode) {
     const char* hamlib;
     const char* mode;  // nullptr: none of the four
   } kCases[] = {
-      {"CW", "CW"},      {"CWR", "CW"},      {"CWN", "CW"},       {"USB", "SSB"},       {"LSB", "SSB"},
-      {"AM", "SSB"},     {"AMN", "SSB"},     {"FM", "FM"},        {"WFM", "FM"},        {"FMN", "FM"},
-      {"RTTY", "DIG"},   {"RTTYR", "DIG"},   {"PKTUSB", "DIG"},   {"PKTLSB", "DIG"},    {"PKTFM", "DIG"},
-      {"FM-D", "DIG"},   {"PKTFMN", "DIG"},  {"PKTAM", "DIG"},    {"AM-D", "DIG"},      {"PSK", "DIG"},
-      {"PSKR", "DIG"},   {"", nullptr},      {"cw", nullptr},     {"CW ", nullptr},     {"C", nullptr},
-      {"CWRX", nullptr}, {"USB-D", nullptr}, {"FAX", nullptr},    {"ECSSUSB", nullptr}, {"SAM", nullptr},
-      {"AMS", nullptr},  {"DSB", nullptr},   {"D-STAR", nullptr}, {"C4FM", nullptr},    {"IQ", nullptr},
+      {"CW", "CW"},       {"CWR", "CW"},      {"CWN", "CW"},       {"USB", "SSB"},       {"LSB", "SSB"},
+      {"AM", "SSB"},      {"AMN", "SSB"},     {"FM", "FM"},        {"WFM", "FM"},        {"FMN", "FM"},
+      {"RTTY", "DIG"},    {"RTTYR", "DIG"},   {"PKTUSB", "DIG"},   {"PKTLSB", "DIG"},    {"PKTFM", "DIG"},
+      {"FM-D", "DIG"},    {"PKTFMN", "DIG"},  {"PKTAM", "DIG"},    {"AM-D", "DIG"},      {"PSK", "DIG"},
+      {"PSKR", "DIG"},    {"USBD1", "DIG"},   {"LSBD3", "DIG"},    {"WFMS", "FM"},       {"USBD", nullptr},
+      {"USBD4", nullptr}, {"", nullptr},      {"cw", nullptr},     {"CW ", nullptr},     {"C", nullptr},
+      {"CWRX", nullptr},  {"USB-D", nullptr}, {"FAX", nullptr},    {"ECSSUSB", nullptr}, {"SAM", nullptr},
+      {"AMS", nullptr},   {"DSB", nullptr},   {"D-STAR", nullptr}, {"C4FM", nullptr},    {"IQ", nullptr},
   };
   for (const auto& c : kCases) EXPECT_EQ(or_none(mode_of_rig_mode(c.hamlib)), or_none(c.mode)) << c.hamlib;
   EXPECT_EQ(mode_of_rig_mode(nullptr), nullptr);

@@ -27,6 +27,13 @@ CabrilloStation fixture_station() {
   return station;
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 // The lines of the golden Cabrillo log before its first QSO line.
 std::string golden_header(const std::string& name) {
   std::ifstream in(std::string(GOLDEN_DIR) + "/submission/" + name);
@@ -35,16 +42,36 @@ std::string golden_header(const std::string& name) {
   return header;
 }
 
-TEST(RulesCabrilloHeader, WithoutClubFactsItIsTodaysHeader) {
+// The fixture folder's club file gives the header of the golden logs.
+TEST(RulesCabrilloHeader, TheFixturesClubFileGivesTheGoldenHeader) {
+  const ClubRead club =
+      read_club(read_text(std::string(FIXTURE_DIR) + "/submission/logs/vorak.club"), "vorak.club", {});
+  ASSERT_TRUE(club.ok()) << club.errors.front();
   const std::string golden = golden_header("qvorak.cab");
   ASSERT_NE("", golden);
-  EXPECT_EQ(golden, cabrillo_header(fixture_station(), ClubFacts{}));
+  CabrilloStation qrp = fixture_station();
+  qrp.claimed_score = 85 + 150;
+  EXPECT_EQ(golden, cabrillo_header(qrp, club.facts));
 
   CabrilloStation standard = fixture_station();
   standard.created_by = "vorak 1.1";
   standard.power_multiplier = 2;
-  standard.claimed_score = 34;
-  EXPECT_EQ(golden_header("vorak.cab"), cabrillo_header(standard, ClubFacts{}));
+  standard.claimed_score = 34 + 150;
+  EXPECT_EQ(golden_header("vorak.cab"), cabrillo_header(standard, club.facts));
+}
+
+// Without club facts only the station, its edition's power and the score.
+TEST(RulesCabrilloHeader, WithoutClubFactsTheStationAlone) {
+  EXPECT_EQ(
+      "START-OF-LOG: 3.0\n"
+      "CREATED-BY: qvorak 1.1\n"
+      "CONTEST: ARRL-FD\n"
+      "CALLSIGN: W9FD\n"
+      "LOCATION: WI\n"
+      "CATEGORY-POWER: QRP\n"
+      "CLAIMED-SCORE: 85\n"
+      "OPERATORS: K9ABC N9XX W9FD\n",
+      cabrillo_header(fixture_station(), ClubFacts{}));
 }
 
 TEST(RulesCabrilloHeader, EveryKeyInTheTemplatesOrder) {

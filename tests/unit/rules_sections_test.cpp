@@ -71,11 +71,20 @@ TEST(RulesSections, NearMissesAreRefused) {
 }
 
 TEST(RulesSections, RefusalTextsFitRowTwentyFive) {
-  EXPECT_EQ("Section XX is no ARRL/RAC section: Enter again logs it, any other key edits", unknown_section_text("XX"));
-  EXPECT_EQ("Class 2Z is no Field Day class: Enter again logs it, any other key edits", invalid_class_text("2Z"));
+  EXPECT_EQ("Section XX is no ARRL/RAC section: Enter again logs it, any other key edits",
+            unknown_section_text("XX", CheckedField::kSection));
+  EXPECT_EQ("Class 2Z is no Field Day class: Enter again logs it, any other key edits",
+            invalid_class_text("2Z", CheckedField::kClass));
+  // The station's own are kept in their field, not logged.
+  EXPECT_EQ("Section ZZQ is no ARRL/RAC section: Enter again keeps it, any other key edits",
+            unknown_section_text("ZZQ", CheckedField::kStationSection));
+  EXPECT_EQ("Class 0A is no Field Day class: Enter again keeps it, any other key edits",
+            invalid_class_text("0A", CheckedField::kStationClass));
   // The fields hold four characters at most; row 25 has 79 columns.
-  EXPECT_LE(unknown_section_text("WXYZ").size(), 79u);
-  EXPECT_LE(invalid_class_text("WXYZ").size(), 79u);
+  for (CheckedField field : {CheckedField::kSection, CheckedField::kStationSection}) {
+    EXPECT_LE(unknown_section_text("WXYZ", field).size(), 79u);
+    EXPECT_LE(invalid_class_text("WXYZ", field).size(), 79u);
+  }
 }
 
 TEST(RulesClasses, TransmittersOneToNinetyNineAndALetterAToF) {

@@ -14,9 +14,11 @@
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
+#include "support/least_club_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
+#include "unit/submission_fixture.h"
 
 namespace {
 
@@ -220,6 +222,73 @@ TEST(Score, LogThatCannotBeReadCountsAsTheSettingsSay) {
   EXPECT_EQ("fd40SSB.log: Permission denied; counted as the settings recorded it",
             row_text(t.console(), 25).substr(0, 67));
   EXPECT_EQ(std::string(80, 'R'), row_attributes(t.console(), 25));
+}
+
+// The bonus points of the club file stand after the total, on the panel's
+// bottom border at columns 33 to 78, with the score claimed under the total;
+// the table above and the rest of the border stay as they are.
+TEST(Score, BonusPointsOfTheClubFileAfterTheTotal) {
+  Session t;
+  State& s = t.state;
+  write_log(t, "20", "CW", 120);
+  write_log(t, "40", "CW", 30);
+  write_log(t, "20", "SSB", 45);
+  t.folder.write_text("vorak.club", std::string(kLeastClubFile) +
+                                        "BONUS: 100 100% emergency power\n"
+                                        "BONUS: 50 Public location\n");
+  MSG2SCR(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
+  s.list.K = 120;
+
+  SCORE(s);
+
+  expect_row(t.console(), 12, mode_row("CW", "0     0     30    120   0     0     0     150     2     5      1500"));
+  expect_row(t.console(), 13, mode_row("SSB", "0     0     0     45    0     0     0     45      1     5       225"));
+  expect_row(t.console(), 17, total_row("   1725"));
+  EXPECT_EQ(std::string(32, '=') + " Bonus Points     150  Claimed Score     1875 ==", row_text(t.console(), 18));
+  EXPECT_EQ(std::string(32, '.') + std::string(46, 'B') + "..", row_attributes(t.console(), 18));
+  EXPECT_EQ(std::string(79, ' '), row_text(t.console(), 25, 1, 79)) << "no problem to tell";
+}
+
+// The summary takes only the bonus points of the club file: one without
+// the keys that a Cabrillo log needs still claims them; a file with a bad
+// line claims none, and row 25 names the file and the line.
+TEST(Score, BonusPointsOfAClubFileWithTrouble) {
+  {
+    Session t;
+    t.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\n");
+    SCORE(t.state);
+    EXPECT_EQ(" Bonus Points     100  Claimed Score      100 ", row_text(t.console(), 18, 33, 78));
+  }
+  {
+    Session t;
+    t.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\nBONUS: lots\n");
+    const std::string row18 = row_text(t.console(), 18);
+    SCORE(t.state);
+    EXPECT_EQ(row18, row_text(t.console(), 18)) << "no bonus line";
+    EXPECT_EQ("Bonus points left out: vorak.club: line 2: BONUS lots: points from 1 to 9999,",
+              row_text(t.console(), 25).substr(0, 77));
+  }
+}
+
+// Phone is one mode: a call worked on SSB and on FM of one band counts once,
+// in the row of the log of the first contact in time; on another band it
+// counts again. A repeat in one log counts once.
+TEST(Score, PhoneCountsACallOncePerBand) {
+  using submission_test::RecordContact;
+  Session t;
+  auto contact = [](const char* call, int hour) {
+    RecordContact c;
+    c.call = call;
+    c.hour = hour;
+    return c;
+  };
+  t.folder.write("fd20FM.log", submission_test::log_bytes({contact("K1AR", 18), contact("N5XX", 19)}));
+  t.folder.write("fd20SSB.log", submission_test::log_bytes({contact("K1AR", 20), contact("W7ZZZ", 19)}));
+  t.folder.write("fd40SSB.log", submission_test::log_bytes({contact("K1AR", 21), contact("K1AR", 22)}));
+  SCORE(t.state);
+  expect_row(t.console(), 13, mode_row("SSB", "0     0     1     1     0     0     0     2       1     5        10"));
+  expect_row(t.console(), 14, mode_row("FM", "0     0     0     2     0     0     0     2       1     5        10"));
+  expect_row(t.console(), 17, total_row("     20"));
 }
 
 }  // namespace

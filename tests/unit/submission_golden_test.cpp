@@ -44,7 +44,7 @@ TEST_P(SubmissionGolden, FileReplacedWholeAndNothingElseLeft) {
   EXPECT_EQ(read_file_text(golden_path(GetParam().golden)), read_file_text(t.folder.file("out.txt")));
   EXPECT_FALSE(t.folder.exists("out.txt.tmp"));
   // The inputs are only read.
-  for (const char* name : {"vorak.cfg", "fd20CW.log", "fd20SSB.log", "fd40CW.log", "fd02SSB.log"})
+  for (const char* name : {"vorak.cfg", "vorak.club", "fd20CW.log", "fd20SSB.log", "fd40CW.log", "fd02SSB.log"})
     EXPECT_EQ(read_file_text(fixture_path(std::string("logs/") + name)), read_file_text(t.folder.file(name))) << name;
 }
 

@@ -73,7 +73,7 @@ TEST(SubmissionJournal, ChangesSinceTheLastSaveAreIn) {
   EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "KP4/W1ABCD 1D"));
   EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "AA4ZZ 13A"));
   EXPECT_EQ("N1NEW 3A", calls.at(9));  // 02:00 on the 28th, before the last contact at 20:59
-  EXPECT_NE(std::string::npos, run.text.find("CLAIMED-SCORE: 85\n"));
+  EXPECT_NE(std::string::npos, run.text.find("CLAIMED-SCORE: 235\n"));  // 85 and the club's 150 bonus points
   // Read only: the journal and the log are as they were.
   EXPECT_EQ(journal, t.folder.read("fd40CW.buf"));
   EXPECT_EQ(read_file_text(fixture_path("logs/fd40CW.log")), read_file_text(t.folder.file("fd40CW.log")));
@@ -94,7 +94,7 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
   EXPECT_NE(std::string::npos,
             run.text.find("QSO: 21000 DG 2026-06-28 0300 W9FD          2A   WI   N1DIG         1A   ME\n"))
       << run.text;
-  EXPECT_NE(std::string::npos, run.text.find("CLAIMED-SCORE: 95\n"));  // 85 and a digital contact: 2 x 5
+  EXPECT_NE(std::string::npos, run.text.find("CLAIMED-SCORE: 245\n"));  // 235 and a digital contact: 2 x 5
   EXPECT_FALSE(t.folder.exists("fd15DIG.log"));
 }
 

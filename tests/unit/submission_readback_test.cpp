@@ -10,6 +10,7 @@
 
 #include "domain/reports/submission.h"
 #include "submission_fixture.h"
+#include "support/least_club_file.h"
 #include "support/session.h"
 
 namespace {
@@ -33,8 +34,10 @@ bool digits(const std::string& text, size_t count) {
 }
 
 struct CabrilloLog {
-  std::map<std::string, std::string> tags;     // every tag but QSO, with its value
-  std::vector<std::vector<std::string>> qsos;  // the fields after "QSO:"
+  std::map<std::string, std::string> tags;                 // every tag but QSO and X-QSO, with its last value
+  std::map<std::string, std::vector<std::string>> values;  // every value of each of those tags, in order
+  std::vector<std::vector<std::string>> qsos;              // the fields after "QSO:"
+  std::vector<std::vector<std::string>> xqsos;             // the fields after "X-QSO:", which are not scored
   std::vector<std::string> problems;
 };
 
@@ -55,14 +58,15 @@ CabrilloLog read_cabrillo(const std::string& text) {
     }
     const std::string tag = l.substr(0, colon);
     const std::string value = colon + 2 <= l.size() ? l.substr(colon + 2) : "";
-    if (tag != "QSO") {
+    if (tag != "QSO" && tag != "X-QSO") {
       log.tags[tag] = value;
+      log.values[tag].push_back(value);
       continue;
     }
     std::istringstream fields(value);
     std::vector<std::string> qso;
     for (std::string f; fields >> f;) qso.push_back(f);
-    log.qsos.push_back(qso);
+    (tag == "QSO" ? log.qsos : log.xqsos).push_back(qso);
   }
   return log;
 }
@@ -164,7 +168,20 @@ TEST(SubmissionReadback, CabrilloQsoLinesAreTheFixtureContactsInTimeOrder) {
   EXPECT_EQ("WI", log.tags["LOCATION"]);
   EXPECT_EQ("QRP", log.tags["CATEGORY-POWER"]);
   EXPECT_EQ("qvorak 1.1", log.tags["CREATED-BY"]);
-  EXPECT_EQ("K9ABC N9XX W9FD", log.tags["OPERATORS"]);
+  // Who we are, from the folder's vorak.club: its operators first.
+  EXPECT_EQ("MULTI-OP", log.tags["CATEGORY-OPERATOR"]);
+  EXPECT_EQ("PORTABLE", log.tags["CATEGORY-STATION"]);
+  EXPECT_EQ("TWO", log.tags["CATEGORY-TRANSMITTER"]);
+  EXPECT_EQ("Example Valley Amateur Radio Club", log.tags["CLUB"]);
+  EXPECT_EQ("Pat Example", log.tags["NAME"]);
+  EXPECT_EQ((std::vector<std::string>{"12 Main Street", "Springfield, WI 53000"}), log.values["ADDRESS"]);
+  EXPECT_EQ("fd@example.org", log.tags["EMAIL"]);
+  EXPECT_EQ("W9FD K9ABC N9XX", log.tags["OPERATORS"]);
+  EXPECT_EQ((std::vector<std::string>{"Two tents, one generator", "Bonus 100: 100% emergency power",
+                                      "Bonus 50: Public location", "Bonus points in all: 150"}),
+            log.values["SOAPBOX"]);
+  EXPECT_EQ("235", log.tags["CLAIMED-SCORE"]);  // 17 points x 5, and 150 bonus points
+  EXPECT_TRUE(log.xqsos.empty());
 
   const std::vector<ListedContact> listed = listed_contacts();
   ASSERT_EQ(11u, listed.size());
@@ -209,6 +226,7 @@ TEST(SubmissionReadback, EveryBandAndModeOfTheTables) {
   const char* modes[] = {"CW", "SSB", "FM", "DIG"};
   Session t(STANDARD_EDITION);
   t.folder.write("vorak.cfg", settings_bytes());
+  write_least_club_file(t.folder);
   std::vector<ListedContact> listed;
   int minute = 0;
   for (const char* band : bands) {

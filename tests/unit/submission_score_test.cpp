@@ -1,7 +1,10 @@
-// The claimed score of the Cabrillo log is the score summary's total for the
-// same logs, in both editions.
+// The claimed score of the Cabrillo log is the score summary's for the same
+// logs, in both editions: a call once per band in each of CW, phone (SSB
+// and FM together) and digital, times the power multiplier, and the club's
+// bonus points.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "base/text.h"
@@ -11,6 +14,7 @@
 #include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "submission_fixture.h"
+#include "support/least_club_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
@@ -18,39 +22,133 @@ namespace {
 
 using namespace submission_test;
 
-// The summary's total, with every log's count as the settings would hold it
-// after each log was saved while current.
-long score_table_total(const Edition& edition) {
-  Session t(edition);
-  copy_fixture_logs(t.folder);
-  for (int b = 0; b < kBandCount; ++b)
-    for (int m = 0; m < kModeCount; ++m)
-      t.state.settings.EFILE.CTX[b][m] =
-          static_cast<int16_t>(t.folder.read(std::string("fd") + BANDI[b] + MODEI[m] + ".log").size() / 47);
-  // The current log is 20 CW, whose count the summary takes from K.
+// What the score summary shows: its total (row 17) and, when the club claims
+// bonus points, the claimed score under it (row 18).
+struct SummaryScore {
+  long total = -1;
+  std::string claimed;  // empty when no bonus line stands there
+};
+
+// The summary of the folder of `t`, the current log being 20 CW, its count
+// as its file holds it.
+SummaryScore summary_score(Session& t) {
   copy_text(t.state.form.FIELD[F_BAND].STRBUF, "20");
   copy_text(t.state.form.FIELD[F_MODE].STRBUF, "CW");
-  t.state.list.K = t.state.settings.EFILE.CTX[3][0];
+  t.state.list.K = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
   SCORE(t.state);
-  return std::stol(row_text(t.console(), 17, 71, 77));
+  SummaryScore score;
+  score.total = std::stol(row_text(t.console(), 17, 71, 77));
+  if (row_text(t.console(), 18, 56, 68) == "Claimed Score") score.claimed = row_text(t.console(), 18, 71, 77);
+  return score;
 }
 
-long claimed(const Edition& edition) {
-  Session t(edition);
-  copy_fixture_logs(t.folder);
-  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
-  const std::string tag = "CLAIMED-SCORE: ";
-  const size_t at = run.text.find(tag);
+// A number as the screen shows it, without the blanks before it.
+std::string unpadded(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
+
+// The value of a Cabrillo tag, -1 when there is none.
+long tag_number(const std::string& text, const std::string& tag) {
+  const size_t at = text.find("\n" + tag + ": ");
   if (at == std::string::npos) return -1;
-  return std::stol(run.text.substr(at + tag.size()));
+  return std::stol(text.substr(at + tag.size() + 3));
 }
 
-TEST(SubmissionScore, ClaimedScoreIsTheScoreTableTotal) {
+size_t lines_beginning(const std::string& text, const std::string& start) {
+  size_t count = 0;
+  for (size_t at = text.find("\n" + start); at != std::string::npos; at = text.find("\n" + start, at + 1)) ++count;
+  return count;
+}
+
+TEST(SubmissionScore, ClaimedScoreIsTheScoreTableTotalAndTheBonus) {
   for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
-    const long total = score_table_total(*edition);
-    EXPECT_GT(total, 0) << edition->program;
-    EXPECT_EQ(total, claimed(*edition)) << edition->program;
+    Session t(*edition);
+    copy_fixture_logs(t.folder);
+    const SummaryScore summary = summary_score(t);
+    EXPECT_GT(summary.total, 0) << edition->program;
+    SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
+    ASSERT_EQ(0, run.status) << edition->program << ": " << run.messages.front();
+    EXPECT_EQ(summary.total + 150, tag_number(run.text, "CLAIMED-SCORE")) << edition->program;
+    EXPECT_EQ(std::to_string(summary.total + 150), unpadded(summary.claimed)) << edition->program;
   }
 }
+
+// A contact of a hand-written log.
+struct Worked {
+  const char* band;
+  const char* mode;
+  const char* call;
+  int hour, minute;
+};
+
+struct ClaimCase {
+  const char* name;
+  std::vector<Worked> worked;
+  const char* bonus_lines;  // BONUS lines of the club file
+  long qrp, standard;       // the claimed score of each edition
+  size_t dupes;             // X-QSO lines
+};
+
+const ClaimCase kClaimCases[] = {
+    {"FmAfterSsbOnTheBand", {{"20", "SSB", "K1AR", 18, 0}, {"20", "FM", "K1AR", 19, 0}}, "", 5, 2, 1},
+    {"SsbAfterFmOnTheBand", {{"02", "FM", "K1AR", 18, 0}, {"02", "SSB", "K1AR", 19, 0}}, "", 5, 2, 1},
+    {"SsbAndFmInTheSameSecond", {{"40", "FM", "K1AR", 18, 0}, {"40", "SSB", "K1AR", 18, 0}}, "", 5, 2, 1},
+    {"PhoneOnTwoBands", {{"20", "SSB", "K1AR", 18, 0}, {"40", "FM", "K1AR", 19, 0}}, "", 10, 4, 0},
+    {"CwAndPhoneOnTheBand", {{"20", "CW", "K1AR", 18, 0}, {"20", "SSB", "K1AR", 19, 0}}, "", 15, 6, 0},
+    {"CwAndDigitalOnTheBand", {{"20", "CW", "K1AR", 18, 0}, {"20", "DIG", "K1AR", 19, 0}}, "", 20, 8, 0},
+    {"RepeatInOneLog", {{"20", "CW", "K1AR", 18, 0}, {"20", "CW", "K1AR", 19, 0}}, "", 10, 4, 1},
+    {"ThreePhoneOfOneCall",
+     {{"20", "FM", "K1AR", 20, 0}, {"20", "SSB", "K1AR", 18, 0}, {"20", "SSB", "K1AR", 19, 0}},
+     "",
+     5,
+     2,
+     2},
+    {"BonusOnTopOfThePhoneDupe",
+     {{"20", "SSB", "K1AR", 18, 0}, {"20", "FM", "K1AR", 19, 0}, {"20", "FM", "W1AW", 19, 5}},
+     "BONUS: 100 100% emergency power\nBONUS: 50 Public location\n",
+     2 * 5 + 150,
+     2 * 2 + 150,
+     1},
+    {"BonusAlone", {}, "BONUS: 100 Emergency operations centre\n", 100, 100, 0},
+};
+
+class ClaimedScore : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(ClaimedScore, EachCallOncePerBandInEachModeGroupAndTheBonus) {
+  const ClaimCase& c = GetParam();
+  for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
+    Session t(*edition);
+    t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "CW"));
+    t.folder.write_text("vorak.club", std::string(kLeastClubFile) + c.bonus_lines);
+    std::map<std::string, std::vector<RecordContact>> logs;
+    for (const Worked& w : c.worked) {
+      RecordContact r;
+      r.call = w.call;
+      r.hour = w.hour;
+      r.minute = w.minute;
+      logs[std::string("fd") + w.band + w.mode + ".log"].push_back(r);
+    }
+    for (const auto& [name, contacts] : logs) t.folder.write(name, log_bytes(contacts));
+    const long want = edition == &QRP_EDITION ? c.qrp : c.standard;
+
+    SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
+    ASSERT_EQ(0, run.status) << edition->program << ": " << run.messages.front();
+    EXPECT_EQ(want, tag_number(run.text, "CLAIMED-SCORE")) << edition->program << "\n" << run.text;
+    EXPECT_EQ(c.dupes, lines_beginning(run.text, "X-QSO: ")) << edition->program;
+    EXPECT_EQ(c.worked.size() - c.dupes, lines_beginning(run.text, "QSO: ")) << edition->program;
+
+    const SummaryScore summary = summary_score(t);
+    if (c.bonus_lines[0] == '\0') {
+      EXPECT_EQ(want, summary.total) << edition->program;
+      EXPECT_EQ("", summary.claimed) << edition->program;
+    } else {
+      EXPECT_EQ(std::to_string(want), unpadded(summary.claimed)) << edition->program;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClaimedScore, ::testing::ValuesIn(kClaimCases),
+                         [](const ::testing::TestParamInfo<ClaimCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -172,6 +172,21 @@ TEST(UtilitiesMenu, ScoreUntilAKeyThenThePanel) {
   EXPECT_EQ(10, e.state.list.K);
 }
 
+// The bonus line of the summary stands on the panel's bottom border; the
+// next key gives the border back whole.
+TEST(UtilitiesMenu, ScoreWithBonusPointsThenTheWholePanel) {
+  Program e;
+  e.folder.write("fd20CW.log", log_bytes(10));
+  e.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\n");
+  std::string panel, bonus, after;
+  e.p().then([] {}).then([&] { panel = e.rows(8, 18); });
+  e.p().alt('u').key('s').then([&] { bonus = e.text(18, 33, 78); });
+  e.p().key('z').then([&] { after = e.rows(8, 18); });
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ(" Bonus Points     100  Claimed Score      200 ", bonus);
+  EXPECT_EQ(panel, after);
+}
+
 TEST(UtilitiesMenu, ExportBlanksTheCallFieldAndTypingStartsAgain) {
   Program e;
   e.folder.write("fd20CW.log", log_bytes(2));

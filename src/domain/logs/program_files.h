@@ -1,6 +1,6 @@
 // The files that the program keeps in its folder: their names are made here
 // alone (the settings file's in settings_file.h, the lock's in
-// platform/folder_lock.h).
+// platform/folder_lock.h, the club file's in rules/club_file.h).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ std::string journal_name_of(const std::string& log);
 std::string log_name_of(const std::string& journal);
 
 // Whether `name` (a name in the program's folder, without a path) is one of
-// the program's own files: the settings, a log of any band and mode fit for
+// the program's own files: the settings, the club file, a log of any band and mode fit for
 // a file name with its backup, export and journal, a journal kept aside
 // (".bad", ".bad2", ...), the temporary file of a save (".tmp") or the
 // folder's lock, whether or not it exists yet.

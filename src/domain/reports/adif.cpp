@@ -35,7 +35,8 @@ std::string record(const SubmissionContact& sc, const std::string& station, cons
 
 }  // namespace
 
-std::string adif_text(const SubmissionLog& log, const Edition& edition, const std::string& version) {
+std::string adif_text(const SubmissionLog& log, const ContactCount& count, const Edition& edition,
+                      const std::string& version) {
   const STNPARAM& p = log.settings;
   const std::string station = member_text(p.PCALL, sizeof p.PCALL);
   const std::string section = member_text(p.PSECT, sizeof p.PSECT);
@@ -45,6 +46,7 @@ std::string adif_text(const SubmissionLog& log, const Edition& edition, const st
   out += field("PROGRAMID", edition.program) + "\n";
   out += field("PROGRAMVERSION", version) + "\n";
   out += "<EOH>\n";
-  for (const SubmissionContact& sc : log.contacts) out += record(sc, station, section);
+  for (size_t i = 0; i < log.contacts.size(); ++i)
+    if (!count.credit[i].dupe) out += record(log.contacts[i], station, section);
   return out;
 }

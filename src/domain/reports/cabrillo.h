@@ -6,13 +6,15 @@
 
 #include "base/edition.h"
 #include "domain/reports/submission_logs.h"
+#include "domain/rules/club_file.h"
+#include "domain/rules/contact_credit.h"
 
-// The score without bonus points, from the contacts themselves: a mode's
-// points a contact times the edition's power multiplier, as the score summary
-// counts them.
-int64_t claimed_score(const SubmissionLog& log, const Edition& edition);
-// "QRP" for the edition whose power multiplier is 5 (5 W or less), "LOW" for
-// the other.
-const char* category_power(const Edition& edition);
-// The whole log: header, one QSO line a contact in the log's order, the end.
-std::string cabrillo_text(const SubmissionLog& log, const Edition& edition, const std::string& version);
+// The score claimed: the contacts' points (each call once per band in each
+// mode group, as `count` credits them) times the edition's power multiplier,
+// then the club's bonus points.
+int64_t claimed_score(const ContactCount& count, const Edition& edition, const ClubFacts& club);
+// The whole log: the header with who we are from the club's facts, one line
+// a contact in the log's order (QSO: for a contact that counts, X-QSO: for
+// a dupe, which log checkers pass over), the end.
+std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, const Edition& edition,
+                          const ClubFacts& club, const std::string& version);

@@ -8,7 +8,10 @@
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_in_use.h"
 #include "domain/logs/program_files.h"
+#include "domain/reports/club_source.h"
+#include "domain/reports/submission_credit.h"
 #include "domain/reports/submission_logs.h"
+#include "domain/rules/contact_credit.h"
 #include "domain/settings/band_mode.h"
 #include "domain/settings/band_mode_facts.h"
 #include "domain/settings/settings_file.h"
@@ -55,16 +58,26 @@ std::string fit_to_panel(std::string line) {
 // The contacts of every band-and-mode log as its files hold them, journal
 // replayed, read as a submission reads them: the summary counts what the
 // submission claims, at every moment, whatever the settings last recorded.
-// A log that cannot be read counts as the settings record it; `problem`
-// then names the first such log.
+// A call counts once per band in each mode group (SSB and FM together),
+// in the log of its first contact in time. A log that cannot be read counts
+// as the settings record it; `problem` then names the first such log.
 void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], std::string& problem) {
   ContactList scratch(log.platform);  // one log at a time
+  std::vector<ScoredContact> contacts;
+  struct Place {
+    int band, mode;
+  };
+  std::vector<Place> places;  // the log of each of the contacts
   for (int b = 0; b < kBandCount; ++b) {
     for (int m = 0; m < kModeCount; ++m) {
       SubmissionRead read;
       const std::string name = log_file_name(BANDI[b], MODEI[m], kLogFile);
+      counts[b][m] = 0;
       if (load_submission_log(scratch, log.platform.files(), name, read)) {
-        counts[b][m] = list_length(scratch);
+        for (const CONTACT* c = scratch.START; c != nullptr; c = c->NEXT) {
+          contacts.push_back(scored_contact(*c, b, m));
+          places.push_back({b, m});
+        }
       } else {
         counts[b][m] = log.settings.EFILE.CTX[b][m];
         if (problem.empty()) problem = read.errors.front() + "; counted as the settings recorded it";
@@ -72,6 +85,19 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
       release_list(scratch);
     }
   }
+  const ContactCount count = count_contacts(contacts);
+  for (size_t i = 0; i < contacts.size(); ++i)
+    if (!count.credit[i].dupe) ++counts[places[i].band][places[i].mode];
+}
+
+// The bonus points that the club file of the folder claims; a file that
+// cannot be read or holds a bad line claims none, and `problem` names it
+// unless a log was named already.
+int64_t club_bonus(const LogInUse& log, std::string& problem) {
+  const ClubLoad club = load_club(log.platform.files(), ClubSource{});
+  if (club.read.ok()) return club.read.facts.bonus_points();
+  if (problem.empty()) problem = "Bonus points left out: " + club.read.errors.front();
+  return 0;
 }
 
 }  // namespace
@@ -95,6 +121,8 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
     SUBTOT[m] = CSUM[m] * CMX(m) * e.POWER;
     summary.TOT += SUBTOT[m];
   }
+  summary.bonus_points = club_bonus(log, summary.problem);
+  summary.claimed = summary.TOT + summary.bonus_points;
   char* const texts[kModeCount] = {lines.CW, lines.SSB, lines.FM, lines.DIG};
   for (int16_t m = 0; m < kModeCount; ++m) {
     char full[128];

@@ -21,11 +21,15 @@ struct ScoreLines {
 
 // What the summary shows besides its lines.
 struct ScoreSummary {
-  int32_t TOT = 0;      // the total score, bonus points left out
-  std::string problem;  // the first log that could not be read, for row 25; empty when every one was
+  int32_t TOT = 0;           // the total score, bonus points left out
+  int64_t bonus_points = 0;  // what the club file of the folder claims
+  int64_t claimed = 0;       // the total and the bonus points: the Cabrillo log's claimed score
+  std::string problem;       // the first log (or bad club file) that could not be read, for row 25; empty when none
 };
 
 // Counts the contacts that every log's files hold, journals replayed, as
-// --cabrillo counts them, and writes the four lines. EFILE's count of the log
-// in use becomes K and its POWER the edition's.
+// --cabrillo counts them (a call once per band in each of CW, phone and
+// digital), writes the four lines, and adds the bonus points of the club
+// file. EFILE's count of the log in use becomes K and its POWER the
+// edition's.
 ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines& lines);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/edition.h"
+#include "domain/reports/club_source.h"
 
 class Platform;
 
@@ -21,9 +22,14 @@ struct SubmissionRun {
 // Reads the folder's logs through the platform's files and writes the log in
 // the format to `file` (a device or FIFO straight through, a file through a
 // temporary file renamed over it), or, when `file` is empty, gives it in
-// `text`. On bad input nothing is written.
+// `text`. A Cabrillo log takes who we are from the club file and the
+// settings of `club`; a bad club file, or one without a key that the Field
+// Day template requires, is bad input. On bad input nothing is written.
+// A call counts once per band in each mode group (SSB and FM are one):
+// Cabrillo writes its dupes as X-QSO lines, ADIF leaves them out and a
+// message says how many.
 SubmissionRun run_submission(Platform& platform, const Edition& edition, SubmissionFormat format,
-                             const std::string& file, const std::string& version);
+                             const std::string& file, const std::string& version, const ClubSource& club = {});
 
 // True when the last part of a path names one of the logger's own files
 // (the settings, a log, its backup, journal or ASCII export), which an output

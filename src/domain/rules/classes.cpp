@@ -17,6 +17,6 @@ bool is_valid_class(const std::string& text) {
   return letter >= 'A' && letter <= 'F';
 }
 
-std::string invalid_class_text(const std::string& text) {
-  return "Class " + text + " is no Field Day class: Enter again logs it, any other key edits";
+std::string invalid_class_text(const std::string& text, CheckedField field) {
+  return "Class " + text + " is no Field Day class: " + second_enter_hint(field);
 }

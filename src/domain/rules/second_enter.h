@@ -9,6 +9,10 @@
 // The fields whose texts are checked.
 enum class CheckedField { kClass, kSection, kStationClass, kStationSection };
 
+// What a second Enter does in the field, and that any other key edits: the
+// end of the row-25 text of a refusal.
+std::string second_enter_hint(CheckedField field);
+
 class SecondEnter {
  public:
   // Whether an Enter with `text` in `field` goes on: true when the text

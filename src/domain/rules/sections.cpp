@@ -23,6 +23,6 @@ bool is_known_section(const std::string& text) {
   return at != end && text == *at;
 }
 
-std::string unknown_section_text(const std::string& text) {
-  return "Section " + text + " is no ARRL/RAC section: Enter again logs it, any other key edits";
+std::string unknown_section_text(const std::string& text, CheckedField field) {
+  return "Section " + text + " is no ARRL/RAC section: " + second_enter_hint(field);
 }

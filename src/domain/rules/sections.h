@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "domain/rules/second_enter.h"
+
 // The table, in alphabetical order, and its size.
 extern const char* const kSections[];
 extern const size_t kSectionCount;
@@ -13,5 +15,6 @@ extern const size_t kSectionCount;
 // upper case, no blanks. " CT", "ct" and "" are not.
 bool is_known_section(const std::string& text);
 
-// What row 25 says of an Enter on a section of no list, in a few words.
-std::string unknown_section_text(const std::string& text);
+// What row 25 says of an Enter on a section of no list in `field` (the
+// contact's or the station's own), in a few words.
+std::string unknown_section_text(const std::string& text, CheckedField field);

@@ -24,14 +24,16 @@ struct ModeName {
 };
 
 // Hamlib's names of the modes (rig_strrmode; some modes have had two names
-// across Hamlib versions, both are here). The narrow-filter forms (CWN, FMN,
+// across Hamlib versions, both are here, and the data modes of newer Hamlib
+// versions, USBD1 and the like, too). The narrow-filter forms (CWN, FMN,
 // AMN) are the same emission as their mode. Digital voice, FAX and the
 // exalted-carrier and synchronous receive modes are none of the four.
 constexpr ModeName kModes[] = {
-    {"CW", "CW"},      {"CWR", "CW"},     {"CWN", "CW"},    {"USB", "SSB"},  {"LSB", "SSB"},    {"AM", "SSB"},
-    {"AMN", "SSB"},    {"FM", "FM"},      {"WFM", "FM"},    {"FMN", "FM"},   {"RTTY", "DIG"},   {"RTTYR", "DIG"},
-    {"PKTUSB", "DIG"}, {"PKTLSB", "DIG"}, {"PKTFM", "DIG"}, {"FM-D", "DIG"}, {"PKTFMN", "DIG"}, {"PKTAM", "DIG"},
-    {"AM-D", "DIG"},   {"PSK", "DIG"},    {"PSKR", "DIG"},
+    {"CW", "CW"},      {"CWR", "CW"},     {"CWN", "CW"},    {"USB", "SSB"},   {"LSB", "SSB"},    {"AM", "SSB"},
+    {"AMN", "SSB"},    {"FM", "FM"},      {"WFM", "FM"},    {"FMN", "FM"},    {"RTTY", "DIG"},   {"RTTYR", "DIG"},
+    {"PKTUSB", "DIG"}, {"PKTLSB", "DIG"}, {"PKTFM", "DIG"}, {"FM-D", "DIG"},  {"PKTFMN", "DIG"}, {"PKTAM", "DIG"},
+    {"AM-D", "DIG"},   {"PSK", "DIG"},    {"PSKR", "DIG"},  {"USBD1", "DIG"}, {"USBD2", "DIG"},  {"USBD3", "DIG"},
+    {"LSBD1", "DIG"},  {"LSBD2", "DIG"},  {"LSBD3", "DIG"}, {"WFMS", "FM"},
 };
 
 }  // namespace

@@ -1,0 +1,195 @@
+// What a rig costs the real program: qvorak in a pseudo-terminal following
+// a real rigctld with Hamlib's dummy rig on loopback (--rigctld), taken to
+// its main screen and left alone; the CPU time of all its threads (from
+// /proc/<pid>/task/*/schedstat, in nanoseconds) over a stretch of whole
+// seconds. Then the same program behind a stand-in of rigctld that holds
+// every answer back for 60 s: the time from writing a key to the terminal
+// until the terminal shows it, key after key, while the rig link waits for
+// its answers, gives up and opens the rig again.
+//
+//   rig_program_cost [--seconds N] [--keys N] [--binary PATH]
+//
+// Goals: idle under 0.1 % of one core; the keys' median under 2 ms and the
+// slowest under 50 ms. The exit status is 1 when a goal is missed, 2 when
+// nothing could be measured.
+#include <dirent.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "support/rigctld_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr double kCpuGoalPercent = 0.1;
+constexpr double kMedianGoalMs = 2.0;
+constexpr double kSlowestGoalMs = 50.0;
+
+// The CPU time of each thread of a process, in nanoseconds, by thread id
+// (the main thread's id is the process's); empty when unreadable.
+std::map<long, long long> cpu_nanoseconds(pid_t pid) {
+  std::map<long, long long> threads;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return threads;
+  while (dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    long long on_cpu = 0;
+    if (in >> on_cpu) threads[std::atol(entry->d_name)] = on_cpu;
+  }
+  closedir(folder);
+  return threads;
+}
+
+// The CPU time the threads used between two readings, in seconds: all of
+// them, and the main thread's.
+struct CpuUse {
+  double all = 0;
+  double main = 0;
+};
+CpuUse cpu_between(const std::map<long, long long>& before, const std::map<long, long long>& after, pid_t pid) {
+  CpuUse use;
+  for (const auto& [thread, nanoseconds] : after) {
+    const auto earlier = before.find(thread);
+    const double seconds = static_cast<double>(nanoseconds - (earlier != before.end() ? earlier->second : 0)) * 1e-9;
+    use.all += seconds;
+    if (thread == pid) use.main = seconds;
+  }
+  return use;
+}
+
+// The rig's part of the link row, without the blanks after it.
+std::string rig_words(const PtyTerminal& t) {
+  std::string text = t.row_text(2, 42, 78);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The program in a pseudo-terminal, following the rigctld at `address`,
+// past its banner and with the rig's first reading shown; null after a
+// message when it did not get there.
+std::unique_ptr<PtyTerminal> start_program(const std::string& binary, const TempFolder& folder,
+                                           const std::string& address) {
+  PtyTerminal::Options options;
+  options.binary = binary;
+  options.folder = folder.path();
+  options.args = {"--rigctld", address};
+  auto t = std::make_unique<PtyTerminal>(options);
+  if (!t->wait_for_text("ENTER to continue...")) {
+    std::fprintf(stderr, "rig_program_cost: no banner from %s\n%s", binary.c_str(), t->screen_text().c_str());
+    return nullptr;
+  }
+  t->send("\r");
+  if (!t->wait_until([&] { return rig_words(*t) == "Rig: 145000.0 kHz FM" && t->row_text(5, 9, 10) == "02"; })) {
+    std::fprintf(stderr, "rig_program_cost: the rig was not followed\n%s", t->screen_text().c_str());
+    return nullptr;
+  }
+  t->settle(1500);  // the first paint and the band and mode change are not part of the idle cost
+  return t;
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 60;
+  int keys = 300;
+  std::string binary = QVORAK_BIN;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--seconds") == 0)
+      seconds = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--keys") == 0)
+      keys = std::max(10, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--binary") == 0)
+      binary = argv[i + 1];
+  }
+
+  RigctldProcess rig;
+  if (!rig.started()) {
+    std::fprintf(stderr, "rig_program_cost: rigctld did not start\n");
+    return 2;
+  }
+
+  // Idle, following a rig whose dial stands still.
+  bool cpu_ok;
+  {
+    TempFolder folder;
+    std::unique_ptr<PtyTerminal> t = start_program(binary, folder, rig.address());
+    if (t == nullptr) return 2;
+    const std::map<long, long long> before = cpu_nanoseconds(t->pid());
+    t->pump(seconds * 1000);
+    const std::map<long, long long> after = cpu_nanoseconds(t->pid());
+    if (t->exited() || before.size() < 2 || after.size() < 2) {
+      std::fprintf(stderr, "rig_program_cost: the program ended or could not be measured\n");
+      return 2;
+    }
+    const CpuUse use = cpu_between(before, after, t->pid());
+    const double cpu_percent = 100.0 * use.all / seconds;
+    cpu_ok = cpu_percent < kCpuGoalPercent;
+    std::printf("%s --rigctld %s idle on the main screen for %d s:\n", binary.c_str(), rig.address().c_str(), seconds);
+    std::printf("  CPU time   %.4f s = %.4f %% of one core, all threads  goal < %.1f %%: %s\n", use.all, cpu_percent,
+                kCpuGoalPercent, cpu_ok ? "met" : "MISSED");
+    std::printf("  of it      the main thread (keys, clock, screen) %.4f %%, the rig link's thread %.4f %%\n",
+                100.0 * use.main / seconds, 100.0 * (use.all - use.main) / seconds);
+    t->send("\033q");
+    t->wait_for_exit(5000);
+  }
+
+  // Keys while the rig answers 60 s late.
+  SlowRigProxy proxy(rig.port(), 0);
+  if (!proxy.started()) {
+    std::fprintf(stderr, "rig_program_cost: the slow stand-in did not start\n");
+    return 2;
+  }
+  TempFolder folder;
+  std::unique_ptr<PtyTerminal> t = start_program(binary, folder, proxy.address());
+  if (t == nullptr) return 2;
+  proxy.set_delay(60000);
+  const std::string call = "WA1ZZZ";
+  std::vector<double> latencies;
+  int while_not_reached = 0;
+  for (int sent = 0; sent < keys;) {
+    for (size_t i = 0; i < call.size() && sent < keys; ++i, ++sent) {
+      const std::string typed = call.substr(0, i + 1) + std::string(call.size() - i - 1, ' ');
+      const auto start = std::chrono::steady_clock::now();
+      t->send(std::string(1, call[i]));
+      if (!t->wait_until([&] { return t->row_text(22, 16, 15 + static_cast<int>(call.size())) == typed; })) {
+        std::fprintf(stderr, "rig_program_cost: a key did not show\n%s", t->screen_text().c_str());
+        return 2;
+      }
+      latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      if (rig_words(*t).find("not reached") != std::string::npos) ++while_not_reached;
+      t->pump(25);
+    }
+    t->send("\033");  // abandoned
+    t->wait_until([&] { return t->row_text(22, 16, 16) == " "; });
+    t->settle(60);  // past the wait that tells a lone Esc from Alt
+  }
+  const double median = percentile(latencies, 0.5);
+  const double slowest = percentile(latencies, 1.0);
+  const bool keys_ok = median < kMedianGoalMs && slowest < kSlowestGoalMs;
+  std::printf("keys typed while the rig answers 60 s late, %d keys (%d of them while the link row said not reached):\n",
+              keys, while_not_reached);
+  std::printf(
+      "  median %.3f ms, 90th %.3f ms, 99th %.3f ms, slowest %.3f ms  goal median < %.0f ms, slowest < %.0f ms: %s\n",
+      median, percentile(latencies, 0.9), percentile(latencies, 0.99), slowest, kMedianGoalMs, kSlowestGoalMs,
+      keys_ok ? "met" : "MISSED");
+  std::printf("  link row at the end: %s\n", rig_words(*t).c_str());
+  t->send("\033q");
+  t->wait_for_exit(5000);
+  return cpu_ok && keys_ok ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+// The arguments of --cabrillo and --adif: the output file, and for a
+// Cabrillo log the club file and the settings that stand for its lines.
+#pragma once
+
+#include <string>
+
+#include "domain/reports/submission.h"
+
+struct SubmissionArguments {
+  SubmissionFormat format = SubmissionFormat::kCabrillo;
+  std::string file;      // the output; empty: the standard output
+  ClubSource club;       // --club-file FILE, each --set KEY=VALUE
+  std::string error;     // a usage error, "not a file name"; empty when the arguments are good
+  std::string argument;  // the argument the error is about
+};
+
+// Reads argv[1] (--cabrillo or --adif) and what follows it: at most one
+// FILE ("-" the standard output), and after --cabrillo, in any order,
+// --club-file FILE once and --set KEY=VALUE as often as wanted.
+SubmissionArguments parse_submission_arguments(int argc, char** argv);
