@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/reports/sister_calls.h"
 #include "screen/background.h"
 #include "screen/shared_log.h"
 
@@ -34,7 +35,7 @@ struct ClubWorkCounts {
   bool stream_anew = false;    // the hub's stream was made anew since this folder last saw it
 };
 
-class ClubWork : public BackgroundWork, public SharedLog {
+class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere {
  public:
   // `instance` is this start's random number, never 0 (random_instance()).
   ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link);
@@ -69,6 +70,11 @@ class ClubWork : public BackgroundWork, public SharedLog {
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;
   std::string checkpoint(State& s) override;
+
+  // DupesElsewhere: the oldest contact of `call` in the club's sister log
+  // of the log in use (FM for SSB, SSB for FM, on the same band), every
+  // position's contacts included.
+  std::optional<WorkedElsewhere> find(const std::string& call) const override;
 
  private:
   std::unique_ptr<ClubWorkCore> core_;

@@ -40,6 +40,10 @@ void load_current_log(State& s) {
     return;
   }
   show_load_report(s, load_log(s.log_in_use()));
+  // The sister log changes with the log in use, and only then: it is not
+  // written while another log is in use.
+  const StationTexts station = s.station();
+  show_notices(s, s.sister_calls.load(s.platform, station.band, station.mode));
 }
 
 int show_until_key(State& s, const std::string& text) {

@@ -51,11 +51,13 @@ std::string ClubPosition::open(int patience_ms) {
 void ClubPosition::attach(State& s) {
   s.background.push_back(work_.get());
   s.shared = work_.get();
+  s.dupes_elsewhere = work_.get();
 }
 
 std::string ClubPosition::finish(State& s) {
   const std::string trouble = work_->finish(s);
   s.shared = nullptr;
+  s.dupes_elsewhere = &s.sister_calls;
   s.background.clear();
   return trouble;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"  // free_loopback_port
 #include "support/temp_folder.h"
 
 // The nats-server program the tests run.
@@ -111,6 +112,3 @@ class NatsCluster {
   HubSettings settings_;
   std::vector<std::unique_ptr<NatsHub>> hubs_;
 };
-
-// A free TCP port on 127.0.0.1 (free when asked; another may take it after).
-int free_loopback_port();

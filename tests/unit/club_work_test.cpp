@@ -124,6 +124,7 @@ struct ClubSession {
     work->start_link();
     t.state.background = {work.get()};
     t.state.shared = work.get();
+    t.state.dupes_elsewhere = work.get();
     load_current_log(t.state);
     show_main_screen(t);
   }
@@ -132,6 +133,7 @@ struct ClubSession {
     if (!work) return;
     if (cleanly) work->finish(t.state);
     t.state.shared = nullptr;
+    t.state.dupes_elsewhere = &t.state.sister_calls;
     t.state.background.clear();
     release_list(t.state.list);
     work.reset();
@@ -171,6 +173,36 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
   EXPECT_EQ("1", counter);
   EXPECT_EQ("Dupe! ", status);
   EXPECT_EQ(1, c.t.state.list.K);
+}
+
+// Phone is one mode in the club log too: another position's FM contact,
+// not yet in any file here, makes its call a dupe on SSB of the same band,
+// and not on another band.
+TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
+  ClubSession c;
+  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  load_current_log(c.t.state);
+  const LogRef ssb = c.here();
+  ASSERT_TRUE(ssb.valid());
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  bravo.log({ssb.band, club_mode_index("FM")}, "W1AW");
+  bravo.log({ssb.band == 0 ? 1 : 0, club_mode_index("FM")}, "K1AR");
+  ScriptedPlatform& p = c.t.platform;
+  p.wait_seconds(1);
+  std::string dupe_status, dupe_line, other_status;
+  p.keys("w1aw\r");
+  p.then([&] {
+    dupe_status = row_text(c.t.console(), 22, 3, 8);
+    dupe_line = row_text(c.t.console(), 16, 1, 80);
+  });
+  p.keys(" ");
+  p.keys("k1ar\r");
+  p.then([&] { other_status = row_text(c.t.console(), 22, 3, 8); });
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("Dupe! ", dupe_status);
+  EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
+  EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
+  EXPECT_EQ(0, c.t.state.list.K) << "the SSB log holds nothing";
 }
 
 TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {

@@ -1,0 +1,30 @@
+// The phone dupes of a position of a club log: the club log holds every
+// position's contacts of the sister log, more than its file on disk does.
+#include <cstring>
+
+#include "commands/club_work.h"
+#include "commands/club_work_core.h"
+#include "domain/logs/log_file.h"
+#include "domain/rules/contact_credit.h"
+#include "domain/settings/band_mode.h"
+
+std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
+  const ClubWorkCore& c = *core_;
+  if (!c.shown) return std::nullopt;
+  for (const std::string& sister : sister_modes(MODEI[c.current.mode])) {
+    const LogRef log{c.current.band, club_mode_index(sister)};
+    if (!log.valid()) continue;
+    const size_t count = c.club.size(log);
+    for (size_t i = 0; i < count; ++i) {
+      const ClubRecord& record = c.club.record(log, static_cast<int>(i));
+      if (record_call(record) != call) continue;
+      WorkedElsewhere worked;
+      decode_contact(record.data(), worked.contact);
+      worked.contact.NEXT = worked.contact.PRIOR = nullptr;
+      worked.band = BANDI[c.current.band];
+      worked.mode = sister;
+      return worked;
+    }
+  }
+  return std::nullopt;
+}
