@@ -1,5 +1,5 @@
-// The phone dupes of a position of a club log: the club log holds every
-// position's contacts of the sister log, more than its file on disk does.
+// The dupes of a position of a club log: the club log holds every
+// position's contacts, more than the files on disk do.
 #include <cstring>
 
 #include "commands/club_work.h"
@@ -27,4 +27,10 @@ std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
     }
   }
   return std::nullopt;
+}
+
+bool ClubWork::later_dupe(int index) const {
+  const ClubWorkCore& c = *core_;
+  return c.shown && index >= 0 && static_cast<size_t>(index) < c.club.size(c.current) &&
+         c.club.is_dupe(c.current, index);
 }

@@ -18,6 +18,18 @@ void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8S
 // A row of the panel: the texts normal, the call and the labels bright.
 constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 
+// The mark of a dupe in the panel, in the blank after the call's ten cells.
+constexpr const char* kDupeMark = "D";
+constexpr int kDupeMarkColumn = 33;
+
+// The place of c in its list, counted from 0 at the start; -1 for none.
+int index_in_list(const CONTACT* c) {
+  if (c == nullptr) return -1;
+  int index = 0;
+  for (const CONTACT* before = c->PRIOR; before != nullptr; before = before->PRIOR) ++index;
+  return index;
+}
+
 }  // namespace
 
 void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look) {
@@ -64,8 +76,13 @@ void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   CONTACT* c = INFOPTR;
   for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->PRIOR;
   blank_panel_image(s);
-  for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR)
+  // A club log may hold a later contact of a call worked before: marked as
+  // the dupe it is. Alone, a log never does (the dupe check keeps it out).
+  int index = s.shared != nullptr ? index_in_list(c) : -1;
+  for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR, --index) {
     write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
+    if (index >= 0 && s.shared->later_dupe(index)) MSG2LBUF(s.screens, kDupeMark, kReverse, kDupeMarkColumn, row);
+  }
 }
 
 void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {

@@ -33,6 +33,9 @@ class SharedLog {
   virtual bool edited(State& s, int index, const CONTACT& changed) = 0;
   // Takes c out of the list once its deletion is on disk (true).
   virtual bool deleted(State& s, CONTACT& c) = 0;
+  // Whether the contact at `index` of the list is a later contact of a call
+  // that the log holds before it (two positions logged it while apart).
+  virtual bool later_dupe(int index) const = 0;
   // Writes the club's files whole (the logs, the state), as before a save
   // of the log in use; gives the trouble in words, empty when all went well.
   virtual std::string checkpoint(State& s) = 0;

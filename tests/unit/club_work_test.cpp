@@ -252,6 +252,35 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   EXPECT_EQ(1, c.t.state.list.K);
 }
 
+// Two positions log one call apart: once the stream has both, the later one
+// is marked as the dupe in the panel, the earlier one is not.
+TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // waits: the hub has not stored it
+  std::string marks_apart;
+  p.then([&] { marks_apart = row_text(c.t.console(), 17, 23, 34); });
+  p.then([&] {
+    bravo.log(c.here(), "W1AW");  // stored first
+    c.link->store_sent();
+  });
+  p.wait_seconds(1);
+  std::string earlier, later;
+  p.then([&] {
+    earlier = row_text(c.t.console(), 16, 23, 34);
+    later = row_text(c.t.console(), 17, 23, 34);
+  });
+  std::string later_look;
+  p.then([&] { later_look = row_attributes(c.t.console(), 17, 33, 33); });
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW        ", marks_apart);
+  EXPECT_EQ("W1AW        ", earlier);
+  EXPECT_EQ("W1AW      D ", later);
+  EXPECT_EQ("R", later_look);
+  EXPECT_EQ(2, c.t.state.list.K);
+}
+
 TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ClubSession c;
   ScriptedPlatform& p = c.t.platform;
