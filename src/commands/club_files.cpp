@@ -14,18 +14,6 @@
 
 namespace {
 
-constexpr int kMostAsideNames = 1000;
-
-// A name beside `name` that no file has yet (".bad", ".bad2", ...); empty when there is none.
-std::string aside_name(Files& files, const std::string& name) {
-  std::string candidate = name + ".bad";
-  for (int n = 2; files.exists(candidate); ++n) {
-    if (n > kMostAsideNames) return {};
-    candidate = name + ".bad" + std::to_string(n);
-  }
-  return candidate;
-}
-
 // Moves a file aside; gives its new name, or the trouble in words.
 std::string keep_aside(Files& files, const std::string& name, bool& moved) {
   const std::string aside = aside_name(files, name);

@@ -1,5 +1,6 @@
 #include "commands/club_work.h"
 
+#include <functional>
 #include <random>
 
 #include "commands/club_work_core.h"
@@ -32,11 +33,23 @@ void take_record(CONTACT& c, const ClubRecord& record) {
   c.PRIOR = prior;
 }
 
+// The panel's cells without the dupe marks, which follow the club log
+// while the list may not have followed it yet: what is compared to tell
+// whether the panel shows the list.
+std::vector<uint8_t> without_marks(std::vector<uint8_t> cells) {
+  for (int row = 0; row < 8; ++row) {
+    const size_t at = static_cast<size_t>((row * 76 + kDupeMarkColumn - 3) * 2);
+    cells[at] = ' ';
+    cells[at + 1] = 0;
+  }
+  return cells;
+}
+
 // The panel's cells on the screen.
 std::vector<uint8_t> panel_cells(State& s) {
   std::vector<uint8_t> cells(kPanelCellBytes);
   s.console.gettext(3, 10, 78, 17, cells.data());
-  return cells;
+  return without_marks(std::move(cells));
 }
 
 // The panel as DISPLAST8 would draw the list now, without drawing it; the
@@ -50,12 +63,39 @@ std::vector<uint8_t> panel_of_list(State& s) {
   std::copy(std::begin(s.clock.TIMES), std::end(s.clock.TIMES), times);
   const int16_t r = s.panel.R;
   render_last8(s, s.panel.X, s.list.LAST);
-  std::vector<uint8_t> cells(s.screens.L8SCRBUF, s.screens.L8SCRBUF + kPanelCellBytes);
+  std::vector<uint8_t> cells = without_marks({s.screens.L8SCRBUF, s.screens.L8SCRBUF + kPanelCellBytes});
   std::copy(std::begin(image), std::end(image), s.screens.L8SCRBUF);
   std::copy(std::begin(dates), std::end(dates), s.clock.DATES);
   std::copy(std::begin(times), std::end(times), s.clock.TIMES);
   s.panel.R = r;
   return cells;
+}
+
+constexpr const char* kChangedElsewhere = "the contact was changed at another position meanwhile: look it up again";
+
+// Keeps why the change asked for is not made, for refusal(); false.
+bool refuse_change(ClubWorkCore& c, const std::string& why) {
+  c.refused_change = why;
+  return false;
+}
+
+// A change made here: prepared, journaled and synced, committed, shown and
+// sent, in that order; false, with the reason kept, when a step refuses.
+// `logged` is the contact just logged at the list's tail: it leaves the tail
+// and takes the place the club log gives it.
+bool make_here(ClubWorkCore& c, State& s, const std::function<Prepared()>& prepare, CONTACT* logged) {
+  if (!c.refusal.empty()) return refuse_change(c, c.refusal);
+  const Prepared prepared = prepare();
+  if (!prepared.ok()) return refuse_change(c, prepared.refusal);
+  if (!c.append_journal(prepared.local.journal)) return refuse_change(c, c.refusal);
+  const Committed committed = c.club.commit(prepared.local);
+  if (!committed.ok()) return refuse_change(c, committed.refusal);
+  if (logged != nullptr) unlink_contact(s.list, logged);
+  c.apply(s, committed.edits, logged, true);
+  c.publish(committed.publish);
+  c.update_words();
+  c.draw_words(s);
+  return true;
 }
 
 }  // namespace
@@ -307,68 +347,25 @@ SharedRefusal ClubWork::refusal() {
 bool ClubWork::logged(State& s, const CONTACT& contact) {
   ClubWorkCore& c = *core_;
   CONTACT* tail = s.list.LAST;
-  const auto refuse = [&](const std::string& why) {
-    c.refused_change = why;
-    return false;
-  };
-  if (tail != &contact || !c.shown) return refuse("the contact is not the log's newest: not logged");
-  if (!c.refusal.empty()) return refuse(c.refusal);
-  const Prepared prepared = c.club.prepare_log(c.current, record_of(contact));
-  if (!prepared.ok()) return refuse(prepared.refusal);
-  if (!c.append_journal(prepared.local.journal)) return refuse(c.refusal);
-  const Committed committed = c.club.commit(prepared.local);
-  if (!committed.ok()) return refuse(committed.refusal);
-  // The contact leaves the tail and takes the place the club log gives it.
-  unlink_contact(s.list, tail);
-  c.apply(s, committed.edits, tail, true);
-  c.publish(committed.publish);
-  c.update_words();
-  c.draw_words(s);
-  return true;
+  if (tail != &contact || !c.shown) return refuse_change(c, "the contact is not the log's newest: not logged");
+  return make_here(
+      c, s, [&] { return c.club.prepare_log(c.current, record_of(contact)); }, tail);
 }
 
 bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
   ClubWorkCore& c = *core_;
-  const auto refuse = [&](const std::string& why) {
-    c.refused_change = why;
-    return false;
-  };
   CONTACT* at = contact_near(s.list, c.length, index);
-  if (!c.shown || at == nullptr || at != s.entry.CURRENT)
-    return refuse("the contact was changed at another position meanwhile: look it up again");
-  if (!c.refusal.empty()) return refuse(c.refusal);
-  const Prepared prepared = c.club.prepare_edit(c.current, index, record_of(changed));
-  if (!prepared.ok()) return refuse(prepared.refusal);
-  if (!c.append_journal(prepared.local.journal)) return refuse(c.refusal);
-  const Committed committed = c.club.commit(prepared.local);
-  if (!committed.ok()) return refuse(committed.refusal);
-  c.apply(s, committed.edits, nullptr, true);
-  c.publish(committed.publish);
-  c.update_words();
-  c.draw_words(s);
-  return true;
+  if (!c.shown || at == nullptr || at != s.entry.CURRENT) return refuse_change(c, kChangedElsewhere);
+  return make_here(
+      c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed)); }, nullptr);
 }
 
 bool ClubWork::deleted(State& s, CONTACT& contact) {
   ClubWorkCore& c = *core_;
-  const auto refuse = [&](const std::string& why) {
-    c.refused_change = why;
-    return false;
-  };
   const int index = position_of(s.list, contact);
-  if (!c.shown || contact_near(s.list, c.length, index) != &contact)
-    return refuse("the contact was changed at another position meanwhile: look it up again");
-  if (!c.refusal.empty()) return refuse(c.refusal);
-  const Prepared prepared = c.club.prepare_delete(c.current, index);
-  if (!prepared.ok()) return refuse(prepared.refusal);
-  if (!c.append_journal(prepared.local.journal)) return refuse(c.refusal);
-  const Committed committed = c.club.commit(prepared.local);
-  if (!committed.ok()) return refuse(committed.refusal);
-  c.apply(s, committed.edits, nullptr, true);
-  c.publish(committed.publish);
-  c.update_words();
-  c.draw_words(s);
-  return true;
+  if (!c.shown || contact_near(s.list, c.length, index) != &contact) return refuse_change(c, kChangedElsewhere);
+  return make_here(
+      c, s, [&] { return c.club.prepare_delete(c.current, index); }, nullptr);
 }
 
 std::string ClubWork::checkpoint(State&) { return core_->checkpoint(); }

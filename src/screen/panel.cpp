@@ -18,10 +18,6 @@ void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8S
 // A row of the panel: the texts normal, the call and the labels bright.
 constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 
-// The mark of a dupe in the panel, in the blank after the call's ten cells.
-constexpr const char* kDupeMark = "D";
-constexpr int kDupeMarkColumn = 33;
-
 // The place of c in its list, counted from 0 at the start; -1 for none.
 int index_in_list(const CONTACT* c) {
   if (c == nullptr) return -1;

@@ -32,6 +32,10 @@ struct ContactLineLook {
   const char* logger_label;
   const char* operator_label;
 };
+// The mark of a dupe in the panel of a club log, in the blank after the
+// call's ten cells.
+constexpr const char* kDupeMark = "D";
+constexpr int kDupeMarkColumn = 33;
 // Where a contact's line is written: the screen, or the panel image L8SCRBUF.
 enum class LineTarget { kScreen, kPanelImage };
 // Writes c's line at `row` in the panel's columns: date, time, call, class,

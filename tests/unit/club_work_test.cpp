@@ -281,6 +281,26 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   EXPECT_EQ(2, c.t.state.list.K);
 }
 
+// The marks follow the club log, the list a moment later: a contact of
+// another position that comes in before this position's waiting ones (one
+// of them a dupe) is still drawn in the panel at once.
+TEST(ClubWork, AContactThatComesBeforeAWaitingDupeIsDrawnAtOnce) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // waits
+  p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+  p.keys("k4aa\r2a\rct\r").wait_seconds(1);  // waits too
+  p.then([&] { bravo.log(c.here(), "N5XX"); }).wait_seconds(1);
+  std::vector<std::string> rows;
+  p.then([&] {
+    for (int row = 14; row <= 17; ++row) rows.push_back(row_text(c.t.console(), row, 23, 34));
+  });
+  FETCHRCD(c.t.state);
+  const std::vector<std::string> expected = {"W1AW        ", "N5XX        ", "W1AW      D ", "K4AA        "};
+  EXPECT_EQ(expected, rows);
+}
+
 TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ClubSession c;
   ScriptedPlatform& p = c.t.platform;

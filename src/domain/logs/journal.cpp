@@ -21,7 +21,6 @@ constexpr size_t kHeaderPayload = 1 + 4 + 4;
 constexpr size_t kEditedPayload = 4 + 11 + 5 + 5;
 constexpr size_t kDeletedPayload = 4;
 constexpr size_t kSavedPayload = 4 + 4;
-constexpr int kMostAsideNames = 1000;
 
 void put_u32(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t bytes[4];
@@ -167,16 +166,6 @@ JournalWrite append_record(Journal& j, Files& files, const std::vector<uint8_t>&
   }
   j.has_header = true;
   return {true, {}};
-}
-
-// A name beside the journal that no file has yet; empty when there is none.
-std::string aside_name(Files& files, const std::string& name) {
-  std::string candidate = name + ".bad";
-  for (int n = 2; files.exists(candidate); ++n) {
-    if (n > kMostAsideNames) return {};
-    candidate = name + ".bad" + std::to_string(n);
-  }
-  return candidate;
 }
 
 // A journal that does not fit its log, or is damaged after `valid` good

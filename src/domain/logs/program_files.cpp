@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "domain/rules/club_file.h"
 #include "domain/settings/settings_file.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
 
 const char FEXTEN[4][5] = {".buf", ".log", ".asc", ".bak"};
@@ -74,4 +75,14 @@ bool is_program_file_name(const std::string& name) {
   for (const char* known : FEXTEN)
     if (extension == known) return true;
   return false;
+}
+
+std::string aside_name(Files& files, const std::string& name) {
+  constexpr int kMostAsideNames = 1000;
+  std::string candidate = name + ".bad";
+  for (int n = 2; files.exists(candidate); ++n) {
+    if (n > kMostAsideNames) return {};
+    candidate = name + ".bad" + std::to_string(n);
+  }
+  return candidate;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class Files;
+
 // The files of a log, by FN as GETFNAME takes it.
 enum LogFileKind : int16_t {
   kJournalFile = 0,  // ".buf", the journal of the changes since the last save
@@ -39,3 +41,7 @@ std::string log_name_of(const std::string& journal);
 // (".bad", ".bad2", ...), the temporary file of a save (".tmp") or the
 // folder's lock, whether or not it exists yet.
 bool is_program_file_name(const std::string& name);
+
+// A name beside `name` that no file of the folder has yet, for a damaged
+// file kept aside (".bad", ".bad2", ...); empty when there is none.
+std::string aside_name(Files& files, const std::string& name);
