@@ -85,7 +85,10 @@ RigProblem HamlibSession::open(int stop_fd) {
   const int status = rig_open(rig);
   if (status != RIG_OK) {
     rig_cleanup(rig);
-    return status == -RIG_EIO ? RigProblem::kCannotOpen : problem_of(status);
+    // Past the connect, a daemon that fails the opening exchange with an I/O
+    // error has not answered in time; a device that does cannot be opened.
+    if (status == -RIG_EIO) return network ? RigProblem::kNoAnswer : RigProblem::kCannotOpen;
+    return problem_of(status);
   }
   // Each reading from the rig itself, not from Hamlib's cache.
   rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
