@@ -1,0 +1,159 @@
+// What a position of a club log refuses: messages on the hub's stream that
+// are no change of a position (put there by a bare client, as a stranger on
+// the field network could), a second position under a name in use, a
+// secret the hub does not take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "domain/club/club_change.h"
+#include "e2e/club/club_position.h"
+#include "e2e/club/raw_publisher.h"
+#include "support/log_calls.h"
+#include "support/nats_hub.h"
+
+namespace {
+
+constexpr const char* kToken = "vorak-5ea1ed0c";
+constexpr LogRef k20Cw{3, 0};
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return text;
+}
+
+ClubRecord record_of(const std::string& call) {
+  ClubRecord r{};
+  auto text = [&](size_t at, const std::string& t) {
+    std::copy(t.begin(), t.end(), r.begin() + static_cast<long>(at));
+  };
+  text(kRecordOperator, "KA1ABC");
+  text(kRecordLogger, "N0CAL");
+  text(kRecordCall, call);
+  text(kRecordClass, "2A");
+  text(kRecordSection, "CT");
+  const uint8_t time[6] = {18, 1, 30, 6, 27, 126};
+  std::copy(time, time + 6, r.begin() + kRecordTime);
+  return r;
+}
+
+// A contact logged by a position `origin` with its instance and counter.
+Change logged(const std::string& origin, uint64_t instance, uint32_t counter, const std::string& call) {
+  Change c;
+  c.origin = origin;
+  c.id = {instance, counter};
+  c.contact = c.id;
+  c.log = k20Cw;
+  c.record = record_of(call);
+  return c;
+}
+
+TEST(ClubRefusals, MessagesThatAreNoChangeOfTheirPositionAreCountedAndNeverApplied) {
+  NatsHub hub(HubSettings{kToken, ""});
+  TempFolder secrets;
+  write_secret_file(secrets.file("hub.secret"), kToken);
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), secrets.file("hub.secret")});
+  ASSERT_TRUE(a.start() && b.start());
+  ASSERT_TRUE(a.log({"K1AA"}));
+  ASSERT_TRUE(b.wait([&] { return b.counter() == 1; })) << b.screen();
+
+  RawPublisher stranger(hub.url(), kToken);
+  const uint64_t evil = 0x5ea1ed0c0ffee;
+  auto publish = [&](const std::string& tail, const std::string& id, const std::vector<uint8_t>& bytes) {
+    return stranger.publish("vorak.log." + tail, id, bytes);
+  };
+  auto bytes_of = [](const Change& c) { return encode_change(c); };
+  // A well-formed contact of a position of its own: it binds the instance to EVIL.
+  const Change first = logged("EVIL", evil, 1, "K7GOOD");
+  ASSERT_NE(0u, publish("EVIL", change_id_text(first.id), bytes_of(first)));
+
+  struct Bad {
+    const char* what;
+    std::string tail, id;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Bad> bad;
+  const std::string garbage = "this is no change";
+  bad.push_back({"garbage", "EVIL", "x-1", std::vector<uint8_t>(garbage.begin(), garbage.end())});
+  const Change second = logged("EVIL", evil, 2, "K7BAD");
+  bad.push_back({"another position's subject", "TENT-A", change_id_text(second.id), bytes_of(second)});
+  bad.push_back({"a message id that is not the change's", "EVIL", change_id_text({evil, 9}), bytes_of(second)});
+  std::vector<uint8_t> cut = bytes_of(second);
+  cut.pop_back();
+  bad.push_back({"one byte short", "EVIL", change_id_text(second.id), cut});
+  std::vector<uint8_t> band = bytes_of(second);
+  std::memcpy(band.data() + 3 + 4 + 12, "17\0\0", 4);  // after version, kind, name, identity
+  bad.push_back({"a band of no list", "EVIL", change_id_text(second.id), band});
+  const Change lower_call = logged("EVIL", evil, 3, "k7bad");
+  std::vector<uint8_t> record = bytes_of(logged("EVIL", evil, 3, "K7BAD"));
+  std::copy(lower_call.record.begin(), lower_call.record.end(), record.end() - 47);
+  bad.push_back({"a record the program never writes", "EVIL", change_id_text(lower_call.id), record});
+  const Change stolen = logged("TENT-B", evil, 4, "K7BAD");  // EVIL's instance, speaking as TENT-B
+  bad.push_back({"an instance of another position", "TENT-B", change_id_text(stolen.id), bytes_of(stolen)});
+  int stored = 0;
+  for (const Bad& one : bad) stored += publish(one.tail, one.id, one.bytes) != 0 ? 1 : 0;
+  ASSERT_EQ(static_cast<int>(bad.size()), stored) << "the hub stores what it is given";
+  // And one more good one after them all: when it shows, every bad one was read.
+  const Change last = logged("EVIL", evil, 5, "K7LAST");
+  ASSERT_NE(0u, publish("EVIL", change_id_text(last.id), bytes_of(last)));
+
+  for (ClubPosition* p : {&a, &b}) {
+    ASSERT_TRUE(p->wait([&] { return p->panel_shows_call("K7LAST"); })) << p->screen();
+    EXPECT_EQ(3, p->counter()) << p->screen();
+    EXPECT_TRUE(p->panel_shows_call("K7GOOD")) << p->screen();
+    EXPECT_FALSE(p->panel_shows_call("K7BAD")) << p->screen();
+    // The link row counts them.
+    EXPECT_TRUE(p->wait([&] {
+      const std::string row = lower(p->link_row());
+      return number_before(row, "bad") == static_cast<int>(bad.size()) ||
+             number_before(row, "refused") == static_cast<int>(bad.size());
+    })) << p->link_row();
+    EXPECT_EQ(0, p->is_dupe("K7BAD"));
+  }
+  // The program goes on as before.
+  ASSERT_TRUE(b.log({"K2BB"}));
+  ASSERT_TRUE(a.wait([&] { return a.counter() == 4; })) << a.screen();
+  ASSERT_TRUE(a.quit() && b.quit());
+  const auto logs = a.log_files();
+  ASSERT_EQ(1u, logs.count("fd20CW.log"));
+  EXPECT_EQ("K1AA K7GOOD K7LAST K2BB", log_file_calls(logs.at("fd20CW.log")));
+  EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
+}
+
+TEST(ClubRefusals, ANameInUseAndAWrongSecretAreToldAndShareNothing) {
+  NatsHub hub(HubSettings{kToken, ""});
+  TempFolder secrets;
+  write_secret_file(secrets.file("hub.secret"), kToken);
+  write_secret_file(secrets.file("wrong.secret"), "vorak-0000");
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
+  ASSERT_TRUE(a.start());
+  ASSERT_TRUE(a.wait([&] { return a.link_row().find("position") != std::string::npos; })) << a.screen();
+  ClubPosition& twin = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
+  ClubPosition& stranger = club.add({"TENT-S", hub.url(), secrets.file("wrong.secret")});
+  ASSERT_TRUE(twin.start() && stranger.start());
+  ASSERT_TRUE(twin.wait([&] { return lower(twin.link_row()).find("in use") != std::string::npos; }))
+      << "the second TENT-A is told\n"
+      << twin.screen();
+  ASSERT_TRUE(stranger.wait([&] { return lower(stranger.link_row()).find("secret") != std::string::npos; }))
+      << "a wrong secret is told\n"
+      << stranger.screen();
+  // Both go on alone; nothing of theirs reaches the club, nothing of the
+  // club reaches them.
+  ASSERT_TRUE(twin.log({"K2TW"}) && stranger.log({"K3ST"}));
+  ASSERT_TRUE(a.log({"K1AA"}));
+  club.pump(800);
+  EXPECT_EQ(1, a.counter()) << a.screen();
+  EXPECT_FALSE(a.panel_shows_call("K2TW") || a.panel_shows_call("K3ST")) << a.screen();
+  EXPECT_EQ(1, twin.counter()) << twin.screen();
+  EXPECT_EQ(1, stranger.counter()) << stranger.screen();
+  EXPECT_NE(std::string::npos, lower(twin.link_row()).find("in use")) << twin.link_row();
+  ASSERT_TRUE(a.quit() && twin.quit() && stranger.quit());
+}
+
+}  // namespace
