@@ -1,0 +1,270 @@
+// The club log's path from one position to another without the screen: each
+// position a ClubLog, a hub link and a club journal on disk, with its own
+// thread as the program has it, on a real nats-server started here on
+// 127.0.0.1. Measured:
+//   - a contact logged at one position (journaled and synced, committed,
+//     published) until another position has it in its club log, ready to be
+//     found as a dupe (delivered, journaled and synced): 10 positions on one
+//     hub; median and 99th percentile. Goal: p99 under 5 ms.
+//   - a position joining a club log of 30 000 contacts: from the link's start
+//     until all are in its club log, journaled and synced. Goal: under 0.5 s.
+// Run: build/bench/bench/club_link_latency [SAMPLES]
+#include <fcntl.h>
+#include <nats/nats.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "domain/club/club_log.h"
+#include "platform/hub/nats_hub_link.h"
+#include "platform/wake_signal.h"
+#include "support/nats_hub.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr LogRef k20Cw{3, 0};
+
+ClubRecord record_of(const std::string& call) {
+  ClubRecord r{};
+  auto text = [&](size_t at, const std::string& t) {
+    std::copy(t.begin(), t.end(), r.begin() + static_cast<long>(at));
+  };
+  text(kRecordOperator, "KA1ABC");
+  text(kRecordLogger, "N0CAL");
+  text(kRecordCall, call);
+  text(kRecordClass, "2A");
+  text(kRecordSection, "CT");
+  const uint8_t time[6] = {18, 1, 30, 6, 27, 126};
+  std::copy(time, time + 6, r.begin() + kRecordTime);
+  return r;
+}
+
+HubConfig config_of(const std::string& url, const std::string& name) {
+  HubConfig config;
+  config.urls = {url};
+  config.position = name;
+  return config;
+}
+
+// One position: its club log, its journal and its link, worked on one thread.
+class Position {
+ public:
+  Position(const std::string& url, const std::string& name, const TempFolder& folder)
+      : club_(name, 0x1000 + std::hash<std::string>()(name)), link_(config_of(url, name), wake_) {
+    journal_ = open(folder.file(name + ".sync.buf").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  }
+  ~Position() {
+    stop();
+    close(journal_);
+  }
+
+  // Works on its own thread: takes the news whenever the wake signal rises.
+  void run(uint64_t after = 0) {
+    link_.start(after);
+    thread_ = std::thread([this] {
+      while (!stopping_) {
+        pollfd ready{wake_.fd(), POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) take();
+      }
+    });
+  }
+  void stop() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Logs a contact as the program does: journal, sync, commit, publish.
+  void log(const std::string& call) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    Prepared prepared = club_.prepare_log(k20Cw, record_of(call));
+    append(prepared.local.journal);
+    fdatasync(journal_);
+    Committed committed = club_.commit(prepared.local);
+    const uint64_t ticket =
+        link_.publish(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
+    tickets_[ticket] = committed.publish.id;
+  }
+
+  bool ready() const { return link_.status().ready; }
+  size_t contacts() const { return contacts_; }
+  // When the last contact reached the club log.
+  Clock::time_point last_seen() const { return Clock::time_point(Clock::duration(last_seen_.load())); }
+
+ private:
+  void append(const std::vector<uint8_t>& bytes) {
+    if (!bytes.empty() && write(journal_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+      std::fprintf(stderr, "journal write failed\n");
+  }
+  void take() {
+    wake_.take();
+    HubNews news = link_.take_news();
+    if (news.deliveries.empty() && news.acks.empty()) return;
+    std::lock_guard<std::mutex> hold(mutex_);
+    for (HubDelivery& d : news.deliveries) {
+      Delivered delivered = club_.deliver({d.subject, d.change_id, std::move(d.data), d.sequence});
+      append(delivered.journal);
+    }
+    for (const HubAck& ack : news.acks) append(club_.acknowledged(tickets_[ack.ticket], ack.sequence, ack.refused));
+    fdatasync(journal_);
+    const size_t now = club_.size(k20Cw);
+    if (now != contacts_) {
+      last_seen_ = Clock::now().time_since_epoch().count();
+      contacts_ = now;
+    }
+  }
+
+  WakeSignal wake_;
+  ClubLog club_;
+  NatsHubLink link_;
+  int journal_ = -1;
+  std::mutex mutex_;
+  std::map<uint64_t, ChangeId> tickets_;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<size_t> contacts_{0};
+  std::atomic<Clock::rep> last_seen_{0};
+};
+
+bool wait_for(const std::function<bool()>& done, std::chrono::seconds patience = std::chrono::seconds(30)) {
+  const Clock::time_point until = Clock::now() + patience;
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+void report(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1))]; };
+  std::printf("%-64s n=%zu  median %.3f ms  p99 %.3f ms  max %.3f ms\n", what, ms.size(), at(0.5), at(0.99), ms.back());
+}
+
+bool ten_positions(size_t samples) {
+  NatsHub hub;
+  TempFolder folder;
+  std::vector<std::unique_ptr<Position>> positions;
+  for (int i = 0; i < 10; ++i)
+    positions.push_back(std::make_unique<Position>(hub.url(), "TENT-" + std::to_string(i), folder));
+  for (auto& p : positions) p->run();
+  if (!wait_for([&] { return std::all_of(positions.begin(), positions.end(), [](auto& p) { return p->ready(); }); }))
+    return false;
+  Position& sender = *positions[0];
+  Position& receiver = *positions[1];
+  for (size_t i = 0; i < 50; ++i) sender.log("W" + std::to_string(i) + "WARM");  // the stream's files made
+  if (!wait_for([&] { return receiver.contacts() >= 50; })) return false;
+  std::vector<double> ms;
+  for (size_t i = 0; i < samples; ++i) {
+    const size_t before = receiver.contacts();
+    const Clock::time_point start = Clock::now();
+    sender.log("K" + std::to_string(i) + "AA");
+    if (!wait_for([&] { return receiver.contacts() > before; })) return false;
+    ms.push_back(std::chrono::duration<double, std::milli>(receiver.last_seen() - start).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  report("logged at one position -> in another's club log (10 on a hub)", ms);
+  return true;
+}
+
+// Fills the hub's stream with `count` contacts of 10 positions, straight
+// through the client library (much faster than one link sending one at a time).
+bool fill_stream(const std::string& url, size_t count) {
+  {  // the stream made as the link makes it
+    WakeSignal wake;
+    NatsHubLink maker(config_of(url, "MAKER"), wake);
+    maker.start(0);
+    if (!wait_for([&] { return maker.status().ready; })) return false;
+  }
+  natsConnection* connection = nullptr;
+  jsCtx* js = nullptr;
+  if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) return false;
+  jsOptions options;
+  jsOptions_Init(&options);
+  options.PublishAsync.MaxPending = 4096;
+  natsConnection_JetStream(&js, connection, &options);
+  for (size_t i = 0; i < count; ++i) {
+    Change c;
+    c.origin = "TENT-" + std::to_string(i % 10);
+    c.id = {0x2000 + i % 10, static_cast<uint32_t>(i / 10 + 1)};
+    c.contact = c.id;
+    c.log = LogRef{static_cast<int>(i % 6), static_cast<int>(i / 6 % 3)};
+    c.record = record_of("W" + std::to_string(i) + "X");
+    const std::vector<uint8_t> data = encode_change(c);
+    const std::string id = change_id_text(c.id);
+    jsPubOptions pub;
+    jsPubOptions_Init(&pub);
+    pub.MsgId = id.c_str();
+    if (js_PublishAsync(js, ("vorak.log." + c.origin).c_str(), data.data(), static_cast<int>(data.size()), &pub) !=
+        NATS_OK)
+      return false;
+  }
+  jsPubOptions done;
+  jsPubOptions_Init(&done);
+  done.MaxWait = 30000;
+  const bool ok = js_PublishAsyncComplete(js, &done) == NATS_OK;
+  jsCtx_Destroy(js);
+  natsConnection_Destroy(connection);
+  return ok;
+}
+
+// All logs of the joiner together.
+size_t all_contacts(const ClubLog& club) {
+  size_t n = 0;
+  for (int i = 0; i < kClubLogCount; ++i) n += club.size(LogRef::of_number(i));
+  return n;
+}
+
+bool join(size_t count) {
+  NatsHub hub;
+  TempFolder folder;
+  if (!fill_stream(hub.url(), count)) return false;
+  WakeSignal wake;
+  ClubLog club("JOINER", 0x77);
+  const Clock::time_point start = Clock::now();
+  NatsHubLink link(config_of(hub.url(), "JOINER"), wake);
+  link.start(0);
+  int journal = open(folder.file("joiner.sync.buf").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  size_t batches = 0;
+  while (all_contacts(club) < count) {
+    pollfd ready{wake.fd(), POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) break;
+    wake.take();
+    HubNews news = link.take_news();
+    std::vector<uint8_t> out;
+    for (HubDelivery& d : news.deliveries) {
+      Delivered delivered = club.deliver({d.subject, d.change_id, std::move(d.data), d.sequence});
+      out.insert(out.end(), delivered.journal.begin(), delivered.journal.end());
+    }
+    if (!out.empty() && write(journal, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
+      fdatasync(journal);
+      ++batches;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  close(journal);
+  std::printf("a position joins a club log of %zu contacts: all in its club log, journaled: %.3f s (%zu syncs)%s\n",
+              count, seconds, batches, all_contacts(club) < count ? "  INCOMPLETE" : "");
+  return all_contacts(club) == count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const size_t samples = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 2000;
+  const bool ok = ten_positions(samples) && join(30000);
+  if (!ok) std::fprintf(stderr, "club_link_latency: a wait ran out\n");
+  return ok ? 0 : 1;
+}
