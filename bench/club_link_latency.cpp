@@ -10,7 +10,6 @@
 //     until all are in its club log, journaled and synced. Goal: under 0.5 s.
 // Run: build/bench/bench/club_link_latency [SAMPLES]
 #include <fcntl.h>
-#include <nats/nats.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "club_stream_fill.h"
 #include "domain/club/club_log.h"
 #include "platform/hub/nats_hub_link.h"
 #include "platform/wake_signal.h"
@@ -36,21 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr LogRef k20Cw{3, 0};
-
-ClubRecord record_of(const std::string& call) {
-  ClubRecord r{};
-  auto text = [&](size_t at, const std::string& t) {
-    std::copy(t.begin(), t.end(), r.begin() + static_cast<long>(at));
-  };
-  text(kRecordOperator, "KA1ABC");
-  text(kRecordLogger, "N0CAL");
-  text(kRecordCall, call);
-  text(kRecordClass, "2A");
-  text(kRecordSection, "CT");
-  const uint8_t time[6] = {18, 1, 30, 6, 27, 126};
-  std::copy(time, time + 6, r.begin() + kRecordTime);
-  return r;
-}
 
 HubConfig config_of(const std::string& url, const std::string& name) {
   HubConfig config;
@@ -179,47 +164,6 @@ bool ten_positions(size_t samples) {
   return true;
 }
 
-// Fills the hub's stream with `count` contacts of 10 positions, straight
-// through the client library (much faster than one link sending one at a time).
-bool fill_stream(const std::string& url, size_t count) {
-  {  // the stream made as the link makes it
-    WakeSignal wake;
-    NatsHubLink maker(config_of(url, "MAKER"), wake);
-    maker.start(0);
-    if (!wait_for([&] { return maker.status().ready; })) return false;
-  }
-  natsConnection* connection = nullptr;
-  jsCtx* js = nullptr;
-  if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) return false;
-  jsOptions options;
-  jsOptions_Init(&options);
-  options.PublishAsync.MaxPending = 4096;
-  natsConnection_JetStream(&js, connection, &options);
-  for (size_t i = 0; i < count; ++i) {
-    Change c;
-    c.origin = "TENT-" + std::to_string(i % 10);
-    c.id = {0x2000 + i % 10, static_cast<uint32_t>(i / 10 + 1)};
-    c.contact = c.id;
-    c.log = LogRef{static_cast<int>(i % 6), static_cast<int>(i / 6 % 3)};
-    c.record = record_of("W" + std::to_string(i) + "X");
-    const std::vector<uint8_t> data = encode_change(c);
-    const std::string id = change_id_text(c.id);
-    jsPubOptions pub;
-    jsPubOptions_Init(&pub);
-    pub.MsgId = id.c_str();
-    if (js_PublishAsync(js, ("vorak.log." + c.origin).c_str(), data.data(), static_cast<int>(data.size()), &pub) !=
-        NATS_OK)
-      return false;
-  }
-  jsPubOptions done;
-  jsPubOptions_Init(&done);
-  done.MaxWait = 30000;
-  const bool ok = js_PublishAsyncComplete(js, &done) == NATS_OK;
-  jsCtx_Destroy(js);
-  natsConnection_Destroy(connection);
-  return ok;
-}
-
 // All logs of the joiner together.
 size_t all_contacts(const ClubLog& club) {
   size_t n = 0;
@@ -230,7 +174,16 @@ size_t all_contacts(const ClubLog& club) {
 bool join(size_t count) {
   NatsHub hub;
   TempFolder folder;
-  if (!fill_stream(hub.url(), count)) return false;
+  {  // the stream made as the link makes it
+    WakeSignal wake;
+    NatsHubLink maker(config_of(hub.url(), "MAKER"), wake);
+    maker.start(0);
+    if (!wait_for([&] { return maker.status().ready; })) return false;
+  }
+  if (!fill_stream(hub.url(), count, [](size_t i) {
+        return LogRef{static_cast<int>(i % 6), static_cast<int>(i / 6 % 3)};
+      }))
+    return false;
   WakeSignal wake;
   ClubLog club("JOINER", 0x77);
   const Clock::time_point start = Clock::now();
