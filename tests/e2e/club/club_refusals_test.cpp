@@ -55,23 +55,8 @@ TEST(ClubRefusals, MessagesThatAreNoChangeOfTheirPositionAreCountedAndNeverAppli
   NatsHub hub(HubSettings{kToken, ""});
   TempFolder secrets;
   write_secret_file(secrets.file("hub.secret"), kToken);
-  Club club;
-  ClubPosition& a = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
-  ClubPosition& b = club.add({"TENT-B", hub.url(), secrets.file("hub.secret")});
-  ASSERT_TRUE(a.start() && b.start());
-  ASSERT_TRUE(a.log({"K1AA"}));
-  ASSERT_TRUE(b.wait([&] { return b.counter() == 1; })) << b.screen();
-
-  RawPublisher stranger(hub.url(), kToken);
-  const uint64_t evil = 0x5ea1ed0c0ffee;
-  auto publish = [&](const std::string& tail, const std::string& id, const std::vector<uint8_t>& bytes) {
-    return stranger.publish("vorak.log." + tail, id, bytes);
-  };
   auto bytes_of = [](const Change& c) { return encode_change(c); };
-  // A well-formed contact of a position of its own: it binds the instance to EVIL.
-  const Change first = logged("EVIL", evil, 1, "K7GOOD");
-  ASSERT_NE(0u, publish("EVIL", change_id_text(first.id), bytes_of(first)));
-
+  const uint64_t evil = 0x5ea1ed0c0ffee;
   struct Bad {
     const char* what;
     std::string tail, id;
@@ -80,26 +65,56 @@ TEST(ClubRefusals, MessagesThatAreNoChangeOfTheirPositionAreCountedAndNeverAppli
   std::vector<Bad> bad;
   const std::string garbage = "this is no change";
   bad.push_back({"garbage", "EVIL", "x-1", std::vector<uint8_t>(garbage.begin(), garbage.end())});
-  const Change second = logged("EVIL", evil, 2, "K7BAD");
-  bad.push_back({"another position's subject", "TENT-A", change_id_text(second.id), bytes_of(second)});
-  bad.push_back({"a message id that is not the change's", "EVIL", change_id_text({evil, 9}), bytes_of(second)});
-  std::vector<uint8_t> cut = bytes_of(second);
+  // Each bad one a counter of its own: the hub keeps one message per id.
+  const Change subject = logged("EVIL", evil, 2, "K7BAD");
+  bad.push_back({"another position's subject", "TENT-A", change_id_text(subject.id), bytes_of(subject)});
+  const Change named = logged("EVIL", evil, 3, "K7BAD");
+  bad.push_back({"a message id that is not the change's", "EVIL", change_id_text({evil, 99}), bytes_of(named)});
+  const Change short_one = logged("EVIL", evil, 4, "K7BAD");
+  std::vector<uint8_t> cut = bytes_of(short_one);
   cut.pop_back();
-  bad.push_back({"one byte short", "EVIL", change_id_text(second.id), cut});
-  std::vector<uint8_t> band = bytes_of(second);
+  bad.push_back({"one byte short", "EVIL", change_id_text(short_one.id), cut});
+  const Change band_one = logged("EVIL", evil, 5, "K7BAD");
+  std::vector<uint8_t> band = bytes_of(band_one);
   std::memcpy(band.data() + 3 + 4 + 12, "17\0\0", 4);  // after version, kind, name, identity
-  bad.push_back({"a band of no list", "EVIL", change_id_text(second.id), band});
-  const Change lower_call = logged("EVIL", evil, 3, "k7bad");
-  std::vector<uint8_t> record = bytes_of(logged("EVIL", evil, 3, "K7BAD"));
-  std::copy(lower_call.record.begin(), lower_call.record.end(), record.end() - 47);
-  bad.push_back({"a record the program never writes", "EVIL", change_id_text(lower_call.id), record});
-  const Change stolen = logged("TENT-B", evil, 4, "K7BAD");  // EVIL's instance, speaking as TENT-B
+  bad.push_back({"a band of no list", "EVIL", change_id_text(band_one.id), band});
+  const Change record_one = logged("EVIL", evil, 6, "K7BAD");
+  std::vector<uint8_t> record = bytes_of(record_one);
+  const ClubRecord lower_call = record_of("k7bad");
+  std::copy(lower_call.begin(), lower_call.end(), record.end() - 47);
+  bad.push_back({"a record the program never writes", "EVIL", change_id_text(record_one.id), record});
+  const Change stolen = logged("TENT-B", evil, 7, "K7BAD");  // EVIL's instance, speaking as TENT-B
   bad.push_back({"an instance of another position", "TENT-B", change_id_text(stolen.id), bytes_of(stolen)});
+  for (const Bad& one : bad) {
+    Change decoded;
+    const bool sound = decode_message(one.tail, one.id, one.bytes.data(), one.bytes.size(), decoded).ok();
+    EXPECT_EQ(one.tail == "TENT-B", sound) << "only the stolen instance reads as a change alone: " << one.what;
+  }
+
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), secrets.file("hub.secret")});
+  ASSERT_TRUE(a.start() && b.start());
+  ASSERT_TRUE(a.log({"K1AA"}));
+  ASSERT_TRUE(b.wait([&] { return b.counter() == 1; })) << b.screen();
+
+  RawPublisher stranger(hub.url(), kToken);
+  auto publish = [&](const std::string& tail, const std::string& id, const std::vector<uint8_t>& bytes) {
+    return stranger.publish("vorak.log." + tail, id, bytes);
+  };
+  // A well-formed contact of a position of its own: it binds the instance to EVIL.
+  const Change first = logged("EVIL", evil, 1, "K7GOOD");
+  ASSERT_NE(0u, publish("EVIL", change_id_text(first.id), bytes_of(first)));
+
   int stored = 0;
-  for (const Bad& one : bad) stored += publish(one.tail, one.id, one.bytes) != 0 ? 1 : 0;
-  ASSERT_EQ(static_cast<int>(bad.size()), stored) << "the hub stores what it is given";
+  for (const Bad& one : bad) {
+    const bool kept = publish(one.tail, one.id, one.bytes) != 0;
+    EXPECT_TRUE(kept) << "the hub stores what it is given: " << one.what;
+    stored += kept ? 1 : 0;
+  }
+  ASSERT_EQ(static_cast<int>(bad.size()), stored);
   // And one more good one after them all: when it shows, every bad one was read.
-  const Change last = logged("EVIL", evil, 5, "K7LAST");
+  const Change last = logged("EVIL", evil, 8, "K7LAST");
   ASSERT_NE(0u, publish("EVIL", change_id_text(last.id), bytes_of(last)));
 
   for (ClubPosition* p : {&a, &b}) {

@@ -35,7 +35,7 @@ uint64_t RawPublisher::publish(const std::string& subject, const std::string& me
   natsStatus status =
       js_Publish(&ack, js_, subject.c_str(), data.data(), static_cast<int>(data.size()), &options, &code);
   if (status != NATS_OK || ack == nullptr) return 0;
-  const uint64_t sequence = ack->Sequence;
+  const uint64_t sequence = ack->Duplicate ? 0 : ack->Sequence;
   jsPubAck_Destroy(ack);
   return sequence;
 }

@@ -17,7 +17,8 @@ class RawPublisher {
   RawPublisher& operator=(const RawPublisher&) = delete;
 
   // Publishes to the stream with the message id (none when empty); gives
-  // the stream sequence the hub stored it at, or 0 when it refused it.
+  // the stream sequence the hub stored it at, or 0 when it refused it or
+  // had it already (the same message id).
   uint64_t publish(const std::string& subject, const std::string& message_id, const std::vector<uint8_t>& data);
 
  private:
