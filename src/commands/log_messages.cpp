@@ -1,5 +1,6 @@
 #include "commands/log_messages.h"
 
+#include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_in_use.h"
 #include "platform/platform.h"
@@ -17,6 +18,15 @@ bool tell_journal(State& s, const JournalWrite& write) {
   return write.ok;
 }
 
+// Before a save of the log in use, the club's files are written whole, so
+// that the ".log" the save writes is one the club log knows as its own.
+// Trouble is told and the save goes on: the club journal keeps every change.
+void club_checkpoint(State& s) {
+  if (s.shared == nullptr) return;
+  const std::string trouble = s.shared->checkpoint(s);
+  if (!trouble.empty()) show_error_line(s.console, trouble);
+}
+
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
@@ -24,7 +34,13 @@ void show_load_report(State& s, const LoadReport& report) {
   show_notices(s, report.lines);
 }
 
-void load_current_log(State& s) { show_load_report(s, load_log(s.log_in_use())); }
+void load_current_log(State& s) {
+  if (s.shared != nullptr) {
+    s.shared->load(s);
+    return;
+  }
+  show_load_report(s, load_log(s.log_in_use()));
+}
 
 int show_until_key(State& s, const std::string& text) {
   show_error_line(s.console, text);
@@ -43,22 +59,44 @@ bool tell_save(State& s, const SaveReport& report) {
   return false;
 }
 
-bool save_current_log(State& s) { return tell_save(s, write_current_log(s.log_in_use())); }
+bool save_current_log(State& s) {
+  club_checkpoint(s);
+  return tell_save(s, write_current_log(s.log_in_use()));
+}
 
 bool save_settings(State& s) { return tell_save(s, write_settings(s.log_in_use())); }
 
-bool save_for_band_change(State& s) { return tell_save(s, write_settings_and_log(s.log_in_use(), false)); }
+bool save_for_band_change(State& s) {
+  club_checkpoint(s);
+  return tell_save(s, write_settings_and_log(s.log_in_use(), false));
+}
 
-bool save_backup(State& s) { return tell_save(s, write_settings_and_log(s.log_in_use(), true)); }
+bool save_backup(State& s) {
+  club_checkpoint(s);
+  return tell_save(s, write_settings_and_log(s.log_in_use(), true));
+}
+
+void checkpoint_club_log(State& s) { club_checkpoint(s); }
 
 bool journal_logged(State& s, const CONTACT& c) {
+  if (s.shared != nullptr) return s.shared->logged(s, c);
   return tell_journal(s, append_logged(s.journal, s.platform.files(), c));
 }
 
 bool journal_edited(State& s, int index, const CONTACT& c) {
+  if (s.shared != nullptr) return s.shared->edited(s, index, c);
   return tell_journal(s, append_edited(s.journal, s.platform.files(), index, c));
 }
 
 bool journal_deleted(State& s, int index) {
   return tell_journal(s, append_deleted(s.journal, s.platform.files(), index));
+}
+
+bool delete_logged(State& s, CONTACT& c) {
+  if (s.shared != nullptr) return s.shared->deleted(s, c);
+  if (!journal_deleted(s, position_of(s.list, c))) return false;
+  remove_contact(s.list, &c);
+  --s.list.NUMREC;
+  --s.list.K;
+  return true;
 }

@@ -35,9 +35,16 @@ bool save_settings(State& s);
 bool save_for_band_change(State& s);
 // The backup utility: ".log" and ".bak" when K is not 0, and the settings.
 bool save_backup(State& s);
+// With a hub named: the club's files written whole (before the saves of a
+// quit or a stop), trouble told on row 25. Nothing without a hub.
+void checkpoint_club_log(State& s);
 
 // One change of the list into the journal, synced; false when it is not
-// journaled, and row 25 then says why.
+// journaled, and row 25 then says why. With a hub named the club log takes
+// the change in place of the journal.
 bool journal_logged(State& s, const CONTACT& c);
 bool journal_edited(State& s, int index, const CONTACT& c);
 bool journal_deleted(State& s, int index);
+// Deletes c, a contact of the list: journaled (or into the club log), then
+// out of the list and off K; false when it is not, and row 25 then says why.
+bool delete_logged(State& s, CONTACT& c);

@@ -39,6 +39,7 @@ std::string second_quit_note(bool log_safe, const std::string& rescue) {
 // alone, so that it is on disk wherever it can be, and a failure names the
 // log. `log_safe`: no contact waits to be written.
 SaveReport quit_saves(State& s, bool& log_safe) {
+  checkpoint_club_log(s);
   SaveReport report = write_settings_and_log(s.log_in_use(), false);
   show_notices(s, report.notices);
   log_safe = report.ok || s.list.K == 0;

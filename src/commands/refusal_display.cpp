@@ -3,6 +3,7 @@
 #include <string>
 
 #include "domain/clock/clock.h"
+#include "domain/logs/log_in_use.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/key_wait.h"
@@ -20,7 +21,29 @@ void write_hint(State& s, const std::string& text, int attribute) {
   MSG2SCR(s.console, row.c_str(), attribute, 1, kHintRow);
 }
 
+constexpr const char* kClubHint = "Alt-Q quits; start again once the folder can be written";
+
+// The log's own reasons with the club log in place of its journal, which
+// is not written while a hub is named.
+ChangeRefusal refusal_in_club(State& s, bool new_contact) {
+  Journal standing_in = s.journal;
+  standing_in.file = "club";
+  standing_in.refusal.clear();
+  LogInUse log{s.platform, s.list, s.logs, standing_in, s.settings, s.clock, s.rate, s.station()};
+  ChangeRefusal refusal = new_contact ? refusal_of_new_contact(log) : refusal_of_changes(log);
+  if (!refusal.refused() && !s.shared->refusal().empty()) refusal = {s.shared->refusal(), kClubHint};
+  return refusal;
+}
+
 }  // namespace
+
+ChangeRefusal change_refusal(State& s) {
+  return s.shared != nullptr ? refusal_in_club(s, false) : refusal_of_changes(s.log_in_use());
+}
+
+ChangeRefusal new_contact_refusal(State& s) {
+  return s.shared != nullptr ? refusal_in_club(s, true) : refusal_of_new_contact(s.log_in_use());
+}
 
 void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
   show_error_line(s.console, std::string(what) + ": " + refusal.why);

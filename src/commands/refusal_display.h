@@ -5,6 +5,11 @@
 
 struct State;
 
+// Why the log in use takes no change, and no new contact: the log's own
+// reasons, and the club log's when a hub is named.
+ChangeRefusal change_refusal(State& s);
+ChangeRefusal new_contact_refusal(State& s);
+
 // `what` ("Not logged") and the reason on row 25, what to do on row 24, both
 // in reverse video, with the bell; they stay until the next key, which is
 // not taken (Alt-B or Alt-M goes straight on to another log). Then row 24 is

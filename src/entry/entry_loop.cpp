@@ -13,7 +13,6 @@
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
-#include "domain/logs/change_refusal.h"
 #include "entry/dupe_display.h"
 #include "platform/platform.h"
 #include "screen/clock_boxes.h"
@@ -85,7 +84,7 @@ Flow worked_before(State& s) {
   SCRNPARAM& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
   const bool remove = key == 'D' || key == 'd';
-  ChangeRefusal refusal = edit || remove ? refusal_of_changes(s.log_in_use()) : ChangeRefusal{};
+  ChangeRefusal refusal = edit || remove ? change_refusal(s) : ChangeRefusal{};
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.entry.CURRENT, kReverse);
@@ -94,13 +93,11 @@ Flow worked_before(State& s) {
   }
   if (remove && !refusal.refused()) {
     // The deletion is journaled before the contact leaves the list and the screen.
-    if (journal_deleted(s, position_of(s.list, *s.entry.CURRENT))) {
-      DELETE(s.list, call.STRBUF);
+    if (delete_logged(s, *s.entry.CURRENT)) {
       s.entry.CURRENT = nullptr;
-      --s.list.K;
       DISPLCTR(s);
     } else {
-      refusal = refusal_of_changes(s.log_in_use());
+      refusal = change_refusal(s);
     }
   }
   call.STATFL = ST_READY;
@@ -117,7 +114,7 @@ Flow worked_before(State& s) {
 // Call field, state 3: a new call; its serial number is shown and the
 // class is typed next.
 Flow new_call(State& s) {
-  const ChangeRefusal refusal = refusal_of_new_contact(s.log_in_use());
+  const ChangeRefusal refusal = new_contact_refusal(s);
   if (refusal.refused()) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);
@@ -244,7 +241,7 @@ void log_contact(State& s) {
   CLRRCD(s);
   if (!out_of_memory && !journaled) {
     show_status(s, "Search", kNormal);  // no serial number was given
-    show_refusal(s, "Not logged", refusal_of_changes(s.log_in_use()));
+    show_refusal(s, "Not logged", change_refusal(s));
   }
   XCLOCK(s);
   s.form.N = F_CALL;
@@ -270,7 +267,7 @@ void finish_edit(State& s) {
   place_on_panel(s, c, kBright);
   set_entry_states(s, ST_READY);
   s.form.N = F_CALL;
-  if (!journaled) show_refusal(s, "Not changed", refusal_of_changes(s.log_in_use()));
+  if (!journaled) show_refusal(s, "Not changed", change_refusal(s));
 }
 
 // The Class field (N = 10): on to the Section, back to the Call, or abandoned.

@@ -30,6 +30,7 @@ static Flow end_of_run(State& s, Flow flow) {
   StopReason reason = s.platform.stop_reason();
   if (flow == Flow::kStop &&
       (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey)) {
+    checkpoint_club_log(s);
     const SaveReport saved = save_for_stop(s.log_in_use());
     show_notices(s, saved.notices);
     if (!saved.ok) s.logs.unsaved_at_stop = saved.message;

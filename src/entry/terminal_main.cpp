@@ -3,15 +3,24 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "domain/logs/program_files.h"
+#include "entry/club_position.h"
 #include "entry/startup.h"
 #include "platform/folder_lock.h"
 #include "platform/terminal/terminal_platform.h"
 #include "screen/state.h"
 
-int terminal_main(const Edition& edition) {
+namespace {
+
+// How long the start waits for the hub to give this position its name.
+constexpr int kClubNamePatienceMs = 3000;
+
+}  // namespace
+
+int terminal_main(const Edition& edition, const ClubOptions& club) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
@@ -25,6 +34,17 @@ int terminal_main(const Edition& edition) {
     return 1;
   }
   TerminalPlatform platform(".", edition.program, is_program_file_name);
+  // One position of a club log: settled before the screen is taken, so a
+  // name in use or a damaged club log ends the start with its message.
+  std::unique_ptr<ClubPosition> position;
+  if (club.club()) {
+    position.reset(new ClubPosition(club, platform));
+    const std::string fault = position->open(kClubNamePatienceMs);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "%s: %s\n", edition.program, fault.c_str());
+      return 1;
+    }
+  }
   if (!platform.start(error)) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
@@ -32,7 +52,9 @@ int terminal_main(const Edition& edition) {
   std::string unsaved;
   {
     State s(platform, edition);
+    if (position) position->attach(s);
     MAIN(s);
+    if (position) position->finish(s);
     unsaved = s.logs.unsaved_at_stop;
   }
   platform.finish();

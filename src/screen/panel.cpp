@@ -55,12 +55,16 @@ void DISPLCTR(State& s) {
   MSG2SCR(s.console, s.panel.KSTR, kBright, f.VSX, f.VSY);
 }
 
-void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
+void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   CONTACT* c = INFOPTR;
   for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->PRIOR;
   blank_panel_image(s);
   for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR)
     write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
+}
+
+void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
+  render_last8(s, INFOX, INFOPTR);
   show_panel_image(s);
 }
 

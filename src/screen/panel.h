@@ -19,6 +19,8 @@ void DISPLCTR(State& s);
 // Fills the panel with the eight contacts that end INFOX contacts before
 // INFOPTR (none skipped when INFOX is 0 or negative), newest on row 17.
 void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR);
+// DISPLAST8 into the panel image L8SCRBUF alone, not shown.
+void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR);
 // Blanks the panel.
 void CLRL8(State& s);
 // How a contact's line looks: the attributes of its texts, of its call and of

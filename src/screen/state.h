@@ -19,6 +19,7 @@
 #include "screen/link_row.h"
 #include "screen/panel.h"
 #include "screen/screen_images.h"
+#include "screen/shared_log.h"
 
 class Platform;
 class Console;
@@ -50,6 +51,8 @@ struct State {
   // Work beside the key path (the hub, the rig), given a pass by every key
   // wait; owned by whoever starts the program. Empty when none is named.
   std::vector<BackgroundWork*> background;
+  // The club log that the log in use is a view of; null when no hub is named.
+  SharedLog* shared = nullptr;
 
   // The station's texts as the form holds them.
   StationTexts station() const { return station_texts(form); }

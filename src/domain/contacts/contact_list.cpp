@@ -43,7 +43,7 @@ CONTACT* FIND(ContactList& list, const char* CALL) {
   return nullptr;
 }
 
-void remove_contact(ContactList& list, CONTACT* c) {
+void unlink_contact(ContactList& list, CONTACT* c) {
   if (c->PRIOR != nullptr)
     c->PRIOR->NEXT = c->NEXT;
   else
@@ -52,7 +52,35 @@ void remove_contact(ContactList& list, CONTACT* c) {
     c->NEXT->PRIOR = c->PRIOR;
   else
     list.LAST = c->PRIOR;
+  c->NEXT = nullptr;
+  c->PRIOR = nullptr;
+}
+
+void remove_contact(ContactList& list, CONTACT* c) {
+  unlink_contact(list, c);
   release_contact(list, c);
+}
+
+void insert_before(ContactList& list, CONTACT* next, CONTACT* c) {
+  if (next == nullptr) {
+    append_at_tail(list, c);
+    return;
+  }
+  c->NEXT = next;
+  c->PRIOR = next->PRIOR;
+  if (next->PRIOR != nullptr)
+    next->PRIOR->NEXT = c;
+  else
+    list.START = c;
+  next->PRIOR = c;
+}
+
+CONTACT* contact_near(const ContactList& list, int length, int index) {
+  if (index < 0 || index >= length) return nullptr;
+  if (index < length / 2) return contact_at(list, static_cast<uint32_t>(index));
+  CONTACT* c = list.LAST;
+  for (int i = length - 1; i > index && c != nullptr; --i) c = c->PRIOR;
+  return c;
 }
 
 void DELETE(ContactList& list, const char* CALL) {

@@ -47,6 +47,13 @@ void append_at_tail(ContactList& list, CONTACT* c);
 void remove_last(ContactList& list);
 // Takes a contact of the list out and gives its block back.
 void remove_contact(ContactList& list, CONTACT* c);
+// Takes a contact of the list out and keeps its block: someone still holds it.
+void unlink_contact(ContactList& list, CONTACT* c);
+// Links c in before `next`, a contact of the list; at the tail when next is null.
+void insert_before(ContactList& list, CONTACT* next, CONTACT* c);
+// The contact at a place of a list of `length` contacts, walked to from the
+// nearer end; null past its end.
+CONTACT* contact_near(const ContactList& list, int length, int index);
 // Gives every contact of the list back and leaves the list empty.
 void release_list(ContactList& list);
 // Number of contacts in the list.

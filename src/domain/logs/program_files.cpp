@@ -64,6 +64,7 @@ std::string log_name_of(const std::string& journal) { return journal.substr(0, j
 bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);
   if (own == kSettingsFileName || name == kLockFileName) return true;
+  if (own == kClubStateFileName || own == kClubJournalFileName) return true;
   // "fd" + band + mode + extension, as GETFNAME builds them.
   if (own.compare(0, 2, "fd") != 0) return false;
   size_t at = 2;

@@ -13,6 +13,11 @@ enum LogFileKind : int16_t {
   kExportFile = 2,   // ".asc", the ASCII export
   kBackupFile = 3,   // ".bak", the backup copy
 };
+// The club log's files, kept while a hub is named: its state, and the
+// journal of every change since the state was written.
+constexpr const char* kClubStateFileName = "vorak.sync";
+constexpr const char* kClubJournalFileName = "vorak.sync.buf";
+
 // Their extensions, by FN.
 extern const char FEXTEN[4][5];
 

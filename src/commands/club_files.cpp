@@ -1,0 +1,196 @@
+// The club's files in the folder: the state file, its journal, the ".log"
+// files written from the club log, and the folder's own logs taken in once.
+#include <cerrno>
+
+#include "base/crc32.h"
+#include "base/error_text.h"
+#include "commands/club_work_core.h"
+#include "domain/contacts/contact_list.h"
+#include "domain/logs/journal.h"
+#include "domain/logs/log_file.h"
+#include "domain/logs/program_files.h"
+#include "domain/settings/band_mode.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kMostAsideNames = 1000;
+
+// A name beside `name` that no file has yet (".bad", ".bad2", ...); empty when there is none.
+std::string aside_name(Files& files, const std::string& name) {
+  std::string candidate = name + ".bad";
+  for (int n = 2; files.exists(candidate); ++n) {
+    if (n > kMostAsideNames) return {};
+    candidate = name + ".bad" + std::to_string(n);
+  }
+  return candidate;
+}
+
+// Moves a file aside; gives its new name, or the trouble in words.
+std::string keep_aside(Files& files, const std::string& name, bool& moved) {
+  const std::string aside = aside_name(files, name);
+  const FileStatus status = aside.empty() ? FileStatus::failure(EEXIST) : files.rename(name, aside);
+  moved = status.ok;
+  return status.ok ? aside : file_error_text("cannot keep " + name + " aside", "", status.error);
+}
+
+}  // namespace
+
+std::string club_log_name(LogRef log) { return log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile); }
+
+ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in)
+    : platform(platform_in), files(platform_in.files()), link(link_in), club(std::move(position), instance) {}
+
+bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
+  if (!refusal.empty()) return false;
+  if (records.empty()) return true;
+  std::vector<uint8_t> bytes;
+  if (!journal_started) bytes = club_journal_header(state_named);
+  bytes.insert(bytes.end(), records.begin(), records.end());
+  const FileStatus status = files.append(kClubJournalFileName, bytes);
+  if (!status.ok) {
+    refusal = file_error_text("unable to write journal", kClubJournalFileName, status.error);
+    return false;
+  }
+  journal_started = true;
+  journal_bytes += bytes.size();
+  return true;
+}
+
+std::string ClubWorkCore::open() {
+  std::vector<uint8_t> state;
+  const FileStatus read_state = files.read(kClubStateFileName, state);
+  const bool have_state = read_state.ok;
+  if (!read_state.ok && read_state.error != ENOENT)
+    return file_error_text("cannot read the club log", kClubStateFileName, read_state.error);
+  if (have_state) {
+    const std::string fault = club.restore(state);
+    if (!fault.empty()) {
+      // Its changes waiting for the hub would be lost by a fresh start.
+      bool moved = false;
+      const std::string aside = keep_aside(files, kClubStateFileName, moved);
+      if (!moved) return std::string(kClubStateFileName) + " is damaged (" + fault + "); " + aside;
+      return std::string(kClubStateFileName) + " is damaged (" + fault + "): kept as " + aside +
+             "; start again to take the club log afresh from the hub";
+    }
+  }
+  std::vector<uint8_t> journal;
+  const FileStatus read_journal = files.read(kClubJournalFileName, journal);
+  const bool have_journal = read_journal.ok;
+  if (have_journal) {
+    const ClubJournal read = read_club_journal(journal, have_state ? state : std::vector<uint8_t>());
+    bool aside = read.not_ours;
+    size_t applied = 0;
+    if (!read.not_ours && !read.done) {
+      const ClubReplay replay = replay_club_journal(club, read);
+      applied = replay.applied;
+      aside = read.damaged || !replay.fits;
+    }
+    if (aside) {
+      bool moved = false;
+      const std::string kept = keep_aside(files, kClubJournalFileName, moved);
+      notices.push_back(moved
+                            ? std::string(kClubJournalFileName) +
+                                  (read.not_ours ? " follows another state: kept as "
+                                                 : " damaged after " + std::to_string(applied) + " changes: kept as ") +
+                                  kept
+                            : kept);
+    }
+  } else if (read_journal.error != ENOENT) {
+    return file_error_text("cannot read the club journal", kClubJournalFileName, read_journal.error);
+  }
+  state_named = have_state ? state : std::vector<uint8_t>();
+  // The folder joins a club for the first time: what was logged here alone
+  // goes into the club log, once.
+  if (!have_state && !have_journal) import_folder_logs();
+  changed.fill(true);
+  const std::string trouble = checkpoint();
+  if (!trouble.empty()) notices.push_back(trouble);
+  return {};
+}
+
+std::string ClubWorkCore::checkpoint() {
+  // 1. The ".log" files from the club log, where they are the club log's own.
+  for (int n = 0; n < kClubLogCount; ++n) {
+    if (!changed[static_cast<size_t>(n)]) continue;
+    const LogRef log = LogRef::of_number(n);
+    const std::string name = club_log_name(log);
+    const std::vector<uint8_t> bytes = club.log_file(log);
+    std::vector<uint8_t> disk;
+    const FileStatus read = files.read(name, disk);
+    const bool missing = !read.ok && read.error == ENOENT;
+    if (read.ok && disk == bytes) continue;
+    if (missing && bytes.empty()) continue;
+    if (!missing && !club.owns_log_file(log, disk) && !adopted[static_cast<size_t>(n)]) {
+      // Logged with no hub named, or by another program: never written over unasked.
+      if (!told_foreign[static_cast<size_t>(n)]) notices.push_back(name + " is not the club log's: left as it is");
+      told_foreign[static_cast<size_t>(n)] = true;
+      continue;
+    }
+    const FileStatus written = files.write(name, bytes);
+    if (!written.ok) return file_error_text("unable to open out file", name, written.error);
+  }
+  // 2. The mark of the new state; 3. the state; 4. a new journal after it.
+  std::vector<uint8_t> state = club.encode_state();
+  if (journal_started && refusal.empty()) append_journal(club_journal_mark(state));
+  const FileStatus written = files.write(kClubStateFileName, state);
+  if (!written.ok) return file_error_text("unable to write the club log", kClubStateFileName, written.error);
+  state_named = std::move(state);
+  changed.fill(false);
+  adopted.fill(false);
+  const std::vector<uint8_t> header = club_journal_header(state_named);
+  const FileStatus started = files.write(kClubJournalFileName, header);
+  if (!started.ok) {
+    journal_started = false;
+    refusal = file_error_text("unable to write journal", kClubJournalFileName, started.error);
+    return refusal;
+  }
+  journal_started = true;
+  journal_bytes = header.size();
+  refusal.clear();
+  return {};
+}
+
+void ClubWorkCore::import_folder_logs() {
+  std::vector<uint8_t> records;
+  size_t refused = 0;
+  std::string reason;
+  for (int n = 0; n < kClubLogCount; ++n) {
+    const LogRef log = LogRef::of_number(n);
+    const std::string name = club_log_name(log);
+    std::vector<uint8_t> bytes;
+    const bool have_log = files.read(name, bytes).ok;
+    std::vector<uint8_t> journal;
+    const bool have_journal = files.read(journal_name_of(name), journal).ok;
+    if (!have_log && !have_journal) continue;
+    // The log as the program loads it: the file, then its journal over it.
+    ContactList list(platform);
+    for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+      CONTACT* c = obtain_contact(list);
+      if (c == nullptr) break;
+      decode_contact(bytes.data() + at, *c);
+      append_at_tail(list, c);
+    }
+    if (have_journal) {
+      size_t valid = 0;
+      apply_journal(list, journal, static_cast<uint32_t>(bytes.size()), crc32_of(bytes.data(), bytes.size()), &valid);
+    }
+    for (CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
+      ClubRecord record{};
+      encode_contact(*c, record.data());
+      const Prepared prepared = club.prepare_log(log, record);
+      if (!prepared.ok()) {
+        ++refused;
+        reason = prepared.refusal;
+        continue;
+      }
+      records.insert(records.end(), prepared.local.journal.begin(), prepared.local.journal.end());
+      if (club.commit(prepared.local).ok()) ++imported;
+    }
+    adopted[static_cast<size_t>(n)] = true;
+  }
+  if (!append_journal(records)) notices.push_back(refusal);
+  if (imported > 0)
+    notices.push_back("joined the club log with the " + std::to_string(imported) + " contacts of this folder's logs");
+  if (refused > 0) notices.push_back(std::to_string(refused) + " contacts of this folder not taken: " + reason);
+}

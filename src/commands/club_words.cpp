@@ -1,0 +1,88 @@
+// The hub's words on the link row: a few short, steady words, the first
+// that applies of the table below, bright when they call for attention.
+//   Hub: name NAME in use elsewhere     another position holds this name: nothing is sent
+//   Hub: refused the secret[, N waiting]  the hub refused the club's secret
+//   Hub: its club log was made anew     the hub's stream is not the one this folder followed
+//   Hub: not reached[, N waiting]       the hub is lost or was never reached
+//   Hub: connecting[, N waiting]        reaching it for the first time
+//   Hub: N bad messages refused         messages of the stream that were not changes of the club log
+//   Hub: clock N s off the hub's        this computer's clock is more than a minute off
+//   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
+//   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
+#include <cstdlib>
+#include <string>
+
+#include "commands/club_work_core.h"
+#include "platform/console.h"
+#include "screen/link_row.h"
+#include "screen/primitives.h"
+#include "screen/state.h"
+
+namespace {
+
+constexpr int64_t kClockSlackMs = 60000;
+
+std::string count_of(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string with_waiting(std::string words, size_t waiting) {
+  if (waiting > 0) words += ", " + std::to_string(waiting) + " waiting";
+  return words;
+}
+
+// The characters of a row's cells from `column`, `width` of them.
+std::string row_characters(const Console& console, int row, int column, int width) {
+  std::vector<uint8_t> cells(static_cast<size_t>(width) * 2);
+  console.gettext(column, row, column + width - 1, row, cells.data());
+  std::string text;
+  for (int i = 0; i < width; ++i) text.push_back(static_cast<char>(cells[static_cast<size_t>(i) * 2]));
+  return text;
+}
+
+}  // namespace
+
+void ClubWorkCore::update_words() {
+  const HubLinkStatus status = link.status();
+  const size_t waiting = club.unsent_changes();
+  const uint64_t bad = club.counts().refused + status.refused_deliveries;
+  alarm = true;
+  if (status.name_in_use) {
+    words = "Hub: name " + club.position() + " in use elsewhere";
+  } else if (status.reach == HubReach::kRefused) {
+    words = with_waiting("Hub: refused the secret", waiting);
+  } else if (stream_anew) {
+    words = "Hub: its club log was made anew";
+  } else if (!status.ready) {
+    const bool trouble = status.reach == HubReach::kReconnecting || !status.reason.empty();
+    words = with_waiting(trouble ? "Hub: not reached" : "Hub: connecting", waiting);
+    alarm = trouble;
+  } else if (bad > 0) {
+    words = "Hub: " + count_of(bad, "bad message", "bad messages") + " refused";
+  } else if (status.clock_known && std::llabs(status.clock_offset_ms) > kClockSlackMs) {
+    words = "Hub: clock " + std::to_string(std::llabs(status.clock_offset_ms) / 1000) + " s off the hub's";
+  } else {
+    alarm = false;
+    if (waiting > 0)
+      words = "Hub: " + std::to_string(waiting) + " waiting to send";
+    else if (status.positions > 0)
+      words = "Hub: " + count_of(static_cast<size_t>(status.positions), "position", "positions");
+    else
+      words = "Hub: joined";
+  }
+}
+
+void ClubWorkCore::draw_words(State& s) {
+  // Only over the main screen's row: the station box's top edge is there
+  // and the row holds the words drawn last (or nothing yet).
+  uint8_t top[kScreenColumns * 2];
+  s.console.gettext(1, 1, kScreenColumns, 1, top);
+  if (!std::equal(top, top + sizeof top, s.screens.SBUF)) return;
+  const std::string cells = row_characters(s.console, kLinkRow, kLinkHubColumn, kLinkHubWidth);
+  if (cells != drawn && cells != std::string(kLinkHubWidth, ' ')) return;
+  if (s.link_row.hub == words && s.link_row.hub_alarm == alarm && cells == drawn) return;
+  s.link_row.hub = words;
+  s.link_row.hub_alarm = alarm;
+  draw_link_row(s.console, s.link_row);
+  drawn = row_characters(s.console, kLinkRow, kLinkHubColumn, kLinkHubWidth);
+}

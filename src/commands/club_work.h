@@ -1,0 +1,77 @@
+// The club log at this position: the work beside the key path that takes in
+// what the hub's link brings, and the view of the club log that the log in
+// use becomes while a hub is named. It owns the club log and its files in
+// the folder ("vorak.sync", its journal "vorak.sync.buf", and the ".log"
+// files written from the club log), and talks to the hub through a HubLink.
+//
+// How the files are kept, so that a crash loses nothing and repeats nothing:
+// a change made here is journaled and synced before it is shown or sent;
+// what the hub brings is journaled, synced once a batch, then shown; the
+// ".log" files and the state file are written whole at checkpoints (start,
+// quit, band or mode change, a journal grown large), each ahead of the
+// journal's mark of the new state and the new journal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/background.h"
+#include "screen/shared_log.h"
+
+class HubLink;
+class Platform;
+struct ClubWorkCore;
+
+// What the club work counts, for the tests and the benchmarks.
+struct ClubWorkCounts {
+  size_t contacts = 0;         // of every band and mode
+  size_t waiting = 0;          // changes of this position the hub has not answered
+  uint64_t last_sequence = 0;  // the stream applied through
+  uint64_t refused = 0;        // bad messages of the stream
+  size_t imported = 0;         // contacts of the folder's own logs taken in at the first join
+  bool stream_anew = false;    // the hub's stream was made anew since this folder last saw it
+};
+
+class ClubWork : public BackgroundWork, public SharedLog {
+ public:
+  // `instance` is this start's random number, never 0 (random_instance()).
+  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link);
+  ~ClubWork() override;
+  ClubWork(const ClubWork&) = delete;
+  ClubWork& operator=(const ClubWork&) = delete;
+
+  // Takes the club log from the folder: the state file, its journal over
+  // it, and at the folder's first join its own logs; then a checkpoint.
+  // Gives why the program must not start (the state file damaged: kept
+  // aside, so that nothing of it is lost unasked); empty when it may.
+  std::string open();
+  // Starts the link after the stream's last change applied and sends what
+  // waits, in order.
+  void start_link();
+  // The last checkpoint, as the program ends; the contacts the list let go
+  // of while they were in use are given back.
+  void finish(State& s);
+
+  ClubWorkCounts counts() const;
+  // The link row's words as the last pass left them.
+  std::string words() const;
+
+  // BackgroundWork
+  void pass(State& s) override;
+
+  // SharedLog
+  void load(State& s) override;
+  std::string refusal() const override;
+  bool logged(State& s, const CONTACT& c) override;
+  bool edited(State& s, int index, const CONTACT& changed) override;
+  bool deleted(State& s, CONTACT& c) override;
+  std::string checkpoint(State& s) override;
+
+ private:
+  std::unique_ptr<ClubWorkCore> core_;
+};
+
+// A random instance number for this start, never 0.
+uint64_t random_instance();

@@ -1,0 +1,83 @@
+// The inside of the club work (club_work.h), shared by its files: the club
+// log, the link, the club's files and what the screen shows of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "domain/club/club_log.h"
+#include "domain/contacts/contact.h"
+#include "platform/hub/hub_link.h"
+#include "screen/screen_images.h"
+
+class Files;
+class Platform;
+struct State;
+
+// A journal that has grown past this is ended by a checkpoint.
+constexpr size_t kClubJournalCheckpointBytes = 4u << 20;
+
+struct ClubFileCheck {
+  size_t length = 0;
+  uint32_t crc = 0;
+};
+
+struct ClubWorkCore {
+  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in);
+
+  Platform& platform;
+  Files& files;
+  HubLink& link;
+  ClubLog club;
+
+  // The club's files.
+  std::vector<uint8_t> state_named;                // the state file the journal follows (its header or last mark)
+  bool journal_started = false;                    // the journal on disk has its header
+  size_t journal_bytes = 0;                        // its length
+  std::string refusal;                             // when not empty, no change is taken: why
+  std::array<bool, kClubLogCount> changed{};       // logs changed since the last checkpoint
+  std::array<bool, kClubLogCount> adopted{};       // the folder's own logs taken in at the first join
+  std::array<bool, kClubLogCount> told_foreign{};  // a ".log" not the club's was named once
+  std::vector<std::string> notices;                // for row 25 at the first pass
+  size_t imported = 0;
+
+  // The link.
+  std::map<uint64_t, ChangeId> tickets;  // publish() tickets not yet answered
+  bool stream_anew = false;              // an answer of the hub showed its stream is not the one followed
+
+  // The log in use as a view of the club log.
+  bool shown = false;  // the list mirrors the club log of `current`
+  LogRef current;
+  int length = 0;                // the list's contacts
+  std::vector<CONTACT*> parked;  // taken out of the list while the entry line held them
+
+  // The panel: a change arrived while something covered it.
+  bool panel_stale = false;
+  std::vector<uint8_t> covered_panel;  // the panel as it stood then
+
+  // The link row.
+  std::string words;
+  bool alarm = false;
+  std::string drawn;  // the words last drawn, as cells
+
+  // --- club_files.cpp
+  std::string open();
+  std::string checkpoint();
+  bool append_journal(const std::vector<uint8_t>& records);
+  void import_folder_logs();
+  // --- club_work.cpp
+  void publish(const Outgoing& out);
+  void take_news(State& s, const HubNews& news);
+  void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
+  void release_parked(State& s, bool all);
+  void after_change(State& s, bool touched);
+  // --- club_words.cpp
+  void update_words();
+  void draw_words(State& s);
+};
+
+// The name of a band and mode's ".log" file.
+std::string club_log_name(LogRef log);

@@ -1,0 +1,33 @@
+// The options that make the program one position of a club log: which hubs,
+// the club's secret and this position's name. The same for both editions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the options and their environment variables name.
+struct ClubOptions {
+  std::vector<std::string> hub_urls;  // empty: no hub, the program runs alone as ever
+  std::string token;                  // the secret's first line; never from the command line
+  std::string position;               // this position's name, as the hub knows it
+  bool club() const { return !hub_urls.empty(); }
+};
+
+// Takes --hub URL[,URL...], --hub-secret FILE and --position NAME (and the
+// forms --hub=URL ...) out of argv, leaving the other arguments in order;
+// argc is changed to match. Gives the usage fault in words, empty when none.
+std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file);
+
+// The environment's VORAK_HUB, VORAK_HUB_SECRET_FILE and VORAK_POSITION for
+// what the command line left unnamed, then the checks: the hub addresses,
+// the secret file (read here), the position's name (the host name's when
+// none is named). Gives the fault in words, empty when the options are fit.
+// `environment` gives a variable's value, or null when it is not set.
+std::string settle_club_options(ClubOptions& options, std::string secret_file,
+                                const char* (*environment)(const char* name), const std::string& host_name);
+
+// The club's options of the command line and the environment, for main:
+// 0 when they are fit (or none is named), else 2 after the fault is told on
+// the standard error. The options are taken out of argv; the club's options
+// go with no other argument.
+int read_club_options(const char* program, int& argc, char** argv, ClubOptions& options);

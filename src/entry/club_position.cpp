@@ -1,0 +1,59 @@
+#include "entry/club_position.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/hub/nats_hub_link.h"
+#include "platform/platform.h"
+#include "screen/state.h"
+
+namespace {
+
+HubConfig hub_config(const ClubOptions& options) {
+  HubConfig config;
+  config.urls = options.hub_urls;
+  config.token = options.token;
+  config.position = options.position;
+  // Three hubs or more are a cluster: the stream is kept on three of them.
+  config.replicas = options.hub_urls.size() >= 3 ? 3 : 1;
+  return config;
+}
+
+}  // namespace
+
+ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform)
+    : link_(new NatsHubLink(hub_config(options), platform.wake())),
+      work_(new ClubWork(options.position, random_instance(), platform, *link_)),
+      position_(options.position) {}
+
+ClubPosition::~ClubPosition() {
+  work_.reset();
+  link_.reset();
+}
+
+std::string ClubPosition::open(int patience_ms) {
+  const std::string fault = work_->open();
+  if (!fault.empty()) return fault;
+  work_->start_link();
+  // The hub answers at once when it is there; an absent hub is no reason to
+  // wait longer: the program starts alone and joins when the hub comes.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+  while (std::chrono::steady_clock::now() < until) {
+    const HubLinkStatus status = link_->status();
+    if (status.name_in_use)
+      return "another position on the hub is named " + position_ + ": start this one with --position OTHER-NAME";
+    if (status.ready || status.reach == HubReach::kRefused || !status.reason.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return {};
+}
+
+void ClubPosition::attach(State& s) {
+  s.background.push_back(work_.get());
+  s.shared = work_.get();
+}
+
+void ClubPosition::finish(State& s) {
+  work_->finish(s);
+  s.shared = nullptr;
+}

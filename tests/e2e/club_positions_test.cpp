@@ -1,0 +1,81 @@
+// Two positions of one club log, each the real program in a pseudo-terminal
+// in a folder of its own, and one real hub on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/main_screen_steps.h"
+#include "e2e/pty_terminal.h"
+#include "support/nats_hub.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// The ".log" files of a folder and their bytes.
+std::map<std::string, std::vector<uint8_t>> logs_of(const TempFolder& folder) {
+  std::map<std::string, std::vector<uint8_t>> logs;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) logs[name] = folder.read(name);
+  }
+  return logs;
+}
+
+constexpr const char* kAltQ = "\033q";
+
+// The hub's words on the link row (row 2, columns 3 to 40), trailing blanks cut.
+std::string hub_words(const PtyTerminal& t) {
+  std::string words = t.row_text(2, 3, 40);
+  return words.substr(0, words.find_last_not_of(' ') + 1);
+}
+
+PtyTerminal::Options position(const TempFolder& folder, const NatsHub& hub, const std::string& name) {
+  PtyTerminal::Options options;
+  options.binary = VORAK_BIN;
+  options.folder = folder.path();
+  options.args = {"--hub", hub.url(), "--position", name};
+  return options;
+}
+
+TEST(ClubPositions, AContactLoggedAtOnePositionIsInTheOthersPanelAndADupeThere) {
+  NatsHub hub;
+  TempFolder folder_a, folder_b;
+  PtyTerminal a(position(folder_a, hub, "ALPHA"));
+  PtyTerminal b(position(folder_b, hub, "BRAVO"));
+  reach_main_screen(a);
+  reach_main_screen(b);
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
+  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: 2 positions"; }, 20000)) << b.screen_text();
+
+  type_contact(a, "W1AW", 1);
+  // At B: in the panel, counted, and a dupe when typed.
+  ASSERT_TRUE(b.wait_until([&] { return b.row_text(17, 23, 26) == "W1AW"; })) << b.screen_text();
+  EXPECT_TRUE(b.wait_until([&] { return counter_of(b) == "1"; })) << b.screen_text();
+  b.send("w1aw\r");
+  ASSERT_TRUE(b.wait_until([&] { return b.row_text(22, 3, 8) == "Dupe! "; })) << b.screen_text();
+  EXPECT_EQ("Worked W1AW", b.row_text(12, 34, 44));
+  b.send("\r");
+  ASSERT_TRUE(b.wait_until([&] { return b.row_text(22, 3, 8) == "Search"; })) << b.screen_text();
+
+  // B's own contact reaches A the same way, after A's.
+  type_contact(b, "K4AA", 2);
+  ASSERT_TRUE(a.wait_until([&] { return a.row_text(17, 23, 26) == "K4AA"; })) << a.screen_text();
+  EXPECT_EQ("W1AW", a.row_text(16, 23, 26));
+
+  a.send(kAltQ);
+  b.send(kAltQ);
+  ASSERT_TRUE(a.wait_for_exit());
+  ASSERT_TRUE(b.wait_for_exit());
+  EXPECT_EQ(0, a.exit_status());
+  EXPECT_EQ(0, b.exit_status());
+  // Both folders hold the same logs, byte for byte: one of two contacts.
+  const auto logs_a = logs_of(folder_a);
+  EXPECT_EQ(logs_a, logs_of(folder_b));
+  ASSERT_EQ(1u, logs_a.size());
+  EXPECT_EQ(2u * 47u, logs_a.begin()->second.size());
+}
+
+}  // namespace
