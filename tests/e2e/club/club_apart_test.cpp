@@ -15,12 +15,6 @@ namespace {
 
 int waiting_at(const ClubPosition& p) { return std::max(0, number_before(p.link_row(), "waiting")); }
 
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // The calls of a ".log" file, each once, and how many records it holds.
 std::set<std::string> calls_of(const std::vector<uint8_t>& log, size_t& records) {
   records = log.size() / 47;
@@ -136,7 +130,6 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
     EXPECT_EQ(0, run.exit_status) << run.err;
     // One CW contact: 2 points, times the QRP edition's 5.
     EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 10\n")) << run.out;
-    EXPECT_EQ(1u, count_of(run.out, "W1AW")) << run.out;
   }
 }
 

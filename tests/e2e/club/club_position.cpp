@@ -51,11 +51,10 @@ bool ClubPosition::fail(const std::string& what) {
   return false;
 }
 
-bool ClubPosition::start() {
-  if (terminal_ && !terminal_->exited()) return fail("started while it runs");
+void ClubPosition::launch() {
   PtyTerminal::Options options;
   options.binary = setup_.binary;
-  options.folder = folder_.path();
+  options.folder = folder().path();
   if (!setup_.hubs.empty()) options.args = {"--hub", setup_.hubs};
   if (!setup_.secret_file.empty()) {
     options.args.push_back("--hub-secret");
@@ -67,6 +66,11 @@ bool ClubPosition::start() {
   }
   terminal_.reset();
   terminal_ = std::make_unique<PtyTerminal>(options);
+}
+
+bool ClubPosition::start() {
+  if (terminal_ && !terminal_->exited()) return fail("started while it runs");
+  launch();
   PtyTerminal& t = *terminal_;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner");
   t.send("\r");
@@ -192,7 +196,7 @@ void ClubPosition::kill() {
 
 std::vector<std::string> ClubPosition::file_names() const {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(folder_.path().c_str())) {
+  if (DIR* dir = opendir(folder().path().c_str())) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(name);
@@ -206,11 +210,11 @@ std::vector<std::string> ClubPosition::file_names() const {
 std::map<std::string, std::vector<uint8_t>> ClubPosition::log_files() const {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const std::string& name : file_names())
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) files[name] = folder_.read(name);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) files[name] = folder().read(name);
   return files;
 }
 
-PlainRun ClubPosition::cabrillo() const { return run_without_terminal(setup_.binary, {"--cabrillo"}, folder_.path()); }
+PlainRun ClubPosition::cabrillo() const { return run_without_terminal(setup_.binary, {"--cabrillo"}, folder().path()); }
 
 ClubPosition& Club::add(PositionSetup setup) {
   positions_.push_back(std::make_unique<ClubPosition>(*this, std::move(setup)));

@@ -45,13 +45,17 @@ class ClubPosition {
   ClubPosition(Club& club, PositionSetup setup);
 
   const std::string& name() const { return setup_.name; }
-  const TempFolder& folder() const { return folder_; }
+  const TempFolder& folder() const { return folder_of_ ? folder_of_->folder() : folder_; }
+  // Runs in the other position's folder from now on (it must not run).
+  void use_folder_of(const ClubPosition& other) { folder_of_ = &other; }
   PtyTerminal& terminal() { return *terminal_; }
   bool running() const { return terminal_ && !terminal_->exited(); }
 
   // Starts the program in the folder (again) and takes it past the banner;
   // false, with the screen in the test's failure, when it did not get there.
   bool start();
+  // Only starts the program, for a start that is to be refused.
+  void launch();
   // The screen as text, for a failure's message.
   std::string screen() const;
   // Row 2, columns 3 to 40: the link's words.
@@ -99,6 +103,7 @@ class ClubPosition {
   Club& club_;
   PositionSetup setup_;
   TempFolder folder_;
+  const ClubPosition* folder_of_ = nullptr;  // whose folder it uses instead of its own
   std::unique_ptr<PtyTerminal> terminal_;
 };
 

@@ -140,7 +140,7 @@ TEST(ClubRefusals, MessagesThatAreNoChangeOfTheirPositionAreCountedAndNeverAppli
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
 }
 
-TEST(ClubRefusals, ANameInUseAndAWrongSecretAreToldAndShareNothing) {
+TEST(ClubRefusals, ASecondPositionUnderANameInUseIsRefusedAndAWrongSecretIsToldAndSharesNothing) {
   NatsHub hub(HubSettings{kToken, ""});
   TempFolder secrets;
   write_secret_file(secrets.file("hub.secret"), kToken);
@@ -149,26 +149,38 @@ TEST(ClubRefusals, ANameInUseAndAWrongSecretAreToldAndShareNothing) {
   ClubPosition& a = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
   ASSERT_TRUE(a.start());
   ASSERT_TRUE(a.wait([&] { return a.link_row().find("position") != std::string::npos; })) << a.screen();
+  // A second TENT-A is told at its start, before the screen is taken.
   ClubPosition& twin = club.add({"TENT-A", hub.url(), secrets.file("hub.secret")});
+  twin.launch();
+  ASSERT_TRUE(twin.terminal().wait_for_exit(kClubPatienceMs)) << twin.screen();
+  EXPECT_NE(0, twin.terminal().exit_status());
+  EXPECT_NE(std::string::npos, twin.terminal().screen_words().find("TENT-A")) << twin.screen();
+  EXPECT_NE(std::string::npos, twin.terminal().screen_words().find("named TENT-A")) << twin.screen();
+  // Started again under another name, as it is told, it joins the club.
+  ClubPosition& renamed = club.add({"TENT-R", hub.url(), secrets.file("hub.secret")});
+  renamed.use_folder_of(twin);
+  ASSERT_TRUE(renamed.start());
+  ASSERT_TRUE(renamed.wait([&] { return renamed.link_row().find("position") != std::string::npos; }))
+      << renamed.screen();
+  ASSERT_TRUE(renamed.log({"K2RN"}));
+  ASSERT_TRUE(a.wait([&] { return a.panel_shows_call("K2RN"); })) << a.screen();
+  ASSERT_TRUE(renamed.quit());
+
+  // A wrong secret is told on the link row; the position goes on alone,
+  // and nothing of it reaches the club, nor of the club it.
   ClubPosition& stranger = club.add({"TENT-S", hub.url(), secrets.file("wrong.secret")});
-  ASSERT_TRUE(twin.start() && stranger.start());
-  ASSERT_TRUE(twin.wait([&] { return lower(twin.link_row()).find("in use") != std::string::npos; }))
-      << "the second TENT-A is told\n"
-      << twin.screen();
+  ASSERT_TRUE(stranger.start());
   ASSERT_TRUE(stranger.wait([&] { return lower(stranger.link_row()).find("secret") != std::string::npos; }))
-      << "a wrong secret is told\n"
       << stranger.screen();
-  // Both go on alone; nothing of theirs reaches the club, nothing of the
-  // club reaches them.
-  ASSERT_TRUE(twin.log({"K2TW"}) && stranger.log({"K3ST"}));
+  ASSERT_TRUE(stranger.log({"K3ST"}));
   ASSERT_TRUE(a.log({"K1AA"}));
   club.pump(800);
-  EXPECT_EQ(1, a.counter()) << a.screen();
-  EXPECT_FALSE(a.panel_shows_call("K2TW") || a.panel_shows_call("K3ST")) << a.screen();
-  EXPECT_EQ(1, twin.counter()) << twin.screen();
+  EXPECT_EQ(2, a.counter()) << a.screen();
+  EXPECT_FALSE(a.panel_shows_call("K3ST")) << a.screen();
   EXPECT_EQ(1, stranger.counter()) << stranger.screen();
-  EXPECT_NE(std::string::npos, lower(twin.link_row()).find("in use")) << twin.link_row();
-  ASSERT_TRUE(a.quit() && twin.quit() && stranger.quit());
+  EXPECT_NE(std::string::npos, lower(stranger.link_row()).find("secret")) << stranger.link_row();
+  EXPECT_EQ(1, number_before(stranger.link_row(), "waiting")) << "its contact waits\n" << stranger.link_row();
+  ASSERT_TRUE(a.quit() && stranger.quit());
 }
 
 }  // namespace
