@@ -48,6 +48,7 @@ TEST(ClubApart, TheHubKilledWhileTheyLogAndAPositionKilledWithChangesWaitingLose
   converge(club, {&a, &b, &c}, 3);
 
   hub.kill_now();
+  for (ClubPosition* p : {&a, &b, &c}) EXPECT_TRUE(p->wait_link("not reached", 5000));
   ASSERT_TRUE(a.log({"W2AA"}) && a.log({"W3AA"}));
   ASSERT_TRUE(b.log({"W2BB"}));
   ASSERT_TRUE(c.log({"W2CC"}) && c.log({"W3CC"}));
