@@ -60,8 +60,10 @@ bool export_log(State& s) {
   return status.ok;
 }
 
-// Score: the summary until any key, then the panel again.
+// Score: the summary until any key, then the panel again. It counts the
+// files, so with a hub named the club's files are written first.
 bool show_score(State& s) {
+  checkpoint_club_log(s);
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
   MSG2SCR(s.console, "Last 8 Contacts", kBright, 33, 8);

@@ -17,9 +17,10 @@ namespace {
 void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
                "Usage: %s\n"
+               "       %s --hub URL[,URL...] [--hub-secret FILE] [--position NAME]\n"
                "       %s --cabrillo [FILE] | --adif [FILE]\n"
                "       %s --help | --version\n",
-               e.program, e.program, e.program);
+               e.program, e.program, e.program, e.program);
 }
 
 void print_help(const Edition& e, FILE* out) {
@@ -31,6 +32,11 @@ void print_help(const Edition& e, FILE* out) {
                "writes vorak.cfg and the logs fdBANDMODE.log there. It needs a terminal of\n"
                "at least 80 x 24. Alt-Q quits and saves.\n"
                "\n"
+               "  --hub URL[,URL...] one position of a club log on the hub nats://HOST:PORT\n"
+               "                     (tls://HOST:PORT with a certificate; a cluster's hubs\n"
+               "                     separated by commas)\n"
+               "  --hub-secret FILE  the hub's secret: the first line of FILE (chmod 600)\n"
+               "  --position NAME    this position's name on the hub (default: the host name)\n"
                "  --cabrillo [FILE]  write all contacts of the folder's logs as one Cabrillo\n"
                "                     3.0 log for submission, to FILE or the standard output\n"
                "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
@@ -39,6 +45,8 @@ void print_help(const Edition& e, FILE* out) {
                "\n"
                "Environment:\n"
                "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n"
+               "  VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION  as --hub, --hub-secret,\n"
+               "                 --position when the command line names none\n"
                "\n"
                "See %s(1).\n",
                e.title, e.program, e.program);

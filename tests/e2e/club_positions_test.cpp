@@ -1,6 +1,7 @@
 // Two positions of one club log, each the real program in a pseudo-terminal
 // in a folder of its own, and one real hub on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -76,6 +77,44 @@ TEST(ClubPositions, AContactLoggedAtOnePositionIsInTheOthersPanelAndADupeThere) 
   EXPECT_EQ(logs_a, logs_of(folder_b));
   ASSERT_EQ(1u, logs_a.size());
   EXPECT_EQ(2u * 47u, logs_a.begin()->second.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubPositions, ASecondPositionOfANameInUseIsToldSoAndEndsBeforeItsScreen) {
+  NatsHub hub;
+  TempFolder folder_a, folder_b;
+  PtyTerminal a(position(folder_a, hub, "ALPHA"));
+  reach_main_screen(a);
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 1 position"; }, 20000)) << a.screen_text();
+  PtyTerminal b(position(folder_b, hub, "alpha"));
+  ASSERT_TRUE(b.wait_for_exit(20000)) << b.screen_text();
+  EXPECT_EQ(1, b.exit_status());
+  EXPECT_TRUE(b.wait_for_words("another position on the hub is named ALPHA", 1000)) << b.screen_text();
+  EXPECT_FALSE(b.alternate_screen());
+  a.send(kAltQ);
+  ASSERT_TRUE(a.wait_for_exit());
+}
+
+TEST(ClubPositions, AHubThatRefusesTheSecretIsToldOnTheLinkRowAndLoggingGoesOn) {
+  NatsHub hub(HubSettings{"vorak-right-secret", ""});
+  TempFolder folder;
+  folder.write_text("secret", "vorak-wrong-secret\n");
+  ASSERT_EQ(0, chmod(folder.file("secret").c_str(), 0600));
+  PtyTerminal::Options options = position(folder, hub, "ALPHA");
+  options.args.push_back("--hub-secret");
+  options.args.push_back(folder.file("secret"));
+  PtyTerminal t(options);
+  reach_main_screen(t);
+  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: refused the secret"; }, 20000)) << t.screen_text();
+  EXPECT_TRUE(t.cell(3, 2).bold);
+  type_contact(t, "W1AW", 1);
+  EXPECT_EQ("Hub: refused the secret, 1 waiting", hub_words(t));
+  t.send(kAltQ);
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_EQ(0, t.exit_status());
 }
 
 }  // namespace

@@ -1,0 +1,356 @@
+// The club log at one position, on the test double: a fake hub link whose
+// stream the test fills, and the real ClubWork, entry loop and files.
+#include "commands/club_work.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/club/club_log.h"
+#include "domain/logs/program_files.h"
+#include "platform/hub/hub_link.h"
+#include "screen/link_row.h"
+#include "support/entry_fixture.h"
+#include "support/screen_text.h"
+
+namespace {
+
+// One stream kept in memory, as the hub keeps it.
+struct FakeStream {
+  std::vector<HubDelivery> messages;
+  uint64_t append(const std::string& subject, const std::string& id, const std::vector<uint8_t>& data) {
+    messages.push_back({subject, id, data, messages.size() + 1, 0});
+    return messages.size();
+  }
+};
+
+// A hub link that does only what the test tells it: what this position
+// publishes waits in `sent` until the test stores it in the stream.
+class FakeLink : public HubLink {
+ public:
+  explicit FakeLink(FakeStream& stream) : stream_(stream) {}
+  void start(uint64_t after) override {
+    started = true;
+    delivered_ = after;
+  }
+  uint64_t publish(const std::string& subject, const std::string& id, const std::vector<uint8_t>& data) override {
+    sent.push_back({++tickets_, subject, id, data});
+    return tickets_;
+  }
+  HubNews take_news() override {
+    HubNews news;
+    news.acks = std::move(acks_);
+    acks_.clear();
+    for (; !holding && delivered_ < stream_.messages.size(); ++delivered_)
+      news.deliveries.push_back(stream_.messages[delivered_]);
+    return news;
+  }
+  HubLinkStatus status() const override { return status_; }
+
+  // Stores what was sent in the stream and answers it.
+  void store_sent() {
+    for (const Sent& s : sent) acks_.push_back({s.ticket, stream_.append(s.subject, s.id, s.data), false, false, {}});
+    sent.clear();
+  }
+  struct Sent {
+    uint64_t ticket;
+    std::string subject, id;
+    std::vector<uint8_t> data;
+  };
+  std::vector<Sent> sent;
+  bool started = false;
+  bool holding = false;  // the stream's messages are not handed over
+  HubLinkStatus status_;
+  std::vector<HubAck> acks_;
+
+ private:
+  FakeStream& stream_;
+  uint64_t tickets_ = 0;
+  size_t delivered_ = 0;
+};
+
+// Another position of the club, with a club log of its own that follows the stream.
+struct Remote {
+  Remote(FakeStream& stream_in, const std::string& name, uint64_t instance) : stream(stream_in), club(name, instance) {}
+  void follow() {
+    for (; seen < stream.messages.size(); ++seen) {
+      const HubDelivery& d = stream.messages[seen];
+      club.deliver({d.subject, d.change_id, d.data, d.sequence});
+    }
+  }
+  void send(const Prepared& prepared) {
+    ASSERT_TRUE(prepared.ok()) << prepared.refusal;
+    const Committed committed = club.commit(prepared.local);
+    stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
+    follow();
+  }
+  void log(LogRef log, const std::string& call) {
+    follow();
+    CONTACT c{};
+    copy_text(c.OPERATOR, "OPS");
+    copy_text(c.LOGGER, "LOGS");
+    copy_text(c.CALL, call.c_str());
+    copy_text(c.CLASS, "3A");
+    copy_text(c.SECTION, "GA");
+    c.OUTHR = 18;
+    c.OUTMN = 5;
+    c.OUTMM = 6;
+    c.OUTDD = 28;
+    c.OUTYY = 126;
+    ClubRecord record{};
+    encode_contact(c, record.data());
+    send(club.prepare_log(log, record));
+  }
+  void remove(LogRef log, int index) {
+    follow();
+    send(club.prepare_delete(log, index));
+  }
+  FakeStream& stream;
+  ClubLog club;
+  size_t seen = 0;
+};
+
+// A position on the test double with its club work, as start-up leaves it.
+struct ClubSession {
+  ClubSession() { start(); }
+  ~ClubSession() { stop(true); }
+  void start(uint64_t instance = 0x1111) {
+    link.reset(new FakeLink(stream));
+    work.reset(new ClubWork("ALPHA", instance, t.platform, *link));
+    ASSERT_EQ("", work->open());
+    work->start_link();
+    t.state.background = {work.get()};
+    t.state.shared = work.get();
+    load_current_log(t.state);
+    show_main_screen(t);
+  }
+  // As the program ends, or (cleanly = false) as a crash leaves the folder.
+  void stop(bool cleanly) {
+    if (!work) return;
+    if (cleanly) work->finish(t.state);
+    t.state.shared = nullptr;
+    t.state.background.clear();
+    release_list(t.state.list);
+    work.reset();
+  }
+  LogRef here() const {
+    return {club_band_index(t.state.form.FIELD[F_BAND].STRBUF), club_mode_index(t.state.form.FIELD[F_MODE].STRBUF)};
+  }
+  std::string panel_call(int row) { return row_text(t.console(), row, 23, 32); }
+  std::string hub_words() {
+    return row_text(t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
+  }
+
+  FakeStream stream;
+  Session t;
+  std::unique_ptr<FakeLink> link;
+  std::unique_ptr<ClubWork> work;
+};
+
+std::string trimmed(std::string text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
+  ClubSession c;
+  ASSERT_TRUE(c.here().valid());
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+  std::string panel, counter;
+  p.then([&] {
+    panel = trimmed(c.panel_call(17));
+    counter = trimmed(row_text(c.t.console(), 5, 71, 75));
+  });
+  p.keys("w1aw\r");
+  std::string status;
+  p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW", panel);
+  EXPECT_EQ("1", counter);
+  EXPECT_EQ("Dupe! ", status);
+  EXPECT_EQ(1, c.t.state.list.K);
+}
+
+TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  p.alt('u').keys("s").wait_seconds(1);
+  std::string under_score;
+  p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(2);
+  p.then([&] { under_score = row_text(c.t.console(), 17, 3, 78); });
+  p.keys(" ").wait_seconds(1);
+  std::string after;
+  p.then([&] { after = trimmed(c.panel_call(17)); });
+  FETCHRCD(c.t.state);
+  EXPECT_NE(std::string::npos, under_score.find("Total Score")) << under_score;
+  EXPECT_EQ(std::string::npos, under_score.find("W1AW")) << under_score;
+  EXPECT_EQ("W1AW", after);
+}
+
+TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  // A call half typed when a contact arrives: the field and the cursor stay.
+  p.keys("k4a").then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+  std::string typed;
+  int column = 0;
+  p.then([&] {
+    typed = row_text(c.t.console(), 22, 16, 26);
+    column = c.t.console().wherex();
+  });
+  p.keys("a\r2a\rct\r").wait_seconds(1);
+  // W1AW shown in the dupe display while BRAVO deletes it: the display and
+  // the contact it shows stay; the deletion asked for here is refused.
+  p.keys("w1aw\r").then([&] { bravo.remove(c.here(), 0); }).wait_seconds(1);
+  std::string worked;
+  p.then([&] { worked = row_text(c.t.console(), 16, 23, 26); });
+  p.keys("d").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("K4A        ", typed);
+  EXPECT_EQ(4, column);
+  EXPECT_EQ("W1AW", worked);
+  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ(1, c.t.state.list.K);
+}
+
+TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
+  ClubSession c;
+  ScriptedPlatform& p = c.t.platform;
+  c.link->status_.ready = true;
+  p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  ASSERT_EQ(1u, c.link->sent.size());
+  EXPECT_EQ("ALPHA", c.link->sent[0].subject);
+  EXPECT_EQ(1u, c.work->counts().waiting);
+  EXPECT_FALSE(c.t.folder.exists(log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kJournalFile)))
+      << "the log's own journal is not written with a hub named";
+  EXPECT_EQ("Hub: 1 waiting to send", trimmed(c.work->words()));
+  // The hub stores it and answers, before the stream brings it back: the
+  // answer is journaled.
+  c.link->holding = true;
+  c.link->store_sent();
+  c.link->status_.positions = 2;
+  p.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ(0u, c.work->counts().waiting);
+  EXPECT_EQ("Hub: 2 positions", trimmed(c.hub_words()));
+  // A crash: the state file and the journal give back the same club log.
+  c.stop(false);
+  c.start(0x3333);
+  c.link->holding = true;
+  EXPECT_EQ(0u, c.work->counts().waiting);
+  EXPECT_EQ(1u, c.work->counts().contacts);
+  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_TRUE(c.link->sent.empty()) << "nothing is sent twice";
+}
+
+TEST(ClubWork, ARestartAfterACrashSendsWhatWaitedAndKeepsWhatCame) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+  p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(false);  // K4AA was never stored by the hub
+  c.start(0x3333);
+  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  ASSERT_EQ(1u, c.link->sent.size()) << "the waiting change is sent again after the start";
+  EXPECT_EQ(1u, c.link->started ? c.work->counts().last_sequence : 0);
+  c.link->store_sent();
+  p.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  EXPECT_EQ(2u, c.work->counts().contacts);
+  EXPECT_EQ(0u, c.work->counts().waiting);
+}
+
+TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
+  struct Case {
+    const char* what;
+    HubLinkStatus status;
+    const char* words;
+    bool alarm;
+  };
+  auto status = [](HubReach reach, bool ready, int positions, const char* reason = "") {
+    HubLinkStatus s;
+    s.reach = reach;
+    s.ready = ready;
+    s.positions = positions;
+    s.reason = reason;
+    return s;
+  };
+  HubLinkStatus in_use = status(HubReach::kConnected, false, 0, "another position on the hub is named ALPHA");
+  in_use.name_in_use = true;
+  HubLinkStatus clock_off = status(HubReach::kConnected, true, 2);
+  clock_off.clock_known = true;
+  clock_off.clock_offset_ms = -75000;
+  const Case cases[] = {
+      {"connecting", status(HubReach::kConnecting, false, 0), "Hub: connecting", false},
+      {"never reached", status(HubReach::kConnecting, false, 0, "cannot reach the hub"), "Hub: not reached", true},
+      {"lost", status(HubReach::kReconnecting, false, 0), "Hub: not reached", true},
+      {"refused", status(HubReach::kRefused, false, 0, "refused"), "Hub: refused the secret", true},
+      {"name in use", in_use, "Hub: name ALPHA in use elsewhere", true},
+      {"three", status(HubReach::kConnected, true, 3), "Hub: 3 positions", false},
+      {"alone", status(HubReach::kConnected, true, 1), "Hub: 1 position", false},
+      {"clock", clock_off, "Hub: clock 75 s off the hub's", true},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    c.link->status_ = k.status;
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ(k.words, trimmed(c.hub_words())) << k.what;
+    EXPECT_EQ(k.alarm ? "B" : ".", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn)) << k.what;
+  }
+}
+
+TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
+  Session solo;
+  fill_log(solo, 3);
+  save_and_reload(solo);
+  const std::string log_name = solo.state.logs.FILENAME;
+  FakeStream stream;
+  {
+    FakeLink link(stream);
+    ClubWork work("ALPHA", 0x1111, solo.platform, link);
+    ASSERT_EQ("", work.open());
+    work.start_link();
+    EXPECT_EQ(3u, work.counts().imported);
+    EXPECT_EQ(3u, link.sent.size());
+    link.store_sent();
+    work.pass(solo.state);  // the answers and the changes back
+    work.finish(solo.state);
+  }
+  FakeLink again(stream);
+  ClubWork work("ALPHA", 0x4444, solo.platform, again);
+  ASSERT_EQ("", work.open());
+  work.start_link();
+  EXPECT_EQ(0u, work.counts().imported) << "taken in once only";
+  EXPECT_TRUE(again.sent.empty());
+  EXPECT_EQ(3u, work.counts().contacts);
+  work.finish(solo.state);
+}
+
+TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnew) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  bravo.log(c.here(), "W1AW");
+  bravo.log(c.here(), "N5XX");
+  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  ASSERT_EQ(2u, c.work->counts().last_sequence);
+  // A hub whose store was lost answers with the first place of a new stream.
+  c.link->acks_.push_back({1, 1, false, false, {}});
+  c.link->sent.clear();
+  c.link->status_.ready = true;
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_TRUE(c.work->counts().stream_anew);
+  EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words()));
+}
+
+}  // namespace
