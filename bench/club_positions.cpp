@@ -168,14 +168,21 @@ bool one_joins(const Settings& s, bool& met) {
   Position joiner(s, hub.url(), "JOINER");
   PtyTerminal& t = *joiner.t;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
+  const double banner_ms = ms_since(start);
+  const Clock::time_point enter = Clock::now();
   t.send("\r");
+  if (!t.wait_until([&] { return joiner.at_search(); }, 30000)) return fail("no main screen", t);
+  const double screen_ms = ms_since(enter);
   if (!t.wait_until([&] { return joiner.at_search() && joiner.counter() == s.contacts; }, 30000))
     return fail("the club log did not come whole", t);
   const double join_ms = ms_since(start);
+  const double after_enter_ms = ms_since(enter);
   const bool join_met = join_ms < 500;
   std::printf("a position joins a club log of %d contacts on its band and mode:\n", s.contacts);
   std::printf("  from its start to all of them counted at Search: %.1f ms  goal < 500 ms: %s\n", join_ms,
               join_met ? "met" : "MISSED");
+  std::printf("    (the banner after %.1f ms; after its Enter the main screen in %.1f ms, all counted in %.1f ms)\n",
+              banner_ms, screen_ms, after_enter_ms);
 
   t.settle(1500);
   const long long before = cpu_ticks(t.pid());
