@@ -4,8 +4,11 @@
 // the saved logs are the same bytes everywhere, and a position that joins
 // late is given the whole log.
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "e2e/club/club_position.h"
 #include "support/log_calls.h"
@@ -94,6 +97,40 @@ TEST(ClubOfThree, EveryChangeTravelsEveryDupeIsSeenAndTheSavedLogsAreTheSameByte
   EXPECT_EQ(1, late.is_dupe("N5XX"));
   ASSERT_TRUE(late.quit());
   EXPECT_EQ("", log_files_difference(logs, late.log_files())) << "A | the late one";
+}
+
+// Sleeps until just past a second of the wall clock, where the program's
+// key wait has most of a second to go before its clock pass.
+void sleep_past_a_second() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000L - now.tv_nsec + 50000000L));
+}
+
+// The link is up while the banner shows; a contact that comes then is in the
+// panel as soon as the main screen is, not at the clock's next pass.
+TEST(ClubOfThree, AContactThatCameWhileTheBannerShowedIsInThePanelAtOnce) {
+  NatsHub hub;
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
+  ASSERT_TRUE(a.start());
+  b.launch();
+  ASSERT_TRUE(b.terminal().wait_for_text("ENTER to continue...")) << b.screen();
+  ASSERT_TRUE(a.log({"W1AW"}));
+  ASSERT_TRUE(a.wait([&] { return waiting_at(a) == 0; })) << a.screen();
+  club.pump(300);  // at B's link by now
+  sleep_past_a_second();
+  b.terminal().send("\r");
+  ASSERT_TRUE(b.wait([&] { return b.terminal().row_text(22, 3, 8) == "Search"; })) << b.screen();
+  const auto shown = std::chrono::steady_clock::now();
+  EXPECT_TRUE(b.wait([&] { return b.panel_shows_call("W1AW"); }, 400))
+      << "not in the panel 400 ms after the main screen\n"
+      << b.screen();
+  ASSERT_TRUE(b.wait([&] { return b.panel_shows_call("W1AW"); })) << b.screen();
+  std::printf("in the panel %.0f ms after the main screen\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shown).count());
+  ASSERT_TRUE(a.quit() && b.quit());
 }
 
 }  // namespace
