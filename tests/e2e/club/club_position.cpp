@@ -55,14 +55,17 @@ void ClubPosition::launch() {
   PtyTerminal::Options options;
   options.binary = setup_.binary;
   options.folder = folder().path();
-  if (!setup_.hubs.empty()) options.args = {"--hub", setup_.hubs};
-  if (!setup_.secret_file.empty()) {
-    options.args.push_back("--hub-secret");
-    options.args.push_back(setup_.secret_file);
-  }
-  if (!setup_.name.empty()) {
-    options.args.push_back("--position");
-    options.args.push_back(setup_.name);
+  const std::vector<std::pair<std::string, std::string>> given = {
+      {"hub", setup_.hubs}, {"hub-secret", setup_.secret_file}, {"position", setup_.name}};
+  const char* const names[] = {"VORAK_HUB", "VORAK_HUB_SECRET_FILE", "VORAK_POSITION"};
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (given[i].second.empty()) continue;
+    if (setup_.by_environment) {
+      options.env.push_back(std::string(names[i]) + "=" + given[i].second);
+    } else {
+      options.args.push_back("--" + given[i].first);
+      options.args.push_back(given[i].second);
+    }
   }
   terminal_.reset();
   terminal_ = std::make_unique<PtyTerminal>(options);
@@ -81,6 +84,14 @@ bool ClubPosition::start() {
 
 std::string ClubPosition::screen() const {
   return terminal_ ? terminal_->screen_text() : std::string("(not started)\n");
+}
+
+std::string ClubPosition::said() const {
+  std::string text, folded;
+  for (int row = 1; terminal_ && row <= terminal_->rows(); ++row) text += terminal_->row_text(row);
+  for (char ch : text)
+    if (ch != ' ' || (!folded.empty() && folded.back() != ' ')) folded += ch;
+  return folded;
 }
 
 std::string ClubPosition::link_row() const { return terminal_ ? terminal_->row_text(2, 3, 40) : std::string(); }

@@ -36,6 +36,7 @@ struct PositionSetup {
   std::string hubs;         // --hub URL[,URL...]
   std::string secret_file;  // --hub-secret; empty: none named
   const char* binary = QVORAK_BIN;
+  bool by_environment = false;  // VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION instead of the options
 };
 
 class Club;
@@ -58,6 +59,9 @@ class ClubPosition {
   void launch();
   // The screen as text, for a failure's message.
   std::string screen() const;
+  // The screen's rows run together, blanks folded: a message on standard
+  // error as it wrapped at the screen's edge.
+  std::string said() const;
   // Row 2, columns 3 to 40: the link's words.
   std::string link_row() const;
   // The number the counter shows (the contacts of the band and mode on the

@@ -3,6 +3,7 @@
 // the field network could), a second position under a name in use, a
 // secret the hub does not take.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -154,17 +155,29 @@ TEST(ClubRefusals, ASecondPositionUnderANameInUseIsRefusedAndAWrongSecretIsToldA
   twin.launch();
   ASSERT_TRUE(twin.terminal().wait_for_exit(kClubPatienceMs)) << twin.screen();
   EXPECT_NE(0, twin.terminal().exit_status());
-  EXPECT_NE(std::string::npos, twin.terminal().screen_words().find("TENT-A")) << twin.screen();
-  EXPECT_NE(std::string::npos, twin.terminal().screen_words().find("named TENT-A")) << twin.screen();
+  EXPECT_NE(std::string::npos, twin.said().find("--position OTHER-NAME")) << twin.screen();
+  EXPECT_NE(std::string::npos, twin.said().find("named TENT-A")) << twin.screen();
   // Started again under another name, as it is told, it joins the club.
   ClubPosition& renamed = club.add({"TENT-R", hub.url(), secrets.file("hub.secret")});
   renamed.use_folder_of(twin);
-  ASSERT_TRUE(renamed.start());
-  ASSERT_TRUE(renamed.wait([&] { return renamed.link_row().find("position") != std::string::npos; }))
-      << renamed.screen();
-  ASSERT_TRUE(renamed.log({"K2RN"}));
-  ASSERT_TRUE(a.wait([&] { return a.panel_shows_call("K2RN"); })) << a.screen();
-  ASSERT_TRUE(renamed.quit());
+  const bool rejoined = renamed.start();
+  EXPECT_TRUE(rejoined) << "the folder of a refused start joins under another name";
+  if (rejoined) {
+    ASSERT_TRUE(renamed.wait([&] { return renamed.link_row().find("position") != std::string::npos; }))
+        << renamed.screen();
+    ASSERT_TRUE(renamed.log({"K2RN"}));
+    ASSERT_TRUE(a.wait([&] { return a.panel_shows_call("K2RN"); })) << a.screen();
+    ASSERT_TRUE(renamed.quit());
+  }
+
+  // A secret file that others may read is refused before the screen.
+  ClubPosition& careless = club.add({"TENT-C", hub.url(), secrets.file("open.secret")});
+  write_secret_file(secrets.file("open.secret"), kToken);
+  chmod(secrets.file("open.secret").c_str(), 0644);
+  careless.launch();
+  ASSERT_TRUE(careless.terminal().wait_for_exit(kClubPatienceMs)) << careless.screen();
+  EXPECT_NE(0, careless.terminal().exit_status());
+  EXPECT_NE(std::string::npos, careless.said().find("chmod 600")) << careless.screen();
 
   // A wrong secret is told on the link row; the position goes on alone,
   // and nothing of it reaches the club, nor of the club it.
@@ -175,7 +188,7 @@ TEST(ClubRefusals, ASecondPositionUnderANameInUseIsRefusedAndAWrongSecretIsToldA
   ASSERT_TRUE(stranger.log({"K3ST"}));
   ASSERT_TRUE(a.log({"K1AA"}));
   club.pump(800);
-  EXPECT_EQ(2, a.counter()) << a.screen();
+  EXPECT_EQ(rejoined ? 2 : 1, a.counter()) << a.screen();
   EXPECT_FALSE(a.panel_shows_call("K3ST")) << a.screen();
   EXPECT_EQ(1, stranger.counter()) << stranger.screen();
   EXPECT_NE(std::string::npos, lower(stranger.link_row()).find("secret")) << stranger.link_row();

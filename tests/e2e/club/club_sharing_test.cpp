@@ -89,8 +89,11 @@ TEST(ClubOfThree, EveryChangeTravelsEveryDupeIsSeenAndTheSavedLogsAreTheSameByte
     EXPECT_FALSE(p->folder().exists("fd20CW.buf")) << "the club journal stands in for the log's own";
   }
 
-  // A position that comes after all have gone is given the whole club log.
-  ClubPosition& late = club.add({"TENT-D", hub.url(), secrets.file("hub.secret")});
+  // A position that comes after all have gone is given the whole club log
+  // (told the hub, the secret and its name by the environment).
+  PositionSetup by_environment{"TENT-D", hub.url(), secrets.file("hub.secret")};
+  by_environment.by_environment = true;
+  ClubPosition& late = club.add(by_environment);
   ASSERT_TRUE(late.start());
   ASSERT_TRUE(late.wait([&] { return late.counter() == 2 && late.panel_shows(k4aa_edited) && late.panel_shows(n5xx); }))
       << late.screen();
