@@ -103,9 +103,14 @@ std::string ClubWorkCore::open() {
   // The folder joins a club for the first time: what was logged here alone
   // goes into the club log, once.
   if (!have_state && !have_journal) import_folder_logs();
+  const std::array<bool, kClubLogCount> imported_logs = adopted;
   changed.fill(true);
   const std::string trouble = checkpoint();
   if (!trouble.empty()) notices.push_back(trouble);
+  // The journals of the logs taken in are ended as a save ends them: their
+  // changes are in the club log and in the ".log" files just written.
+  for (int n = 0; trouble.empty() && n < kClubLogCount; ++n)
+    if (imported_logs[static_cast<size_t>(n)]) files.remove(journal_name_of(club_log_name(LogRef::of_number(n))));
   return {};
 }
 

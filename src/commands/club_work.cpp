@@ -114,8 +114,9 @@ void ClubWork::pass(State& s) {
     for (const std::string& notice : c.notices) show_error_line(s.console, notice);
     c.notices.clear();
   }
+  c.check_stream();
   const HubNews news = c.link.take_news();
-  if (!news.deliveries.empty() || !news.acks.empty()) c.take_news(s, news);
+  if (!c.stream_anew && (!news.deliveries.empty() || !news.acks.empty())) c.take_news(s, news);
   c.release_parked(s, false);
   if (c.panel_stale && c.shown) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
@@ -134,6 +135,18 @@ void ClubWork::pass(State& s) {
   }
   c.update_words();
   c.draw_words(s);
+}
+
+void ClubWorkCore::check_stream() {
+  const HubLinkStatus status = link.status();
+  if (status.stream_created_ns == 0) return;
+  if (stream_created_ns == 0) {
+    stream_created_ns = status.stream_created_ns;
+    // A stream that ends before the place this folder has applied is not the one it followed.
+    if (status.stream_last_sequence < club.last_sequence()) stream_anew = true;
+  } else if (status.stream_created_ns != stream_created_ns) {
+    stream_anew = true;  // made again while this position ran
+  }
 }
 
 void ClubWorkCore::take_news(State& s, const HubNews& news) {

@@ -46,7 +46,10 @@ struct ClubWorkCore {
 
   // The link.
   std::map<uint64_t, ChangeId> tickets;  // publish() tickets not yet answered
-  bool stream_anew = false;              // an answer of the hub showed its stream is not the one followed
+  // The hub's stream is not the one this folder followed (the hub's store
+  // was lost and the stream made again): nothing of it is taken in.
+  bool stream_anew = false;
+  int64_t stream_created_ns = 0;  // the stream's creation as first seen in this run
 
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`
@@ -71,6 +74,8 @@ struct ClubWorkCore {
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);
+  // Whether the stream the link found is still the one followed.
+  void check_stream();
   void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);

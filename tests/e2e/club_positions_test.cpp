@@ -118,3 +118,83 @@ TEST(ClubPositions, AHubThatRefusesTheSecretIsToldOnTheLinkRowAndLoggingGoesOn) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubPositions, AHubThatLostItsStoreIsToldOnTheLinkRowAndItsNewStreamNotTakenIn) {
+  NatsHub hub;
+  TempFolder folder;
+  PtyTerminal t(position(folder, hub, "ALPHA"));
+  reach_main_screen(t);
+  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: 1 position"; }, 20000)) << t.screen_text();
+  type_contact(t, "W1AW", 1);
+  type_contact(t, "K4AA", 2);
+  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: 1 position"; }, 20000)) << t.screen_text();
+  hub.stop();
+  std::filesystem::remove_all(hub.folder() + "/store");
+  hub.restart();
+  type_contact(t, "N5XX", 3);
+  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: its club log was made anew"; }, 20000))
+      << t.screen_text();
+  EXPECT_TRUE(t.cell(3, 2).bold);
+  EXPECT_EQ("3", counter_of(t));
+  t.send(kAltQ);
+  ASSERT_TRUE(t.wait_for_exit());
+  // Started again, it tells the same at once: the stream is shorter than the place it applied.
+  PtyTerminal again(position(folder, hub, "ALPHA"));
+  reach_main_screen(again);
+  ASSERT_TRUE(again.wait_until([&] { return hub_words(again) == "Hub: its club log was made anew"; }, 20000))
+      << again.screen_text();
+  EXPECT_EQ("3", counter_of(again));
+  again.send(kAltQ);
+  ASSERT_TRUE(again.wait_for_exit());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLaterIsTheDupe) {
+  NatsHub hub;
+  TempFolder folder_a, folder_b;
+  PtyTerminal a(position(folder_a, hub, "ALPHA"));
+  PtyTerminal b(position(folder_b, hub, "BRAVO"));
+  reach_main_screen(a);
+  reach_main_screen(b);
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
+  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: 2 positions"; }, 20000)) << b.screen_text();
+  hub.stop();
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: not reached"; }, 20000)) << a.screen_text();
+  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: not reached"; }, 20000)) << b.screen_text();
+  type_contact(a, "W1AW", 1);
+  type_contact(b, "W1AW", 1);
+  EXPECT_EQ("Hub: not reached, 1 waiting", hub_words(a));
+  EXPECT_EQ("Hub: not reached, 1 waiting", hub_words(b));
+  hub.restart();
+  // Both meet: each holds both contacts, in one order.
+  for (PtyTerminal* t : {&a, &b}) {
+    ASSERT_TRUE(t->wait_until([&] { return counter_of(*t) == "2" && hub_words(*t) == "Hub: 2 positions"; }, 20000))
+        << t->screen_text();
+    EXPECT_EQ("W1AW", t->row_text(16, 23, 26));
+    EXPECT_EQ("W1AW", t->row_text(17, 23, 26));
+  }
+  EXPECT_EQ(a.row_text(16), b.row_text(16));
+  EXPECT_EQ(a.row_text(17), b.row_text(17));
+  // The call typed again is a dupe of the earlier one at both.
+  for (PtyTerminal* t : {&a, &b}) {
+    const std::string earlier = t->row_text(16, 3, 20);
+    t->send("w1aw\r");
+    ASSERT_TRUE(t->wait_until([&] { return t->row_text(22, 3, 8) == "Dupe! "; })) << t->screen_text();
+    EXPECT_EQ(earlier, t->row_text(16, 3, 20)) << "the worked contact shown is the earlier one";
+    t->send("\r");
+    ASSERT_TRUE(t->wait_until([&] { return t->row_text(22, 3, 8) == "Search"; })) << t->screen_text();
+    t->send(kAltQ);
+    ASSERT_TRUE(t->wait_for_exit());
+  }
+  const auto logs_a = logs_of(folder_a);
+  EXPECT_EQ(logs_a, logs_of(folder_b));
+  ASSERT_EQ(1u, logs_a.size());
+  EXPECT_EQ(2u * 47u, logs_a.begin()->second.size());
+}
+
+}  // namespace

@@ -221,6 +221,7 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ClubSession c;
   ScriptedPlatform& p = c.t.platform;
   c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
   ASSERT_EQ(1u, c.link->sent.size());
@@ -292,6 +293,7 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
       {"connecting", status(HubReach::kConnecting, false, 0), "Hub: connecting", false},
       {"never reached", status(HubReach::kConnecting, false, 0, "cannot reach the hub"), "Hub: not reached", true},
       {"lost", status(HubReach::kReconnecting, false, 0), "Hub: not reached", true},
+      {"lost once ready", status(HubReach::kReconnecting, true, 0), "Hub: not reached", true},
       {"refused", status(HubReach::kRefused, false, 0, "refused"), "Hub: refused the secret", true},
       {"name in use", in_use, "Hub: name ALPHA in use elsewhere", true},
       {"three", status(HubReach::kConnected, true, 3), "Hub: 3 positions", false},
@@ -313,14 +315,19 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   fill_log(solo, 3);
   save_and_reload(solo);
   const std::string log_name = solo.state.logs.FILENAME;
+  // A fourth contact in the log's journal only, as a crash of a run alone leaves it.
+  add_contact(solo, "W1AW");
+  ASSERT_TRUE(journal_logged(solo.state, *solo.state.list.LAST));
+  ASSERT_TRUE(solo.folder.exists(journal_name_of(log_name)));
   FakeStream stream;
   {
     FakeLink link(stream);
     ClubWork work("ALPHA", 0x1111, solo.platform, link);
     ASSERT_EQ("", work.open());
     work.start_link();
-    EXPECT_EQ(3u, work.counts().imported);
-    EXPECT_EQ(3u, link.sent.size());
+    EXPECT_EQ(4u, work.counts().imported);
+    EXPECT_EQ(4u, link.sent.size());
+    EXPECT_FALSE(solo.folder.exists(journal_name_of(log_name))) << "its journal ends as a save ends it";
     link.store_sent();
     work.pass(solo.state);  // the answers and the changes back
     work.finish(solo.state);
@@ -331,7 +338,8 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   work.start_link();
   EXPECT_EQ(0u, work.counts().imported) << "taken in once only";
   EXPECT_TRUE(again.sent.empty());
-  EXPECT_EQ(3u, work.counts().contacts);
+  EXPECT_EQ(4u, work.counts().contacts);
+  EXPECT_EQ(4u * 47u, solo.folder.read(log_name).size()) << "the log written from the club log";
   work.finish(solo.state);
 }
 
@@ -347,10 +355,49 @@ TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnew) {
   c.link->acks_.push_back({1, 1, false, false, {}});
   c.link->sent.clear();
   c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
   c.t.platform.wait_seconds(1);
   FETCHRCD(c.t.state);
   EXPECT_TRUE(c.work->counts().stream_anew);
   EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubWork, AStreamMadeAnewOnTheHubIsToldAndNothingOfItTakenIn) {
+  struct Case {
+    const char* what;
+    int64_t created_then, created_now;
+    uint64_t last_now;  // the stream's last message as the link found it anew
+  };
+  const Case cases[] = {
+      {"made again while the position ran", 100, 200, 9},
+      {"found shorter than the place applied", 0, 300, 1},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    c.link->status_.ready = true;
+    c.link->status_.reach = HubReach::kConnected;
+    c.link->status_.stream_created_ns = k.created_then;
+    c.link->status_.stream_last_sequence = 0;
+    bravo.log(c.here(), "W1AW");
+    bravo.log(c.here(), "N5XX");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    ASSERT_EQ(2u, c.work->counts().last_sequence) << k.what;
+    EXPECT_FALSE(c.work->counts().stream_anew) << k.what;
+    c.link->status_.stream_created_ns = k.created_now;
+    c.link->status_.stream_last_sequence = k.last_now;
+    bravo.log(c.here(), "K4AA");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_TRUE(c.work->counts().stream_anew) << k.what;
+    EXPECT_EQ("W1AW N5XX", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words())) << k.what;
+  }
 }
 
 }  // namespace

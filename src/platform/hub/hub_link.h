@@ -71,17 +71,19 @@ enum class HubReach {
 // The link in a few facts, for the operator.
 struct HubLinkStatus {
   HubReach reach = HubReach::kConnecting;
-  bool ready = false;               // connected, the stream there, the name held, receiving
-  bool name_in_use = false;         // another position holds this name: nothing is sent or received
-  std::string reason;               // the last trouble in words; empty while all is well
-  std::string server;               // the hub reached, or last reached
-  int positions = 0;                // on the hub at the last roll call, this one included; 0: not known
-  size_t waiting = 0;               // changes given to publish() and not yet acknowledged
-  uint64_t received_through = 0;    // the last stream sequence handed over
-  uint64_t refused_deliveries = 0;  // messages of the stream not handed over (too large, no metadata)
-  int stream_replicas = 0;          // copies the stream keeps, as the hub says
-  bool clock_known = false;         // clock_offset_ms has been measured
-  int64_t clock_offset_ms = 0;      // the hub's clock minus ours, from this position's own changes
+  bool ready = false;                 // connected, the stream there, the name held, receiving
+  bool name_in_use = false;           // another position holds this name: nothing is sent or received
+  std::string reason;                 // the last trouble in words; empty while all is well
+  std::string server;                 // the hub reached, or last reached
+  int positions = 0;                  // on the hub at the last roll call, this one included; 0: not known
+  size_t waiting = 0;                 // changes given to publish() and not yet acknowledged
+  uint64_t received_through = 0;      // the last stream sequence handed over
+  uint64_t refused_deliveries = 0;    // messages of the stream not handed over (too large, no metadata)
+  int stream_replicas = 0;            // copies the stream keeps, as the hub says
+  int64_t stream_created_ns = 0;      // when the hub made the stream (its clock); 0: not known yet
+  uint64_t stream_last_sequence = 0;  // the stream's last message when the link last found the stream
+  bool clock_known = false;           // clock_offset_ms has been measured
+  int64_t clock_offset_ms = 0;        // the hub's clock minus ours, from this position's own changes
 };
 
 class HubLink {

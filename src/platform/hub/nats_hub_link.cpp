@@ -111,6 +111,8 @@ struct NatsHubLink::Core {
   std::string server;
   int positions = 0;
   int stream_replicas = 0;
+  int64_t stream_created_ns = 0;
+  uint64_t stream_last_sequence = 0;
   std::deque<Outgoing> outgoing;
   uint64_t next_ticket = 1;
   bool roll_open = false;
@@ -331,12 +333,11 @@ void NatsHubLink::Core::set_up() {
       error = "the hub link has no memory";
     }
   }
-  int replicas = 0;
+  StreamCheck stream;
   Presence::Claim claim = Presence::Claim::kFailed;
   if (error.empty()) {
-    StreamCheck stream = ensure_stream(js, config);
+    stream = ensure_stream(js, config);
     error = stream.error;
-    replicas = stream.replicas;
   }
   if (error.empty()) {
     claim = presence.claim(connection, js, presence_subscriptions, error);
@@ -351,7 +352,11 @@ void NatsHubLink::Core::set_up() {
   }
 
   std::lock_guard<std::mutex> lock(mutex);
-  stream_replicas = replicas;
+  stream_replicas = stream.replicas;
+  if (stream.ok) {
+    stream_created_ns = stream.created_ns;
+    stream_last_sequence = stream.last_sequence;
+  }
   if (!error.empty()) {
     name_in_use = claim == Presence::Claim::kInUse;
     if (name_in_use) inbox.mark_link_changed();
@@ -410,6 +415,9 @@ void NatsHubLink::Core::publish_front() {
       return;
     }
     stream_lost = false;
+    stream_created_ns = stream.created_ns;
+    stream_last_sequence = stream.last_sequence;
+    inbox.mark_link_changed();
   }
   natsMsg* message = nullptr;
   natsStatus status =
@@ -573,5 +581,7 @@ HubLinkStatus NatsHubLink::status() const {
   status.positions = core_->positions;
   status.waiting = core_->outgoing.size();
   status.stream_replicas = core_->stream_replicas;
+  status.stream_created_ns = core_->stream_created_ns;
+  status.stream_last_sequence = core_->stream_last_sequence;
   return status;
 }

@@ -18,6 +18,14 @@ int replicas_of(const jsStreamInfo* info) {
   return info != nullptr && info->Config != nullptr ? static_cast<int>(info->Config->Replicas) : 0;
 }
 
+// The stream's facts that tell one stream from another made anew in its place.
+void note_stream(const jsStreamInfo* info, StreamCheck& check) {
+  check.replicas = replicas_of(info);
+  if (info == nullptr) return;
+  check.created_ns = info->Created;
+  check.last_sequence = info->State.LastSeq;
+}
+
 }  // namespace
 
 StreamCheck ensure_stream(jsCtx* js, const HubConfig& config) {
@@ -38,7 +46,7 @@ StreamCheck ensure_stream(jsCtx* js, const HubConfig& config) {
   natsStatus status = js_AddStream(&info, js, &wanted, nullptr, &code);
   if (status == NATS_OK) {
     check.ok = true;
-    check.replicas = replicas_of(info);
+    note_stream(info, check);
     jsStreamInfo_Destroy(info);
     return check;
   }
@@ -56,7 +64,7 @@ StreamCheck ensure_stream(jsCtx* js, const HubConfig& config) {
     check.error = "the hub's stream " + config.stream + " does not take " + subjects;
   } else {
     check.ok = true;
-    check.replicas = replicas_of(info);
+    note_stream(info, check);
   }
   jsStreamInfo_Destroy(info);
   return check;

@@ -10,8 +10,10 @@
 
 struct StreamCheck {
   bool ok = false;
-  int replicas = 0;   // as the hub keeps it
-  std::string error;  // why not, in words
+  int replicas = 0;            // as the hub keeps it
+  int64_t created_ns = 0;      // when the hub made the stream, by its clock (ns since 1970 UTC)
+  uint64_t last_sequence = 0;  // the stream's last message then
+  std::string error;           // why not, in words
 };
 
 // Makes the stream of `config` (file storage, its replicas, the log's
