@@ -7,7 +7,7 @@
 //      prompt (goal: under 0.5 s);
 //   3. that position idle, connected: its CPU, all threads (goal: under
 //      0.1 % of one core);
-//   4. the hub killed: the Enter of the Call field (the dupe check over the
+//   4. the hub frozen (SIGSTOP), then killed: the Enter of the Call field (the dupe check over the
 //      30 000) and the Enter that logs a contact, until the screen answers
 //      (goal: median under 1 ms).
 //
@@ -152,6 +152,51 @@ bool ten_positions(const Settings& s, bool& met) {
   return true;
 }
 
+// Rounds of a worked call (Dupe!) and a new call logged, in the log of the
+// position; `round` numbers the new calls across calls of this.
+bool keystrokes(const Settings& s, Position& joiner, const char* title, int& round, bool& met) {
+  PtyTerminal& t = *joiner.t;
+  t.settle(1500);
+  std::printf("%s; link row: '%s'\n", title, t.row_text(2, 3, 40).c_str());
+  std::vector<double> dupes, fresh, logged;
+  for (int i = 0; i < s.rounds; ++i, ++round) {
+    const bool dupe = i % 2 == 0;
+    const std::string call =
+        dupe ? "W" + std::to_string(s.contacts - 1 - round) + "X" : "N" + std::to_string(round) + "Q";
+    t.send(call);
+    t.wait_until([&] { return t.row_text(22, 16, 15 + static_cast<int>(call.size())) == call; });
+    t.settle(20);
+    Clock::time_point key = Clock::now();
+    t.send("\r");
+    if (!t.wait_until([&] {
+          return dupe ? joiner.status() == "Dupe! " : std::isdigit(static_cast<unsigned char>(joiner.status()[0])) != 0;
+        }))
+      return fail("no answer to the call", t);
+    (dupe ? dupes : fresh).push_back(ms_since(key));
+    if (dupe) {
+      t.send("\r");
+    } else {
+      t.send("2A\rCT");
+      t.settle(30);
+      key = Clock::now();
+      t.send("\r");
+      if (!t.wait_until([&] { return joiner.panel_shows(call); })) return fail("not logged", t);
+      logged.push_back(ms_since(key));
+    }
+    if (!t.wait_until([&] { return joiner.at_search(); })) return fail("not back at Search", t);
+    t.settle(30);
+  }
+  std::vector<double> calls = dupes;
+  calls.insert(calls.end(), fresh.begin(), fresh.end());
+  report("Enter in the Call field, a worked call (Dupe!)", dupes);
+  report("Enter in the Call field, a new call (serial number)", fresh);
+  report("Enter that logs the contact, until it is in the panel", logged);
+  met = percentile(calls, 0.5) < 1.0;
+  std::printf("  goal: the Call field's Enter, median < 1 ms: %s; link row now '%s'\n", met ? "met" : "MISSED",
+              t.row_text(2, 3, 40).c_str());
+  return true;
+}
+
 bool one_joins(const Settings& s, bool& met) {
   NatsHub hub;
   {  // the stream as a position makes it
@@ -195,45 +240,13 @@ bool one_joins(const Settings& s, bool& met) {
               s.idle_seconds, idle_percent, 100.0 * tick / s.idle_seconds, idle_met ? "met" : "MISSED");
   std::printf("  link row: '%s'\n", t.row_text(2, 3, 40).c_str());
 
+  bool frozen_met = false, gone_met = false;
+  int round = 0;
+  hub.freeze();
+  if (!keystrokes(s, joiner, "the hub frozen (SIGSTOP)", round, frozen_met)) return false;
   hub.kill_now();
-  t.settle(1500);
-  std::printf("the hub killed; link row: '%s'\n", t.row_text(2, 3, 40).c_str());
-  std::vector<double> dupes, fresh, logged;
-  const std::string serial = std::to_string(s.contacts + 1);
-  for (int round = 0; round < s.rounds; ++round) {
-    const bool dupe = round % 2 == 0;
-    const std::string call =
-        dupe ? "W" + std::to_string(s.contacts - 1 - round) + "X" : "N" + std::to_string(round) + "Q";
-    t.send(call);
-    t.wait_until([&] { return t.row_text(22, 16, 15 + static_cast<int>(call.size())) == call; });
-    t.settle(20);
-    Clock::time_point key = Clock::now();
-    t.send("\r");
-    if (!t.wait_until([&] {
-          return dupe ? joiner.status() == "Dupe! " : std::isdigit(static_cast<unsigned char>(joiner.status()[0])) != 0;
-        }))
-      return fail("no answer to the call", t);
-    (dupe ? dupes : fresh).push_back(ms_since(key));
-    if (dupe) {
-      t.send("\r");
-    } else {
-      t.send("2A\rCT");
-      t.settle(30);
-      key = Clock::now();
-      t.send("\r");
-      if (!t.wait_until([&] { return joiner.panel_shows(call); })) return fail("not logged", t);
-      logged.push_back(ms_since(key));
-    }
-    if (!t.wait_until([&] { return joiner.at_search(); })) return fail("not back at Search", t);
-    t.settle(30);
-  }
-  std::vector<double> calls = dupes;
-  calls.insert(calls.end(), fresh.begin(), fresh.end());
-  report("Enter in the Call field, a worked call (Dupe!)", dupes);
-  report("Enter in the Call field, a new call (serial number)", fresh);
-  report("Enter that logs the contact, until it is in the panel", logged);
-  const bool keys_met = percentile(calls, 0.5) < 1.0;
-  std::printf("  goal: the Call field's Enter, median < 1 ms: %s\n", keys_met ? "met" : "MISSED");
+  if (!keystrokes(s, joiner, "the hub killed", round, gone_met)) return false;
+  const bool keys_met = frozen_met && gone_met;
   t.send("\033q");
   t.wait_for_exit(10000);
   met = join_met && idle_met && keys_met;
