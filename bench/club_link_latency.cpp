@@ -47,8 +47,8 @@ HubConfig config_of(const std::string& url, const std::string& name) {
 // One position: its club log, its journal and its link, worked on one thread.
 class Position {
  public:
-  Position(const std::string& url, const std::string& name, const TempFolder& folder)
-      : club_(name, 0x1000 + std::hash<std::string>()(name)), link_(config_of(url, name), wake_) {
+  Position(const std::string& url, const std::string& name, const TempFolder& folder, bool sync = true)
+      : sync_(sync), club_(name, 0x1000 + std::hash<std::string>()(name)), link_(config_of(url, name), wake_) {
     journal_ = open(folder.file(name + ".sync.buf").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   ~Position() {
@@ -103,7 +103,7 @@ class Position {
       append(delivered.journal);
     }
     for (const HubAck& ack : news.acks) append(club_.acknowledged(tickets_[ack.ticket], ack.sequence, ack.refused));
-    fdatasync(journal_);
+    if (sync_) fdatasync(journal_);
     const size_t now = club_.size(k20Cw);
     if (now != contacts_) {
       last_seen_ = Clock::now().time_since_epoch().count();
@@ -111,6 +111,7 @@ class Position {
     }
   }
 
+  bool sync_;  // whether its journal is synced: off for positions that stand for other laptops
   WakeSignal wake_;
   ClubLog club_;
   NatsHubLink link_;
@@ -138,12 +139,15 @@ void report(const char* what, std::vector<double> ms) {
   std::printf("%-64s n=%zu  median %.3f ms  p99 %.3f ms  max %.3f ms\n", what, ms.size(), at(0.5), at(0.99), ms.back());
 }
 
-bool ten_positions(size_t samples) {
+// With `all_sync` false only the sender and the receiver sync their
+// journals: each position has a disk of its own, as at a field day, and the
+// eight others do not queue their syncs before the receiver's on this one.
+bool ten_positions(size_t samples, bool all_sync) {
   NatsHub hub;
   TempFolder folder;
   std::vector<std::unique_ptr<Position>> positions;
   for (int i = 0; i < 10; ++i)
-    positions.push_back(std::make_unique<Position>(hub.url(), "TENT-" + std::to_string(i), folder));
+    positions.push_back(std::make_unique<Position>(hub.url(), "TENT-" + std::to_string(i), folder, all_sync || i < 2));
   for (auto& p : positions) p->run();
   if (!wait_for([&] { return std::all_of(positions.begin(), positions.end(), [](auto& p) { return p->ready(); }); }))
     return false;
@@ -160,7 +164,9 @@ bool ten_positions(size_t samples) {
     ms.push_back(std::chrono::duration<double, std::milli>(receiver.last_seen() - start).count());
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  report("logged at one position -> in another's club log (10 on a hub)", ms);
+  report(all_sync ? "logged at one position -> in another's club log (10 on a hub)"
+                  : "the same, only the two of them syncing (a disk each)",
+         ms);
   return true;
 }
 
@@ -217,7 +223,7 @@ bool join(size_t count) {
 
 int main(int argc, char** argv) {
   const size_t samples = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 2000;
-  const bool ok = ten_positions(samples) && join(30000);
+  const bool ok = ten_positions(samples, true) && ten_positions(samples, false) && join(30000);
   if (!ok) std::fprintf(stderr, "club_link_latency: a wait ran out\n");
   return ok ? 0 : 1;
 }
