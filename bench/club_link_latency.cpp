@@ -36,6 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr LogRef k20Cw{3, 0};
+constexpr int kPauseUs = 0;  // between two samples
 
 HubConfig config_of(const std::string& url, const std::string& name) {
   HubConfig config;
@@ -87,6 +88,8 @@ class Position {
   size_t contacts() const { return contacts_; }
   // When the last contact reached the club log.
   Clock::time_point last_seen() const { return Clock::time_point(Clock::duration(last_seen_.load())); }
+  // When the news that brought it was taken from the link.
+  Clock::time_point last_taken() const { return Clock::time_point(Clock::duration(last_taken_.load())); }
 
  private:
   void append(const std::vector<uint8_t>& bytes) {
@@ -97,6 +100,7 @@ class Position {
     wake_.take();
     HubNews news = link_.take_news();
     if (news.deliveries.empty() && news.acks.empty()) return;
+    const Clock::rep taken = Clock::now().time_since_epoch().count();
     std::lock_guard<std::mutex> hold(mutex_);
     for (HubDelivery& d : news.deliveries) {
       Delivered delivered = club_.deliver({d.subject, d.change_id, std::move(d.data), d.sequence});
@@ -106,6 +110,7 @@ class Position {
     if (sync_) fdatasync(journal_);
     const size_t now = club_.size(k20Cw);
     if (now != contacts_) {
+      last_taken_ = taken;
       last_seen_ = Clock::now().time_since_epoch().count();
       contacts_ = now;
     }
@@ -122,6 +127,7 @@ class Position {
   std::atomic<bool> stopping_{false};
   std::atomic<size_t> contacts_{0};
   std::atomic<Clock::rep> last_seen_{0};
+  std::atomic<Clock::rep> last_taken_{0};
 };
 
 bool wait_for(const std::function<bool()>& done, std::chrono::seconds patience = std::chrono::seconds(30)) {
@@ -155,18 +161,20 @@ bool ten_positions(size_t samples, bool all_sync) {
   Position& receiver = *positions[1];
   for (size_t i = 0; i < 50; ++i) sender.log("W" + std::to_string(i) + "WARM");  // the stream's files made
   if (!wait_for([&] { return receiver.contacts() >= 50; })) return false;
-  std::vector<double> ms;
+  std::vector<double> ms, taken;
   for (size_t i = 0; i < samples; ++i) {
     const size_t before = receiver.contacts();
     const Clock::time_point start = Clock::now();
     sender.log("K" + std::to_string(i) + "AA");
     if (!wait_for([&] { return receiver.contacts() > before; })) return false;
     ms.push_back(std::chrono::duration<double, std::milli>(receiver.last_seen() - start).count());
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    taken.push_back(std::chrono::duration<double, std::milli>(receiver.last_taken() - start).count());
+    std::this_thread::sleep_for(std::chrono::microseconds(kPauseUs));
   }
   report(all_sync ? "logged at one position -> in another's club log (10 on a hub)"
                   : "the same, only the two of them syncing (a disk each)",
          ms);
+  report("  of it: until the receiver takes it from its link", taken);
   return true;
 }
 
