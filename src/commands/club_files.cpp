@@ -124,16 +124,26 @@ std::string ClubWorkCore::checkpoint() {
     std::vector<uint8_t> disk;
     const FileStatus read = files.read(name, disk);
     const bool missing = !read.ok && read.error == ENOENT;
-    if (read.ok && disk == bytes) continue;
+    ClubFileCheck& mine = written[static_cast<size_t>(n)];
+    if (read.ok && disk == bytes) {
+      mine = {true, bytes.size(), crc32_of(bytes.data(), bytes.size())};
+      continue;
+    }
     if (missing && bytes.empty()) continue;
-    if (!missing && !club.owns_log_file(log, disk) && !adopted[static_cast<size_t>(n)]) {
+    // The club log's own: as its state file names it, as this run wrote it
+    // (a save of the log in use writes the same bytes), or taken in at the join.
+    const bool own = club.owns_log_file(log, disk) ||
+                     (mine.known && disk.size() == mine.length && crc32_of(disk.data(), disk.size()) == mine.crc) ||
+                     adopted[static_cast<size_t>(n)];
+    if (!missing && !own) {
       // Logged with no hub named, or by another program: never written over unasked.
       if (!told_foreign[static_cast<size_t>(n)]) notices.push_back(name + " is not the club log's: left as it is");
       told_foreign[static_cast<size_t>(n)] = true;
       continue;
     }
-    const FileStatus written = files.write(name, bytes);
-    if (!written.ok) return file_error_text("unable to open out file", name, written.error);
+    const FileStatus status = files.write(name, bytes);
+    if (!status.ok) return file_error_text("unable to open out file", name, status.error);
+    mine = {true, bytes.size(), crc32_of(bytes.data(), bytes.size())};
   }
   // 2. The mark of the new state; 3. the state; 4. a new journal after it.
   std::vector<uint8_t> state = club.encode_state();

@@ -5,10 +5,11 @@
 //   Hub: its club log was made anew     the hub's stream is not the one this folder followed
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
-//   Hub: N bad messages refused         messages of the stream that were not changes of the club log
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
+//   ..., N bad                          after the last two: messages of the stream that were no changes of the
+//                                       club log, refused and counted (bright)
 #include <cstdlib>
 #include <string>
 
@@ -57,8 +58,6 @@ void ClubWorkCore::update_words() {
     const bool trouble = status.reach == HubReach::kReconnecting || !status.reason.empty();
     words = with_waiting(trouble ? "Hub: not reached" : "Hub: connecting", waiting);
     alarm = trouble;
-  } else if (bad > 0) {
-    words = "Hub: " + count_of(bad, "bad message", "bad messages") + " refused";
   } else if (status.clock_known && std::llabs(status.clock_offset_ms) > kClockSlackMs) {
     words = "Hub: clock " + std::to_string(std::llabs(status.clock_offset_ms) / 1000) + " s off the hub's";
   } else {
@@ -69,6 +68,11 @@ void ClubWorkCore::update_words() {
       words = "Hub: " + count_of(static_cast<size_t>(status.positions), "position", "positions");
     else
       words = "Hub: joined";
+    // Messages on the hub that are no changes of the club log: counted, never applied.
+    if (bad > 0) {
+      words += ", " + std::to_string(bad) + " bad";
+      alarm = true;
+    }
   }
 }
 

@@ -80,9 +80,10 @@ void ClubWork::start_link() {
   core_->update_words();
 }
 
-void ClubWork::finish(State& s) {
-  if (!core_->club.position().empty()) core_->checkpoint();
+std::string ClubWork::finish(State& s) {
+  const std::string trouble = core_->checkpoint();
   core_->release_parked(s, true);
+  return trouble;
 }
 
 ClubWorkCounts ClubWork::counts() const {
@@ -295,13 +296,19 @@ void ClubWork::load(State& s) {
   s.list.NUMREC = static_cast<int16_t>(c.length);
 }
 
-std::string ClubWork::refusal() const { return core_->refusal; }
+SharedRefusal ClubWork::refusal() {
+  if (!core_->refusal.empty()) return {core_->refusal, "Alt-Q quits; start again once the folder can be written"};
+  // Why the change just asked for was refused, told once.
+  SharedRefusal refused{{}, "Search the call again: the contact may have changed at another position"};
+  refused.why.swap(core_->refused_change);
+  return refused;
+}
 
 bool ClubWork::logged(State& s, const CONTACT& contact) {
   ClubWorkCore& c = *core_;
   CONTACT* tail = s.list.LAST;
   const auto refuse = [&](const std::string& why) {
-    show_error_line(s.console, why);
+    c.refused_change = why;
     return false;
   };
   if (tail != &contact || !c.shown) return refuse("the contact is not the log's newest: not logged");
@@ -323,7 +330,7 @@ bool ClubWork::logged(State& s, const CONTACT& contact) {
 bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
   ClubWorkCore& c = *core_;
   const auto refuse = [&](const std::string& why) {
-    show_error_line(s.console, why);
+    c.refused_change = why;
     return false;
   };
   CONTACT* at = contact_near(s.list, c.length, index);
@@ -345,7 +352,7 @@ bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
 bool ClubWork::deleted(State& s, CONTACT& contact) {
   ClubWorkCore& c = *core_;
   const auto refuse = [&](const std::string& why) {
-    show_error_line(s.console, why);
+    c.refused_change = why;
     return false;
   };
   const int index = position_of(s.list, contact);

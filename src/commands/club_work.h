@@ -51,8 +51,9 @@ class ClubWork : public BackgroundWork, public SharedLog {
   // waits, in order.
   void start_link();
   // The last checkpoint, as the program ends; the contacts the list let go
-  // of while they were in use are given back.
-  void finish(State& s);
+  // of while they were in use are given back. Gives the checkpoint's
+  // trouble in words (the club journal still holds every change), empty when none.
+  std::string finish(State& s);
 
   ClubWorkCounts counts() const;
   // The link row's words as the last pass left them.
@@ -63,7 +64,7 @@ class ClubWork : public BackgroundWork, public SharedLog {
 
   // SharedLog
   void load(State& s) override;
-  std::string refusal() const override;
+  SharedRefusal refusal() override;
   bool logged(State& s, const CONTACT& c) override;
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;

@@ -20,7 +20,9 @@ struct State;
 // A journal that has grown past this is ended by a checkpoint.
 constexpr size_t kClubJournalCheckpointBytes = 4u << 20;
 
+// A ".log" file as this run wrote it or found it equal to the club log's.
 struct ClubFileCheck {
+  bool known = false;
   size_t length = 0;
   uint32_t crc = 0;
 };
@@ -34,14 +36,16 @@ struct ClubWorkCore {
   ClubLog club;
 
   // The club's files.
-  std::vector<uint8_t> state_named;                // the state file the journal follows (its header or last mark)
-  bool journal_started = false;                    // the journal on disk has its header
-  size_t journal_bytes = 0;                        // its length
-  std::string refusal;                             // when not empty, no change is taken: why
-  std::array<bool, kClubLogCount> changed{};       // logs changed since the last checkpoint
-  std::array<bool, kClubLogCount> adopted{};       // the folder's own logs taken in at the first join
-  std::array<bool, kClubLogCount> told_foreign{};  // a ".log" not the club's was named once
-  std::vector<std::string> notices;                // for row 25 at the first pass
+  std::vector<uint8_t> state_named;                    // the state file the journal follows (its header or last mark)
+  bool journal_started = false;                        // the journal on disk has its header
+  size_t journal_bytes = 0;                            // its length
+  std::string refusal;                                 // when not empty, no change is taken: why
+  std::string refused_change;                          // why the change last asked for was refused, until told
+  std::array<bool, kClubLogCount> changed{};           // logs changed since the last checkpoint
+  std::array<bool, kClubLogCount> adopted{};           // the folder's own logs taken in at the first join
+  std::array<ClubFileCheck, kClubLogCount> written{};  // the .log files this run wrote or found its own
+  std::array<bool, kClubLogCount> told_foreign{};      // a ".log" not the club's was named once
+  std::vector<std::string> notices;                    // for row 25 at the first pass
   size_t imported = 0;
 
   // The link.

@@ -21,8 +21,6 @@ void write_hint(State& s, const std::string& text, int attribute) {
   MSG2SCR(s.console, row.c_str(), attribute, 1, kHintRow);
 }
 
-constexpr const char* kClubHint = "Alt-Q quits; start again once the folder can be written";
-
 // The log's own reasons with the club log in place of its journal, which
 // is not written while a hub is named.
 ChangeRefusal refusal_in_club(State& s, bool new_contact) {
@@ -31,7 +29,8 @@ ChangeRefusal refusal_in_club(State& s, bool new_contact) {
   standing_in.refusal.clear();
   LogInUse log{s.platform, s.list, s.logs, standing_in, s.settings, s.clock, s.rate, s.station()};
   ChangeRefusal refusal = new_contact ? refusal_of_new_contact(log) : refusal_of_changes(log);
-  if (!refusal.refused() && !s.shared->refusal().empty()) refusal = {s.shared->refusal(), kClubHint};
+  const SharedRefusal club = s.shared->refusal();
+  if (!refusal.refused() && !club.why.empty()) refusal = {club.why, club.hint};
   return refusal;
 }
 

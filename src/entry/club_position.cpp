@@ -53,7 +53,9 @@ void ClubPosition::attach(State& s) {
   s.shared = work_.get();
 }
 
-void ClubPosition::finish(State& s) {
-  work_->finish(s);
+std::string ClubPosition::finish(State& s) {
+  const std::string trouble = work_->finish(s);
   s.shared = nullptr;
+  s.background.clear();
+  return trouble;
 }

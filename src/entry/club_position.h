@@ -26,8 +26,8 @@ class ClubPosition {
   std::string open(int patience_ms);
   // The work beside the key path and the log's view, handed to the state.
   void attach(State& s);
-  // As the program ends: the last checkpoint, then the link leaves the hub.
-  void finish(State& s);
+  // As the program ends: the last checkpoint; gives its trouble in words.
+  std::string finish(State& s);
 
  private:
   std::unique_ptr<HubLink> link_;

@@ -50,14 +50,17 @@ int terminal_main(const Edition& edition, const ClubOptions& club) {
     return 1;
   }
   std::string unsaved;
+  std::string club_trouble;
   {
     State s(platform, edition);
     if (position) position->attach(s);
     MAIN(s);
-    if (position) position->finish(s);
+    if (position) club_trouble = position->finish(s);
     unsaved = s.logs.unsaved_at_stop;
   }
   platform.finish();
+  // The club journal still holds every change: the next start writes the files.
+  if (!club_trouble.empty()) std::fprintf(stderr, "%s: the club log: %s\n", edition.program, club_trouble.c_str());
   // Stopped from outside with contacts that reached no file: the terminal
   // (when it is still there) and the exit status say so.
   if (!unsaved.empty()) {

@@ -10,16 +10,23 @@
 
 struct State;
 
+// Why the club log takes no change, for row 25, and what to do, for row 24.
+struct SharedRefusal {
+  std::string why;  // empty when the change can be made
+  std::string hint;
+};
+
 class SharedLog {
  public:
   virtual ~SharedLog() = default;
   // Fills the list with the club's log of the band and mode in use, in
   // place of the log's load; K and NUMREC count it.
   virtual void load(State& s) = 0;
-  // Why no change can be made now, in words for row 25; empty when it can.
-  virtual std::string refusal() const = 0;
+  // Why no change can be made now, or why the change just asked for was
+  // refused (told once), in words for row 25; empty when it can be made.
+  virtual SharedRefusal refusal() = 0;
   // A contact just logged, at the tail of the list: kept there once it is on
-  // disk (true); left at the tail when it is not, the reason on row 25.
+  // disk (true); left at the tail when it is not (refusal() says why).
   virtual bool logged(State& s, const CONTACT& c) = 0;
   // The contact at `index` of the list takes the texts of `changed` once
   // the change is on disk (true); it must be the contact being edited.

@@ -198,3 +198,34 @@ TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLat
 }
 
 }  // namespace
+
+namespace {
+
+// The threads of a running process.
+size_t threads_of(pid_t pid) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST(ClubPositions, WithoutAHubNoNetworkCodeRuns) {
+  TempFolder folder;
+  PtyTerminal::Options options;
+  options.binary = QVORAK_BIN;
+  options.folder = folder.path();
+  options.env = {"VORAK_HUB", "VORAK_POSITION"};  // unset
+  PtyTerminal t(options);
+  reach_main_screen(t);
+  type_contact(t, "W1AW", 1);
+  EXPECT_EQ(1u, threads_of(t.pid())) << "a thread of its own: no link was made";
+  EXPECT_EQ("", hub_words(t));
+  EXPECT_FALSE(folder.exists("vorak.sync"));
+  t.send(kAltQ);
+  ASSERT_TRUE(t.wait_for_exit());
+  EXPECT_FALSE(folder.exists("vorak.sync.buf"));
+}
+
+}  // namespace

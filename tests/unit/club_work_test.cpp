@@ -209,7 +209,10 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   std::string worked;
   p.then([&] { worked = row_text(c.t.console(), 16, 23, 26); });
   p.keys("d").wait_seconds(1);
+  std::string told;
+  p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
   FETCHRCD(c.t.state);
+  EXPECT_NE(std::string::npos, told.find("Not deleted: the contact was changed at another position")) << told;
   EXPECT_EQ("K4A        ", typed);
   EXPECT_EQ(4, column);
   EXPECT_EQ("W1AW", worked);
@@ -398,6 +401,85 @@ TEST(ClubWork, AStreamMadeAnewOnTheHubIsToldAndNothingOfItTakenIn) {
     EXPECT_EQ("W1AW N5XX", list_calls(c.t.state)) << k.what;
     EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words())) << k.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubWork, ABadMessageOnTheHubIsCountedOnTheLinkRowAndNothingElseChanges) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
+  c.link->status_.positions = 2;
+  bravo.log(c.here(), "W1AW");
+  // BRAVO's change again under CHARLIE's subject, then bytes that are no change at all.
+  const HubDelivery& good = c.stream.messages[0];
+  c.stream.append("CHARLIE", good.change_id, good.data);
+  c.stream.append("BRAVO", "nonsense-1", std::vector<uint8_t>{1, 2, 3});
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW", list_calls(c.t.state));
+  EXPECT_EQ(2u, c.work->counts().refused);
+  EXPECT_EQ("Hub: 2 positions, 2 bad", trimmed(c.hub_words()));
+  EXPECT_EQ("B", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn));
+  EXPECT_EQ(3u, c.work->counts().last_sequence) << "passed over, not stuck on";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  const std::string name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+  for (int round = 1; round <= 3; ++round) {
+    bravo.log(c.here(), "W" + std::to_string(round) + "AW");
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ("", c.work->checkpoint(c.t.state)) << "round " << round;
+    EXPECT_EQ(static_cast<size_t>(round) * 47u, c.t.folder.read(name).size()) << "round " << round;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClubWork, ADamagedStateFileKeepsTheProgramFromStartingAndIsKeptAside) {
+  ClubSession c;
+  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(true);
+  std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+  state[state.size() / 2] ^= 0x55;
+  c.t.folder.write(kClubStateFileName, state);
+  FakeLink link(c.stream);
+  ClubWork work("ALPHA", 0x5555, c.t.platform, link);
+  const std::string fault = work.open();
+  EXPECT_NE(std::string::npos, fault.find("vorak.sync is damaged")) << fault;
+  EXPECT_NE(std::string::npos, fault.find("kept as vorak.sync.bad")) << fault;
+  EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad"));
+  EXPECT_FALSE(c.t.folder.exists(kClubStateFileName));
+}
+
+TEST(ClubWork, ADamagedJournalIsReplayedUpToTheDamageAndKeptAside) {
+  ClubSession c;
+  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(false);  // a crash: both contacts in the journal only
+  std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
+  journal[journal.size() - 10] ^= 0x55;  // inside the last record, which is whole
+  c.t.folder.write(kClubJournalFileName, journal);
+  c.start(0x6666);
+  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
+  std::string told;
+  c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });
+  FETCHRCD(c.t.state);
+  EXPECT_NE(std::string::npos, told.find("vorak.sync.buf damaged after 1 changes: kept as vorak.sync.buf.bad")) << told;
 }
 
 }  // namespace
