@@ -148,8 +148,8 @@ std::string ClubWorkCore::checkpoint() {
   // 2. The mark of the new state; 3. the state; 4. a new journal after it.
   std::vector<uint8_t> state = club.encode_state();
   if (journal_started && refusal.empty()) append_journal(club_journal_mark(state));
-  const FileStatus written = files.write(kClubStateFileName, state);
-  if (!written.ok) return file_error_text("unable to write the club log", kClubStateFileName, written.error);
+  const FileStatus saved = files.write(kClubStateFileName, state);
+  if (!saved.ok) return file_error_text("unable to write the club log", kClubStateFileName, saved.error);
   state_named = std::move(state);
   changed.fill(false);
   adopted.fill(false);

@@ -483,3 +483,38 @@ TEST(ClubWork, ADamagedJournalIsReplayedUpToTheDamageAndKeptAside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTellsWhy) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  ScriptedPlatform& p = c.t.platform;
+  bravo.log(c.here(), "W1AW");
+  p.wait_seconds(1);
+  // W1AW edited here, its call taken and its class being typed, when BRAVO edits it.
+  p.keys("w1aw\r").wait_seconds(1).keys("e").wait_seconds(1).keys("\r").wait_seconds(1);
+  p.then([&] {
+    bravo.follow();
+    ClubRecord record = bravo.club.record(c.here(), 0);
+    record[kRecordSection] = 'M';
+    record[kRecordSection + 1] = 'E';
+    record[kRecordSection + 2] = 0;
+    bravo.send(bravo.club.prepare_edit(c.here(), 0, record));
+  });
+  p.wait_seconds(1);
+  std::string typed;
+  p.then([&] { typed = row_text(c.t.console(), 22, 16, 26); });
+  p.keys("4a\rct\r").wait_seconds(1);
+  std::string told;
+  p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("W1AW       ", typed) << "the call being edited stays";
+  EXPECT_NE(std::string::npos, told.find("Not changed: the contact was changed at another position")) << told;
+  ASSERT_NE(nullptr, c.t.state.list.START);
+  EXPECT_STREQ("ME", c.t.state.list.START->SECTION) << "the other position's edit stands";
+  EXPECT_STREQ("3A", c.t.state.list.START->CLASS);
+  EXPECT_EQ(0u, c.link->sent.size()) << "nothing sent";
+}
+
+}  // namespace
