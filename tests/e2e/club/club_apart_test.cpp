@@ -102,21 +102,32 @@ TEST(ClubApart, APositionKilledAsItLogsSendsEachChangeOnceAfterItsRestart) {
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
 }
 
-// Two positions log W1AW on 20 CW while the hub is gone: both keep theirs;
-// once they meet, both hold both in the same order, the call is a dupe at
-// each, and the submission counts it once.
+// Two positions log W1AW on 20 CW while the hub is gone, and edit one
+// contact two ways: both keep their W1AW; once they meet, both hold both in
+// the same order, the call is a dupe at each, the submission counts it once,
+// and the two edits end the same way at both.
 TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
   NatsHub hub;
   Club club;
   ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
   ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
   ASSERT_TRUE(a.start() && b.start());
-  ASSERT_TRUE(a.wait([&] { return a.link_row().find("position") != std::string::npos; })) << a.screen();
+  ASSERT_TRUE(a.log({"K4XX", "1A", "CT"}));
+  converge(club, {&a, &b}, 1);
   hub.kill_now();
   ASSERT_TRUE(a.log({"W1AW", "2A", "CT"}));
   ASSERT_TRUE(b.log({"W1AW", "3A", "GA"})) << "not a dupe at B: A's has not come";
+  // And one contact edited at both, apart, two ways.
+  ASSERT_TRUE(a.edit("K4XX", {"K4XX", "5A", "NFL"}));
+  ASSERT_TRUE(b.edit("K4XX", {"K4XX", "6A", "WI"}));
   hub.restart();
-  converge(club, {&a, &b}, 2);
+  converge(club, {&a, &b}, 3);
+  const bool fifth = a.panel_shows({"K4XX", "5A", "NFL"});
+  EXPECT_TRUE(fifth || a.panel_shows({"K4XX", "6A", "WI"})) << a.screen();
+  EXPECT_TRUE(b.wait([&] {
+    return b.panel_shows(fifth ? Contact{"K4XX", "5A", "NFL"} : Contact{"K4XX", "6A", "WI"});
+  })) << "the two edits end the same way at both\n"
+      << club.screens();
   for (ClubPosition* p : {&a, &b}) {
     EXPECT_TRUE(p->panel_shows({"W1AW", "2A", "CT"}) && p->panel_shows({"W1AW", "3A", "GA"})) << p->screen();
     EXPECT_EQ(1, p->is_dupe("W1AW"));
@@ -124,13 +135,13 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
   ASSERT_TRUE(a.quit() && b.quit());
   const auto logs = a.log_files();
   ASSERT_EQ(1u, logs.count("fd20CW.log"));
-  EXPECT_EQ("W1AW W1AW", log_file_calls(logs.at("fd20CW.log")));
+  EXPECT_EQ("K4XX W1AW W1AW", log_file_calls(logs.at("fd20CW.log")));
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
   for (ClubPosition* p : {&a, &b}) {
     const PlainRun run = p->cabrillo();
     EXPECT_EQ(0, run.exit_status) << run.err;
-    // One CW contact: 2 points, times the QRP edition's 5.
-    EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 10\n")) << run.out;
+    // Two CW contacts (W1AW once): 2 points each, times the QRP edition's 5.
+    EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 20\n")) << run.out;
   }
 }
 
