@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "e2e/club/club_position.h"
@@ -35,12 +37,20 @@ TEST(ClubOnACluster, TheLeadingHubKilledAndTheClubLogGoesOn) {
   const int leader = cluster.index_of(cluster.stream_leader("VORAK"));
   ASSERT_GE(leader, 0) << "no hub leads the club's stream";
   cluster.hub(leader).kill_now();
+  const auto killed = std::chrono::steady_clock::now();
   ASSERT_TRUE(a.log({"W2AA"}) && b.log({"W2BB"}) && c.log({"W2CC"}));
   ASSERT_TRUE(a.log({"W3AA"}));
-  for (ClubPosition* p : {&a, &b, &c})
-    ASSERT_TRUE(p->wait([&] { return p->counter() == 7 && waiting_at(*p) == 0; }, 30000))
-        << p->name() << " with hub " << leader << " gone\n"
-        << club.screens();
+  // Each position's own contacts stored (none waiting), and all seven there.
+  for (ClubPosition* p : {&a, &b, &c}) {
+    const bool sent = p->wait([&] { return waiting_at(*p) == 0; }, 30000);
+    const double sent_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    const bool all = p->wait([&] { return p->counter() == 7; }, 30000);
+    std::printf("%s: none waiting %.1f s, all seven %.1f s after the hub was killed\n", p->name().c_str(), sent_s,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count());
+    ASSERT_TRUE(sent && all) << p->name() << " with hub " << leader << " gone\n" << club.screens();
+  }
+  std::printf("all seven everywhere %.1f s after the hub was killed\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count());
   for (ClubPosition* p : {&a, &b, &c}) ASSERT_TRUE(p->quit());
   const auto logs = a.log_files();
   ASSERT_EQ(1u, logs.count("fd20CW.log"));
