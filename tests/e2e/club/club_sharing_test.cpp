@@ -112,7 +112,7 @@ void sleep_past_a_second() {
 
 // The link is up while the banner shows; a contact that comes then is in the
 // panel as soon as the main screen is, not at the clock's next pass.
-TEST(ClubOfThree, AContactThatCameWhileTheBannerShowedIsInThePanelAtOnce) {
+TEST(ClubStart, AContactThatCameWhileTheBannerShowedIsInThePanelAtOnce) {
   NatsHub hub;
   Club club;
   ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
