@@ -122,10 +122,9 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
   ASSERT_TRUE(b.edit("K4XX", {"K4XX", "6A", "WI"}));
   hub.restart();
   converge(club, {&a, &b}, 3);
-  const bool fifth = a.panel_shows({"K4XX", "5A", "NFL"});
-  EXPECT_TRUE(fifth || a.panel_shows({"K4XX", "6A", "WI"})) << a.screen();
-  EXPECT_TRUE(b.wait([&] {
-    return b.panel_shows(fifth ? Contact{"K4XX", "5A", "NFL"} : Contact{"K4XX", "6A", "WI"});
+  const Contact edit_a{"K4XX", "5A", "NFL"}, edit_b{"K4XX", "6A", "WI"};
+  EXPECT_TRUE(a.wait([&] {
+    return (a.panel_shows(edit_a) && b.panel_shows(edit_a)) || (a.panel_shows(edit_b) && b.panel_shows(edit_b));
   })) << "the two edits end the same way at both\n"
       << club.screens();
   for (ClubPosition* p : {&a, &b}) {
