@@ -152,6 +152,9 @@ TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesU
   hub.kill_now();
   for (int i = 20; i < 30; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
   ASSERT_TRUE(sender.wait_for([&] { return sender.status().reach == HubReach::kReconnecting; }));
+  EXPECT_FALSE(sender.status().ready) << "a link that lost its hub is not ready";
+  ASSERT_TRUE(receiver.wait_for([&] { return receiver.status().reach == HubReach::kReconnecting; }));
+  EXPECT_FALSE(receiver.status().ready);
   EXPECT_EQ(sender.status().waiting, 20u) << "changes wait while the hub is gone";
   hub.restart();
 

@@ -30,7 +30,7 @@ struct HubConfig {
   std::chrono::milliseconds retry_wait{500};           // before a failed step is tried again
   std::chrono::milliseconds refused_retry{10000};      // before a new connection once the hub refused us
   std::chrono::milliseconds ping_interval{10000};      // a hub silent for two pings counts as lost
-  std::chrono::milliseconds heartbeat{5000};           // the hub's idle beat to the receiving consumer
+  std::chrono::milliseconds heartbeat{1000};           // the hub's idle beat to the receiving consumer
   std::chrono::milliseconds presence_interval{15000};  // between roll calls of the positions
   std::chrono::milliseconds presence_window{500};      // how long a roll call or a name check waits
 };

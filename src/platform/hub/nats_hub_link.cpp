@@ -574,7 +574,7 @@ HubLinkStatus NatsHubLink::status() const {
   status.clock_known = core_->receiver.clock_offset(status.clock_offset_ms);
   std::lock_guard<std::mutex> lock(core_->mutex);
   status.reach = core_->reach;
-  status.ready = core_->ready;
+  status.ready = core_->ready && core_->connected;  // not while the library reconnects
   status.name_in_use = core_->name_in_use;
   status.reason = core_->reason;
   status.server = core_->server;

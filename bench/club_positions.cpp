@@ -1,0 +1,273 @@
+// The club log through the real programs, each in a pseudo-terminal with a
+// folder of its own, on a real nats-server started here on 127.0.0.1:
+//   1. 10 positions on one hub: the Enter that logs a contact at one until
+//      the contact shows in the panel of another (goal: p99 under 5 ms);
+//   2. a position joining a club log of 30 000 contacts on its band and
+//      mode: from its start until its counter shows them all at the Search
+//      prompt (goal: under 0.5 s);
+//   3. that position idle, connected: its CPU, all threads (goal: under
+//      0.1 % of one core);
+//   4. the hub frozen (SIGSTOP), then killed: the Enter of the Call field (the dupe check over the
+//      30 000) and the Enter that logs a contact, until the screen answers
+//      (goal: median under 1 ms).
+//
+//   club_positions [--positions N] [--samples N] [--contacts N]
+//                  [--idle-seconds N] [--rounds N] [--binary PATH]
+//
+// The exit status is 1 when a goal is missed, 2 when a step did not happen.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "club_stream_fill.h"
+#include "e2e/pty_terminal.h"
+#include "support/nats_hub.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+  int positions = 10;
+  int samples = 300;
+  int contacts = 30000;
+  int idle_seconds = 20;
+  int rounds = 200;
+  std::string binary = QVORAK_BIN;
+};
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+  std::printf("  %-58s n=%zu median %.3f ms, p99 %.3f ms, worst %.3f ms\n", what, ms.size(), percentile(ms, 0.5),
+              percentile(ms, 0.99), percentile(ms, 1.0));
+}
+
+// User and system time of a process and all its threads, in clock ticks.
+long long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atoll(field.c_str());
+    if (number == 15) stime = std::atoll(field.c_str());
+  }
+  return utime + stime;
+}
+
+// One position: the program with its folder.
+struct Position {
+  TempFolder folder;
+  std::unique_ptr<PtyTerminal> t;
+
+  Position(const Settings& s, const std::string& hub, const std::string& name) {
+    PtyTerminal::Options options;
+    options.binary = s.binary;
+    options.folder = folder.path();
+    options.args = {"--hub", hub, "--position", name};
+    t = std::make_unique<PtyTerminal>(options);
+  }
+  std::string status() const { return t->row_text(22, 3, 8); }
+  bool at_search() const { return status() == "Search"; }
+  int counter() const { return std::atoi(t->row_text(5, 71, 75).c_str()); }
+  bool panel_shows(const std::string& call) const {
+    for (int row = 10; row <= 17; ++row)
+      if (t->row_text(row, 23, 23 + static_cast<int>(call.size())) == call + " ") return true;
+    return false;
+  }
+  bool past_banner() {
+    if (!t->wait_for_text("ENTER to continue...")) return false;
+    t->send("\r");
+    return t->wait_until([&] { return at_search() && t->row_text(5, 71, 71) != " "; });
+  }
+};
+
+bool fail(const char* what, const PtyTerminal& t) {
+  std::fprintf(stderr, "club_positions: %s\n%s", what, t.screen_text().c_str());
+  return false;
+}
+
+void drain(std::vector<std::unique_ptr<Position>>& positions, int ms) {
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+  do {
+    for (auto& p : positions) p->t->pump(1);
+  } while (Clock::now() < until);
+}
+
+bool ten_positions(const Settings& s, bool& met) {
+  NatsHub hub;
+  std::vector<std::unique_ptr<Position>> positions;
+  for (int i = 0; i < s.positions; ++i)
+    positions.push_back(std::make_unique<Position>(s, hub.url(), "TENT-" + std::to_string(i)));
+  for (auto& p : positions)
+    if (!p->past_banner()) return fail("no main screen", *p->t);
+  drain(positions, 1000);
+  Position& a = *positions[0];
+  Position& b = *positions[1];
+  std::vector<double> seen;
+  for (int i = 0; i < s.samples; ++i) {
+    const std::string call = "K" + std::to_string(i) + "AA";
+    a.t->send(call + "\r");
+    if (!a.t->wait_until([&] { return std::isdigit(static_cast<unsigned char>(a.status()[0])) != 0; }))
+      return fail("no serial number", *a.t);
+    a.t->send("2A\rCT");
+    drain(positions, 30);
+    const Clock::time_point start = Clock::now();
+    a.t->send("\r");
+    if (!b.t->wait_until([&] { return b.panel_shows(call); })) return fail("the contact never came", *b.t);
+    seen.push_back(ms_since(start));
+    if (!a.t->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.t);
+    drain(positions, 20);
+  }
+  std::printf("%d positions on one hub:\n", s.positions);
+  report("Enter at one position -> in another's panel", seen);
+  met = percentile(seen, 0.99) < 5.0;
+  std::printf("  goal p99 < 5 ms: %s\n", met ? "met" : "MISSED");
+  for (auto& p : positions) {
+    p->t->send("\033q");
+    p->t->wait_for_exit(10000);
+  }
+  return true;
+}
+
+// Rounds of a worked call (Dupe!) and a new call logged, in the log of the
+// position; `round` numbers the new calls across calls of this.
+bool keystrokes(const Settings& s, Position& joiner, const char* title, int& round, bool& met) {
+  PtyTerminal& t = *joiner.t;
+  t.settle(1500);
+  std::printf("%s; link row: '%s'\n", title, t.row_text(2, 3, 40).c_str());
+  std::vector<double> dupes, fresh, logged;
+  for (int i = 0; i < s.rounds; ++i, ++round) {
+    const bool dupe = i % 2 == 0;
+    const std::string call =
+        dupe ? "W" + std::to_string(s.contacts - 1 - round) + "X" : "N" + std::to_string(round) + "Q";
+    t.send(call);
+    t.wait_until([&] { return t.row_text(22, 16, 15 + static_cast<int>(call.size())) == call; });
+    t.settle(20);
+    Clock::time_point key = Clock::now();
+    t.send("\r");
+    if (!t.wait_until([&] {
+          return dupe ? joiner.status() == "Dupe! " : std::isdigit(static_cast<unsigned char>(joiner.status()[0])) != 0;
+        }))
+      return fail("no answer to the call", t);
+    (dupe ? dupes : fresh).push_back(ms_since(key));
+    if (dupe) {
+      t.send("\r");
+    } else {
+      t.send("2A\rCT");
+      t.settle(30);
+      key = Clock::now();
+      t.send("\r");
+      if (!t.wait_until([&] { return joiner.panel_shows(call); })) return fail("not logged", t);
+      logged.push_back(ms_since(key));
+    }
+    if (!t.wait_until([&] { return joiner.at_search(); })) return fail("not back at Search", t);
+    t.settle(30);
+  }
+  std::vector<double> calls = dupes;
+  calls.insert(calls.end(), fresh.begin(), fresh.end());
+  report("Enter in the Call field, a worked call (Dupe!)", dupes);
+  report("Enter in the Call field, a new call (serial number)", fresh);
+  report("Enter that logs the contact, until it is in the panel", logged);
+  met = percentile(calls, 0.5) < 1.0;
+  std::printf("  goal: the Call field's Enter, median < 1 ms: %s; link row now '%s'\n", met ? "met" : "MISSED",
+              t.row_text(2, 3, 40).c_str());
+  return true;
+}
+
+bool one_joins(const Settings& s, bool& met) {
+  NatsHub hub;
+  {  // the stream as a position makes it
+    Position maker(s, hub.url(), "MAKER");
+    if (!maker.past_banner()) return fail("no main screen", *maker.t);
+    maker.t->send("\033q");
+    maker.t->wait_for_exit(10000);
+  }
+  if (!fill_stream(hub.url(), static_cast<size_t>(s.contacts), [](size_t) { return LogRef{3, 0}; })) {
+    std::fprintf(stderr, "club_positions: the stream could not be filled\n");
+    return false;
+  }
+  const Clock::time_point start = Clock::now();
+  Position joiner(s, hub.url(), "JOINER");
+  PtyTerminal& t = *joiner.t;
+  if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
+  const double banner_ms = ms_since(start);
+  const Clock::time_point enter = Clock::now();
+  t.send("\r");
+  if (!t.wait_until([&] { return joiner.at_search(); }, 30000)) return fail("no main screen", t);
+  const double screen_ms = ms_since(enter);
+  if (!t.wait_until([&] { return joiner.at_search() && joiner.counter() == s.contacts; }, 30000))
+    return fail("the club log did not come whole", t);
+  const double join_ms = ms_since(start);
+  const double after_enter_ms = ms_since(enter);
+  const bool join_met = join_ms < 500;
+  std::printf("a position joins a club log of %d contacts on its band and mode:\n", s.contacts);
+  std::printf("  from its start to all of them counted at Search: %.1f ms  goal < 500 ms: %s\n", join_ms,
+              join_met ? "met" : "MISSED");
+  std::printf("    (the banner after %.1f ms; after its Enter the main screen in %.1f ms, all counted in %.1f ms)\n",
+              banner_ms, screen_ms, after_enter_ms);
+
+  t.settle(1500);
+  const long long before = cpu_ticks(t.pid());
+  t.pump(s.idle_seconds * 1000);
+  const long long after = cpu_ticks(t.pid());
+  const double tick = 1.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double idle_percent = 100.0 * static_cast<double>(after - before) * tick / s.idle_seconds;
+  const bool idle_met = idle_percent < 0.1;
+  std::printf("  idle, connected, %d s: CPU %.3f %% of one core (resolution %.3f %%)  goal < 0.1 %%: %s\n",
+              s.idle_seconds, idle_percent, 100.0 * tick / s.idle_seconds, idle_met ? "met" : "MISSED");
+  std::printf("  link row: '%s'\n", t.row_text(2, 3, 40).c_str());
+
+  bool frozen_met = false, gone_met = false;
+  int round = 0;
+  hub.freeze();
+  if (!keystrokes(s, joiner, "the hub frozen (SIGSTOP)", round, frozen_met)) return false;
+  hub.kill_now();
+  if (!keystrokes(s, joiner, "the hub killed", round, gone_met)) return false;
+  const bool keys_met = frozen_met && gone_met;
+  t.send("\033q");
+  t.wait_for_exit(10000);
+  met = join_met && idle_met && keys_met;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const char* value = argv[i + 1];
+    if (name == "--positions") s.positions = std::max(2, std::atoi(value));
+    if (name == "--samples") s.samples = std::max(1, std::atoi(value));
+    if (name == "--contacts") s.contacts = std::max(1, std::atoi(value));
+    if (name == "--idle-seconds") s.idle_seconds = std::max(1, std::atoi(value));
+    if (name == "--rounds") s.rounds = std::max(2, std::atoi(value));
+    if (name == "--binary") s.binary = value;
+  }
+  bool latency_met = false, position_met = false;
+  if (!ten_positions(s, latency_met) || !one_joins(s, position_met)) return 2;
+  return latency_met && position_met ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#include "e2e/club/raw_publisher.h"
+
+#include <nats/nats.h>
+
+#include <stdexcept>
+
+RawPublisher::RawPublisher(const std::string& url, const std::string& token) {
+  natsOptions* options = nullptr;
+  if (natsOptions_Create(&options) != NATS_OK) throw std::runtime_error("no NATS options");
+  natsOptions_SetURL(options, url.c_str());
+  if (!token.empty()) natsOptions_SetToken(options, token.c_str());
+  natsOptions_SetTimeout(options, 2000);
+  natsStatus status = natsConnection_Connect(&connection_, options);
+  natsOptions_Destroy(options);
+  if (status != NATS_OK) throw std::runtime_error(std::string("cannot reach the hub: ") + natsStatus_GetText(status));
+  if (natsConnection_JetStream(&js_, connection_, nullptr) != NATS_OK) {
+    natsConnection_Destroy(connection_);
+    throw std::runtime_error("no JetStream context");
+  }
+}
+
+RawPublisher::~RawPublisher() {
+  jsCtx_Destroy(js_);
+  natsConnection_Destroy(connection_);
+}
+
+uint64_t RawPublisher::publish(const std::string& subject, const std::string& message_id,
+                               const std::vector<uint8_t>& data) {
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  if (!message_id.empty()) options.MsgId = message_id.c_str();
+  options.MaxWait = 3000;
+  jsPubAck* ack = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  natsStatus status =
+      js_Publish(&ack, js_, subject.c_str(), data.data(), static_cast<int>(data.size()), &options, &code);
+  if (status != NATS_OK || ack == nullptr) return 0;
+  const uint64_t sequence = ack->Duplicate ? 0 : ack->Sequence;
+  jsPubAck_Destroy(ack);
+  return sequence;
+}

@@ -1,0 +1,27 @@
+// A bare client of the hub for tests: publishes whatever bytes it is given
+// straight to the club's stream, as a stranger on the field network could.
+#pragma once
+
+#include <nats/nats.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RawPublisher {
+ public:
+  // Connects to the hub at `url` with the secret; throws when it cannot.
+  RawPublisher(const std::string& url, const std::string& token);
+  ~RawPublisher();
+  RawPublisher(const RawPublisher&) = delete;
+  RawPublisher& operator=(const RawPublisher&) = delete;
+
+  // Publishes to the stream with the message id (none when empty); gives
+  // the stream sequence the hub stored it at, or 0 when it refused it or
+  // had it already (the same message id).
+  uint64_t publish(const std::string& subject, const std::string& message_id, const std::vector<uint8_t>& data);
+
+ private:
+  natsConnection* connection_ = nullptr;
+  jsCtx* js_ = nullptr;
+};
