@@ -141,6 +141,10 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
     EXPECT_EQ(0, run.exit_status) << run.err;
     // Two CW contacts (W1AW once): 2 points each, times the QRP edition's 5.
     EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 20\n")) << run.out;
+    // The later W1AW is written, as a dupe that scores nothing.
+    const size_t later = run.out.find("X-QSO:");
+    EXPECT_NE(std::string::npos, later) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("X-QSO:", later + 1)) << run.out;
   }
 }
 

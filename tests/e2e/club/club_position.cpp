@@ -225,7 +225,12 @@ std::map<std::string, std::vector<uint8_t>> ClubPosition::log_files() const {
   return files;
 }
 
-PlainRun ClubPosition::cabrillo() const { return run_without_terminal(setup_.binary, {"--cabrillo"}, folder().path()); }
+PlainRun ClubPosition::cabrillo() const {
+  // Who the club is: the least that a Cabrillo log takes.
+  return run_without_terminal(setup_.binary,
+                              {"--cabrillo", "--set", "CATEGORY-OPERATOR=MULTI-OP", "--set", "EMAIL=fd@example.org"},
+                              folder().path());
+}
 
 ClubPosition& Club::add(PositionSetup setup) {
   positions_.push_back(std::make_unique<ClubPosition>(*this, std::move(setup)));
