@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "domain/logs/program_files.h"
+#include "platform/files.h"
 #include "platform/hub/nats_hub_link.h"
 #include "platform/platform.h"
 #include "screen/state.h"
@@ -24,7 +26,8 @@ HubConfig hub_config(const ClubOptions& options) {
 ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform)
     : link_(new NatsHubLink(hub_config(options), platform.wake())),
       work_(new ClubWork(options.position, random_instance(), platform, *link_)),
-      position_(options.position) {}
+      position_(options.position),
+      platform_(platform) {}
 
 ClubPosition::~ClubPosition() {
   work_.reset();
@@ -32,6 +35,12 @@ ClubPosition::~ClubPosition() {
 }
 
 std::string ClubPosition::open(int patience_ms) {
+  Files& files = platform_.files();
+  // A folder that joins for the first time: a start refused for its name
+  // takes back the club files it made, so that the next start under
+  // another name joins as this one would have (the folder's logs hold
+  // every contact the start took in).
+  const bool first_join = !files.exists(kClubStateFileName) && !files.exists(kClubJournalFileName);
   const std::string fault = work_->open();
   if (!fault.empty()) return fault;
   work_->start_link();
@@ -40,8 +49,13 @@ std::string ClubPosition::open(int patience_ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
   while (std::chrono::steady_clock::now() < until) {
     const HubLinkStatus status = link_->status();
-    if (status.name_in_use)
+    if (status.name_in_use) {
+      if (first_join) {
+        files.remove(kClubJournalFileName);
+        files.remove(kClubStateFileName);
+      }
       return "another position on the hub is named " + position_ + ": start this one with --position OTHER-NAME";
+    }
     if (status.ready || status.reach == HubReach::kRefused || !status.reason.empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

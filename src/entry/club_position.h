@@ -33,4 +33,5 @@ class ClubPosition {
   std::unique_ptr<HubLink> link_;
   std::unique_ptr<ClubWork> work_;
   std::string position_;
+  Platform& platform_;
 };
