@@ -76,6 +76,9 @@ Flow MAIN(State& s) {
   DISPLCTR(s);
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.LAST);
+  // What the links brought while the banner showed: the banner's wait took
+  // their wake signal without a pass.
+  for (BackgroundWork* work : s.background) work->pass(s);
   s.form.N = F_CALL;
   con.window(16, 22, 26, 22);
   CURON(s.console, s.switches);
