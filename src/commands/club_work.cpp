@@ -210,13 +210,17 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     if (behind && !record.empty()) stream_anew = true;
     records.insert(records.end(), record.begin(), record.end());
   }
+  // Shown before the sync: what the hub brought is still in its stream, and
+  // a crash before the sync only means the next start takes it again from
+  // the place on disk. (A change made here is synced before it is shown.)
+  apply(s, edits, nullptr, false);
+  if (!edits.empty()) s.platform.present();
   // One sync for the batch; when it fails the memory is ahead of the disk,
   // and a checkpoint puts the whole club log on disk instead.
   if (!append_journal(records)) {
     const std::string trouble = checkpoint();
     if (!trouble.empty()) show_error_line(s.console, trouble);
   }
-  apply(s, edits, nullptr, false);
 }
 
 void ClubWorkCore::release_parked(State& s, bool all) {
