@@ -30,6 +30,7 @@
 
 #include "club_stream_fill.h"
 #include "e2e/pty_terminal.h"
+#include "process_cpu.h"
 #include "support/nats_hub.h"
 #include "support/temp_folder.h"
 
@@ -58,23 +59,6 @@ double percentile(std::vector<double> values, double p) {
 void report(const char* what, const std::vector<double>& ms) {
   std::printf("  %-58s n=%zu median %.3f ms, p99 %.3f ms, worst %.3f ms\n", what, ms.size(), percentile(ms, 0.5),
               percentile(ms, 0.99), percentile(ms, 1.0));
-}
-
-// User and system time of a process and all its threads, in clock ticks.
-long long cpu_ticks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atoll(field.c_str());
-    if (number == 15) stime = std::atoll(field.c_str());
-  }
-  return utime + stime;
 }
 
 // One position: the program with its folder.

@@ -18,30 +18,13 @@
 #include <string>
 
 #include "e2e/pty_terminal.h"
+#include "process_cpu.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 constexpr double kCpuGoalPercent = 0.5;
 constexpr double kBytesGoalPerSecond = 40.0;
-
-// User and system time of a process, in clock ticks; -1 when unreadable.
-long long cpu_ticks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  // Fields after the command name, which is in parentheses and may hold blanks.
-  size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::atoll(field.c_str());
-    if (number == 15) stime = std::atoll(field.c_str());
-  }
-  return utime + stime;
-}
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "platform/rig/hamlib_rig_link.h"
+#include "process_cpu.h"
 #include "support/rigctld_process.h"
 
 namespace {
@@ -42,16 +43,8 @@ double process_cpu_seconds() {
 
 // User and system time of a process, in seconds; -1 when unreadable.
 double other_process_cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 2));
-  std::string field;
-  long long ticks = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number)
-    if (number == 14 || number == 15) ticks += std::atoll(field.c_str());
+  const long long ticks = cpu_ticks(pid);
+  if (ticks < 0) return -1;
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 

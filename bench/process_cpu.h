@@ -1,0 +1,29 @@
+// The CPU time that another process has used, read from /proc, for the
+// benchmarks that measure what a program costs while it idles.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// User and system time of a process and all its threads, in clock ticks;
+// -1 when unreadable.
+inline long long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::atoll(field.c_str());
+    if (number == 15) stime = std::atoll(field.c_str());
+  }
+  return utime + stime;
+}
