@@ -54,6 +54,9 @@ void ClubWorkCore::update_words() {
     words = with_waiting("Hub: refused the secret", waiting);
   } else if (stream_anew) {
     words = "Hub: its club log was made anew";
+  } else if (!status.ready && status.reason.find("certificate") != std::string::npos) {
+    // A tls:// hub whose certificate this position does not trust (--hub-ca).
+    words = with_waiting("Hub: untrusted certificate", waiting);
   } else if (!status.ready || status.reach != HubReach::kConnected) {
     const bool trouble = status.reach == HubReach::kReconnecting || !status.reason.empty();
     words = with_waiting(trouble ? "Hub: not reached" : "Hub: connecting", waiting);

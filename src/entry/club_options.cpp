@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,10 @@ namespace {
 // The options and where each value goes.
 struct ClubOption {
   const char* name;
-  int slot;  // 0 the hubs, 1 the secret file, 2 the position
+  int slot;  // 0 the hubs, 1 the secret file, 2 the position, 3 the certificates
 };
-constexpr ClubOption kClubOptions[] = {{"--hub", 0}, {"--hub-secret", 1}, {"--position", 2}};
+constexpr ClubOption kClubOptions[] = {{"--hub", 0}, {"--hub-secret", 1}, {"--position", 2}, {"--hub-ca", 3}};
+constexpr int kClubOptionCount = 4;
 
 // The option that `argument` is (with "=VALUE" or alone), or null.
 const ClubOption* club_option_of(const char* argument, const char** inline_value) {
@@ -39,8 +41,8 @@ const ClubOption* club_option_of(const char* argument, const char** inline_value
 }  // namespace
 
 std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file) {
-  std::string values[3];
-  bool named[3] = {false, false, false};
+  std::string values[kClubOptionCount];
+  bool named[kClubOptionCount] = {false, false, false, false};
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const char* inline_value = nullptr;
@@ -67,6 +69,7 @@ std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::s
   }
   secret_file = values[1];
   given.position = values[2];
+  given.ca_file = values[3];
   return {};
 }
 
@@ -86,6 +89,7 @@ std::string settle_club_options(ClubOptions& options, std::string secret_file,
   }
   if (secret_file.empty()) secret_file = from_environment("VORAK_HUB_SECRET_FILE");
   if (options.position.empty()) options.position = from_environment("VORAK_POSITION");
+  if (options.ca_file.empty()) options.ca_file = from_environment("VORAK_HUB_CA_FILE");
   // Without a hub the other two mean nothing, and nothing is read.
   if (!options.club()) return {};
   if (!secret_file.empty()) {
@@ -93,6 +97,8 @@ std::string settle_club_options(ClubOptions& options, std::string secret_file,
     if (!secret.ok) return "the hub's secret " + secret_file + ": " + secret.error;
     options.token = secret.token;
   }
+  if (!options.ca_file.empty() && access(options.ca_file.c_str(), R_OK) != 0)
+    return "the hub's certificates " + options.ca_file + ": " + std::strerror(errno);
   if (options.position.empty()) {
     options.position = position_name_from_host(host_name);
     if (options.position.empty())
@@ -112,7 +118,7 @@ int read_club_options(const char* program, int& argc, char** argv, ClubOptions& 
   std::string fault = take_club_options(argc, argv, options, secret_file);
   const bool named = argc != given;
   if (fault.empty() && named && argc > 1)
-    fault = std::string("--hub, --hub-secret and --position go with no other argument, not with ") + argv[1];
+    fault = std::string("--hub, --hub-secret, --position and --hub-ca go with no other argument, not with ") + argv[1];
   if (fault.empty() && argc == 1) {
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';

@@ -10,17 +10,19 @@ struct ClubOptions {
   std::vector<std::string> hub_urls;  // empty: no hub, the program runs alone as ever
   std::string token;                  // the secret's first line; never from the command line
   std::string position;               // this position's name, as the hub knows it
+  std::string ca_file;                // certificates that a tls:// hub's must be signed by; empty: the system's
   bool club() const { return !hub_urls.empty(); }
 };
 
-// Takes --hub URL[,URL...], --hub-secret FILE and --position NAME (and the
-// forms --hub=URL ...) out of argv, leaving the other arguments in order;
+// Takes --hub URL[,URL...], --hub-secret FILE, --position NAME and
+// --hub-ca FILE (and the forms --hub=URL ...) out of argv, leaving the other arguments in order;
 // argc is changed to match. Gives the usage fault in words, empty when none.
 std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file);
 
-// The environment's VORAK_HUB, VORAK_HUB_SECRET_FILE and VORAK_POSITION for
-// what the command line left unnamed, then the checks: the hub addresses,
-// the secret file (read here), the position's name (the host name's when
+// The environment's VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION and
+// VORAK_HUB_CA_FILE for what the command line left unnamed, then the checks:
+// the hub addresses, the secret file (read here), the certificates' file
+// (readable), the position's name (the host name's when
 // none is named). Gives the fault in words, empty when the options are fit.
 // `environment` gives a variable's value, or null when it is not set.
 std::string settle_club_options(ClubOptions& options, std::string secret_file,

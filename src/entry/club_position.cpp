@@ -16,6 +16,7 @@ HubConfig hub_config(const ClubOptions& options) {
   config.urls = options.hub_urls;
   config.token = options.token;
   config.position = options.position;
+  config.ca_file = options.ca_file;
   // Three hubs or more are a cluster: the stream is kept on three of them.
   config.replicas = options.hub_urls.size() >= 3 ? 3 : 1;
   return config;

@@ -19,6 +19,7 @@ void print_usage(const Edition& e, FILE* out) {
   std::fprintf(out,
                "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]\n"
                "       %s --hub URL[,URL...] [--hub-secret FILE] [--position NAME]\n"
+               "             [--hub-ca FILE]\n"
                "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
                "       %s --adif [FILE]\n"
                "       %s --help | --version\n",
@@ -39,6 +40,7 @@ void print_help(const Edition& e, FILE* out) {
                "                     separated by commas)\n"
                "  --hub-secret FILE  the hub's secret: the first line of FILE (chmod 600)\n"
                "  --position NAME    this position's name on the hub (default: the host name)\n"
+               "  --hub-ca FILE      the certificates a tls:// hub's must be signed by\n"
                "  --rig MODEL        follow the radio of this Hamlib model number ('rigctl\n"
                "                     -l' lists them): between contacts the log in use\n"
                "                     becomes that of the radio's band and mode\n"
@@ -55,8 +57,9 @@ void print_help(const Edition& e, FILE* out) {
                "\n"
                "Environment:\n"
                "  VORAK_PRINTER  device or file the printed log goes to (default: lp)\n"
-               "  VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION  as --hub, --hub-secret,\n"
-               "                 --position when the command line names none\n"
+               "  VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION, VORAK_HUB_CA_FILE\n"
+               "                 as --hub, --hub-secret, --position, --hub-ca when the\n"
+               "                 command line names none\n"
                "  VORAK_RIG, VORAK_RIG_PORT  the rig's model and port, when --rig and\n"
                "                 --rig-port are not given\n"
                "\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -96,6 +97,45 @@ TEST(ClubPositions, ASecondPositionOfANameInUseIsToldSoAndEndsBeforeItsScreen) {
   EXPECT_FALSE(b.alternate_screen());
   a.send(kAltQ);
   ASSERT_TRUE(a.wait_for_exit());
+}
+
+// A hub with a certificate of the club's own: a position that is given it
+// (--hub-ca, or VORAK_HUB_CA_FILE) shares over TLS; one that is not says so.
+TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
+  TempFolder keys;
+  const std::string make = std::string(OPENSSL_BIN) +
+                           " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=hub"
+                           " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           keys.file("key.pem") + " -out " + keys.file("cert.pem") + " 2>/dev/null";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  NatsHub hub(HubSettings{
+      "", "tls { cert_file: \"" + keys.file("cert.pem") + "\", key_file: \"" + keys.file("key.pem") + "\" }"});
+  const std::string url = "tls://127.0.0.1:" + std::to_string(hub.port());
+  TempFolder folder_a, folder_b, folder_c;
+  PtyTerminal::Options trusting = position(folder_a, hub, "ALPHA");
+  trusting.args = {"--hub", url, "--position", "ALPHA", "--hub-ca", keys.file("cert.pem")};
+  PtyTerminal a(trusting);
+  PtyTerminal::Options by_environment = position(folder_b, hub, "BRAVO");
+  by_environment.args = {"--hub", url, "--position", "BRAVO"};
+  by_environment.env = {"VORAK_HUB_CA_FILE=" + keys.file("cert.pem")};
+  PtyTerminal b(by_environment);
+  PtyTerminal::Options doubting = position(folder_c, hub, "CHARLIE");
+  doubting.args = {"--hub", url, "--position", "CHARLIE"};
+  PtyTerminal c(doubting);
+  reach_main_screen(a);
+  reach_main_screen(b);
+  reach_main_screen(c);
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
+  type_contact(a, "W1AW", 1);
+  ASSERT_TRUE(b.wait_until([&] { return b.row_text(17, 23, 26) == "W1AW"; })) << b.screen_text();
+  ASSERT_TRUE(c.wait_until([&] { return hub_words(c) == "Hub: untrusted certificate"; }, 20000)) << c.screen_text();
+  EXPECT_TRUE(c.cell(3, 2).bold);
+  EXPECT_NE("W1AW", c.row_text(17, 23, 26)) << "nothing shared without trust";
+  for (PtyTerminal* t : {&a, &b, &c}) {
+    t->send(kAltQ);
+    ASSERT_TRUE(t->wait_for_exit());
+    EXPECT_EQ(0, t->exit_status());
+  }
 }
 
 TEST(ClubPositions, AHubThatRefusesTheSecretIsToldOnTheLinkRowAndLoggingGoesOn) {

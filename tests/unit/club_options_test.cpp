@@ -105,6 +105,9 @@ TEST(ClubOptions, ValuesThatAreNotFitAreTold) {
       {{"--hub", "nats://a:1"}, {}, "", "makes no position name"},
       {{"--hub", "nats://a:1", "--hub-secret", "/no/such/file"}, {}, "h", "the hub's secret /no/such/file"},
       {{}, {{"VORAK_HUB", "nats://a:1"}, {"VORAK_HUB_SECRET_FILE", "/no/such/file"}}, "h", "the hub's secret"},
+      {{"--hub", "tls://a:1", "--hub-ca", "/no/such/file"}, {}, "h", "the hub's certificates /no/such/file: "},
+      {{}, {{"VORAK_HUB", "tls://a:1"}, {"VORAK_HUB_CA_FILE", "/no/such"}}, "h", "the hub's certificates /no/such"},
+      {{"--hub-ca"}, {}, "h", "--hub-ca needs a value"},
   };
   for (const Case& k : cases) {
     const Taken taken = take(k.args, k.environment, k.host);
@@ -123,6 +126,13 @@ TEST(ClubOptions, TheSecretIsTheFilesFirstLineAndOnlyWithAHub) {
   ASSERT_EQ(0, chmod(folder.file("secret").c_str(), 0644));
   taken = take({"--hub", "nats://a:1", "--hub-secret", folder.file("secret")});
   EXPECT_NE(std::string::npos, taken.fault.find("chmod 600")) << taken.fault;
+  // The certificates a tls:// hub's must be signed by, from the option or the environment.
+  folder.write_text("hub.pem", "certificates");
+  taken = take({"--hub", "tls://a:1", "--hub-ca", folder.file("hub.pem")});
+  EXPECT_EQ("", taken.fault);
+  EXPECT_EQ(folder.file("hub.pem"), taken.options.ca_file);
+  taken = take({"--hub", "tls://a:1"}, {{"VORAK_HUB_CA_FILE", folder.file("hub.pem")}});
+  EXPECT_EQ(folder.file("hub.pem"), taken.options.ca_file);
   // Without a hub nothing is read.
   taken = take({"--hub-secret", folder.file("secret")});
   EXPECT_EQ("", taken.fault);
