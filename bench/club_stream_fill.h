@@ -11,21 +11,7 @@
 
 #include "domain/club/club_change.h"
 #include "domain/club/club_identity.h"
-
-inline ClubRecord record_of(const std::string& call) {
-  ClubRecord r{};
-  auto text = [&](size_t at, const std::string& t) {
-    std::copy(t.begin(), t.end(), r.begin() + static_cast<long>(at));
-  };
-  text(kRecordOperator, "KA1ABC");
-  text(kRecordLogger, "N0CAL");
-  text(kRecordCall, call);
-  text(kRecordClass, "2A");
-  text(kRecordSection, "CT");
-  const uint8_t time[6] = {18, 1, 30, 6, 27, 126};
-  std::copy(time, time + 6, r.begin() + kRecordTime);
-  return r;
-}
+#include "support/club_records.h"
 
 // Fills the hub's stream with `count` contacts of 10 positions, straight
 // through the client library (much faster than one link sending one at a time).

@@ -13,6 +13,7 @@
 #include "domain/club/club_change.h"
 #include "e2e/club/club_position.h"
 #include "e2e/club/raw_publisher.h"
+#include "support/club_records.h"
 #include "support/log_calls.h"
 #include "support/nats_hub.h"
 
@@ -24,21 +25,6 @@ constexpr LogRef k20Cw{3, 0};
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
   return text;
-}
-
-ClubRecord record_of(const std::string& call) {
-  ClubRecord r{};
-  auto text = [&](size_t at, const std::string& t) {
-    std::copy(t.begin(), t.end(), r.begin() + static_cast<long>(at));
-  };
-  text(kRecordOperator, "KA1ABC");
-  text(kRecordLogger, "N0CAL");
-  text(kRecordCall, call);
-  text(kRecordClass, "2A");
-  text(kRecordSection, "CT");
-  const uint8_t time[6] = {18, 1, 30, 6, 27, 126};
-  std::copy(time, time + 6, r.begin() + kRecordTime);
-  return r;
 }
 
 // A contact logged by a position `origin` with its instance and counter.
