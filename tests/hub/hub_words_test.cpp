@@ -21,7 +21,7 @@ TEST(HubUrls, TakesHubAddressesAndRefusesTheRest) {
       {"nats://hub:4222", {"nats://hub:4222"}},
       {"tls://hub.example.org:4222", {"tls://hub.example.org:4222"}},
       {"nats://a:1, nats://b:65535 ,tls://c", {"nats://a:1", "nats://b:65535", "tls://c"}},  // blanks around
-      {"nats://10.0.0.5:4222,", {"nats://10.0.0.5:4222"}},                                   // a trailing comma
+      {"nats://127.0.0.1:4222,", {"nats://127.0.0.1:4222"}},                                 // a trailing comma
       {"nats://[::1]:4222", {"nats://[::1]:4222"}},
       {"", {}},
       {" , ", {}},

@@ -44,7 +44,7 @@ TEST(RigTarget, ModelAndPortOptions) {
       {"1035", "", "Yaesu FT-991 (model 1035) needs a rig port", 0},  // a serial rig
       {"1035", "/dev/ttyUSB0", "", 1035},
       {"1035", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", "", 1035},
-      {"1035", "192.168.1.20:4001", "", 1035},  // a serial server
+      {"1035", "127.0.0.1:4001", "", 1035},  // a serial server
       {"1035", "ttyUSB0", "is a device such as /dev/ttyUSB0 or HOST:PORT, not 'ttyUSB0'", 0},
       {"1035", "/", "is a device", 0},
       {"1035", "/dev/tty\x1b[2J", "not '/dev/tty?[2J'", 0},  // no terminal controls in a path or a message

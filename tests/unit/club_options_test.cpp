@@ -55,7 +55,7 @@ TEST(ClubOptions, TheHubThePositionAndTheirDefaults) {
   };
   const Case cases[] = {
       {"none: alone", {}, {}, {}, "", {}},
-      {"a hub, the host's name", {"--hub", "nats://10.0.0.5:4222"}, {}, {"nats://10.0.0.5:4222"}, "TENT-2", {}},
+      {"a hub, the host's name", {"--hub", "nats://127.0.0.1:4222"}, {}, {"nats://127.0.0.1:4222"}, "TENT-2", {}},
       {"a cluster, a name in lower case",
        {"--hub=nats://a:4222,nats://b:4222,tls://c:4222", "--position=cw-1"},
        {},
