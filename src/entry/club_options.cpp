@@ -8,68 +8,24 @@
 #include <cstring>
 
 #include "domain/club/club_identity.h"
+#include "entry/value_options.h"
 #include "platform/hub/hub_secret.h"
 #include "platform/hub/hub_urls.h"
 
-namespace {
-
-// The options and where each value goes.
-struct ClubOption {
-  const char* name;
-  int slot;  // 0 the hubs, 1 the secret file, 2 the position, 3 the certificates
-};
-constexpr ClubOption kClubOptions[] = {{"--hub", 0}, {"--hub-secret", 1}, {"--position", 2}, {"--hub-ca", 3}};
-constexpr int kClubOptionCount = 4;
-
-// The option that `argument` is (with "=VALUE" or alone), or null.
-const ClubOption* club_option_of(const char* argument, const char** inline_value) {
-  for (const ClubOption& option : kClubOptions) {
-    const size_t length = std::strlen(option.name);
-    if (std::strncmp(argument, option.name, length) != 0) continue;
-    if (argument[length] == '\0') {
-      *inline_value = nullptr;
-      return &option;
-    }
-    if (argument[length] == '=') {
-      *inline_value = argument + length + 1;
-      return &option;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file) {
-  std::string values[kClubOptionCount];
-  bool named[kClubOptionCount] = {false, false, false, false};
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const char* inline_value = nullptr;
-    const ClubOption* option = club_option_of(argv[i], &inline_value);
-    if (option == nullptr) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    if (inline_value == nullptr) {
-      if (i + 1 >= argc) return std::string(option->name) + " needs a value";
-      inline_value = argv[++i];
-    }
-    if (named[option->slot]) return std::string(option->name) + " is named twice";
-    if (*inline_value == '\0') return std::string(option->name) + " needs a value";
-    named[option->slot] = true;
-    values[option->slot] = inline_value;
-  }
-  argc = kept;
-  argv[argc] = nullptr;
-  if (named[0]) {
-    HubUrls urls = parse_hub_urls(values[0]);
+  std::string hubs;
+  const std::vector<ValueOption> options = {{"--hub", &hubs, true},
+                                            {"--hub-secret", &secret_file, true},
+                                            {"--position", &given.position, true},
+                                            {"--hub-ca", &given.ca_file, true}};
+  int taken = 0;
+  const std::string fault = take_value_options(argc, argv, options, taken);
+  if (!fault.empty()) return fault;
+  if (!hubs.empty()) {
+    HubUrls urls = parse_hub_urls(hubs);
     if (!urls.ok) return "--hub: " + urls.error;
     given.hub_urls = urls.urls;
   }
-  secret_file = values[1];
-  given.position = values[2];
-  given.ca_file = values[3];
   return {};
 }
 

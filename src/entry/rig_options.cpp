@@ -4,48 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "entry/value_options.h"
 
 namespace {
-
-struct OptionName {
-  const char* name;
-  std::string RigOptions::*value;
-};
-
-constexpr OptionName kOptions[] = {
-    {"--rig", &RigOptions::model},
-    {"--rig-port", &RigOptions::port},
-    {"--rigctld", &RigOptions::rigctld},
-};
 
 int fail(const Edition& edition, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
   return 2;
-}
-
-// The value of an option at argv[at], as "--rig 1" or "--rig=1"; moves `at`
-// past what it took. False when the value is missing.
-bool option_value(int argc, char** argv, int& at, const char* name, std::string& value) {
-  const size_t length = std::strlen(name);
-  const char* argument = argv[at];
-  if (argument[length] == '=') {
-    value = argument + length + 1;
-    ++at;
-    return !value.empty();
-  }
-  if (at + 1 >= argc) return false;
-  value = argv[at + 1];
-  at += 2;
-  return !value.empty();
-}
-
-const OptionName* option_named(const char* argument) {
-  for (const OptionName& option : kOptions) {
-    const size_t length = std::strlen(option.name);
-    if (std::strncmp(argument, option.name, length) == 0 && (argument[length] == '\0' || argument[length] == '='))
-      return &option;
-  }
-  return nullptr;
 }
 
 std::string environment(const char* name) {
@@ -57,19 +24,12 @@ std::string environment(const char* name) {
 
 int take_rig_options(const Edition& edition, int& argc, char** argv, RigOptions& given) {
   given = RigOptions();
-  int kept = 1;
-  for (int at = 1; at < argc;) {
-    const OptionName* option = option_named(argv[at]);
-    if (option == nullptr) {
-      argv[kept++] = argv[at++];
-      continue;
-    }
-    if (!option_value(argc, argv, at, option->name, given.*option->value))
-      return fail(edition, std::string(option->name) + " needs a value");
-    given.any = true;
-  }
-  argc = kept;
-  argv[argc] = nullptr;
+  const std::vector<ValueOption> options = {
+      {"--rig", &given.model, false}, {"--rig-port", &given.port, false}, {"--rigctld", &given.rigctld, false}};
+  int taken = 0;
+  const std::string fault = take_value_options(argc, argv, options, taken);
+  if (!fault.empty()) return fail(edition, fault);
+  given.any = taken > 0;
   return -1;
 }
 

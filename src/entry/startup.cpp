@@ -8,6 +8,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/banner.h"
+#include "screen/key_wait.h"
 #include "screen/main_screen.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
@@ -78,7 +79,7 @@ Flow MAIN(State& s) {
   DISPLAST8(s, s.panel.X, s.list.LAST);
   // What the links brought while the banner showed: the banner's wait took
   // their wake signal without a pass.
-  for (BackgroundWork* work : s.background) work->pass(s);
+  background_pass(s);
   s.form.N = F_CALL;
   con.window(16, 22, 26, 22);
   CURON(s.console, s.switches);

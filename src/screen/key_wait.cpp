@@ -12,9 +12,13 @@ int FETCH(State& s) {
 
 int fetch_whole_key(State& s) { return rest_of_key(s.platform, FETCH(s)); }
 
+void background_pass(State& s) {
+  for (BackgroundWork* work : s.background) work->pass(s);
+}
+
 void clock_and_background_pass(State& s) {
   XCLOCK(s);
-  for (BackgroundWork* work : s.background) work->pass(s);
+  background_pass(s);
 }
 
 void wait_for_key(State& s) {

@@ -14,6 +14,8 @@ int fetch_whole_key(State& s);
 // Waits until a key is waiting, without taking it, with the clock running.
 void wait_for_key(State& s);
 
+// One pass of every work beside the key path (what the links brought).
+void background_pass(State& s);
 // fetch_whole_key() for the Call field between contacts: also gives
 // kBackgroundTurn when a work beside the key path asks for the editor's turn
 // (see background.h), before or instead of a key.
