@@ -2,8 +2,9 @@
 // rig costs while the dial stands: qvorak in a pseudo-terminal following a
 // real rigctld with Hamlib's dummy rig on loopback (--rigctld). Each sample
 // turns the dial to another band with `rigctl F HZ` after a pause of random
-// length (so the turns fall anywhere between two readings of the link) and
-// times, from the moment rigctl has ended (the dial is set by then), until
+// length (so the turns fall anywhere between two readings of the link):
+// every other one short (the dial being turned), the others long (the dial
+// had stood a while), and times, from the moment rigctl has ended (the dial is set by then), until
 // the link row shows the new frequency and until the form shows its band.
 // Then the program is left alone on that dial for a stretch of whole
 // seconds: the CPU time of all its threads (from /proc/<pid>/task/*/schedstat)
@@ -65,7 +66,7 @@ void print_spread(const char* what, const std::vector<double>& values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int turns = 60;
+  int turns = 40;
   int seconds = 60;
   std::string binary = QVORAK_BIN;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -87,11 +88,12 @@ int main(int argc, char** argv) {
   if (t == nullptr) return 2;
 
   std::mt19937 random(22);  // the same pauses every run
-  std::uniform_int_distribution<int> pause_ms(300, 1500);
-  std::vector<double> to_frequency, to_band, rigctl_runs;
+  std::uniform_int_distribution<int> short_pause_ms(300, 1500), long_pause_ms(6000, 7000);
+  std::vector<double> to_frequency, to_band, rigctl_runs, to_band_after[2];
   for (int turn = 0; turn < turns; ++turn) {
     const Dial& dial = kDials[static_cast<size_t>(turn) % std::size(kDials)];
-    t->pump(pause_ms(random));
+    const bool stood = turn % 2 == 1;
+    t->pump(stood ? long_pause_ms(random) : short_pause_ms(random));
     const Clock::time_point asked = Clock::now();
     if (ChildProcess::run({RIGCTL_BIN, "-m", "2", "-r", rig.address(), "F", dial.hertz}, 10000) != 0) {
       std::fprintf(stderr, "rig_dial_latency: rigctl failed\n");
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     to_band.push_back(milliseconds_since(turned));
+    to_band_after[stood].push_back(to_band.back());
     to_frequency.push_back(frequency_ms);
   }
 
@@ -133,6 +136,8 @@ int main(int argc, char** argv) {
               rig.address().c_str(), turns);
   print_spread("frequency on row 2", to_frequency);
   print_spread("band on the form", to_band);
+  print_spread("  after 0.3-1.5 s", to_band_after[0]);
+  print_spread("  after 6-7 s", to_band_after[1]);
   std::printf("  goal: band median < %.0f ms: %s  (timed from rigctl's end; rigctl itself ran %.1f ms median)\n",
               kMedianGoalMs, latency_ok ? "met" : "MISSED", percentile(rigctl_runs, 0.5));
   std::printf("then idle on that dial for %d s:\n", seconds);

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "domain/settings/rig_bands.h"
-#include "platform/rig/hamlib_rig_link.h"
+#include "platform/rig/polled_rig_link.h"
 #include "support/rigctld_process.h"
 #include "support/temp_folder.h"
 
@@ -35,6 +35,7 @@ using std::chrono::milliseconds;
 RigLinkTiming quick_timing() {
   RigLinkTiming timing;
   timing.read_interval = milliseconds(100);
+  timing.moving_read_interval = milliseconds(50);
   timing.answer_timeout = milliseconds(500);
   timing.connect_timeout = milliseconds(500);
   timing.first_retry = milliseconds(100);
@@ -118,7 +119,7 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -148,7 +149,7 @@ TEST(RigLink, WakesOnlyWhenTheReadingChanges) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
   const uint64_t version = reading.version;
@@ -166,7 +167,7 @@ TEST(RigLink, WakesOnlyWhenTheReadingChanges) {
 
 TEST(RigLink, DummyRigWithoutADaemon) {
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1, ""}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1, ""}, wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 }
@@ -175,7 +176,7 @@ TEST(RigLink, RigctldKilledIsNotReachedAndFollowedAgainWhenItIsBack) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(rigctld.rigctl({"F", "7025000", "M", "CW", "500"}));
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(7025000, "CW"), reading)) << describe(reading);
@@ -196,7 +197,7 @@ TEST(RigLink, NoRigctldAtStartIsNotReachedThenFollowed) {
   ASSERT_TRUE(rigctld.started());
   rigctld.kill();
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, not_reached, reading, 3000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kRefused);
@@ -211,7 +212,7 @@ TEST(RigLink, SlowRigctldNeverHoldsTheCaller) {
   SlowRigProxy proxy(rigctld.port(), 0);
   ASSERT_TRUE(proxy.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(proxy.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(proxy.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -245,7 +246,7 @@ TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
   RigLinkTiming timing = quick_timing();
   timing.answer_timeout = milliseconds(8000);  // the thread will sit in one read for 8 s
   timing.close_wait = milliseconds(300);
-  auto link = std::make_unique<HamlibRigLink>(rigctld_at(proxy.address()), wake, timing);
+  auto link = std::make_unique<PolledRigLink>(rigctld_at(proxy.address()), wake, timing);
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(*link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -264,7 +265,7 @@ TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
 TEST(RigLink, AddressThatNeverAnswersIsNotReachedAndClosesAtOnce) {
   UnansweringAddress address;
   WakeSignal wake;
-  auto link = std::make_unique<HamlibRigLink>(rigctld_at(address.address()), wake, quick_timing());
+  auto link = std::make_unique<PolledRigLink>(rigctld_at(address.address()), wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(*link, wake, not_reached, reading, 3000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kNoAnswer) << describe(reading);
@@ -275,7 +276,7 @@ TEST(RigLink, AddressThatNeverAnswersIsNotReachedAndClosesAtOnce) {
 
 TEST(RigLink, MissingSerialDeviceIsNotReached) {
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1035, "/dev/ttyUSB-no-such-device"}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1035, "/dev/ttyUSB-no-such-device"}, wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(link, wake, not_reached, reading, 5000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kCannotOpen) << describe(reading);
@@ -302,7 +303,7 @@ std::set<std::string> threads_of_this_process() {
 TEST(RigLink, ItsThreadLeavesTheTerminalSignalsToTheProgram) {
   const std::set<std::string> before = threads_of_this_process();
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1, ""}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1, ""}, wake, quick_timing());
   int checked = 0;
   for (const std::string& task : threads_of_this_process()) {
     if (before.count(task) != 0) continue;
@@ -329,7 +330,7 @@ TEST(RigLink, WritesNothingOnTheStandardError) {
   {
     RigctldProcess rigctld;
     WakeSignal wake;
-    HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+    PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
     RigReading reading;
     wait_for_reading(link, wake, reached_at(145000000, "FM"), reading);
     rigctld.kill();
