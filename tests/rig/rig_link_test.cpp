@@ -21,8 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "commands/rig_words.h"
 #include "domain/settings/rig_bands.h"
+#include "platform/rig/hamlib_session.h"
 #include "platform/rig/polled_rig_link.h"
+#include "platform/rig/rigctld_session.h"
 #include "support/rigctld_process.h"
 #include "support/temp_folder.h"
 
@@ -235,6 +238,56 @@ TEST(RigLink, SlowRigctldNeverHoldsTheCaller) {
 
   proxy.set_delay(0);
   EXPECT_TRUE(wait_for_reading(link, wake, reached_at(7030000, "FM"), reading, 8000)) << describe(reading);
+}
+
+// A rigctld that drips its answers out a byte at a time: once the last whole
+// answer is older than a stale reading may be, the link never offers a
+// reading as live again. rigctld's own protocol gives up on an answer that
+// takes longer than the answer timeout in all; Hamlib's backend waits for
+// each byte anew, and its readings come old.
+TEST(RigLink, ADrippingRigctldGivesNoLiveReading) {
+  const struct {
+    const char* note;
+    std::function<std::unique_ptr<RigSession>(const RigTarget&, const RigLinkTiming&)> session;
+    bool not_reached;  // what it ends as: not reached, else stale
+  } kCases[] = {
+      {"rigctld's protocol",
+       [](const RigTarget& target, const RigLinkTiming& timing) {
+         return std::make_unique<RigctldSession>(target, timing);
+       },
+       true},
+      {"Hamlib's backend",
+       [](const RigTarget& target, const RigLinkTiming& timing) {
+         return std::make_unique<HamlibSession>(target, timing);
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.note);
+    RigctldProcess rigctld;
+    ASSERT_TRUE(rigctld.started());
+    SlowRigProxy proxy(rigctld.port(), 0);
+    ASSERT_TRUE(proxy.started());
+    WakeSignal wake;
+    const RigLinkTiming timing = quick_timing();
+    PolledRigLink link(c.session(rigctld_at(proxy.address()), timing), wake, timing);
+    RigReading reading;
+    ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
+
+    proxy.set_drip(400);  // each byte within the answer timeout of the one before, each answer far past it
+    ASSERT_TRUE(rigctld.rigctl({"F", "7030000"}));
+    const Clock::time_point dripping = Clock::now();
+    std::this_thread::sleep_for(kRigReadingStaleAfter + milliseconds(500));
+    int live = 0, ends_as_wanted = 0;
+    while (milliseconds_since(dripping) < 7000) {
+      reading = link.reading();
+      if (reading.state == RigLinkState::kReached && !rig_reading_stale(reading)) ++live;
+      if ((reading.state == RigLinkState::kNotReached) == c.not_reached) ++ends_as_wanted;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(0, live) << describe(reading);
+    EXPECT_GT(ends_as_wanted, 0) << describe(reading);
+  }
 }
 
 TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
