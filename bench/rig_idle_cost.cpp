@@ -1,6 +1,6 @@
 // What a rig link costs while the dial stands still: a real rigctld with
-// Hamlib's dummy rig on loopback, a link with the program's own timing
-// reading it about once a second, and then, over a stretch of whole
+// Hamlib's dummy rig on loopback, a link with the program's own timing for
+// a rigctld (rig_session.h), and then, over a stretch of whole
 // seconds, the CPU time of this process (the link's thread; the main thread
 // only sleeps), the link thread's wake-ups and the rigctld's CPU time.
 // Afterwards, the same link behind a rigctld that answers after 3 s: how

@@ -137,6 +137,7 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
       {"3573000", "PKTUSB", 3573000, "80", "DIG"},   {"1800000", "CWR", 1800000, "160", "CW"},
       {"50125000", "USB", 50125000, nullptr, "SSB"},  // 6 m: outside the table
       {"146520000", "FM", 146520000, "02", "FM"},    {"14080000", "RTTY", 14080000, "20", "DIG"},
+      {"146550000", "FM-D", 146550000, "02", "DIG"},  // a mode's name with a hyphen
       {"21300000", "FAX", 21300000, "15", nullptr},
   };
   for (const auto& turn : kTurns) {

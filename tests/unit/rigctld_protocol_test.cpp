@@ -23,6 +23,7 @@ TEST(RigctldProtocol, AnswersLineByLine) {
       {{"145000000", "FM"}, false, RigProblem::kNone, 145000000, ""},  // its passband is still to come
       {{"145000000", "FM", "15000"}, true, RigProblem::kNone, 145000000, "FM"},
       {{"14070000.000000", "PKTUSB", "-1"}, true, RigProblem::kNone, 14070000, "PKTUSB"},
+      {{"146520000", "FM-D", "0"}, true, RigProblem::kNone, 146520000, "FM-D"},
       {{"7025000", "RPRT -11"}, true, RigProblem::kNone, 7025000, ""},  // a rig that cannot tell its mode
       {{"7025000", "RPRT -4"}, true, RigProblem::kNone, 7025000, ""},
       {{"RPRT -5"}, true, RigProblem::kNoAnswer, 0, ""},  // the radio behind it timed out
@@ -62,7 +63,9 @@ TEST(RigctldProtocol, TheVfoQuestion) {
       {"1", true, true, "f currVFO\nm currVFO\n"},
       {"CHKVFO 1", true, true, "f currVFO\nm currVFO\n"},
       {"CHKVFO 0", true, false, "f\nm\n"},
-      {"RPRT -1", false, false, "f\nm\n"},
+      {"RPRT -1", true, false, "f\nm\n"},  // a rigctld that does not know the question
+      {"2", false, false, "f\nm\n"},
+      {"HTTP/1.1 400 Bad Request", false, false, "f\nm\n"},
       {"", false, false, "f\nm\n"},
   };
   for (const auto& c : kCases) {

@@ -21,7 +21,7 @@ enum class RigProblem {
   kNoAnswer,     // the rig or the daemon does not answer in time
   kUnknownHost,  // the host name is not known
   kCannotOpen,   // the port cannot be opened (no such device, busy, not allowed)
-  kBadAnswer,    // the rig answered what Hamlib does not understand
+  kBadAnswer,    // the rig answered what the link does not understand
   kLost,         // the connection broke
   kFailed,       // any other failure of Hamlib
 };

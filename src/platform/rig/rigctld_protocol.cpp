@@ -35,11 +35,12 @@ bool whole_hertz(const std::string& line, uint64_t& hertz) {
   return hertz > 0;
 }
 
-// A mode's name as Hamlib spells them ("USB", "PKTUSB", "CWR").
+// A mode's name as Hamlib spells them ("USB", "PKTUSB", "FM-D", "D-STAR").
 bool mode_name(const std::string& line) {
   if (line.empty() || line.size() > 12) return false;
   for (char c : line)
-    if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)) && c != '-')
+      return false;
   return true;
 }
 
@@ -54,7 +55,8 @@ RigctldAnswer failed(RigProblem problem) {
 
 bool rigctld_wants_vfo(const std::string& line, bool& understood) {
   const std::string value = line.rfind("CHKVFO ", 0) == 0 ? line.substr(7) : line;
-  understood = value == "0" || value == "1";
+  int code;
+  understood = value == "0" || value == "1" || report_code(line, code);  // a refusal: a rigctld that knows no VFO
   return value == "1";
 }
 

@@ -19,7 +19,8 @@ constexpr size_t kRigctldLongestLine = 64;
 
 constexpr const char* kRigctldVfoQuestion = "\\chk_vfo\n";
 // Whether the answer to the VFO question says that the VFO is named
-// ("1", or "CHKVFO 1" of older versions); false for "0", and `understood`
+// ("1", or "CHKVFO 1" of older versions); false for "0" and for a refusal
+// ("RPRT -N": a rigctld that does not know the question), and `understood`
 // false for anything else.
 bool rigctld_wants_vfo(const std::string& line, bool& understood);
 
