@@ -2,10 +2,12 @@
 // benchmarks that measure what a program costs while it idles.
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -26,4 +28,39 @@ inline long long cpu_ticks(pid_t pid) {
     if (number == 15) stime = std::atoll(field.c_str());
   }
   return utime + stime;
+}
+
+// The CPU time of each thread of a process, in nanoseconds, by thread id
+// (the main thread's id is the process's); empty when unreadable. Finer than
+// the clock ticks of cpu_ticks(), for costs of a few hundredths of a percent.
+inline std::map<long, long long> cpu_nanoseconds(pid_t pid) {
+  std::map<long, long long> threads;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return threads;
+  while (dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    long long on_cpu = 0;
+    if (in >> on_cpu) threads[std::atol(entry->d_name)] = on_cpu;
+  }
+  closedir(folder);
+  return threads;
+}
+
+// The CPU time the threads used between two readings, in seconds: all of
+// them, and the main thread's.
+struct CpuUse {
+  double all = 0;
+  double main = 0;
+};
+inline CpuUse cpu_between(const std::map<long, long long>& before, const std::map<long, long long>& after, pid_t pid) {
+  CpuUse use;
+  for (const auto& [thread, nanoseconds] : after) {
+    const auto earlier = before.find(thread);
+    const double seconds = static_cast<double>(nanoseconds - (earlier != before.end() ? earlier->second : 0)) * 1e-9;
+    use.all += seconds;
+    if (thread == pid) use.main = seconds;
+  }
+  return use;
 }

@@ -1,6 +1,6 @@
 // What a rig link costs while the dial stands still: a real rigctld with
-// Hamlib's dummy rig on loopback, a link with the program's own timing
-// reading it about once a second, and then, over a stretch of whole
+// Hamlib's dummy rig on loopback, a link with the program's own timing for
+// a rigctld (rig_session.h), and then, over a stretch of whole
 // seconds, the CPU time of this process (the link's thread; the main thread
 // only sleeps), the link thread's wake-ups and the rigctld's CPU time.
 // Afterwards, the same link behind a rigctld that answers after 3 s: how
@@ -27,7 +27,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/rig/hamlib_rig_link.h"
+#include "platform/rig/polled_rig_link.h"
 #include "process_cpu.h"
 #include "support/rigctld_process.h"
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   double cpu_seconds, rigctld_seconds;
   long long switches = -1, wakes = 0;
   {
-    HamlibRigLink link(RigTarget{kRigctldModel, rigctld.address()}, wake);
+    PolledRigLink link(RigTarget{kRigctldModel, rigctld.address()}, wake);
     if (!wait_reached(link, 10000)) {
       std::fprintf(stderr, "rig_idle_cost: the link did not reach the rigctld\n");
       return 2;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   // Behind a slow rigctld: the caller's side, and closing.
   SlowRigProxy proxy(rigctld.port(), 0);
   if (proxy.started()) {
-    auto link = std::make_unique<HamlibRigLink>(RigTarget{kRigctldModel, proxy.address()}, wake);
+    auto link = std::make_unique<PolledRigLink>(RigTarget{kRigctldModel, proxy.address()}, wake);
     if (wait_reached(*link, 10000)) {
       proxy.set_delay(3000);
       double slowest = 0, total = 0;

@@ -12,8 +12,6 @@
 // Goals: idle under 0.1 % of one core; the keys' median under 2 ms and the
 // slowest under 50 ms. The exit status is 1 when a goal is missed, 2 when
 // nothing could be measured.
-#include <dirent.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,77 +24,14 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "rig_program.h"
 #include "support/rigctld_process.h"
-#include "support/temp_folder.h"
 
 namespace {
 
 constexpr double kCpuGoalPercent = 0.1;
 constexpr double kMedianGoalMs = 2.0;
 constexpr double kSlowestGoalMs = 50.0;
-
-// The CPU time of each thread of a process, in nanoseconds, by thread id
-// (the main thread's id is the process's); empty when unreadable.
-std::map<long, long long> cpu_nanoseconds(pid_t pid) {
-  std::map<long, long long> threads;
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* folder = opendir(tasks.c_str());
-  if (folder == nullptr) return threads;
-  while (dirent* entry = readdir(folder)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-    long long on_cpu = 0;
-    if (in >> on_cpu) threads[std::atol(entry->d_name)] = on_cpu;
-  }
-  closedir(folder);
-  return threads;
-}
-
-// The CPU time the threads used between two readings, in seconds: all of
-// them, and the main thread's.
-struct CpuUse {
-  double all = 0;
-  double main = 0;
-};
-CpuUse cpu_between(const std::map<long, long long>& before, const std::map<long, long long>& after, pid_t pid) {
-  CpuUse use;
-  for (const auto& [thread, nanoseconds] : after) {
-    const auto earlier = before.find(thread);
-    const double seconds = static_cast<double>(nanoseconds - (earlier != before.end() ? earlier->second : 0)) * 1e-9;
-    use.all += seconds;
-    if (thread == pid) use.main = seconds;
-  }
-  return use;
-}
-
-// The rig's part of the link row, without the blanks after it.
-std::string rig_words(const PtyTerminal& t) {
-  std::string text = t.row_text(2, 42, 78);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-// The program in a pseudo-terminal, following the rigctld at `address`,
-// past its banner and with the rig's first reading shown; null after a
-// message when it did not get there.
-std::unique_ptr<PtyTerminal> start_program(const std::string& binary, const TempFolder& folder,
-                                           const std::string& address) {
-  PtyTerminal::Options options;
-  options.binary = binary;
-  options.folder = folder.path();
-  options.args = {"--rigctld", address};
-  auto t = std::make_unique<PtyTerminal>(options);
-  if (!t->wait_for_text("ENTER to continue...")) {
-    std::fprintf(stderr, "rig_program_cost: no banner from %s\n%s", binary.c_str(), t->screen_text().c_str());
-    return nullptr;
-  }
-  t->send("\r");
-  if (!t->wait_until([&] { return rig_words(*t) == "Rig: 145000.0 kHz FM" && t->row_text(5, 9, 10) == "02"; })) {
-    std::fprintf(stderr, "rig_program_cost: the rig was not followed\n%s", t->screen_text().c_str());
-    return nullptr;
-  }
-  t->settle(1500);  // the first paint and the band and mode change are not part of the idle cost
-  return t;
-}
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -128,7 +63,7 @@ int main(int argc, char** argv) {
   bool cpu_ok;
   {
     TempFolder folder;
-    std::unique_ptr<PtyTerminal> t = start_program(binary, folder, rig.address());
+    std::unique_ptr<PtyTerminal> t = start_following_program(binary, folder, rig.address(), "rig_program_cost");
     if (t == nullptr) return 2;
     const std::map<long, long long> before = cpu_nanoseconds(t->pid());
     t->pump(seconds * 1000);
@@ -156,7 +91,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   TempFolder folder;
-  std::unique_ptr<PtyTerminal> t = start_program(binary, folder, proxy.address());
+  std::unique_ptr<PtyTerminal> t = start_following_program(binary, folder, proxy.address(), "rig_program_cost");
   if (t == nullptr) return 2;
   proxy.set_delay(60000);
   const std::string call = "WA1ZZZ";

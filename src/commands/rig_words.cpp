@@ -14,13 +14,18 @@ std::string kilohertz(uint64_t hertz) {
   return text;
 }
 
+// "14025.0 kHz CW": the mode as the logs name it, else as the rig does.
+std::string dial(const RigReading& reading) {
+  const char* mode = mode_of_rig_mode(reading.mode.c_str());
+  std::string text = kilohertz(reading.frequency_hertz) + " kHz";
+  if (!reading.mode.empty()) text += " " + std::string(mode != nullptr ? mode : reading.mode);
+  return text;
+}
+
 std::string dial_words(const RigReading& reading) {
   const bool has_band = band_of_frequency(reading.frequency_hertz) != nullptr;
-  const char* mode = mode_of_rig_mode(reading.mode.c_str());
-  const bool mode_told = !reading.mode.empty();
-  std::string text = "Rig: " + kilohertz(reading.frequency_hertz) + " kHz";
-  if (mode_told) text += " " + std::string(mode != nullptr ? mode : reading.mode);
-  const bool has_mode = !mode_told || mode != nullptr;
+  const std::string text = "Rig: " + dial(reading);
+  const bool has_mode = reading.mode.empty() || mode_of_rig_mode(reading.mode.c_str()) != nullptr;
   if (!has_band && !has_mode) return text + ", no band or mode";
   if (!has_band) return text + ", no band";
   if (!has_mode) return text + ", no mode";
@@ -28,6 +33,10 @@ std::string dial_words(const RigReading& reading) {
 }
 
 }  // namespace
+
+bool rig_reading_stale(const RigReading& reading) {
+  return reading.state == RigLinkState::kReached && reading.age >= kRigReadingStaleAfter;
+}
 
 RigWords rig_words(const RigReading& reading) {
   switch (reading.state) {
@@ -38,5 +47,6 @@ RigWords rig_words(const RigReading& reading) {
     case RigLinkState::kReached:
       break;
   }
+  if (rig_reading_stale(reading)) return {"Rig: stale, was " + dial(reading), true};
   return {dial_words(reading), false};
 }

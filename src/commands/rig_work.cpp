@@ -32,8 +32,10 @@ void RigWork::follow(Following& following, const std::string& rig_value, const c
 
 void RigWork::pass(State& s) {
   const RigReading reading = link_.reading();
-  if (version_ == reading.version) return;
+  const bool stale = rig_reading_stale(reading);
+  if (version_ == reading.version && stale_ == stale) return;
   version_ = reading.version;
+  stale_ = stale;
 
   const RigWords words = rig_words(reading);
   if (words.text != s.link_row.rig || words.alarm != s.link_row.rig_alarm) {
@@ -41,7 +43,8 @@ void RigWork::pass(State& s) {
     s.link_row.rig_alarm = words.alarm;
     draw_link_row(s.console, s.link_row);
   }
-  if (reading.state != RigLinkState::kReached) return;  // by hand until it answers again
+  // By hand until it answers again; a change that waits keeps waiting.
+  if (reading.state != RigLinkState::kReached || stale) return;
   // Outside every band the radio is on none of the logs: its mode changes
   // nothing either, not even one that waited. A rig that tells no mode
   // leaves the mode to the operator.

@@ -15,8 +15,9 @@ class RigWork : public BackgroundWork {
   explicit RigWork(const RigLink& link) : link_(link) {}
 
   // Takes the latest reading: redraws the rig's part of the link row when
-  // its words change, and notes a band or mode the radio moved to that the
-  // screen does not show.
+  // its words change (a reading that grew stale too, seen within a clock
+  // pass), and notes a band or mode the radio moved to that the screen does
+  // not show.
   void pass(State& s) override;
   bool wants_turn() const override { return !band_.waiting.empty() || !mode_.waiting.empty(); }
   // Changes the band (first) or the mode that waits; one change a turn.
@@ -34,6 +35,7 @@ class RigWork : public BackgroundWork {
 
   const RigLink& link_;
   std::optional<uint64_t> version_;  // of the reading last taken
+  bool stale_ = false;               // whether it was stale then
   Following band_;
   Following mode_;
 };

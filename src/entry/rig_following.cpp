@@ -12,7 +12,7 @@ RigFollowing::RigFollowing(const RigTarget& target, WakeSignal& wake) {
   // free on the link's thread. The program formats no numbers by the locale,
   // so LC_NUMERIC is "C" before the link starts.
   std::setlocale(LC_NUMERIC, "C");
-  link_ = std::make_unique<HamlibRigLink>(target, wake);
+  link_ = std::make_unique<PolledRigLink>(target, wake);
   work_ = std::make_unique<RigWork>(*link_);
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "commands/rig_work.h"
-#include "platform/rig/hamlib_rig_link.h"
+#include "platform/rig/polled_rig_link.h"
 
 struct State;
 
@@ -19,6 +19,6 @@ class RigFollowing {
   void join(State& s);
 
  private:
-  std::unique_ptr<HamlibRigLink> link_;
+  std::unique_ptr<PolledRigLink> link_;
   std::unique_ptr<RigWork> work_;  // ends before the link it reads
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -174,6 +175,36 @@ TEST(RigFollowing, ASlowRigDelaysNoKeystroke) {
   EXPECT_LT(slowest_ms, 1000) << "a key took " << slowest_ms << " ms to show";
   EXPECT_EQ("02 /FM ", band_mode(p.t));
   type_contact(p.t, "K1ABC", 1);
+  p.quit();
+}
+
+// A rigctld that drips its answers out a byte at a time, after the radio
+// moved: the last reading does not stay on the row as if it were live; the
+// row says, bright, that the rig does not answer, and the band and mode stay
+// by hand.
+TEST(RigFollowing, ADrippingRigIsNeverShownLive) {
+  RigctldProcess rig;
+  ASSERT_TRUE(rig.started());
+  SlowRigProxy proxy(rig.port(), 0);
+  ASSERT_TRUE(proxy.started());
+  FollowingProgram p(proxy.address());
+  p.start();
+  proxy.set_drip(400);
+  ASSERT_TRUE(rig.rigctl({"F", "7025000"}));
+  ASSERT_TRUE(p.t.wait_until([&] { return rig_words(p.t) != "Rig: 145000.0 kHz FM"; }, 10000)) << p.t.screen_text();
+  bool shown_live = false, dim = false;
+  p.t.wait_until(
+      [&] {
+        const std::string words = rig_words(p.t);  // a live reading: "Rig: " and its frequency
+        shown_live = shown_live || (words.size() > 5 && std::isdigit(static_cast<unsigned char>(words[5])));
+        dim = dim || !p.t.cell(42, 2).bold;
+        return false;
+      },
+      4000);
+  EXPECT_FALSE(shown_live) << p.t.screen_text();
+  EXPECT_FALSE(dim) << p.t.screen_text();
+  EXPECT_EQ("Rig: not reached (no answer)", rig_words(p.t));
+  EXPECT_EQ("02 /FM ", band_mode(p.t));
   p.quit();
 }
 

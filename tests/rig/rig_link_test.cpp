@@ -21,8 +21,11 @@
 #include <string>
 #include <thread>
 
+#include "commands/rig_words.h"
 #include "domain/settings/rig_bands.h"
-#include "platform/rig/hamlib_rig_link.h"
+#include "platform/rig/hamlib_session.h"
+#include "platform/rig/polled_rig_link.h"
+#include "platform/rig/rigctld_session.h"
 #include "support/rigctld_process.h"
 #include "support/temp_folder.h"
 
@@ -35,6 +38,7 @@ using std::chrono::milliseconds;
 RigLinkTiming quick_timing() {
   RigLinkTiming timing;
   timing.read_interval = milliseconds(100);
+  timing.moving_read_interval = milliseconds(50);
   timing.answer_timeout = milliseconds(500);
   timing.connect_timeout = milliseconds(500);
   timing.first_retry = milliseconds(100);
@@ -118,7 +122,7 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -133,6 +137,7 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
       {"3573000", "PKTUSB", 3573000, "80", "DIG"},   {"1800000", "CWR", 1800000, "160", "CW"},
       {"50125000", "USB", 50125000, nullptr, "SSB"},  // 6 m: outside the table
       {"146520000", "FM", 146520000, "02", "FM"},    {"14080000", "RTTY", 14080000, "20", "DIG"},
+      {"146550000", "FM-D", 146550000, "02", "DIG"},  // a mode's name with a hyphen
       {"21300000", "FAX", 21300000, "15", nullptr},
   };
   for (const auto& turn : kTurns) {
@@ -148,7 +153,7 @@ TEST(RigLink, WakesOnlyWhenTheReadingChanges) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
   const uint64_t version = reading.version;
@@ -166,7 +171,7 @@ TEST(RigLink, WakesOnlyWhenTheReadingChanges) {
 
 TEST(RigLink, DummyRigWithoutADaemon) {
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1, ""}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1, ""}, wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 }
@@ -175,7 +180,7 @@ TEST(RigLink, RigctldKilledIsNotReachedAndFollowedAgainWhenItIsBack) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(rigctld.rigctl({"F", "7025000", "M", "CW", "500"}));
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(7025000, "CW"), reading)) << describe(reading);
@@ -196,7 +201,7 @@ TEST(RigLink, NoRigctldAtStartIsNotReachedThenFollowed) {
   ASSERT_TRUE(rigctld.started());
   rigctld.kill();
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, not_reached, reading, 3000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kRefused);
@@ -211,7 +216,7 @@ TEST(RigLink, SlowRigctldNeverHoldsTheCaller) {
   SlowRigProxy proxy(rigctld.port(), 0);
   ASSERT_TRUE(proxy.started());
   WakeSignal wake;
-  HamlibRigLink link(rigctld_at(proxy.address()), wake, quick_timing());
+  PolledRigLink link(rigctld_at(proxy.address()), wake, quick_timing());
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -236,6 +241,56 @@ TEST(RigLink, SlowRigctldNeverHoldsTheCaller) {
   EXPECT_TRUE(wait_for_reading(link, wake, reached_at(7030000, "FM"), reading, 8000)) << describe(reading);
 }
 
+// A rigctld that drips its answers out a byte at a time: once the last whole
+// answer is older than a stale reading may be, the link never offers a
+// reading as live again. rigctld's own protocol gives up on an answer that
+// takes longer than the answer timeout in all; Hamlib's backend waits for
+// each byte anew, and its readings come old.
+TEST(RigLink, ADrippingRigctldGivesNoLiveReading) {
+  const struct {
+    const char* note;
+    std::function<std::unique_ptr<RigSession>(const RigTarget&, const RigLinkTiming&)> session;
+    bool not_reached;  // what it ends as: not reached, else stale
+  } kCases[] = {
+      {"rigctld's protocol",
+       [](const RigTarget& target, const RigLinkTiming& timing) {
+         return std::make_unique<RigctldSession>(target, timing);
+       },
+       true},
+      {"Hamlib's backend",
+       [](const RigTarget& target, const RigLinkTiming& timing) {
+         return std::make_unique<HamlibSession>(target, timing);
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.note);
+    RigctldProcess rigctld;
+    ASSERT_TRUE(rigctld.started());
+    SlowRigProxy proxy(rigctld.port(), 0);
+    ASSERT_TRUE(proxy.started());
+    WakeSignal wake;
+    const RigLinkTiming timing = quick_timing();
+    PolledRigLink link(c.session(rigctld_at(proxy.address()), timing), wake, timing);
+    RigReading reading;
+    ASSERT_TRUE(wait_for_reading(link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
+
+    proxy.set_drip(400);  // each byte within the answer timeout of the one before, each answer far past it
+    ASSERT_TRUE(rigctld.rigctl({"F", "7030000"}));
+    const Clock::time_point dripping = Clock::now();
+    std::this_thread::sleep_for(kRigReadingStaleAfter + milliseconds(500));
+    int live = 0, ends_as_wanted = 0;
+    while (milliseconds_since(dripping) < 7000) {
+      reading = link.reading();
+      if (reading.state == RigLinkState::kReached && !rig_reading_stale(reading)) ++live;
+      if ((reading.state == RigLinkState::kNotReached) == c.not_reached) ++ends_as_wanted;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(0, live) << describe(reading);
+    EXPECT_GT(ends_as_wanted, 0) << describe(reading);
+  }
+}
+
 TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
   RigctldProcess rigctld;
   ASSERT_TRUE(rigctld.started());
@@ -245,7 +300,7 @@ TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
   RigLinkTiming timing = quick_timing();
   timing.answer_timeout = milliseconds(8000);  // the thread will sit in one read for 8 s
   timing.close_wait = milliseconds(300);
-  auto link = std::make_unique<HamlibRigLink>(rigctld_at(proxy.address()), wake, timing);
+  auto link = std::make_unique<PolledRigLink>(rigctld_at(proxy.address()), wake, timing);
   RigReading reading;
   ASSERT_TRUE(wait_for_reading(*link, wake, reached_at(145000000, "FM"), reading)) << describe(reading);
 
@@ -264,7 +319,7 @@ TEST(RigLink, ClosingDoesNotWaitForAStuckRig) {
 TEST(RigLink, AddressThatNeverAnswersIsNotReachedAndClosesAtOnce) {
   UnansweringAddress address;
   WakeSignal wake;
-  auto link = std::make_unique<HamlibRigLink>(rigctld_at(address.address()), wake, quick_timing());
+  auto link = std::make_unique<PolledRigLink>(rigctld_at(address.address()), wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(*link, wake, not_reached, reading, 3000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kNoAnswer) << describe(reading);
@@ -275,7 +330,7 @@ TEST(RigLink, AddressThatNeverAnswersIsNotReachedAndClosesAtOnce) {
 
 TEST(RigLink, MissingSerialDeviceIsNotReached) {
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1035, "/dev/ttyUSB-no-such-device"}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1035, "/dev/ttyUSB-no-such-device"}, wake, quick_timing());
   RigReading reading;
   EXPECT_TRUE(wait_for_reading(link, wake, not_reached, reading, 5000)) << describe(reading);
   EXPECT_EQ(reading.problem, RigProblem::kCannotOpen) << describe(reading);
@@ -302,7 +357,7 @@ std::set<std::string> threads_of_this_process() {
 TEST(RigLink, ItsThreadLeavesTheTerminalSignalsToTheProgram) {
   const std::set<std::string> before = threads_of_this_process();
   WakeSignal wake;
-  HamlibRigLink link(RigTarget{1, ""}, wake, quick_timing());
+  PolledRigLink link(RigTarget{1, ""}, wake, quick_timing());
   int checked = 0;
   for (const std::string& task : threads_of_this_process()) {
     if (before.count(task) != 0) continue;
@@ -329,7 +384,7 @@ TEST(RigLink, WritesNothingOnTheStandardError) {
   {
     RigctldProcess rigctld;
     WakeSignal wake;
-    HamlibRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
+    PolledRigLink link(rigctld_at(rigctld.address()), wake, quick_timing());
     RigReading reading;
     wait_for_reading(link, wake, reached_at(145000000, "FM"), reading);
     rigctld.kill();

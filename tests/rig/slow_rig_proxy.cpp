@@ -1,13 +1,15 @@
 // A slow rigctld for the tests: a TCP proxy on loopback in front of a real
 // rigctld that passes every question on at once and holds every answer back
-// for a while, as a rig behind a slow serial line or a far network would.
+// for a while, as a rig behind a slow serial line or a far network would, or
+// drips each answer out a byte at a time.
 //
 //   slow_rig_proxy RIGCTLD_PORT DELAY_MS [--log]
 //
 // It listens on a free loopback port and writes that port as the first line
 // on its standard output. A line "MS" on its standard input sets a new delay
-// for the answers that arrive from then on; at the end of its standard input
-// it ends. With --log, what the clients send goes to the standard error, one
+// for the answers that arrive from then on, a line "drip MS" passes each of
+// their bytes on its own, MS after the one before ("drip 0": whole again);
+// at the end of its standard input it ends. With --log, what the clients send goes to the standard error, one
 // line a question.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   const int upstream_port = std::atoi(argv[1]);
   std::chrono::milliseconds delay(std::atoi(argv[2]));
+  std::chrono::milliseconds drip(0);
   const bool log = argc > 3 && std::strcmp(argv[3], "--log") == 0;
 
   int port = 0;
@@ -155,7 +158,11 @@ int main(int argc, char** argv) {
       control.append(buffer, static_cast<size_t>(got));
       size_t end;
       while ((end = control.find('\n')) != std::string::npos) {
-        delay = std::chrono::milliseconds(std::atoi(control.substr(0, end).c_str()));
+        const std::string line = control.substr(0, end);
+        if (line.rfind("drip ", 0) == 0)
+          drip = std::chrono::milliseconds(std::atoi(line.c_str() + 5));
+        else
+          delay = std::chrono::milliseconds(std::atoi(line.c_str()));
         control.erase(0, end + 1);
       }
     }
@@ -175,10 +182,16 @@ int main(int argc, char** argv) {
       }
       if (upstream_events & (POLLIN | POLLHUP | POLLERR)) {
         ssize_t got = read(pair.upstream, buffer, sizeof buffer);
-        if (got <= 0)
+        if (got <= 0) {
           pair.upstream_ended = true;
-        else
+        } else if (drip.count() == 0) {
           pair.held.push_back({Clock::now() + delay, std::string(buffer, static_cast<size_t>(got))});
+        } else {
+          for (ssize_t i = 0; i < got; ++i) {
+            const Clock::time_point due = pair.held.empty() ? Clock::now() + delay : pair.held.back().due + drip;
+            pair.held.push_back({due, std::string(1, buffer[i])});
+          }
+        }
       }
       const Clock::time_point later = Clock::now();
       while (!pair.held.empty() && pair.held.front().due <= later) {

@@ -64,3 +64,5 @@ SlowRigProxy::SlowRigProxy(int rigctld_port, int delay_ms) : process_(proxy_opti
 std::string SlowRigProxy::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void SlowRigProxy::set_delay(int delay_ms) { process_.write_text(std::to_string(delay_ms) + "\n"); }
+
+void SlowRigProxy::set_drip(int byte_ms) { process_.write_text("drip " + std::to_string(byte_ms) + "\n"); }

@@ -48,6 +48,9 @@ class SlowRigProxy {
   std::string address() const;
   // From now on each answer is held back this long.
   void set_delay(int delay_ms);
+  // From now on each byte of an answer comes this long after the one before
+  // (0: each answer whole again).
+  void set_drip(int byte_ms);
 
  private:
   ChildProcess process_;

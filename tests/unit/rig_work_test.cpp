@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class FakeRigLink : public RigLink {
     next.mode = mode;
     set(next);
   }
+  // The same reading, asked for that long ago: a rig that stopped
+  // answering in time. No new version, as from the link.
+  void age(std::chrono::milliseconds age) { reading_.age = age; }
   void lose(RigProblem problem) {
     RigReading next;
     next.state = RigLinkState::kNotReached;
@@ -273,6 +277,92 @@ TEST(RigWork, AChangeThatCannotBeSavedIsNotRepeated) {
   EXPECT_EQ("W1AW       ", e.text(22, 16, 26));
 }
 
+// The rig never changes the band while a logged contact is edited, not even
+// with its Call field emptied for a new call; the edit goes into the log it
+// began in, and the band follows once it is done.
+TEST(RigWork, NoChangeWhileALoggedContactIsEdited) {
+  RigProgram e;
+  e.t.folder.write("fd20CW.log", log_bytes(3));
+  std::vector<std::string> notes;
+  e.p().keys("n2\re\x1b");  // N2 found, E edits it, Esc empties its Call field
+  e.tune(7'025'000, "CW").then([] {}).then([] {});
+  e.note(notes);
+  e.p().keys("w9zz\r");
+  e.tune(21'025'000, "CW").then([] {}).then([] {});
+  e.note(notes);  // in the Class field of the edit
+  e.p().keys("\r\r").then([] {}).then([] {});
+  e.note(notes);  // the edit is done
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ((std::vector<std::string>{"20 /CW ", "20 /CW ", "15 /CW "}), notes);
+  EXPECT_EQ("N1 W9ZZ N3", log_file_calls(e.t.folder.read("fd20CW.log")));
+}
+
+// A change that waits behind a typed contact is dropped when the radio goes
+// back to where it was before the contact is logged: band or mode, the one
+// that moved and came back changes nothing, the other still follows.
+TEST(RigWork, AChangeWaitingBehindATypedContactIsDroppedWhenTheRadioReturns) {
+  const struct {
+    const char* note;
+    uint64_t away_hertz;
+    const char* away_mode;
+    uint64_t back_hertz;
+    const char* back_mode;
+    const char* after;
+  } kCases[] = {
+      {"band away and back", 21'025'000, "CW", 7'030'000, "CW", "40 /CW "},
+      {"mode away and back", 7'025'000, "USB", 7'025'000, "CW", "40 /CW "},
+      {"band back, mode still away", 21'025'000, "USB", 7'025'000, "USB", "40 /SSB"},
+      {"never back: both follow", 21'025'000, "USB", 21'030'000, "USB", "15 /SSB"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.note);
+    RigProgram e;
+    std::vector<std::string> notes;
+    e.tune(7'025'000, "CW").then([] {});
+    e.note(notes);
+    e.p().keys("w1aw\r2a");
+    e.tune(c.away_hertz, c.away_mode).then([] {});
+    e.tune(c.back_hertz, c.back_mode).then([] {});
+    e.p().keys("\rct\r").then([] {}).then([] {}).then([] {});
+    e.note(notes);
+    EXPECT_EQ(Flow::kStop, e.run());
+    EXPECT_EQ((std::vector<std::string>{"40 /CW ", c.after}), notes);
+  }
+}
+
+// A reading that the rig gave long ago (it stopped answering in time, or
+// drips its answers) is told as stale, bright, and followed no more; a fresh
+// answer is followed again.
+TEST(RigWork, AStaleReadingIsToldAndNotFollowed) {
+  using std::chrono::milliseconds;
+  RigProgram e;
+  std::vector<std::string> notes, rows, looks;
+  auto look = [&] {
+    notes.push_back(e.band_mode());
+    rows.push_back(e.rig_cells());
+    looks.push_back(row_attributes(e.t.console(), kLinkRow, kLinkRigColumn, 78).substr(0, 1));
+  };
+  e.tune(7'025'000, "CW").then([] {}).then(look);
+  e.p().then([&] { e.rig.age(kRigReadingStaleAfter - milliseconds(1)); }).then(look);
+  e.p().then([&] { e.rig.age(kRigReadingStaleAfter); }).then(look);
+  // A new answer that was already old when it came: shown, not followed.
+  e.p()
+      .then([&] {
+        e.rig.tune(21'025'000, "USB");
+        e.rig.age(milliseconds(5000));
+      })
+      .then([] {})
+      .then(look);
+  e.p().then([&] { e.rig.age(milliseconds(200)); }).then([] {}).then([] {}).then(look);
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ((std::vector<std::string>{"40 /CW ", "40 /CW ", "40 /CW ", "40 /CW ", "15 /SSB"}), notes);
+  EXPECT_EQ((std::vector<std::string>{pad("Rig: 7025.0 kHz CW", 37), pad("Rig: 7025.0 kHz CW", 37),
+                                      pad("Rig: stale, was 7025.0 kHz CW", 37),
+                                      pad("Rig: stale, was 21025.0 kHz SSB", 37), pad("Rig: 21025.0 kHz SSB", 37)}),
+            rows);
+  EXPECT_EQ((std::vector<std::string>{".", ".", "B", "B", "."}), looks);
+}
+
 TEST(RigWork, TheLinkRowTellsWhatTheLinkRead) {
   RigProgram e;
   std::vector<std::string> rows, looks;
@@ -301,6 +391,10 @@ TEST(RigWords, EachReadingInAFewWords) {
     r.mode = mode;
     return r;
   };
+  auto aged = [](RigReading r, int milliseconds) {
+    r.age = std::chrono::milliseconds(milliseconds);
+    return r;
+  };
   RigReading lost;
   lost.state = RigLinkState::kNotReached;
   lost.problem = RigProblem::kCannotOpen;
@@ -321,6 +415,10 @@ TEST(RigWords, EachReadingInAFewWords) {
       {reached(50'125'000, "USB"), "Rig: 50125.0 kHz SSB, no band", false},
       {reached(5'330'500, "DSB"), "Rig: 5330.5 kHz DSB, no band or mode", false},
       {reached(0, ""), "Rig: 0.0 kHz, no band", false},
+      {aged(reached(14'070'000, "FAX"), 3000), "Rig: stale, was 14070.0 kHz FAX", true},
+      {aged(reached(50'125'000, ""), 60000), "Rig: stale, was 50125.0 kHz", true},
+      {aged(reached(14'025'000, "CW"), 2999), "Rig: 14025.0 kHz CW", false},
+      {aged(lost, 60000), "Rig: not reached (cannot open port)", true},
   };
   for (const auto& c : kCases) {
     const RigWords words = rig_words(c.reading);

@@ -5,29 +5,11 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/rig/hamlib_errors.h"
 #include "platform/rig/hamlib_library.h"
 #include "platform/rig/tcp_probe.h"
 
 namespace {
-
-struct ErrorProblem {
-  int error;  // Hamlib's error code, positive
-  RigProblem problem;
-};
-
-// Hamlib's errors, as the operator would put them. An I/O error while open
-// means the connection broke; at opening, that the port cannot be opened.
-constexpr ErrorProblem kErrorProblems[] = {
-    {RIG_ETIMEOUT, RigProblem::kNoAnswer}, {RIG_EPROTO, RigProblem::kBadAnswer}, {RIG_ERJCTED, RigProblem::kBadAnswer},
-    {RIG_BUSERROR, RigProblem::kLost},     {RIG_BUSBUSY, RigProblem::kNoAnswer}, {RIG_EIO, RigProblem::kLost},
-};
-
-RigProblem problem_of(int status) {
-  const int error = status < 0 ? -status : status;
-  for (const ErrorProblem& entry : kErrorProblems)
-    if (entry.error == error) return entry.problem;
-  return RigProblem::kFailed;
-}
 
 // What a frequency of Hamlib is in whole hertz; 0 for nonsense.
 uint64_t whole_hertz(freq_t frequency) {
@@ -88,7 +70,7 @@ RigProblem HamlibSession::open(int stop_fd) {
     // Past the connect, a daemon that fails the opening exchange with an I/O
     // error has not answered in time; a device that does cannot be opened.
     if (status == -RIG_EIO) return network ? RigProblem::kNoAnswer : RigProblem::kCannotOpen;
-    return problem_of(status);
+    return problem_of_hamlib_error(status);
   }
   // Each reading from the rig itself, not from Hamlib's cache.
   rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
@@ -96,19 +78,19 @@ RigProblem HamlibSession::open(int stop_fd) {
   return RigProblem::kNone;
 }
 
-RigProblem HamlibSession::read(uint64_t& frequency_hertz, std::string& mode) {
+RigProblem HamlibSession::read(uint64_t& frequency_hertz, std::string& mode, int) {
   if (rig_ == nullptr) return RigProblem::kFailed;
   std::lock_guard<std::mutex> lock(hamlib_lock());
   freq_t frequency = 0;
   int status = rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
-  if (status != RIG_OK) return problem_of(status);
+  if (status != RIG_OK) return problem_of_hamlib_error(status);
   rmode_t rig_mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
   status = rig_get_mode(rig_, RIG_VFO_CURR, &rig_mode, &width);
-  if (status == -RIG_ENAVAIL || status == -RIG_ENIMPL)
+  if (hamlib_error_is_not_told(status))
     rig_mode = RIG_MODE_NONE;  // a rig that tells its frequency only
   else if (status != RIG_OK)
-    return problem_of(status);
+    return problem_of_hamlib_error(status);
   frequency_hertz = whole_hertz(frequency);
   mode = rig_mode == RIG_MODE_NONE ? "" : rig_strrmode(rig_mode);
   return RigProblem::kNone;

@@ -1,32 +1,22 @@
-// One opening of the rig through Hamlib: open, read frequency and mode,
-// close. Every call may wait for the rig (bounded by the answer timeout), so
-// only the link's own thread uses a session.
+// One opening of the rig through Hamlib's backends; see rig_session.h.
+// Hamlib's calls cannot be ended early: a read waits out the answer timeout.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "platform/rig/rig_link.h"
-#include "platform/rig/rig_target.h"
+#include "platform/rig/rig_session.h"
 
 struct s_rig;
 
-class HamlibSession {
+class HamlibSession : public RigSession {
  public:
   HamlibSession(const RigTarget& target, const RigLinkTiming& timing);
-  ~HamlibSession();
+  ~HamlibSession() override;
   HamlibSession(const HamlibSession&) = delete;
   HamlibSession& operator=(const HamlibSession&) = delete;
 
-  bool is_open() const { return rig_ != nullptr; }
-  // Opens the rig; kNone when it answered. Gives up early when stop_fd
-  // becomes readable.
-  RigProblem open(int stop_fd);
-  // Reads frequency and mode; kNone when the rig answered. The mode is "" for
-  // a rig that cannot tell it.
-  RigProblem read(uint64_t& frequency_hertz, std::string& mode);
-  // Closes and forgets the rig; the next open starts afresh.
-  void close();
+  bool is_open() const override { return rig_ != nullptr; }
+  RigProblem open(int stop_fd) override;
+  RigProblem read(uint64_t& frequency_hertz, std::string& mode, int stop_fd) override;
+  void close() override;
 
  private:
   RigTarget target_;

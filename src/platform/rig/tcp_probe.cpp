@@ -24,8 +24,9 @@ RigProblem problem_of_errno(int error) {
   }
 }
 
-// One address: kNone when it accepted before the deadline.
-RigProblem connect_once(const addrinfo& address, Clock::time_point deadline, int stop_fd) {
+// One address: kNone, with the connected socket in fd, when it accepted
+// before the deadline.
+RigProblem connect_once(const addrinfo& address, Clock::time_point deadline, int stop_fd, int& connected) {
   int fd = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
   if (fd < 0) return RigProblem::kFailed;
   RigProblem result = RigProblem::kNone;
@@ -53,13 +54,18 @@ RigProblem connect_once(const addrinfo& address, Clock::time_point deadline, int
       }
     }
   }
-  close(fd);
+  if (result == RigProblem::kNone)
+    connected = fd;
+  else
+    close(fd);
   return result;
 }
 
 }  // namespace
 
-RigProblem probe_tcp(const std::string& host, const std::string& port, std::chrono::milliseconds timeout, int stop_fd) {
+RigProblem connect_tcp(const std::string& host, const std::string& port, std::chrono::milliseconds timeout, int stop_fd,
+                       int& connected) {
+  connected = -1;
   const Clock::time_point deadline = Clock::now() + timeout;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -72,9 +78,16 @@ RigProblem probe_tcp(const std::string& host, const std::string& port, std::chro
   // Like Hamlib, each address in turn; the first that accepts will do.
   RigProblem result = RigProblem::kFailed;
   for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
-    result = connect_once(*address, deadline, stop_fd);
+    result = connect_once(*address, deadline, stop_fd, connected);
     if (result == RigProblem::kNone || Clock::now() >= deadline) break;
   }
   freeaddrinfo(addresses);
+  return result;
+}
+
+RigProblem probe_tcp(const std::string& host, const std::string& port, std::chrono::milliseconds timeout, int stop_fd) {
+  int fd;
+  const RigProblem result = connect_tcp(host, port, timeout, stop_fd, fd);
+  if (fd >= 0) close(fd);
   return result;
 }

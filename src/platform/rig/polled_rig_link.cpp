@@ -1,4 +1,4 @@
-#include "platform/rig/hamlib_rig_link.h"
+#include "platform/rig/polled_rig_link.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -9,40 +9,42 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-
-#include "platform/rig/hamlib_session.h"
+#include <optional>
 
 // What the link's thread and its owner share. The thread holds it too, so it
 // outlives an owner that stopped waiting for the thread.
-struct HamlibRigLink::Shared {
-  Shared(const RigTarget& rig, const RigLinkTiming& times, WakeSignal& wake_signal)
-      : target(rig), timing(times), wake(&wake_signal) {}
+struct PolledRigLink::Shared {
+  Shared(const RigLinkTiming& times, WakeSignal& wake_signal) : timing(times), wake(&wake_signal) {}
 
-  const RigTarget target;
   const RigLinkTiming timing;
   WakeSignal stop;  // raised once, at closing, and never taken: every wait after it returns at once
   std::atomic<bool> stopping{false};
 
   mutable std::mutex mutex;  // guards what follows
   std::condition_variable ended_signal;
-  bool ended = false;  // the thread is done with Hamlib
+  bool ended = false;  // the thread is done with the rig
   WakeSignal* wake;    // the owner's; null once closed
   RigReading reading;
+  std::chrono::steady_clock::time_point asked_at;  // when the rig was asked for the reading it last gave
 };
 
 namespace {
 
-using Shared = HamlibRigLink::Shared;
+using Shared = PolledRigLink::Shared;
+using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Takes the reading when it differs from the last one, and raises the wake
-// signal then (only then: an idle rig wakes nobody).
-void publish(Shared& shared, RigReading next) {
+// Takes the reading, asked for at that time, when it differs from the last
+// one, and raises the wake signal then (only then: an idle rig wakes
+// nobody); true then. The time is taken either way.
+bool publish(Shared& shared, RigReading next, Clock::time_point asked_at = Clock::time_point()) {
   std::lock_guard<std::mutex> lock(shared.mutex);
-  if (next == shared.reading) return;
+  shared.asked_at = asked_at;
+  if (next == shared.reading) return false;
   next.version = shared.reading.version + 1;
   shared.reading = next;
   if (shared.wake != nullptr) shared.wake->raise();
+  return true;
 }
 
 RigReading not_reached(RigProblem problem) {
@@ -65,15 +67,16 @@ bool pause(Shared& shared, milliseconds time) {
 }
 
 // The link's thread: open, read, pause, and after a failure open afresh.
-void follow_rig(std::shared_ptr<Shared> owned) {
+// While the dial moves, the rig is read oftener.
+void follow_rig(std::shared_ptr<Shared> owned, std::unique_ptr<RigSession> session) {
   Shared& shared = *owned;
   {
-    HamlibSession session(shared.target, shared.timing);
     milliseconds retry = shared.timing.first_retry;
     bool just_opened = false;
+    std::optional<Clock::time_point> moved_at;  // of the last reading that changed
     while (!shared.stopping) {
-      if (!session.is_open()) {
-        const RigProblem problem = session.open(shared.stop.fd());
+      if (!session->is_open()) {
+        const RigProblem problem = session->open(shared.stop.fd());
         if (shared.stopping) break;
         if (problem != RigProblem::kNone) {
           publish(shared, not_reached(problem));
@@ -86,14 +89,15 @@ void follow_rig(std::shared_ptr<Shared> owned) {
       }
 
       RigReading reading;
-      const RigProblem problem = session.read(reading.frequency_hertz, reading.mode);
+      const Clock::time_point asked_at = Clock::now();
+      const RigProblem problem = session->read(reading.frequency_hertz, reading.mode, shared.stop.fd());
       if (shared.stopping) break;
       if (problem != RigProblem::kNone) {
         // A late answer must not pass for the next one: the next try opens
         // afresh. A link that had been reading tries once more at once (a
         // restarted rigctld is followed without a pause); one that fails
         // right after opening waits first.
-        session.close();
+        session->close();
         if (!just_opened) continue;
         publish(shared, not_reached(problem));
         if (!pause(shared, retry)) break;
@@ -102,9 +106,11 @@ void follow_rig(std::shared_ptr<Shared> owned) {
       }
       just_opened = false;
       reading.state = RigLinkState::kReached;
-      publish(shared, reading);
-      if (!pause(shared, shared.timing.read_interval)) break;
+      if (publish(shared, reading, asked_at)) moved_at = asked_at;
+      const bool moving = moved_at && Clock::now() - *moved_at < shared.timing.moving_for;
+      if (!pause(shared, moving ? shared.timing.moving_read_interval : shared.timing.read_interval)) break;
     }
+    session.reset();  // closed before the owner hears that the thread is done
   }
   std::lock_guard<std::mutex> lock(shared.mutex);
   shared.ended = true;
@@ -133,13 +139,19 @@ class SignalsHeldBack {
 
 }  // namespace
 
-HamlibRigLink::HamlibRigLink(const RigTarget& target, WakeSignal& wake, const RigLinkTiming& timing)
-    : shared_(std::make_shared<Shared>(target, timing, wake)) {
+PolledRigLink::PolledRigLink(const RigTarget& target, WakeSignal& wake)
+    : PolledRigLink(target, wake, rig_link_timing_for(target)) {}
+
+PolledRigLink::PolledRigLink(const RigTarget& target, WakeSignal& wake, const RigLinkTiming& timing)
+    : PolledRigLink(make_rig_session(target, timing), wake, timing) {}
+
+PolledRigLink::PolledRigLink(std::unique_ptr<RigSession> session, WakeSignal& wake, const RigLinkTiming& timing)
+    : shared_(std::make_shared<Shared>(timing, wake)) {
   SignalsHeldBack held;
-  thread_ = std::thread(follow_rig, shared_);
+  thread_ = std::thread(follow_rig, shared_, std::move(session));
 }
 
-HamlibRigLink::~HamlibRigLink() {
+PolledRigLink::~PolledRigLink() {
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     shared_->wake = nullptr;
@@ -154,10 +166,13 @@ HamlibRigLink::~HamlibRigLink() {
   if (ended)
     thread_.join();
   else
-    thread_.detach();  // still inside Hamlib; it ends by itself, holding its own share
+    thread_.detach();  // still waiting for the rig (inside Hamlib); it ends by itself, holding its own share
 }
 
-RigReading HamlibRigLink::reading() const {
+RigReading PolledRigLink::reading() const {
   std::lock_guard<std::mutex> lock(shared_->mutex);
-  return shared_->reading;
+  RigReading reading = shared_->reading;
+  if (reading.state == RigLinkState::kReached)
+    reading.age = std::chrono::duration_cast<milliseconds>(Clock::now() - shared_->asked_at);
+  return reading;
 }
