@@ -13,9 +13,8 @@
 #include "board/board_server.h"
 #include "board/board_tally.h"
 #include "board/club_following.h"
-#include "domain/reports/club_source.h"
+#include "board/folder_reading.h"
 #include "platform/folder_watch.h"
-#include "platform/headless_platform.h"
 #include "platform/hub/nats_club_watcher.h"
 #include "platform/wake_signal.h"
 
@@ -46,26 +45,6 @@ void usage(FILE* to) {
       "options: --listen ADDRESS:PORT (default 127.0.0.1:8073)  --club-file FILE  --qrp\n"
       "see vorak-board(1)\n",
       to);
-}
-
-// The bonus points of the club file: named, or the folder's own.
-int64_t club_bonus(const BoardOptions& options, std::string& problem) {
-  HeadlessPlatform platform(options.folder.empty() ? "." : options.folder);
-  if (options.club_file.empty() && options.folder.empty()) return 0;
-  const ClubLoad club = load_club(platform.files(), ClubSource{options.club_file, {}});
-  if (!club.found && options.club_file.empty()) return 0;
-  if (!club.read.ok()) {
-    problem = "Bonus points left out: " + club.read.errors.front();
-    return 0;
-  }
-  return club.read.facts.bonus_points();
-}
-
-// The facts of a folder of logs, read as a submission reads them.
-void read_folder(const BoardOptions& options, BoardFacts& facts) {
-  HeadlessPlatform platform(options.folder);
-  const SubmissionRead read = read_submission_logs(platform, facts.log);
-  if (!read.ok()) facts.problem = read.errors.front();
 }
 
 void fill_links(const WatcherStatus& status, BoardFacts& facts) {
@@ -165,11 +144,11 @@ int board_main(int argc, char** argv) {
     if (contacts_changed || links_changed || now - published_at >= kRefreshSeconds) {
       if (contacts_changed) {
         facts.problem.clear();
-        facts.bonus_points = club_bonus(options, facts.problem);
+        facts.bonus_points = read_bonus_points(options.folder, options.club_file, facts.problem);
         if (watcher)
           following.fill(facts);
         else
-          read_folder(options, facts);
+          read_folder_contacts(options.folder, facts);
       }
       if (watcher) {
         fill_links(watcher->status(), facts);
