@@ -135,7 +135,8 @@ int board_main(int argc, char** argv) {
     bool links_changed = false;
     if (watcher) {
       HubNews news = watcher->take_news();
-      if (following.apply(news.deliveries)) contacts_changed = true;
+      // A refused message changes what the page says of the stream, too.
+      if (following.apply(news.deliveries) || !news.deliveries.empty()) contacts_changed = true;
       watcher->watch(following.position_names());
       links_changed = news.link_changed;
     }

@@ -158,7 +158,7 @@ BoardServer::~BoardServer() {
 
 std::string BoardServer::start(const std::string& address, int port) {
   sockaddr_storage where{};
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&where);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&where);
   if (inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
