@@ -40,7 +40,7 @@ def start_browser(width, height):
 
 def main():
     width = int(os.environ.get("BOARD_WIDTH", "1280"))
-    height = int(os.environ.get("BOARD_HEIGHT", "1600"))
+    height = int(os.environ.get("BOARD_HEIGHT", "960"))
     browser = start_browser(width, height)
     print("ready", flush=True)
     for line in sys.stdin:
