@@ -61,8 +61,8 @@ std::string section_worked(const std::string& section, bool worked) {
 }
 
 std::string link_is(const std::string& position, const std::string& link) {
-  return "(document.querySelector('tr[data-position=\"" + position + "\"]') || {dataset: {}}).dataset.link === " +
-         quoted(link);
+  return "(document.querySelector('tr[data-position=\"" + position +
+         "\"]') || {dataset: {}}).dataset.link === " + quoted(link);
 }
 
 // A change of the club log with a position's name that carries markup, as
@@ -175,8 +175,7 @@ TEST(BoardPage, ShowsTheClubLogLiveAndAsTheCabrilloLogCountsIt) {
   ASSERT_NE(0u, stranger.publish("vorak.log.X", "0000000000000007-1", change_named("<b>bold</b>")));
   EXPECT_EQ(page.wait("document.getElementById('hub').textContent.includes('<b>bold</b>')").substr(0, 2), "ok")
       << page.js("document.getElementById('hub').textContent");
-  EXPECT_EQ(page.js("document.querySelectorAll('b').length === document.querySelectorAll('.rates b').length"),
-            "true");
+  EXPECT_EQ(page.js("document.querySelectorAll('b').length === document.querySelectorAll('.rates b').length"), "true");
 
   // A third position's day, sent straight to the stream: the page as a
   // club's log fills it, for the README's picture.
@@ -201,6 +200,40 @@ TEST(BoardPage, ShowsTheClubLogLiveAndAsTheCabrilloLogCountsIt) {
   EXPECT_EQ(page.js("last.dupes"), std::to_string(dupes));
   EXPECT_EQ(page.js("last.modes.reduce((a, m) => a + m.contacts, 0)"), std::to_string(counted));
   EXPECT_GE(dupes, 1);
+}
+
+TEST(BoardPage, FollowsAStationAloneThroughItsFolder) {
+  Club club;
+  ClubPosition& alone = club.add({"", "", ""});
+  ASSERT_TRUE(alone.start()) << alone.screen();
+  // qvorak, the QRP edition, logs here: the board scores as it does.
+  ChildProcess board({{BOARD_BIN, "--folder", alone.folder().path(), "--listen", "127.0.0.1:0", "--qrp"}, true, ""});
+  const std::string said = board.read_line(kClubPatienceMs);
+  const size_t at = said.find("http://");
+  ASSERT_NE(at, std::string::npos) << said;
+  Page page;
+  ASSERT_TRUE(page.ready());
+  ASSERT_EQ(page.ask("open " + said.substr(at)), "ok");
+  ASSERT_EQ(page.wait("document.getElementById('hub').dataset.state === 'folder'").substr(0, 2), "ok");
+  // Each change reaches the journal at once, and the page with it.
+  ASSERT_TRUE(alone.log({"W1AW", "1B", "GA"}));
+  ASSERT_TRUE(alone.log({"K4AA", "2A", "NFL"}));
+  ASSERT_EQ(page.wait(recent_is("K4AA W1AW") + " && " + section_worked("NFL", true)).substr(0, 2), "ok")
+      << page.js(kRecentCalls);
+  ASSERT_TRUE(alone.edit("W1AW", {"W1AW", "3A", "EMA"}));
+  EXPECT_EQ(page.wait(section_worked("EMA", true) + " && " + section_worked("GA", false)).substr(0, 2), "ok");
+  ASSERT_TRUE(alone.remove("K4AA"));
+  ASSERT_EQ(page.wait(recent_is("W1AW")).substr(0, 2), "ok") << page.js(kRecentCalls);
+  ASSERT_TRUE(alone.quit());
+  const PlainRun cabrillo = alone.cabrillo();
+  ASSERT_EQ(0, cabrillo.exit_status) << cabrillo.err;
+  const size_t claim = cabrillo.out.find("CLAIMED-SCORE: ");
+  ASSERT_NE(claim, std::string::npos) << cabrillo.out;
+  EXPECT_EQ(page.wait("document.getElementById('claimed').textContent === '" +
+                      cabrillo.out.substr(claim + 15, cabrillo.out.find('\n', claim) - claim - 15) + "'")
+                .substr(0, 2),
+            "ok")
+      << page.js("document.getElementById('claimed').textContent");
 }
 
 }  // namespace
