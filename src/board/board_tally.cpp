@@ -65,23 +65,22 @@ void write_rate(JsonOut& out, const BoardFacts& facts) {
     if (age >= 0 && age < kHour) ++last60;
   }
   out.number("rate10", last10 * 6).number("rate60", last60);
-  out.open_array("hours");
-  if (!contacts.empty()) {
-    const int64_t first = contact_time(contacts.front().contact) / kHour;
-    const int64_t last = contact_time(contacts.back().contact) / kHour;
-    int64_t end = std::max(last, std::min(facts.now / kHour, first + kMostHours - 1));
-    end = std::min(end, first + kMostHours - 1);
-    std::vector<int64_t> bars(static_cast<size_t>(end - first + 1), 0);
-    for (const SubmissionContact& sc : contacts) {
-      const int64_t hour = contact_time(sc.contact) / kHour;
-      if (hour >= first && hour <= end) ++bars[static_cast<size_t>(hour - first)];
-    }
-    for (size_t i = 0; i < bars.size(); ++i)
-      out.open_object()
-          .number("start", (first + static_cast<int64_t>(i)) * kHour)
-          .number("count", bars[i])
-          .close_object();
+  if (contacts.empty()) {
+    out.number("hours_start", 0).open_array("hours").close_array();
+    return;
   }
+  // One bar an hour from the hour of the first contact to the last's (or
+  // to now, within the chart's hours).
+  const int64_t first = contact_time(contacts.front().contact) / kHour;
+  const int64_t last = contact_time(contacts.back().contact) / kHour;
+  const int64_t end = std::min(std::max(last, facts.now / kHour), first + kMostHours - 1);
+  std::vector<int64_t> bars(static_cast<size_t>(std::max<int64_t>(end - first + 1, 1)), 0);
+  for (const SubmissionContact& sc : contacts) {
+    const int64_t hour = contact_time(sc.contact) / kHour;
+    if (hour >= first && hour - first < static_cast<int64_t>(bars.size())) ++bars[static_cast<size_t>(hour - first)];
+  }
+  out.number("hours_start", first * kHour).open_array("hours");
+  for (int64_t bar : bars) out.number(bar);
   out.close_array();
 }
 
@@ -124,6 +123,8 @@ void write_recent(JsonOut& out, const BoardFacts& facts, const ContactCount& cou
   out.close_array();
 }
 
+// The divisions with their sections (the same every time, and small), then
+// the sections worked and the count still missing.
 void write_sections(JsonOut& out, const BoardFacts& facts) {
   std::set<std::string> worked;
   for (const SubmissionContact& sc : facts.log.contacts)
@@ -131,14 +132,18 @@ void write_sections(JsonOut& out, const BoardFacts& facts) {
   int64_t missing = 0;
   out.open_array("divisions");
   for (size_t d = 0; d < kDivisionCount; ++d) {
-    out.open_object().text("name", kDivisions[d].name).open_array("sections");
-    for (size_t s = 0; s < kDivisions[d].section_count; ++s) {
-      const bool done = worked.count(kDivisions[d].sections[s]) != 0;
-      if (!done) ++missing;
-      out.open_object().text("name", kDivisions[d].sections[s]).boolean("worked", done).close_object();
-    }
-    out.close_array().close_object();
+    out.open_array().text(kDivisions[d].name);
+    for (size_t s = 0; s < kDivisions[d].section_count; ++s) out.text(kDivisions[d].sections[s]);
+    out.close_array();
   }
+  out.close_array().open_array("worked");
+  for (size_t d = 0; d < kDivisionCount; ++d)
+    for (size_t s = 0; s < kDivisions[d].section_count; ++s) {
+      if (worked.count(kDivisions[d].sections[s]) != 0)
+        out.text(kDivisions[d].sections[s]);
+      else
+        ++missing;
+    }
   out.close_array().number("sections_missing", missing);
 }
 

@@ -136,14 +136,16 @@ TEST(BoardTally, AClubLogFollowedShowsWhatTheStreamLeft) {
     EXPECT_EQ(calls, c.calls) << c.name;
     const std::string json = board_json(facts, 1);
     EXPECT_NE(json.find("\"dupes\":" + std::to_string(c.dupes) + ","), std::string::npos) << c.name;
+    std::string worked;
     for (size_t d = 0; d < kDivisionCount; ++d)
-      for (size_t s = 0; s < kDivisions[d].section_count; ++s) {
-        const std::string section = kDivisions[d].sections[s];
-        const bool worked = c.sections_worked.count(section) != 0;
-        EXPECT_NE(json.find("{\"name\":\"" + section + "\",\"worked\":" + (worked ? "true" : "false") + "}"),
-                  std::string::npos)
-            << c.name << " " << section;
-      }
+      for (size_t s = 0; s < kDivisions[d].section_count; ++s)
+        if (c.sections_worked.count(kDivisions[d].sections[s]) != 0)
+          worked += (worked.empty() ? "\"" : ",\"") + std::string(kDivisions[d].sections[s]) + "\"";
+    EXPECT_NE(json.find("\"worked\":[" + worked +
+                        "],\"sections_missing\":" + std::to_string(kSectionCount - 1 - c.sections_worked.size()) + ","),
+              std::string::npos)
+        << c.name << "\n"
+        << json;
     for (const BoardPosition& p : facts.positions) {
       if (p.name != "B") continue;
       EXPECT_EQ(p.last_call, c.last_of_b) << c.name;

@@ -49,24 +49,25 @@ function drawRate(s) {
   const svg = document.createElementNS(SVG, "svg");
   svg.setAttribute("viewBox", "0 0 " + width + " " + height);
   svg.setAttribute("preserveAspectRatio", "none");
-  const most = Math.max(1, ...s.hours.map((h) => h.count));
+  const most = Math.max(1, ...s.hours);
   const step = width / Math.max(1, s.hours.length);
-  s.hours.forEach((h, i) => {
+  s.hours.forEach((count, i) => {
+    const start = s.hours_start + i * 3600;
     const bar = document.createElementNS(SVG, "rect");
-    const tall = (h.count / most) * (base - 12);
+    const tall = (count / most) * (base - 12);
     bar.setAttribute("x", String(i * step + 1));
     bar.setAttribute("y", String(base - tall));
     bar.setAttribute("width", String(Math.max(1, step - 2)));
     bar.setAttribute("height", String(tall));
     const tip = document.createElementNS(SVG, "title");
-    tip.appendChild(document.createTextNode(utc(h.start) + ": " + h.count));
+    tip.appendChild(document.createTextNode(utc(start) + ": " + count));
     bar.appendChild(tip);
     svg.appendChild(bar);
     if (i % 3 === 0) {
       const label = document.createElementNS(SVG, "text");
       label.setAttribute("x", String(i * step + 1));
       label.setAttribute("y", String(height - 2));
-      label.appendChild(document.createTextNode(utc(h.start).slice(0, 2)));
+      label.appendChild(document.createTextNode(utc(start).slice(0, 2)));
       svg.appendChild(label);
     }
   });
@@ -106,12 +107,13 @@ function drawRecent(s) {
 function drawSections(s) {
   document.getElementById("sections-missing").textContent = s.sections_missing + " still missing";
   const groups = [];
-  for (const d of s.divisions) {
+  const worked = new Set(s.worked);
+  for (const [name, ...sections] of s.divisions) {
     const box = el("div", null, "division");
-    box.appendChild(el("h3", d.name));
-    for (const sec of d.sections) {
-      const chip = el("span", sec.name, sec.worked ? "sec worked" : "sec");
-      chip.dataset.section = sec.name;
+    box.appendChild(el("h3", name));
+    for (const section of sections) {
+      const chip = el("span", section, worked.has(section) ? "sec worked" : "sec");
+      chip.dataset.section = section;
       box.appendChild(chip);
     }
     groups.push(box);
@@ -158,6 +160,7 @@ function draw(s) {
   document.getElementById("problem").textContent = s.problem;
   document.body.dataset.version = String(s.version);
   window.boardDrawn += 1;
+  if (!window.boardFirstDrawMs) window.boardFirstDrawMs = performance.now();  // since the page was asked for
 }
 
 function listen() {

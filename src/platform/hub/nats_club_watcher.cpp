@@ -15,7 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPatience{3000};  // for the library to let go of a handler
-constexpr std::chrono::milliseconds kAskEvery{3000};  // between askings of the positions' names
+// Between askings of the positions' names: a position that quits says so at
+// once; one killed is found gone at the next asking.
+constexpr std::chrono::milliseconds kAskEvery{5000};
 
 int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
