@@ -46,6 +46,33 @@ class Page {
   ChildProcess driver_;
 };
 
+// The real board with `arguments` (a free port of 127.0.0.1 added), and its
+// page in the browser.
+class Board {
+ public:
+  explicit Board(std::vector<std::string> arguments) : board_(launch(std::move(arguments))) {}
+  // Opens the page; empty when it is open, else what went wrong.
+  std::string open_page() {
+    const std::string said = board_.read_line(kClubPatienceMs);
+    const size_t at = said.find("http://");
+    if (at == std::string::npos) return "the board said '" + said + "'";
+    if (!page.ready()) return "no browser";
+    const std::string opened = page.ask("open " + said.substr(at));
+    return opened == "ok" ? "" : opened;
+  }
+
+ private:
+  static ChildProcess::Options launch(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), BOARD_BIN);
+    arguments.insert(arguments.end(), {"--listen", "127.0.0.1:0"});
+    return {arguments, true, ""};
+  }
+  ChildProcess board_;
+
+ public:
+  Page page;  // after the board: it goes first
+};
+
 // The last contacts as the page lists them: each call, '*' after a dupe's.
 const std::string kRecentCalls =
     "Array.from(document.querySelectorAll('#recent tr[data-call]')).map(r => r.dataset.call + "
@@ -130,16 +157,9 @@ TEST(BoardPage, ShowsTheClubLogLiveAndAsTheCabrilloLogCountsIt) {
   ASSERT_TRUE(a.start()) << a.screen();
   ASSERT_TRUE(b.start()) << b.screen();
 
-  ChildProcess board({{BOARD_BIN, "--hub", hub.url(), "--hub-secret", secret, "--listen", "127.0.0.1:0", "--qrp",
-                       "--club-file", board_folder.file("vorak.club")},
-                      true,
-                      board_folder.file("board.err")});
-  const std::string said = board.read_line(kClubPatienceMs);
-  const size_t at = said.find("http://");
-  ASSERT_NE(at, std::string::npos) << said;
-  Page page;
-  ASSERT_TRUE(page.ready());
-  ASSERT_EQ(page.ask("open " + said.substr(at)), "ok");
+  Board board({"--hub", hub.url(), "--hub-secret", secret, "--qrp", "--club-file", board_folder.file("vorak.club")});
+  ASSERT_EQ(board.open_page(), "");
+  Page& page = board.page;
   ASSERT_EQ(page.wait("document.body.dataset.version").substr(0, 2), "ok");
 
   // Logged, edited, deleted at the positions.
@@ -207,13 +227,9 @@ TEST(BoardPage, FollowsAStationAloneThroughItsFolder) {
   ClubPosition& alone = club.add({"", "", ""});
   ASSERT_TRUE(alone.start()) << alone.screen();
   // qvorak, the QRP edition, logs here: the board scores as it does.
-  ChildProcess board({{BOARD_BIN, "--folder", alone.folder().path(), "--listen", "127.0.0.1:0", "--qrp"}, true, ""});
-  const std::string said = board.read_line(kClubPatienceMs);
-  const size_t at = said.find("http://");
-  ASSERT_NE(at, std::string::npos) << said;
-  Page page;
-  ASSERT_TRUE(page.ready());
-  ASSERT_EQ(page.ask("open " + said.substr(at)), "ok");
+  Board board({"--folder", alone.folder().path(), "--qrp"});
+  ASSERT_EQ(board.open_page(), "");
+  Page& page = board.page;
   ASSERT_EQ(page.wait("document.getElementById('hub').dataset.state === 'folder'").substr(0, 2), "ok");
   // Each change reaches the journal at once, and the page with it.
   ASSERT_TRUE(alone.log({"W1AW", "1B", "GA"}));
