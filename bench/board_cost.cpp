@@ -9,9 +9,7 @@
 //   - the page's first full drawing of a club log of 30 000 contacts, from
 //     the moment the page is asked for.
 // Run: build/bench/bench/board_cost [SECONDS]   (each CPU measure lasts SECONDS, 20 unless named)
-#include <arpa/inet.h>
 #include <nats/nats.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -105,12 +103,8 @@ struct Board {
 
 // An event stream held open, read by nobody until the end.
 int open_stream(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_port = htons(static_cast<uint16_t>(port));
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return -1;
+  const int fd = connect_loopback(port);
+  if (fd < 0) return -1;
   const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   if (write(fd, request.data(), request.size()) < 0) return -1;
   return fd;

@@ -3,9 +3,7 @@
 // event streams each get every new state, and let go when their page goes.
 #include "board/board_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,22 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace {
 
 constexpr int kPatienceMs = 15000;
-
-int connect_to(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_port = htons(static_cast<uint16_t>(port));
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 void send_request(int fd, const std::string& method, const std::string& path) {
   const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -56,7 +43,7 @@ bool read_until(int fd, std::string& got, const std::string& wanted) {
 }
 
 std::string whole_answer(int port, const std::string& method, const std::string& path) {
-  const int fd = connect_to(port);
+  const int fd = connect_loopback(port);
   if (fd < 0) return "";
   send_request(fd, method, path);
   std::string got;
@@ -105,7 +92,7 @@ TEST(BoardServer, ManyEventStreamsEachGetEveryStateAndGoneOnesAreLetGo) {
   std::vector<int> streams;
   std::vector<std::string> got(kStreams);
   for (int i = 0; i < kStreams; ++i) {
-    streams.push_back(connect_to(server.port()));
+    streams.push_back(connect_loopback(server.port()));
     ASSERT_GE(streams.back(), 0);
     send_request(streams.back(), "GET", "/events");
   }
