@@ -25,6 +25,7 @@
 #include "club_stream_fill.h"
 #include "platform/hub/nats_stream.h"
 #include "process_cpu.h"
+#include "support/browser_page.h"
 #include "support/child_process.h"
 #include "support/nats_hub.h"
 
@@ -37,20 +38,7 @@ int64_t epoch_ms() {
       .count();
 }
 
-// The page in chromium, through the tests' driver.
-class Page {
- public:
-  Page() : driver_({{"/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/board/page_driver.py"}, true, ""}) {}
-  ~Page() { driver_.write_text("quit\n"); }
-  bool ready() { return driver_.read_line(60000) == "ready"; }
-  std::string ask(const std::string& command) {
-    driver_.write_text(command + "\n");
-    return driver_.read_line(60000);
-  }
-
- private:
-  ChildProcess driver_;
-};
+using Page = BrowserPage;
 
 // One contact of the club log, published as a position's link publishes it.
 class Publisher {

@@ -14,6 +14,8 @@ background networking, no updates, no sync, a fresh profile.
 
 import json
 import os
+import shutil
+import signal
 import sys
 import tempfile
 import time
@@ -24,10 +26,27 @@ from selenium.webdriver.chrome.service import Service
 PATIENCE_S = 15.0
 
 
-def start_browser(width, height):
+def guard_group():
+    """Forks a guard that ends the driver's process group (chromedriver and
+    chromium with it) once the driver is gone, however it ends: killed with
+    its test too. The guard waits on a pipe whose other end only the driver
+    holds."""
+    read_end, write_end = os.pipe()  # not inherited by chromedriver
+    if os.fork() == 0:
+        os.close(write_end)
+        devnull = os.open(os.devnull, os.O_RDWR)
+        for fd in (0, 1, 2):
+            os.dup2(devnull, fd)
+        os.read(read_end, 1)
+        os.killpg(os.getpgrp(), signal.SIGKILL)
+        os._exit(0)
+    os.close(read_end)
+    return write_end
+
+
+def start_browser(width, height, profile):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    profile = tempfile.mkdtemp(prefix="board-chromium-")
     for flag in ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
                  "--disable-sync", "--no-first-run", "--no-default-browser-check", "--no-proxy-server",
                  "--disable-extensions", "--disable-default-apps", "--metrics-recording-only",
@@ -39,9 +58,25 @@ def start_browser(width, height):
 
 
 def main():
+    # One process group with chromedriver and chromium, and its guard.
+    os.setpgrp()
+    guard_group()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     width = int(os.environ.get("BOARD_WIDTH", "1280"))
     height = int(os.environ.get("BOARD_HEIGHT", "960"))
-    browser = start_browser(width, height)
+    profile = tempfile.mkdtemp(prefix="board-chromium-")
+    try:
+        browser = start_browser(width, height, profile)
+        try:
+            serve(browser)
+        finally:
+            browser.quit()
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    print("ok", flush=True)
+
+
+def serve(browser):
     print("ready", flush=True)
     for line in sys.stdin:
         command, _, rest = line.rstrip("\n").partition(" ")
@@ -70,8 +105,6 @@ def main():
         except Exception as error:  # the test reads the answer and fails with it
             answer = "error " + str(error).splitlines()[0]
         print(answer, flush=True)
-    browser.quit()
-    print("ok", flush=True)
 
 
 if __name__ == "__main__":

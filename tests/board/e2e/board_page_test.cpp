@@ -17,6 +17,7 @@
 #include "domain/rules/sections.h"
 #include "e2e/club/club_position.h"
 #include "e2e/club/raw_publisher.h"
+#include "support/browser_page.h"
 #include "support/child_process.h"
 #include "support/club_records.h"
 #include "support/least_club_file.h"
@@ -26,25 +27,8 @@
 namespace {
 
 constexpr const char* kToken = "vorak-b0a4d000";
-constexpr int kLineMs = 60000;  // for a browser to start on a loaded machine
 
-// The page in a browser, through tests/board/page_driver.py.
-class Page {
- public:
-  Page() : driver_({{"/usr/bin/python3", std::string(SOURCE_DIR) + "/tests/board/page_driver.py"}, true, ""}) {}
-  ~Page() { driver_.write_text("quit\n"); }
-  bool ready() { return driver_.read_line(kLineMs) == "ready"; }
-  std::string ask(const std::string& command) {
-    if (!driver_.write_text(command + "\n")) return "gone";
-    return driver_.read_line(kLineMs);
-  }
-  // Waits until the expression (JavaScript) is truthy; "ok VALUE" or "timeout VALUE".
-  std::string wait(const std::string& expression) { return ask("wait " + expression); }
-  std::string js(const std::string& expression) { return ask("js " + expression); }
-
- private:
-  ChildProcess driver_;
-};
+using Page = BrowserPage;
 
 // The real board with `arguments` (a free port of 127.0.0.1 added), and its
 // page in the browser.
