@@ -19,7 +19,7 @@ endif
 
 all: deps
 	cmake -S . -B $(BUILD) -DVORAK_TESTS=OFF $(WERROR) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target qvorak vorak docs
+	cmake --build $(BUILD) -j $(JOBS) --target qvorak vorak vorak-board docs
 
 run: all
 	@$(MAKE) --no-print-directory start

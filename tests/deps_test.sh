@@ -21,7 +21,7 @@ test_set=$("$deps" --tests --list) || fail "ensure-deps --tests --list: $test_se
 # Only the tests use these: compilers and runtimes of the sanitizers and
 # fuzzers, the test and benchmark libraries, the terminal emulator library
 # of the end-to-end tests, tmux, Debian's package checker.
-test_only='^(clang.*|libclang.*|llvm.*|lld.*|libgtest.*|googletest|libgmock.*|libbenchmark.*|libvterm.*|tmux|lintian)$'
+test_only='^(clang.*|libclang.*|llvm.*|lld.*|libgtest.*|googletest|libgmock.*|libbenchmark.*|libvterm.*|tmux|lintian|chromium.*|python3-selenium)$'
 for pkg in $run_set; do
   grep -Eq "$test_only" <<<"$pkg" && fail "the run set holds $pkg, which only the tests need"
 done

@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/usr" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 doc=$work/usr/share/doc/vorak
-for f in bin/qvorak bin/vorak share/man/man1/qvorak.1.gz share/man/man1/vorak.1.gz share/doc/vorak/VORAK.DOC \
+for f in bin/qvorak bin/vorak bin/vorak-board share/man/man1/qvorak.1.gz share/man/man1/vorak.1.gz \
+  share/man/man1/vorak-board.1.gz share/doc/vorak/VORAK.DOC \
   share/doc/vorak/README.md share/doc/vorak/LICENSE share/doc/vorak/copyright share/doc/vorak/changelog.gz; do
   [ -f "$work/usr/$f" ] || fail "cmake --install puts no $f"
 done

@@ -45,6 +45,7 @@ deb="$src/build/${package}_${version}_$(dpkg --print-architecture).deb"
 
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/qvorak ./usr/bin/vorak ./usr/share/man/man1/qvorak.1.gz ./usr/share/man/man1/vorak.1.gz \
+  ./usr/bin/vorak-board ./usr/share/man/man1/vorak-board.1.gz \
   ./usr/share/doc/vorak/README.md ./usr/share/doc/vorak/LICENSE ./usr/share/doc/vorak/VORAK.DOC \
   ./usr/share/doc/vorak/copyright ./usr/share/doc/vorak/changelog.gz; do
   grep -q " $f\$" <<<"$contents" || { echo "$deb lacks $f"; exit 1; }
@@ -60,6 +61,9 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
 
 [ "$(cd / && qvorak --version)" = "qvorak $version" ] || { echo "qvorak --version: $(qvorak --version)"; exit 1; }
 [ "$(cd / && vorak --version)" = "vorak $version" ] || { echo "vorak --version: $(vorak --version)"; exit 1; }
+[ "$(cd / && vorak-board --version)" = "vorak-board $version" ] ||
+  { echo "vorak-board --version: $(vorak-board --version)"; exit 1; }
+[ "$(man -w vorak-board)" = /usr/share/man/man1/vorak-board.1.gz ] || { echo "man -w vorak-board: $(man -w vorak-board)"; exit 1; }
 [ "$(command -v qvorak)" = /usr/bin/qvorak ] || { echo "qvorak runs from $(command -v qvorak)"; exit 1; }
 for page in qvorak vorak; do
   [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || { echo "man -w $page: $(man -w "$page")"; exit 1; }

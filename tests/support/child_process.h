@@ -47,5 +47,7 @@ class ChildProcess {
 
 // A TCP port of 127.0.0.1 that nothing used a moment ago; 0 when none.
 int free_loopback_port();
+// A TCP connection to 127.0.0.1:port, its descriptor; -1 when none is made.
+int connect_loopback(int port);
 // Whether something accepts connections on 127.0.0.1:port now.
 bool loopback_port_answers(int port);
