@@ -46,7 +46,15 @@ void RigWork::pass(State& s) {
   // nothing either, not even one that waited. A rig that tells no mode
   // leaves the mode to the operator.
   const std::string band = or_empty(band_of_frequency(reading.frequency_hertz));
-  follow(band_, band, screen_band(s));
+  if (is_satellite_band(screen_band(s))) {
+    // Chosen by hand, and the dial cannot tell it: the band stays, and the
+    // dial's band counts as acted on, so leaving the satellite band by hand
+    // is not undone until the radio moves.
+    band_.acted = band;
+    band_.waiting.clear();
+  } else {
+    follow(band_, band, screen_band(s));
+  }
   if (band.empty())
     mode_.waiting.clear();
   else if (!reading.mode.empty())
@@ -63,6 +71,7 @@ CommandEnd RigWork::take_turn(State& s) {
   if (value.empty()) return CommandEnd::kContinue;
   following.acted = value;
   if (&following == &band_)
-    return value == screen_band(s) ? CommandEnd::kContinue : band_command_with(s, value.c_str());
+    return value == screen_band(s) || is_satellite_band(screen_band(s)) ? CommandEnd::kContinue
+                                                                        : band_command_with(s, value.c_str());
   return value == screen_mode(s) ? CommandEnd::kContinue : mode_command_with(s, value.c_str());
 }

@@ -129,10 +129,10 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
     const char* band;      // nullptr: no band of the table
     const char* log_mode;  // nullptr: none of the four
   } kTurns[] = {
-      {"7025000", "CW", 7025000, "40", "CW"},        {"14250000", "USB", 14250000, "20", "SSB"},
-      {"3573000", "PKTUSB", 3573000, "80", "DIG"},   {"1800000", "CWR", 1800000, "160", "CW"},
-      {"50125000", "USB", 50125000, nullptr, "SSB"},  // 6 m: outside the table
-      {"146520000", "FM", 146520000, "02", "FM"},    {"14080000", "RTTY", 14080000, "20", "DIG"},
+      {"7025000", "CW", 7025000, "40", "CW"},       {"14250000", "USB", 14250000, "20", "SSB"},
+      {"3573000", "PKTUSB", 3573000, "80", "DIG"},  {"1800000", "CWR", 1800000, "160", "CW"},
+      {"50125000", "USB", 50125000, "06", "SSB"},   {"10125000", "USB", 10125000, nullptr, "SSB"},  // 30 m: no log
+      {"146520000", "FM", 146520000, "02", "FM"},   {"14080000", "RTTY", 14080000, "20", "DIG"},
       {"21300000", "FAX", 21300000, "15", nullptr},
   };
   for (const auto& turn : kTurns) {

@@ -186,15 +186,15 @@ TEST(RigWork, AChangeWaitsWhileAContactIsTyped) {
 TEST(RigWork, OutsideEveryBandNothingChanges) {
   RigProgram e;
   std::vector<std::string> notes, rows;
-  for (uint64_t hertz : {50'125'000ull, 5'330'500ull, 222'100'000ull, 1'799'999ull, 148'000'001ull}) {
+  for (uint64_t hertz : {10'125'000ull, 5'330'500ull, 2'304'100'000ull, 1'799'999ull, 148'000'001ull}) {
     e.tune(hertz, "USB").then([] {}).then([&] { rows.push_back(e.rig_cells()); });
     e.note(notes);
   }
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(std::vector<std::string>(5, "20 /CW "), notes);
   EXPECT_EQ(
-      (std::vector<std::string>{pad("Rig: 50125.0 kHz SSB, no band", 37), pad("Rig: 5330.5 kHz SSB, no band", 37),
-                                pad("Rig: 222100.0 kHz SSB, no band", 37), pad("Rig: 1799.9 kHz SSB, no band", 37),
+      (std::vector<std::string>{pad("Rig: 10125.0 kHz SSB, no band", 37), pad("Rig: 5330.5 kHz SSB, no band", 37),
+                                pad("Rig: 2304100.0 kHz SSB, no band", 37), pad("Rig: 1799.9 kHz SSB, no band", 37),
                                 pad("Rig: 148000.0 kHz SSB, no band", 37)}),
       rows);
   EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));  // no change was made
@@ -207,7 +207,7 @@ TEST(RigWork, LeavingEveryBandVoidsAChangeThatWaits) {
   std::vector<std::string> notes;
   e.p().keys("w1a");
   e.tune(14'250'000, "USB").then([] {});  // the mode waits
-  e.tune(50'125'000, "USB").then([] {});
+  e.tune(10'125'000, "USB").then([] {});
   e.p().keys("w\r2a\rct\r").then([] {}).then([] {});
   e.note(notes);
   e.tune(7'025'000, "USB").then([] {}).then([] {});  // back in a band: band and mode follow
@@ -239,7 +239,7 @@ TEST(RigWork, AChoiceByHandStaysUntilTheRadioMoves) {
   e.p().alt('m').keys("DIG\r").then([] {});  // by hand: the rig's USB is a data mode here
   e.tune(14'070'000, "USB").then([] {}).then([] {});
   e.note(notes);
-  e.tune(50'125'000, "CW").then([] {});  // out of every band: changes nothing
+  e.tune(10'125'000, "CW").then([] {});  // out of every band: changes nothing
   e.tune(14'070'000, "USB").then([] {}).then([] {});
   e.note(notes);
   e.tune(14'070'000, "CW").then([] {}).then([] {});
@@ -312,13 +312,13 @@ TEST(RigWords, EachReadingInAFewWords) {
       {RigReading(), "Rig: connecting", false},
       {lost, "Rig: not reached (cannot open port)", true},
       {reached(14'025'000, "CW"), "Rig: 14025.0 kHz CW", false},
-      {reached(14'025'099, "CWR"), "Rig: 14025.0 kHz CW", false},   // cut to 100 Hz
-      {reached(1'800'000, "LSB"), "Rig: 1800.0 kHz SSB", false},    // the lowest edge
-      {reached(148'000'000, "FM"), "Rig: 148000.0 kHz FM", false},  // the highest
+      {reached(14'025'099, "CWR"), "Rig: 14025.0 kHz CW", false},      // cut to 100 Hz
+      {reached(1'800'000, "LSB"), "Rig: 1800.0 kHz SSB", false},       // the lowest edge
+      {reached(1'300'000'000, "FM"), "Rig: 1300000.0 kHz FM", false},  // the highest
       {reached(14'070'000, "PKTUSB"), "Rig: 14070.0 kHz DIG", false},
       {reached(14'025'000, ""), "Rig: 14025.0 kHz", false},  // a rig that tells no mode
       {reached(14'070'000, "FAX"), "Rig: 14070.0 kHz FAX, no mode", false},
-      {reached(50'125'000, "USB"), "Rig: 50125.0 kHz SSB, no band", false},
+      {reached(10'125'000, "USB"), "Rig: 10125.0 kHz SSB, no band", false},
       {reached(5'330'500, "DSB"), "Rig: 5330.5 kHz DSB, no band or mode", false},
       {reached(0, ""), "Rig: 0.0 kHz, no band", false},
   };

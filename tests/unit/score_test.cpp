@@ -127,7 +127,7 @@ TEST(Score, NoContactsAnywhereShowsZeros) {
   expect_row(t.console(), 12, mode_row("CW", kZeroCw));
   expect_row(t.console(), 15, mode_row("DIG", kZeroCw));
   expect_row(t.console(), 17, total_row("      0"));
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.settings.EFILE.CTX[b][m]);
 }
 
