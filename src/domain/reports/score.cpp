@@ -45,7 +45,7 @@ std::string every_band_line(int16_t mode, const int32_t (&counts)[kBandCount][kM
     std::snprintf(cell, sizeof cell, "%-3d ", counts[b][mode]);  // a blank after a count of four digits too
     line += cell;
   }
-  std::snprintf(cell, sizeof cell, "%-5ld %-2d %-2d %6ld", static_cast<long>(csum), CMX(mode), power,
+  std::snprintf(cell, sizeof cell, "%-5ld %-2d %-2d %7ld", static_cast<long>(csum), CMX(mode), power,
                 static_cast<long>(subtot));
   return line + cell;
 }
