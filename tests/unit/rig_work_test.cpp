@@ -250,6 +250,32 @@ TEST(RigWork, AChoiceByHandStaysUntilTheRadioMoves) {
             notes);
 }
 
+// The satellite band is chosen by hand and never left for the dial's band
+// while it is in use (the mode still follows); left by hand, the band chosen
+// stays until the radio moves, as any choice by hand.
+TEST(RigWork, TheSatelliteBandStaysWhateverTheDialSays) {
+  RigProgram e;
+  std::vector<std::string> notes;
+  e.tune(144'100'000, "CW").then([] {});
+  e.note(notes);
+  e.p().alt('b').keys("SAT\r").then([] {});
+  e.note(notes);                                      // by hand
+  e.tune(145'900'000, "FM").then([] {}).then([] {});  // the uplink on 2 m
+  e.note(notes);
+  e.tune(435'300'000, "USB").then([] {}).then([] {});  // another band of the dial
+  e.note(notes);
+  e.p().keys("k5sat\r2a\rct\r").then([] {}).then([] {});  // logged on SAT
+  e.note(notes);
+  e.p().alt('b').keys("15\r").then([] {}).then([] {});  // left by hand
+  e.note(notes);
+  e.tune(7'025'000, "CW").then([] {}).then([] {});  // the radio moves
+  e.note(notes);
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ((std::vector<std::string>{"02 /CW ", "SAT/CW ", "SAT/FM ", "SAT/SSB", "SAT/SSB", "15 /SSB", "40 /CW "}),
+            notes);
+  EXPECT_EQ("K5SAT", log_file_calls(e.t.folder.read("fdSATSSB.log")));
+}
+
 // A change whose log cannot be saved is told once (its message takes a key,
 // as after Alt-B) and not tried again until the radio moves: the program
 // goes on by hand.
