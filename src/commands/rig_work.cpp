@@ -46,15 +46,7 @@ void RigWork::pass(State& s) {
   // nothing either, not even one that waited. A rig that tells no mode
   // leaves the mode to the operator.
   const std::string band = or_empty(band_of_frequency(reading.frequency_hertz));
-  if (is_satellite_band(screen_band(s))) {
-    // Chosen by hand, and the dial cannot tell it: the band stays, and the
-    // dial's band counts as acted on, so leaving the satellite band by hand
-    // is not undone until the radio moves.
-    band_.acted = band;
-    band_.waiting.clear();
-  } else {
-    follow(band_, band, screen_band(s));
-  }
+  follow(band_, band, screen_band(s));
   if (band.empty())
     mode_.waiting.clear();
   else if (!reading.mode.empty())
@@ -70,6 +62,9 @@ CommandEnd RigWork::take_turn(State& s) {
   following.waiting.clear();
   if (value.empty()) return CommandEnd::kContinue;
   following.acted = value;
+  // The satellite band is chosen by hand, and the dial cannot tell it: the
+  // band stays, the dial's band counted as acted on, so that leaving the
+  // satellite band by hand is not undone until the radio moves.
   if (&following == &band_)
     return value == screen_band(s) || is_satellite_band(screen_band(s)) ? CommandEnd::kContinue
                                                                         : band_command_with(s, value.c_str());
