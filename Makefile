@@ -1,7 +1,8 @@
 # Front door: `make` builds both programs into build/, `make run` builds them
 # and starts the QRP edition in the logs folder ~/vorak-logs (`make start`
-# only starts it; ARGS="..." hands it options), `make test` builds and runs every test, `make package`
-# builds the Debian package build/vorak_VERSION_ARCH.deb.
+# only starts it; ARGS="..." hands it options), `make test` builds and runs
+# every test, `make package` builds the Debian package
+# build/vorak_VERSION_ARCH.deb.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
