@@ -1,6 +1,7 @@
 // The bands from 6 m to 1.2 GHz and the satellite band with the real
 // program: contacts logged as the rig (a real rigctld with Hamlib's dummy
-// rig) moves from band to band and by hand on the satellite band, read back
+// rig) moves from band to band, on each band again by hand, and by hand on
+// the satellite band, read back
 // from the panel, the score, the export, the printout, --cabrillo and
 // --adif; a folder of the first bands' files stays byte for byte; a station
 // still called N0CAL is no submission.
@@ -89,12 +90,12 @@ PtyTerminal::Options program_options(const TempFolder& folder, const std::vector
   return options;
 }
 
-// Waits for the band and mode, then logs a contact and sees it on the
-// panel's last row with its band.
-void log_on(PtyTerminal& t, const Worked& w) {
+// Waits for the band and mode, then logs a contact, the log's `count`th,
+// and sees it on the panel's last row with its band.
+void log_on(PtyTerminal& t, const Worked& w, int count = 1) {
   const std::string wanted = padded(w.band, 3) + "/" + padded(w.mode, 3);
   ASSERT_TRUE(t.wait_until([&] { return band_mode(t) == wanted; })) << wanted << "\n" << t.screen_text();
-  type_contact(t, w.call, 1);
+  type_contact(t, w.call, count);
   EXPECT_EQ(w.call, trimmed(t.row_text(17, 23, 34))) << t.screen_text();
   EXPECT_EQ(w.band, trimmed(t.row_text(17, 47, 49))) << t.screen_text();
 }
@@ -130,6 +131,13 @@ TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
     ASSERT_TRUE(rig.rigctl({"F", d.hertz, "M", "CW", "500"}));
     log_on(t, d.worked);
     worked.push_back(d.worked);
+  }
+  // By hand: each of those bands again, the dial standing on 1.2 GHz.
+  for (const auto& d : kDial) {
+    const Worked by_hand = {d.worked.call + "H", d.worked.band, d.worked.mode};
+    t.send("\033b" + by_hand.band + "\r");
+    log_on(t, by_hand, 2);
+    worked.push_back(by_hand);
   }
   // By hand: the satellite band, which the dial moving on 2 m does not take
   // away; the mode still follows.
