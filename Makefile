@@ -1,7 +1,8 @@
 # Front door: `make` builds both programs into build/, `make run` builds them
 # and starts the QRP edition in the logs folder ~/vorak-logs (`make start`
-# only starts it), `make test` builds and runs every test, `make package`
-# builds the Debian package build/vorak_VERSION_ARCH.deb.
+# only starts it; ARGS="..." hands it options), `make test` builds and runs
+# every test, `make package` builds the Debian package
+# build/vorak_VERSION_ARCH.deb.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
@@ -11,6 +12,9 @@ CMAKE_FLAGS ?=
 # starts a fresh set.
 LOGS ?= $(HOME)/vorak-logs
 QVORAK ?= $(CURDIR)/$(BUILD)/qvorak
+# The program's options for `make run` and `make start`:
+# `make run ARGS="--hub nats://10.0.0.1:4222 --position TENT-2"`.
+ARGS ?=
 ifeq ($(CI),true)
   WERROR := -DVORAK_WERROR=ON
 endif
@@ -29,7 +33,7 @@ run: all
 start:
 	@mkdir -p "$(LOGS)"
 	@echo "qvorak starts in $(LOGS); its logs are there"
-	cd "$(LOGS)" && exec "$(QVORAK)"
+	cd "$(LOGS)" && exec "$(QVORAK)" $(ARGS)
 
 # What building and running need; the tests add their compilers and libraries.
 deps:

@@ -19,12 +19,13 @@ namespace {
 constexpr const char* kHeading = "        160   80    40    20    15    10    02    Tc      Mx    Px    Score";
 constexpr const char* kBonusLine = "*** Bonus points NOT included in total score ***";
 constexpr int kLineColumn = 11;  // the lines fill the panel from here to its right edge
+constexpr int kEveryBandLineColumn = kScoreLineWidth + kLineColumn - kEveryBandLineWidth;
 // The bonus line stands on the panel's bottom border, from column 33 to 78.
 constexpr int kBonusRow = 18, kBonusFirstColumn = 33, kBonusLastColumn = 78;
 
 void put_mode_row(State& s, const char* label, const char* line, int row) {
   MSG2LBUF(s.screens, label, kBright, 3, row);
-  MSG2LBUF(s.screens, line, kNormal, kLineColumn, row);
+  MSG2LBUF(s.screens, line, kNormal, s.score.every_band ? kEveryBandLineColumn : kLineColumn, row);
 }
 
 // The printer did not take a write: say so on the status row and go on.
@@ -53,7 +54,7 @@ void SCORE(State& s) {
   std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(summary.TOT));
 
   for (int row = 10; row <= 17; ++row) MSG2LBUF(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
-  MSG2LBUF(s.screens, kHeading, kBright, 3, 10);
+  MSG2LBUF(s.screens, s.score.every_band ? kEveryBandHeading : kHeading, kBright, 3, 10);
   put_mode_row(s, "CW", s.score.CW, 12);
   put_mode_row(s, "SSB", s.score.SSB, 13);
   put_mode_row(s, "FM", s.score.FM, 14);

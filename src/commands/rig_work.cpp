@@ -65,7 +65,11 @@ CommandEnd RigWork::take_turn(State& s) {
   following.waiting.clear();
   if (value.empty()) return CommandEnd::kContinue;
   following.acted = value;
+  // The satellite band is chosen by hand, and the dial cannot tell it: the
+  // band stays, the dial's band counted as acted on, so that leaving the
+  // satellite band by hand is not undone until the radio moves.
   if (&following == &band_)
-    return value == screen_band(s) ? CommandEnd::kContinue : band_command_with(s, value.c_str());
+    return value == screen_band(s) || is_satellite_band(screen_band(s)) ? CommandEnd::kContinue
+                                                                        : band_command_with(s, value.c_str());
   return value == screen_mode(s) ? CommandEnd::kContinue : mode_command_with(s, value.c_str());
 }

@@ -21,7 +21,8 @@ void print_usage(const Edition& e, FILE* out) {
                "       %s --hub URL[,URL...] [--hub-secret FILE] [--position NAME]\n"
                "             [--hub-ca FILE]\n"
                "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
-               "       %s --adif [FILE]\n"
+               "             [--allow-default-call]\n"
+               "       %s --adif [FILE] [--allow-default-call]\n"
                "       %s --help | --version\n",
                e.program, e.program, e.program, e.program, e.program);
 }
@@ -52,6 +53,8 @@ void print_help(const Edition& e, FILE* out) {
                "  --club-file FILE   read that club file in place of vorak.club\n"
                "  --set KEY=VALUE    a line of the club file, in place of its lines of KEY\n"
                "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
+               "  --allow-default-call  write the log even though the station's call is\n"
+               "                     still N0CAL (set it with Alt-1; refused otherwise)\n"
                "  --help             this text\n"
                "  --version          the program and its version\n"
                "\n"
@@ -72,7 +75,8 @@ void print_help(const Edition& e, FILE* out) {
 int submission_main(const Edition& edition, const SubmissionArguments& args) {
   HeadlessPlatform platform(".");
   const std::string& file = args.file;
-  const SubmissionRun run = run_submission(platform, edition, args.format, file, VORAK_VERSION, args.club);
+  const SubmissionRun run =
+      run_submission(platform, edition, args.format, file, VORAK_VERSION, args.club, args.allow_default_call);
   for (const std::string& message : run.messages) std::fprintf(stderr, "%s: %s\n", edition.program, message.c_str());
   if (run.status != 0 || !file.empty()) return run.status;
   if (std::fwrite(run.text.data(), 1, run.text.size(), stdout) != run.text.size() || std::fflush(stdout) != 0) {

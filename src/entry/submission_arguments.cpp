@@ -21,6 +21,11 @@ SubmissionArguments parse_submission_arguments(int argc, char** argv) {
   bool have_file = false, have_club_file = false;
   for (int i = 2; i < argc && args.error.empty(); ++i) {
     const std::string arg = argv[i];
+    if (arg == "--allow-default-call") {
+      if (args.allow_default_call) refuse(args, "given twice:", arg);
+      args.allow_default_call = true;
+      continue;
+    }
     if (arg == "--club-file" || arg == "--set") {
       if (args.format != SubmissionFormat::kCabrillo) refuse(args, "only --cabrillo takes", arg);
       if (i + 1 >= argc || !is_value(argv[i + 1])) refuse(args, "a value must follow", arg);

@@ -8,13 +8,15 @@
 
 struct SubmissionArguments {
   SubmissionFormat format = SubmissionFormat::kCabrillo;
-  std::string file;      // the output; empty: the standard output
-  ClubSource club;       // --club-file FILE, each --set KEY=VALUE
-  std::string error;     // a usage error, "not a file name"; empty when the arguments are good
-  std::string argument;  // the argument the error is about
+  std::string file;                 // the output; empty: the standard output
+  ClubSource club;                  // --club-file FILE, each --set KEY=VALUE
+  bool allow_default_call = false;  // --allow-default-call: write a station still called N0CAL
+  std::string error;                // a usage error, "not a file name"; empty when the arguments are good
+  std::string argument;             // the argument the error is about
 };
 
 // Reads argv[1] (--cabrillo or --adif) and what follows it: at most one
 // FILE ("-" the standard output), and after --cabrillo, in any order,
-// --club-file FILE once and --set KEY=VALUE as often as wanted.
+// --club-file FILE once and --set KEY=VALUE as often as wanted; after
+// either, --allow-default-call.
 SubmissionArguments parse_submission_arguments(int argc, char** argv);

@@ -26,7 +26,7 @@ constexpr CharRule kCharRules[FIELD_COUNT] = {
     {true, true, false},    // 0 Station
     {true, true, false},    // 1 Class
     {true, false, false},   // 2 Section
-    {false, true, false},   // 3 Band
+    {true, true, false},    // 3 Band ("SAT", "1G2")
     {true, false, false},   // 4 Mode
     {true, true, false},    // 5 Logger
     {true, true, false},    // 6 Operator
@@ -118,8 +118,23 @@ bool between_contacts(const FieldEdit& e) {
   return true;
 }
 
+// A station field opened for a new value: a character typed first, at the
+// first cell, replaces the old text rather than leaving its tail ("W9FD"
+// over "N0CAL" is not "W9FDL"). An editing key first keeps the text for a
+// mend of one letter, and so does the edit that goes on after a refused
+// class or section, whose text waits for its second Enter.
+// The old text's cells are blanked as an accepted value's tail shows, in the
+// normal attribute.
+void replace_on_first_character(FieldEdit& e, bool first_key) {
+  if (!first_key || !e.station_field() || e.c != 1 || e.s.form.second_enter.waiting()) return;
+  const uint8_t attribute = e.s.console.text_attr();
+  MSG2SCR(e.s.console, blanks(e.w).c_str(), kNormal, e.field.VSX, e.field.VSY);
+  e.resume(attribute);
+}
+
 Flow EDITFLD(State& s, const EditorCommands& commands) {
   FieldEdit e(s, commands, s.form.N);
+  bool first_key = true;
   for (;;) {
     const int byte = between_contacts(e) ? fetch_key_between_contacts(s) : fetch_whole_key(s);
     if (byte == kInputEnded) return Flow::kStop;
@@ -130,7 +145,10 @@ Flow EDITFLD(State& s, const EditorCommands& commands) {
       continue;
     }
     switch_label(e, byte);
+    const bool was_first = first_key;
+    first_key = false;
     if (typable(e.index, byte)) {
+      replace_on_first_character(e, was_first);
       type_byte(e, byte);
       continue;
     }

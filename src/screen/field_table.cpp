@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "domain/settings/station_texts.h"
+
 namespace {
 
 struct FieldRow {
@@ -13,7 +15,7 @@ struct FieldRow {
 };
 
 constexpr FieldRow kFields[FIELD_COUNT] = {
-    {"Station:", "", 3, 3, 11, 3, 12, 3, 22, 3, 0, 0, 1, "N0CAL"},
+    {"Station:", "", 3, 3, 11, 3, 12, 3, 22, 3, 0, 0, 1, kDefaultStationCall},
     {"Class:", "", 35, 3, 41, 3, 42, 3, 46, 3, 0, 0, 1, "1E"},
     {"Section:", "", 61, 3, 69, 3, 70, 3, 74, 3, 0, 0, 1, "NFL"},
     {"Band:", "", 3, 5, 8, 5, 9, 5, 12, 5, 0, 0, 1, "20"},

@@ -109,7 +109,7 @@ TEST_P(StopDuringAPickList, SavesTheBandAndModeInUse) {
     t.send("\033q");
     ASSERT_TRUE(t.wait_for_exit());
   }
-  const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo"}, folder.path());
+  const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo", "--allow-default-call"}, folder.path());
   EXPECT_EQ(0, run.exit_status) << run.err;
   EXPECT_EQ(1u, count_of(run.out, "QSO:")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("K4AA")) << run.out;
@@ -159,7 +159,7 @@ TEST(CrashAfterABandChange, RestartOpensOnTheBandInUseAndTheScoreCountsEveryCont
   EXPECT_EQ("     30", t.row_text(17, 71, 77));
   EXPECT_EQ(" Bonus Points     100  Claimed Score      130 ", t.row_text(18, 33, 78)) << t.screen_text();
   // The submission of this very moment claims the same.
-  const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo"}, folder.path());
+  const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo", "--allow-default-call"}, folder.path());
   EXPECT_EQ(0, run.exit_status) << run.err;
   EXPECT_NE(std::string::npos, run.out.find("CLAIMED-SCORE: 130\n")) << run.out;
   EXPECT_EQ(3u, count_of(run.out, "QSO:"));

@@ -88,8 +88,8 @@ TEST(RigFollowing, BandAndModeFollowTheRadio) {
   ASSERT_TRUE(rig.rigctl({"M", "PKTUSB", "2400"}));
   EXPECT_TRUE(shows(p.t, "Rig: 14250.0 kHz DIG", "20 /DIG"));
   // Outside every band of the logs: shown, nothing changes.
-  ASSERT_TRUE(rig.rigctl({"F", "50125000", "M", "USB", "2400"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 50125.0 kHz SSB, no band", "20 /DIG"));
+  ASSERT_TRUE(rig.rigctl({"F", "10125000", "M", "USB", "2400"}));
+  EXPECT_TRUE(shows(p.t, "Rig: 10125.0 kHz SSB, no band", "20 /DIG"));
   p.t.pump(1500);
   EXPECT_EQ("20 /DIG", band_mode(p.t));
   p.quit();

@@ -135,7 +135,7 @@ TEST(RigLink, FollowsTheDialTurnedWithRigctl) {
   } kTurns[] = {
       {"7025000", "CW", 7025000, "40", "CW"},        {"14250000", "USB", 14250000, "20", "SSB"},
       {"3573000", "PKTUSB", 3573000, "80", "DIG"},   {"1800000", "CWR", 1800000, "160", "CW"},
-      {"50125000", "USB", 50125000, nullptr, "SSB"},  // 6 m: outside the table
+      {"50125000", "USB", 50125000, "06", "SSB"},    {"10125000", "USB", 10125000, nullptr, "SSB"},  // 30 m: no log
       {"146520000", "FM", 146520000, "02", "FM"},    {"14080000", "RTTY", 14080000, "20", "DIG"},
       {"146550000", "FM-D", 146550000, "02", "DIG"},  // a mode's name with a hyphen
       {"21300000", "FAX", 21300000, "15", nullptr},

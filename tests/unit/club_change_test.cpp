@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "unit/club_fixture.h"
@@ -67,6 +68,24 @@ TEST(ClubChange, LayoutIsAsWritten) {
             std::vector<uint8_t>(b.begin() + kBand, b.begin() + kRecord));
   const ClubRecord r = club_record("W1AW/3", "3A", "CT");
   EXPECT_TRUE(std::equal(r.begin(), r.end(), b.begin() + kRecord));
+}
+
+// A change names its band in the same four bytes for every band, so a change
+// of the first bands is what it always was and one of 6 m up is read by the
+// same decoder.
+TEST(ClubChange, EveryBandTravelsByItsName) {
+  for (const char* band : {"02", "06", "222", "432", "902", "1G2", "SAT"}) {
+    Change original = change_of(ChangeKind::kLog);
+    original.log = {club_band_index(band), 2};
+    ASSERT_TRUE(original.log.valid()) << band;
+    const std::vector<uint8_t> bytes = encode_change(original);
+    std::vector<uint8_t> name(band, band + std::strlen(band));
+    name.resize(4, 0);
+    EXPECT_EQ(name, std::vector<uint8_t>(bytes.begin() + kBand, bytes.begin() + kMode)) << band;
+    Change back;
+    ASSERT_TRUE(decode_change(bytes.data(), bytes.size(), back).ok()) << band;
+    EXPECT_EQ(original.log, back.log) << band;
+  }
 }
 
 // Every refusal of the bytes alone, each from a sound change with one fault.

@@ -384,7 +384,7 @@ TEST_F(TwoPositions, AChangeThatCannotTravelIsRefusedHere) {
   ClubRecord lower = club_record("W1AW");
   lower[kRecordCall] = 'w';
   EXPECT_NE("", a.club().prepare_log(k20CW, lower).refusal);
-  EXPECT_NE("", a.club().prepare_log({7, 0}, club_record("W1AW")).refusal);
+  EXPECT_NE("", a.club().prepare_log({kClubBandCount, 0}, club_record("W1AW")).refusal);
   EXPECT_NE("", a.club().prepare_edit(k20CW, 0, club_record("W1AW")).refusal);
   EXPECT_NE("", a.club().prepare_delete(k20CW, -1).refusal);
   a.log(k20CW, club_record("W1AW"));

@@ -93,7 +93,9 @@ struct HandState {
   uint8_t answer = 1;
   uint64_t answer_sequence = 6;
   std::vector<uint8_t> waiting;                                           // the bytes of one change; none when empty
-  std::vector<std::pair<ContactId, uint64_t>> contacts = {{{kB, 1}, 4}};  // of 20 CW
+  std::vector<std::pair<ContactId, uint64_t>> contacts = {{{kB, 1}, 4}};  // of `log`
+  LogRef log = k20CW;
+  uint8_t version = 1;  // 1: the logs of the bands up to 2 m, 2: of every band
   ClubRecord record = club_record("W2XXX");
   std::vector<uint8_t> extra;
 
@@ -109,7 +111,7 @@ struct HandState {
   std::vector<uint8_t> bytes() const {
     ByteWriter out;
     out.raw(reinterpret_cast<const uint8_t*>("VKCL"), 4);
-    out.u8(1);
+    out.u8(version);
     out.short_text(name);
     out.u64(last_sequence);
     for (uint64_t count : {2, 0, 0, 0, 0}) out.u64(count);
@@ -127,8 +129,9 @@ struct HandState {
       out.u8(static_cast<uint8_t>(waiting.size()));
       out.raw(waiting);
     }
-    for (int n = 0; n < kClubLogCount; ++n) {
-      if (LogRef::of_number(n) != k20CW) {
+    const int logs = version == 1 ? kStoredBandCount * kClubModeCount : kClubLogCount;
+    for (int n = 0; n < logs; ++n) {
+      if (LogRef::of_number(n) != log) {
         out.u32(0);
         continue;
       }
@@ -146,14 +149,40 @@ struct HandState {
   }
 };
 
+// The first layout stays while no band from 6 m up has a contact, so that
+// a club of today keeps its file byte for byte; a contact there brings the
+// layout of every band.
 TEST(ClubState, TheLayoutIsAsWritten) {
-  const HandState hand;
+  const struct {
+    LogRef log;
+    uint8_t version;
+    const char* what;
+  } kCases[] = {
+      {k20CW, 1, "20 CW: the first bands' layout"},
+      {{club_band_index("02"), 3}, 1, "the last log of the first layout"},
+      {{club_band_index("06"), 0}, 2, "6 m CW: every band"},
+      {{club_band_index("SAT"), 3}, 2, "satellite DIG: the last log of all"},
+  };
+  for (const auto& c : kCases) {
+    HandState hand;
+    hand.log = c.log;
+    hand.version = c.version;
+    ClubLog back("TENT-A", 9);
+    ASSERT_EQ("", back.restore(hand.bytes())) << c.what;
+    EXPECT_EQ(hand.bytes(), back.encode_state()) << c.what;
+    const std::vector<std::string> here = calls_of(back.records(c.log));
+    EXPECT_EQ("W2XXX", here.empty() ? "" : here.front()) << c.what;
+    EXPECT_EQ("K1AAA", calls_of(back.records(k20CW)).back()) << c.what;  // the waiting change
+    EXPECT_EQ(0u, back.unsent_changes()) << c.what;                      // stored at 6
+  }
+  // Every band's layout with nothing from 6 m up is read, and written back
+  // in the first layout.
+  HandState every;
+  every.version = 2;
+  HandState first;
   ClubLog back("TENT-A", 9);
-  ASSERT_EQ("", back.restore(hand.bytes()));
-  EXPECT_EQ(hand.bytes(), back.encode_state());
-  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
-  EXPECT_TRUE(back.waiting(k20CW, 1));
-  EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
+  ASSERT_EQ("", back.restore(every.bytes()));
+  EXPECT_EQ(first.bytes(), back.encode_state());
 }
 
 TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {

@@ -153,15 +153,24 @@ TEST(Commands, BandChangeWithoutContactsWritesOnlyTheSettings) {
 }
 
 // In overwrite mode "15" over "160" leaves the 0 standing.
-TEST(Commands, OverwriteOf160With15LeavesARefused150) {
+// Ctrl-A first: an editing key keeps the old text, so typing over its
+// first two cells leaves its tail.
+TEST(Commands, OverwriteOf160With15AfterAnEditingKeyLeavesARefused150) {
   Program e;
   std::string band, top;
   int bells = 0;
-  e.p().alt('b').keys("160\r").alt('b').keys("15\r").then([&] {
-    band = e.text(5, 9, 12);
-    top = e.text(4, 3, 7);
-    bells = e.t.console().bells();
-  });
+  e.p()
+      .alt('b')
+      .keys("160\r")
+      .alt('b')
+      .keys(
+          "\x01"
+          "15\r")
+      .then([&] {
+        band = e.text(5, 9, 12);
+        top = e.text(4, 3, 7);
+        bells = e.t.console().bells();
+      });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
   EXPECT_STREQ("160", e.t.state.form.FIELD[F_BAND].STRBUF);  // the refused value is never taken
@@ -187,7 +196,8 @@ TEST(Commands, PickListOnRefusalAndTheScreenUnderItAfter) {
     int field_column;
     std::vector<std::string> list;
   } cases[] = {
-      {'b', "17\r", "20\r", 3, 9, pick_list({"160", "80", "40", "20", "15", "10", "02"})},
+      {'b', "17\r", "20\r", 3, 9,
+       pick_list({"160", "80", "40", "20", "15", "10", "02", "06", "222", "432", "902", "1G2", "SAT"})},
       {'m', "xx\r", "cw\r", 14, 20, pick_list({"CW", "SSB", "FM", "DIG"})},
   };
   for (const Case& c : cases) {

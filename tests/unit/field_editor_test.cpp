@@ -54,7 +54,7 @@ TEST(FieldEditor, CharacterRuleByField) {
       {F_STATION, "station", 'A', '5', '!', '!'},
       {F_CLASS, "station class", 'A', '5', '!', '!'},
       {F_SECTION, "station section", 'A', '!', '!', '!'},
-      {F_BAND, "band", '!', '5', '!', '!'},
+      {F_BAND, "band", 'A', '5', '!', '!'},
       {F_MODE, "mode", 'A', '!', '!', '!'},
       {F_LOGGER, "logger", 'A', '5', '!', '!'},
       {F_OPERATOR, "operator", 'A', '5', '!', '!'},

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using submission_test::RecordContact;
 
 // Without the blanks at its end.
 std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
 
 // Writes the log of a band and mode holding `calls`, one a minute from 18:30.
 void write_log(Session& t, const char* band, const char* mode, const std::vector<std::string>& calls) {
@@ -246,6 +248,39 @@ TEST(PhoneDupes, ABandOrModeChangeReadsTheNewSisterLog) {
   EXPECT_EQ("2     ", on_40_new);  // on 40 m FM W2SSB (of 20 m SSB) is new, after K4AA
   EXPECT_EQ("Dupe!  40   SSB", on_40_dupe);
   EXPECT_EQ("1     ", on_40_cw);  // K4AA of 40 m FM is no dupe on CW
+}
+
+// A call in the sister log twice is shown with its earliest contact there,
+// the one that makes the new one a dupe; on the new bands as on the first.
+TEST(PhoneDupes, TheEarliestContactOfTheSisterLogIsShown) {
+  const struct {
+    const char* band;
+    const char* mode;    // in use
+    const char* sister;  // holds the calls, one a minute from 18:30
+    std::vector<std::string> calls;
+    const char* typed;
+  } cases[] = {
+      {"20", "SSB", "FM", {"W1AW", "K1AR", "W1AW"}, "W1AW"},
+      {"15", "FM", "SSB", {"K2AA", "W2AA", "W2AA"}, "W2AA"},
+      {"SAT", "FM", "SSB", {"K5SAT", "K5SAT"}, "K5SAT"},
+      {"06", "SSB", "FM", {"N6XX", "K1AR", "K6YY", "N6XX"}, "N6XX"},
+  };
+  for (const auto& c : cases) {
+    PhoneEntry e(c.band, c.mode);
+    write_log(e.t, c.band, c.sister, c.calls);
+    load_current_log(e.t.state);
+    size_t first = 0;
+    while (c.calls[first] != c.typed) ++first;
+    char earliest[16];
+    std::snprintf(earliest, sizeof earliest, "18:%02d:00", 30 + static_cast<int>(first));
+    std::string shown;
+    e.keys(std::string(c.typed) + "\r").then([&] {
+      shown = e.text(22, 3, 8) + e.text(16, 13, 20) + " " + trimmed(e.text(16, 23, 34)) + " " + e.text(16, 47, 55);
+    });
+    e.run();
+    EXPECT_EQ("Dupe! " + std::string(earliest) + " " + c.typed + " " + padded(c.band, 5) + padded(c.sister, 4), shown)
+        << c.band << " " << c.mode;
+  }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ const RefusalCase kCases[] = {
     {"band unfit for a file name", [](Session& t) { t.folder.write("vorak.cfg", settings_on("1/", "SSB")); },
      "band 1/ or mode SSB is unfit for a file name"},
     {"band of no list", [](Session& t) { t.folder.write("vorak.cfg", settings_on("17", "SSB")); },
-     "band 17 is none of 160 80 40 20 15 10 02"},
+     "band 17 is none of 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT"},
     {"mode of no list", [](Session& t) { t.folder.write("vorak.cfg", settings_on("40", "AM")); },
      "mode AM is none of CW SSB FM DIG", alt_key('m') + "\x19" + "CW\r"},
     {"journal that is a folder",

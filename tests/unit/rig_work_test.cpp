@@ -190,15 +190,15 @@ TEST(RigWork, AChangeWaitsWhileAContactIsTyped) {
 TEST(RigWork, OutsideEveryBandNothingChanges) {
   RigProgram e;
   std::vector<std::string> notes, rows;
-  for (uint64_t hertz : {50'125'000ull, 5'330'500ull, 222'100'000ull, 1'799'999ull, 148'000'001ull}) {
+  for (uint64_t hertz : {10'125'000ull, 5'330'500ull, 2'304'100'000ull, 1'799'999ull, 148'000'001ull}) {
     e.tune(hertz, "USB").then([] {}).then([&] { rows.push_back(e.rig_cells()); });
     e.note(notes);
   }
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(std::vector<std::string>(5, "20 /CW "), notes);
   EXPECT_EQ(
-      (std::vector<std::string>{pad("Rig: 50125.0 kHz SSB, no band", 37), pad("Rig: 5330.5 kHz SSB, no band", 37),
-                                pad("Rig: 222100.0 kHz SSB, no band", 37), pad("Rig: 1799.9 kHz SSB, no band", 37),
+      (std::vector<std::string>{pad("Rig: 10125.0 kHz SSB, no band", 37), pad("Rig: 5330.5 kHz SSB, no band", 37),
+                                pad("Rig: 2304100.0 kHz SSB, no band", 37), pad("Rig: 1799.9 kHz SSB, no band", 37),
                                 pad("Rig: 148000.0 kHz SSB, no band", 37)}),
       rows);
   EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));  // no change was made
@@ -211,7 +211,7 @@ TEST(RigWork, LeavingEveryBandVoidsAChangeThatWaits) {
   std::vector<std::string> notes;
   e.p().keys("w1a");
   e.tune(14'250'000, "USB").then([] {});  // the mode waits
-  e.tune(50'125'000, "USB").then([] {});
+  e.tune(10'125'000, "USB").then([] {});
   e.p().keys("w\r2a\rct\r").then([] {}).then([] {});
   e.note(notes);
   e.tune(7'025'000, "USB").then([] {}).then([] {});  // back in a band: band and mode follow
@@ -243,7 +243,7 @@ TEST(RigWork, AChoiceByHandStaysUntilTheRadioMoves) {
   e.p().alt('m').keys("DIG\r").then([] {});  // by hand: the rig's USB is a data mode here
   e.tune(14'070'000, "USB").then([] {}).then([] {});
   e.note(notes);
-  e.tune(50'125'000, "CW").then([] {});  // out of every band: changes nothing
+  e.tune(10'125'000, "CW").then([] {});  // out of every band: changes nothing
   e.tune(14'070'000, "USB").then([] {}).then([] {});
   e.note(notes);
   e.tune(14'070'000, "CW").then([] {}).then([] {});
@@ -252,6 +252,32 @@ TEST(RigWork, AChoiceByHandStaysUntilTheRadioMoves) {
   EXPECT_EQ((std::vector<std::string>{"40 /CW ", "15 /SSB", "15 /SSB", "15 /SSB", "20 /SSB", "20 /SSB", "20 /DIG",
                                       "20 /DIG", "20 /CW "}),
             notes);
+}
+
+// The satellite band is chosen by hand and never left for the dial's band
+// while it is in use (the mode still follows); left by hand, the band chosen
+// stays until the radio moves, as any choice by hand.
+TEST(RigWork, TheSatelliteBandStaysWhateverTheDialSays) {
+  RigProgram e;
+  std::vector<std::string> notes;
+  e.tune(144'100'000, "CW").then([] {});
+  e.note(notes);
+  e.p().alt('b').keys("SAT\r").then([] {});
+  e.note(notes);                                      // by hand
+  e.tune(145'900'000, "FM").then([] {}).then([] {});  // the uplink on 2 m
+  e.note(notes);
+  e.tune(435'300'000, "USB").then([] {}).then([] {});  // another band of the dial
+  e.note(notes);
+  e.p().keys("k5sat\r2a\rct\r").then([] {}).then([] {});  // logged on SAT
+  e.note(notes);
+  e.p().alt('b').keys("15\r").then([] {}).then([] {});  // left by hand
+  e.note(notes);
+  e.tune(7'025'000, "CW").then([] {}).then([] {});  // the radio moves
+  e.note(notes);
+  EXPECT_EQ(Flow::kStop, e.run());
+  EXPECT_EQ((std::vector<std::string>{"02 /CW ", "SAT/CW ", "SAT/FM ", "SAT/SSB", "SAT/SSB", "15 /SSB", "40 /CW "}),
+            notes);
+  EXPECT_EQ("K5SAT", log_file_calls(e.t.folder.read("fdSATSSB.log")));
 }
 
 // A change whose log cannot be saved is told once (its message takes a key,
@@ -406,13 +432,13 @@ TEST(RigWords, EachReadingInAFewWords) {
       {RigReading(), "Rig: connecting", false},
       {lost, "Rig: not reached (cannot open port)", true},
       {reached(14'025'000, "CW"), "Rig: 14025.0 kHz CW", false},
-      {reached(14'025'099, "CWR"), "Rig: 14025.0 kHz CW", false},   // cut to 100 Hz
-      {reached(1'800'000, "LSB"), "Rig: 1800.0 kHz SSB", false},    // the lowest edge
-      {reached(148'000'000, "FM"), "Rig: 148000.0 kHz FM", false},  // the highest
+      {reached(14'025'099, "CWR"), "Rig: 14025.0 kHz CW", false},      // cut to 100 Hz
+      {reached(1'800'000, "LSB"), "Rig: 1800.0 kHz SSB", false},       // the lowest edge
+      {reached(1'300'000'000, "FM"), "Rig: 1300000.0 kHz FM", false},  // the highest
       {reached(14'070'000, "PKTUSB"), "Rig: 14070.0 kHz DIG", false},
       {reached(14'025'000, ""), "Rig: 14025.0 kHz", false},  // a rig that tells no mode
       {reached(14'070'000, "FAX"), "Rig: 14070.0 kHz FAX, no mode", false},
-      {reached(50'125'000, "USB"), "Rig: 50125.0 kHz SSB, no band", false},
+      {reached(10'125'000, "USB"), "Rig: 10125.0 kHz SSB, no band", false},
       {reached(5'330'500, "DSB"), "Rig: 5330.5 kHz DSB, no band or mode", false},
       {reached(0, ""), "Rig: 0.0 kHz, no band", false},
       {aged(reached(14'070'000, "FAX"), 3000), "Rig: stale, was 14070.0 kHz FAX", true},

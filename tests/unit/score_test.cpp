@@ -121,13 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   "0     0     0     0     0     0     0     0       2     2         0", "    690"}),
     [](const ::testing::TestParamInfo<ExampleCase>& param_info) { return std::string(param_info.param.name); });
 
+// Once a band from 6 m up has a contact, every band has its column, from
+// column 7, under a heading of every band; the total row is as before.
+TEST(Score, EveryBandOnceOneFromSixMetresUpHasContacts) {
+  Session t(QRP_EDITION);
+  write_log(t, "20", "CW", 120);
+  write_log(t, "06", "CW", 3);
+  write_log(t, "SAT", "FM", 1);
+  write_log(t, "1G2", "DIG", 12);
+  t.state.list.K = 120;
+  SCORE(t.state);
+  const auto every_band_row = [](const char* label, const std::string& line) {
+    return Row().put(3, label, 'B').put(7, line, '.');
+  };
+  expect_row(t.console(), 10,
+             Row().put(3, "    160 80  40  20  15  10  02  06  222 432 902 1G2 SAT Tc    Mx Px   Score", 'B'));
+  expect_row(t.console(), 11, Row());
+  expect_row(t.console(), 12,
+             every_band_row("CW", "0   0   0   120 0   0   0   3   0   0   0   0   0   123   2  5     1230"));
+  expect_row(t.console(), 13,
+             every_band_row("SSB", "0   0   0   0   0   0   0   0   0   0   0   0   0   0     1  5        0"));
+  expect_row(t.console(), 14,
+             every_band_row("FM", "0   0   0   0   0   0   0   0   0   0   0   0   1   1     1  5        5"));
+  expect_row(t.console(), 15,
+             every_band_row("DIG", "0   0   0   0   0   0   0   0   0   0   0   12  0   12    2  5      120"));
+  expect_row(t.console(), 16, Row());
+  expect_row(t.console(), 17, total_row("   1355"));
+}
+
 TEST(Score, NoContactsAnywhereShowsZeros) {
   Session t;
   SCORE(t.state);
   expect_row(t.console(), 12, mode_row("CW", kZeroCw));
   expect_row(t.console(), 15, mode_row("DIG", kZeroCw));
   expect_row(t.console(), 17, total_row("      0"));
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.settings.EFILE.CTX[b][m]);
 }
 

@@ -40,8 +40,10 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
     const char* text;
     bool valid;
     int16_t index;
-  } bands[] = {{"160", true, 0}, {"80", true, 1},   {"40", true, 2}, {"20", true, 3}, {"15", true, 4},  {"10", true, 5},
-               {"02", true, 6},  {"020", false, 7}, {"2", false, 7}, {"", false, 7},  {"20 ", false, 7}},
+  } bands[] = {{"160", true, 0},  {"80", true, 1},    {"40", true, 2},    {"20", true, 3},    {"15", true, 4},
+               {"10", true, 5},   {"02", true, 6},    {"06", true, 7},    {"222", true, 8},   {"432", true, 9},
+               {"902", true, 10}, {"1G2", true, 11},  {"SAT", true, 12},  {"020", false, 13}, {"2", false, 13},
+               {"6", false, 13},  {"sat", false, 13}, {"1.2", false, 13}, {"", false, 13},    {"20 ", false, 13}},
     modes[] = {{"CW", true, 0},  {"SSB", true, 1}, {"FM", true, 2}, {"DIG", true, 3},
                {"SS", false, 4}, {"cw", false, 4}, {"", false, 4}};
   for (const Case& c : bands) {
@@ -165,7 +167,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
   EXPECT_EQ(18000, p.PTIMEZONE);
   EXPECT_EQ(128, p.PEX);
   int other_counts = 0;
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) other_counts += (b == 3 && m == 0) ? 0 : p.CTX[b][m];
   EXPECT_EQ(1, p.CTX[3][0]);
   EXPECT_EQ(0, other_counts);
@@ -181,7 +183,7 @@ TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   decode_settings(bytes.data(), bytes.size(), p);
   EXPECT_STREQ("17", p.PBAND);
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, p.CTX[b][m]);
 }
 

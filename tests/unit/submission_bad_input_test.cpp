@@ -52,7 +52,7 @@ const BadInputCase kCases[] = {
      },
      "out.cab", "fd40CW.log: Is a directory"},
     {"band of no table", [](Session& t) { t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "30")); },
-     "out.cab", "vorak.cfg: the band \"30\" is no band of 160 80 40 20 15 10 02"},
+     "out.cab", "vorak.cfg: the band \"30\" is no band of 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT"},
     {"mode of no table",
      [](Session& t) { t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "AM")); }, "out.cab",
      "vorak.cfg: the mode \"AM\" is no mode of CW SSB FM DIG"},

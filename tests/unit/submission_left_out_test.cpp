@@ -39,21 +39,25 @@ struct LeftOutCase {
 
 const LeftOutCase kCases[] = {
     {"log of a band of no list", [](Session& t) { t.folder.write("fd17CW.log", log_bytes(2)); }, 1,
-     "fd17CW.log: 2 contacts not included: no log of the bands 160 80 40 20 15 10 02 and the modes CW SSB FM DIG"},
+     "fd17CW.log: 2 contacts not included: no log of the bands 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT and the "
+     "modes CW SSB FM DIG"},
     {"journal of a band of no list", [](Session& t) { journal_of_a_run_on(t, "17", "CW", 1); }, 1,
-     "fd17CW.buf: 1 contact not included: no log of the bands 160 80 40 20 15 10 02 and the modes CW SSB FM DIG"},
+     "fd17CW.buf: 1 contact not included: no log of the bands 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT and the "
+     "modes CW SSB FM DIG"},
     {"log and journal of a mode of no list",
      [](Session& t) {
        t.folder.write("fd20AM.log", log_bytes(2));
        journal_of_a_run_on(t, "20", "AM", 3);
      },
      1,
-     "fd20AM.log and fd20AM.buf: 5 contacts not included: no log of the bands 160 80 40 20 15 10 02 and the modes "
+     "fd20AM.log and fd20AM.buf: 5 contacts not included: no log of the bands 160 80 40 20 15 10 02 06 222 432 902 1G2 "
+     "SAT and the modes "
      "CW SSB FM DIG"},
     {"log of a mode in lower case", [](Session& t) { t.folder.write("fd20cw.log", log_bytes(1)); }, 1,
      "fd20cw.log: 1 contact not included"},
     {"empty log of no list", [](Session& t) { t.folder.write("fd17CW.log", {}); }, 0,
-     "fd17CW.log: holds no contact, not included: no log of the bands 160 80 40 20 15 10 02 and the modes CW SSB "
+     "fd17CW.log: holds no contact, not included: no log of the bands 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT and "
+     "the modes CW SSB "
      "FM DIG"},
 };
 

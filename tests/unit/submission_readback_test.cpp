@@ -18,12 +18,17 @@ namespace {
 using namespace submission_test;
 
 // The formats' own tables, written out again here.
+// Cabrillo 3 names the bands from 50 MHz up by a code; it has no satellite
+// band, whose contacts this program writes as "SAT".
 const std::map<std::string, std::string> kBandOfFrequency = {
-    {"1800", "160"}, {"3500", "80"}, {"7000", "40"}, {"14000", "20"}, {"21000", "15"}, {"28000", "10"}, {"144", "02"}};
+    {"1800", "160"}, {"3500", "80"}, {"7000", "40"}, {"14000", "20"}, {"21000", "15"}, {"28000", "10"}, {"144", "02"},
+    {"50", "06"},    {"222", "222"}, {"432", "432"}, {"902", "902"},  {"1.2G", "1G2"}, {"SAT", "SAT"}};
 const std::map<std::string, std::set<std::string>> kModesOfCabrilloCode = {
     {"CW", {"CW"}}, {"PH", {"SSB", "FM"}}, {"DG", {"DIG"}}};
-const std::map<std::string, std::string> kBandOfAdif = {{"160m", "160"}, {"80m", "80"}, {"40m", "40"}, {"20m", "20"},
-                                                        {"15m", "15"},   {"10m", "10"}, {"2m", "02"}};
+// ADIF 3 has no band for a satellite contact: it marks it PROP_MODE SAT.
+const std::map<std::string, std::string> kBandOfAdif = {
+    {"160m", "160"}, {"80m", "80"}, {"40m", "40"},    {"20m", "20"},   {"15m", "15"},   {"10m", "10"},
+    {"2m", "02"},    {"6m", "06"},  {"1.25m", "222"}, {"70cm", "432"}, {"33cm", "902"}, {"23cm", "1G2"}};
 const std::map<std::string, std::string> kModeOfAdif = {{"CW", "CW"}, {"SSB", "SSB"}, {"FM", "FM"}, {"DATA", "DIG"}};
 
 bool digits(const std::string& text, size_t count) {
@@ -222,10 +227,10 @@ TEST(SubmissionReadback, AdifRecordsByLengthAreTheFixtureContacts) {
 // One contact in every log of the band and mode tables, each a minute apart:
 // every frequency, band, mode code and ADIF mode.
 TEST(SubmissionReadback, EveryBandAndModeOfTheTables) {
-  const char* bands[] = {"160", "80", "40", "20", "15", "10", "02"};
+  const char* bands[] = {"160", "80", "40", "20", "15", "10", "02", "06", "222", "432", "902", "1G2", "SAT"};
   const char* modes[] = {"CW", "SSB", "FM", "DIG"};
   Session t(STANDARD_EDITION);
-  t.folder.write("vorak.cfg", settings_bytes());
+  t.folder.write("vorak.cfg", settings_bytes("W9FD"));
   write_least_club_file(t.folder);
   std::vector<ListedContact> listed;
   int minute = 0;
@@ -245,17 +250,21 @@ TEST(SubmissionReadback, EveryBandAndModeOfTheTables) {
   CabrilloLog cabrillo = read_cabrillo(run_text(t, SubmissionFormat::kCabrillo));
   ASSERT_EQ(listed.size(), cabrillo.qsos.size());
   for (size_t i = 0; i < listed.size(); ++i)
-    EXPECT_EQ("", qso_mismatch(cabrillo.qsos[i], listed[i], "N0CAL", "1E", "NFL")) << listed[i].call;
+    EXPECT_EQ("", qso_mismatch(cabrillo.qsos[i], listed[i], "W9FD", "1E", "NFL")) << listed[i].call;
   // CW and DIG 2 points, SSB and FM 1, times 2 in the standard edition.
-  EXPECT_EQ(std::to_string(7 * (2 + 1 + 1 + 2) * 2), cabrillo.tags["CLAIMED-SCORE"]);
+  EXPECT_EQ(std::to_string(13 * (2 + 1 + 1 + 2) * 2), cabrillo.tags["CLAIMED-SCORE"]);
   EXPECT_EQ("LOW", cabrillo.tags["CATEGORY-POWER"]);
 
   AdifLog adif = read_adif(run_text(t, SubmissionFormat::kAdif));
   ASSERT_EQ("", adif.problem);
   ASSERT_EQ(listed.size(), adif.records.size());
   for (size_t i = 0; i < listed.size(); ++i) {
-    EXPECT_EQ(listed[i].band, kBandOfAdif.at(adif.records[i]["BAND"])) << listed[i].call;
-    EXPECT_EQ(listed[i].mode, kModeOfAdif.at(adif.records[i]["MODE"])) << listed[i].call;
+    AdifRecord& record = adif.records[i];
+    const bool satellite = record.count("PROP_MODE") != 0 && record["PROP_MODE"] == "SAT";
+    const bool banded = record.count("BAND") != 0;
+    EXPECT_EQ(listed[i].band, satellite && !banded ? "SAT" : kBandOfAdif.at(record["BAND"])) << listed[i].call;
+    EXPECT_EQ(listed[i].band == "SAT", satellite) << listed[i].call;
+    EXPECT_EQ(listed[i].mode, kModeOfAdif.at(record["MODE"])) << listed[i].call;
   }
 }
 

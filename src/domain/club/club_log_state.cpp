@@ -1,7 +1,7 @@
 // The club log's state file and the replay of the club journal over it.
 //
 // The state file, little-endian:
-//   "VKCL", version 1
+//   "VKCL", version 1 or 2
 //   the position's name (length, text)
 //   the last stream sequence applied (8)
 //   the counts: applied, no effect, repeats, gaps, refused (8 each), the
@@ -12,7 +12,9 @@
 //       then for each: the hub's answer (1: 0 none yet, 1 stored, 2 refused),
 //       where it stored it (8, 0 unless stored), the change (length 1, bytes)
 //   for each band and mode, band by band in the order of the lists, mode by
-//       mode within: the number of its contacts in the stream's log (4), then
+//       mode within (version 1: the bands up to 2 m alone, written while the
+//       bands from 6 m up hold no contact, so that a club of those bands
+//       keeps the file it always had; version 2: every band): the number of its contacts in the stream's log (4), then
 //       each by ascending sequence: the instance (8) and counter (4) of its
 //       log change, its sequence (8), its record (47)
 //   a CRC-32 of everything before it (4).
@@ -26,15 +28,30 @@
 namespace {
 
 constexpr uint8_t kStateMagic[4] = {'V', 'K', 'C', 'L'};
-constexpr uint8_t kStateVersion = 1;
+constexpr uint8_t kFirstBandsVersion = 1;
+constexpr uint8_t kEveryBandVersion = 2;
+constexpr int kFirstBandsLogCount = kStoredBandCount * kClubModeCount;
+
+// How many logs a state file of this version holds; 0 for a version this
+// program does not read.
+int logs_of_version(uint8_t version) {
+  if (version == kFirstBandsVersion) return kFirstBandsLogCount;
+  return version == kEveryBandVersion ? kClubLogCount : 0;
+}
 constexpr size_t kMostReason = 200;
 
 }  // namespace
 
 std::vector<uint8_t> ClubLog::encode_state() const {
+  std::array<std::vector<const Contact*>, kClubLogCount> delivered;
+  for (const auto& entry : contacts_)
+    if (entry.second.delivered) delivered[static_cast<size_t>(entry.second.log.number())].push_back(&entry.second);
+  const bool first_bands_only = std::all_of(delivered.begin() + kFirstBandsLogCount, delivered.end(),
+                                            [](const auto& log) { return log.empty(); });
+  const uint8_t version = first_bands_only ? kFirstBandsVersion : kEveryBandVersion;
   ByteWriter out;
   out.raw(kStateMagic, 4);
-  out.u8(kStateVersion);
+  out.u8(version);
   out.short_text(position_);
   out.u64(last_sequence_);
   for (uint64_t count : {counts_.applied, counts_.no_effect, counts_.repeats, counts_.gaps, counts_.refused})
@@ -54,10 +71,8 @@ std::vector<uint8_t> ClubLog::encode_state() const {
     out.u8(static_cast<uint8_t>(w.data.size()));
     out.raw(w.data);
   }
-  std::array<std::vector<const Contact*>, kClubLogCount> delivered;
-  for (const auto& entry : contacts_)
-    if (entry.second.delivered) delivered[static_cast<size_t>(entry.second.log.number())].push_back(&entry.second);
-  for (std::vector<const Contact*>& log : delivered) {
+  for (int number = 0; number < logs_of_version(version); ++number) {
+    std::vector<const Contact*>& log = delivered[static_cast<size_t>(number)];
     std::sort(log.begin(), log.end(), [](const Contact* a, const Contact* b) { return a->sequence < b->sequence; });
     out.u32(static_cast<uint32_t>(log.size()));
     for (const Contact* c : log) {
@@ -83,7 +98,8 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
   ByteReader in(bytes.data(), bytes.size() - 4);
   const uint8_t* magic = in.take(4);
   if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic)) return fail("not a club state file");
-  if (in.u8() != kStateVersion) return fail("a version this program does not read");
+  const int log_count = logs_of_version(in.u8());
+  if (log_count == 0) return fail("a version this program does not read");
   const std::string name = in.short_text();
   if (name != position_) return fail("it belongs to position " + name + ", not " + position_);
   last_sequence_ = in.u64();
@@ -133,7 +149,7 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
     waiting.push_back(std::move(k));
   }
 
-  for (int number = 0; number < kClubLogCount && in.ok(); ++number) {
+  for (int number = 0; number < log_count && in.ok(); ++number) {
     const LogRef ref = LogRef::of_number(number);
     Log& log = logs_[static_cast<size_t>(number)];
     const uint32_t count = in.u32();

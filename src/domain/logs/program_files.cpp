@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "domain/rules/club_file.h"
+#include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -48,7 +49,7 @@ bool skip_run(const std::string& name, size_t& at, bool (*of_kind)(int)) {
 }  // namespace
 
 bool band_and_mode_fit_a_name(const char* band, const char* mode) {
-  return holds_only(band, is_digit) && holds_only(mode, is_letter);
+  return (holds_only(band, is_digit) || band_index(band) < kBandCount) && holds_only(mode, is_letter);
 }
 
 std::string log_stem(const std::string& band, const std::string& mode) { return "fd" + band + mode; }
@@ -69,11 +70,18 @@ bool is_program_file_name(const std::string& name) {
   if (own == kClubStateFileName || own == kClubJournalFileName) return true;
   // "fd" + band + mode + extension, as GETFNAME builds them.
   if (own.compare(0, 2, "fd") != 0) return false;
+  const auto mode_and_extension_from = [&own](size_t at) {
+    if (!skip_run(own, at, is_letter)) return false;
+    const std::string extension = own.substr(at);
+    for (const char* known : FEXTEN)
+      if (extension == known) return true;
+    return false;
+  };
   size_t at = 2;
-  if (!skip_run(own, at, is_digit) || !skip_run(own, at, is_letter)) return false;
-  const std::string extension = own.substr(at);
-  for (const char* known : FEXTEN)
-    if (extension == known) return true;
+  if (skip_run(own, at, is_digit) && mode_and_extension_from(at)) return true;
+  // The bands whose names are not digits alone: "fdSATCW.log", "fd1G2FM.buf".
+  for (const char* band : BANDI)
+    if (own.compare(2, std::strlen(band), band) == 0 && mode_and_extension_from(2 + std::strlen(band))) return true;
   return false;
 }
 

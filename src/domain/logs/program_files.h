@@ -23,8 +23,8 @@ constexpr const char* kClubJournalFileName = "vorak.sync.buf";
 // Their extensions, by FN.
 extern const char FEXTEN[4][5];
 
-// Whether a band and a mode may stand in a file name: the band digits, the
-// mode letters, at most 3 of each.
+// Whether a band and a mode may stand in a file name: the band digits or one
+// of the band list's names ("1G2", "SAT"), the mode letters, at most 3 of each.
 bool band_and_mode_fit_a_name(const char* band, const char* mode);
 // "fd" + band + mode: how the names of a log's files begin.
 std::string log_stem(const std::string& band, const std::string& mode);

@@ -21,7 +21,9 @@ std::string record(const SubmissionContact& sc, const std::string& station, cons
   out += field("CALL", member_text(c.CALL, sizeof c.CALL)) + " ";
   out += field("QSO_DATE", date) + " ";
   out += field("TIME_ON", time) + " ";
-  out += field("BAND", kBandFacts[sc.band].adif_band) + " ";
+  const BandFacts& band = kBandFacts[sc.band];
+  if (band.adif_band != nullptr) out += field("BAND", band.adif_band) + " ";
+  if (band.adif_prop_mode != nullptr) out += field("PROP_MODE", band.adif_prop_mode) + " ";
   out += field("MODE", kModeFacts[sc.mode].adif_mode) + " ";
   out += field("CONTEST_ID", "ARRL-FIELD-DAY") + " ";
   out += field("CLASS", member_text(c.CLASS, sizeof c.CLASS)) + " ";

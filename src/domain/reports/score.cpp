@@ -22,21 +22,39 @@ namespace {
 // Points a contact earns in a mode: 2 for CW and DIG, 1 for SSB and FM.
 int32_t CMX(int16_t mode) { return kModeFacts[mode].points; }
 
-// A mode's line: the seven band counts (160 first), its contacts, the mode
-// multiplier written into the text, the power multiplier and its points.
-void format_mode_line(char* line, size_t size, int16_t mode, const int32_t (&counts)[kBandCount][kModeCount],
-                      int32_t csum, int power, int32_t subtot) {
+// A mode's line: the seven band counts of the first bands (160 first), its
+// contacts, the mode multiplier written into the text, the power multiplier
+// and its points.
+std::string first_bands_line(int16_t mode, const int32_t (&counts)[kBandCount][kModeCount], int32_t csum, int power,
+                             int32_t subtot) {
   const char* format = CMX(mode) == 2 ? "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    2     %-1d      %4ld"
                                       : "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    1     %-1d      %4ld";
-  std::snprintf(line, size, format, counts[0][mode], counts[1][mode], counts[2][mode], counts[3][mode], counts[4][mode],
-                counts[5][mode], counts[6][mode], static_cast<long>(csum), power, static_cast<long>(subtot));
+  char line[128];
+  std::snprintf(line, sizeof line, format, counts[0][mode], counts[1][mode], counts[2][mode], counts[3][mode],
+                counts[4][mode], counts[5][mode], counts[6][mode], static_cast<long>(csum), power,
+                static_cast<long>(subtot));
+  return line;
+}
+
+// The same line over every band, in columns of four under kEveryBandHeading.
+std::string every_band_line(int16_t mode, const int32_t (&counts)[kBandCount][kModeCount], int32_t csum, int power,
+                            int32_t subtot) {
+  std::string line;
+  char cell[32];
+  for (int b = 0; b < kBandCount; ++b) {
+    std::snprintf(cell, sizeof cell, "%-3d ", counts[b][mode]);  // a blank after a count of four digits too
+    line += cell;
+  }
+  std::snprintf(cell, sizeof cell, "%-5ld %-2d %-2d %7ld", static_cast<long>(csum), CMX(mode), power,
+                static_cast<long>(subtot));
+  return line + cell;
 }
 
 // Counts of five digits widen a line; one that no longer fits the panel
 // gives up blanks from its widest gaps (the rightmost first), never a digit,
 // so every number stays whole and nothing runs on into the row below.
-std::string fit_to_panel(std::string line) {
-  constexpr size_t kWidth = kScoreLineWidth;
+std::string fit_to_panel(std::string line, size_t width) {
+  const size_t kWidth = width;
   while (line.size() > kWidth) {
     size_t widest_end = 0, widest = 0;
     for (size_t end = 0; end < line.size();) {
@@ -79,8 +97,9 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
           places.push_back({b, m});
         }
       } else {
-        counts[b][m] = log.settings.EFILE.CTX[b][m];
-        if (problem.empty()) problem = read.errors.front() + "; counted as the settings recorded it";
+        counts[b][m] = b < kStoredBandCount ? log.settings.EFILE.CTX[b][m] : 0;
+        const char* counted = b < kStoredBandCount ? "; counted as the settings recorded it" : "; counted as none";
+        if (problem.empty()) problem = read.errors.front() + counted;
       }
       release_list(scratch);
     }
@@ -108,7 +127,8 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
   STNPARAM& e = log.settings.EFILE;
   const bool band_valid = VALIDBAND(log.settings, log.station.band);
   const bool mode_valid = VALIDMODE(log.settings, log.station.mode);
-  if (band_valid && mode_valid) e.CTX[log.settings.BA][log.settings.MO] = log.list.K;
+  if (band_valid && mode_valid && log.settings.BA < kStoredBandCount)
+    e.CTX[log.settings.BA][log.settings.MO] = log.list.K;
   e.POWER = edition.POWER;
 
   int32_t counts[kBandCount][kModeCount] = {};
@@ -123,11 +143,15 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
   }
   summary.bonus_points = club_bonus(log, summary.problem);
   summary.claimed = summary.TOT + summary.bonus_points;
+  lines.every_band = false;
+  for (int b = kStoredBandCount; b < kBandCount; ++b)
+    for (int m = 0; m < kModeCount; ++m) lines.every_band = lines.every_band || counts[b][m] != 0;
   char* const texts[kModeCount] = {lines.CW, lines.SSB, lines.FM, lines.DIG};
   for (int16_t m = 0; m < kModeCount; ++m) {
-    char full[128];
-    format_mode_line(full, sizeof full, m, counts, CSUM[m], e.POWER, SUBTOT[m]);
-    copy_text(texts[m], sizeof lines.CW, fit_to_panel(full).c_str());
+    const std::string full = lines.every_band ? every_band_line(m, counts, CSUM[m], e.POWER, SUBTOT[m])
+                                              : first_bands_line(m, counts, CSUM[m], e.POWER, SUBTOT[m]);
+    const size_t width = lines.every_band ? kEveryBandLineWidth : kScoreLineWidth;
+    copy_text(texts[m], sizeof lines.CW, fit_to_panel(full, width).c_str());
   }
   return summary;
 }

@@ -10,6 +10,10 @@ struct LogInUse;
 
 // The width of a line of the summary: the panel's columns 11 to 78.
 constexpr int kScoreLineWidth = 68;
+// The same once a band from 6 m up has a contact: every band's count in a
+// narrower column, from column 7 to 78, under this heading from column 3.
+constexpr int kEveryBandLineWidth = 72;
+constexpr const char* kEveryBandHeading = "    160 80  40  20  15  10  02  06  222 432 902 1G2 SAT Tc    Mx Px   Score";
 
 // The four lines of the score summary, one a mode, as last counted.
 struct ScoreLines {
@@ -17,6 +21,7 @@ struct ScoreLines {
   char SSB[76] = {};
   char FM[76] = {};
   char DIG[76] = {};
+  bool every_band = false;  // a band from 6 m up has contacts: the lines are of every band
 };
 
 // What the summary shows besides its lines.
@@ -29,7 +34,8 @@ struct ScoreSummary {
 
 // Counts the contacts that every log's files hold, journals replayed, as
 // --cabrillo counts them (a call once per band in each of CW, phone and
-// digital), writes the four lines, and adds the bonus points of the club
+// digital), writes the four lines (of the first seven bands as they always
+// were while the bands from 6 m up have no contact), and adds the bonus points of the club
 // file. EFILE's count of the log in use becomes K and its POWER the
 // edition's.
 ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines& lines);

@@ -1,11 +1,13 @@
 #include "domain/reports/submission.h"
 
+#include "base/text.h"
 #include "domain/logs/program_files.h"
 #include "domain/reports/adif.h"
 #include "domain/reports/cabrillo.h"
 #include "domain/reports/submission_credit.h"
 #include "domain/reports/submission_logs.h"
 #include "domain/settings/settings_file.h"
+#include "domain/settings/station_texts.h"
 #include "platform/folder_files.h"
 #include "platform/platform.h"
 
@@ -33,7 +35,8 @@ ClubFacts club_facts(Platform& platform, const Edition& edition, const ClubSourc
 }  // namespace
 
 SubmissionRun run_submission(Platform& platform, const Edition& edition, SubmissionFormat format,
-                             const std::string& file, const std::string& version, const ClubSource& club) {
+                             const std::string& file, const std::string& version, const ClubSource& club,
+                             bool allow_default_call) {
   SubmissionRun run;
   // Also when a link leads to one of them.
   if (!file.empty() && (is_logger_file(file) || is_logger_file(final_target(file)))) {
@@ -46,6 +49,10 @@ SubmissionRun run_submission(Platform& platform, const Edition& edition, Submiss
   run.messages = read.notes;
   ClubFacts facts;
   if (format == SubmissionFormat::kCabrillo) facts = club_facts(platform, edition, club, read.errors);
+  if (read.ok() && !allow_default_call &&
+      member_text(log.settings.PCALL, sizeof log.settings.PCALL) == kDefaultStationCall)
+    read.errors.push_back(std::string(kSettingsFileName) + ": the station's call is still " + kDefaultStationCall +
+                          ", the call of no one: set it with Alt-1 at a position (or give --allow-default-call)");
   if (!read.ok()) {
     run.messages.insert(run.messages.end(), read.errors.begin(), read.errors.end());
     run.messages.push_back(file.empty() ? std::string("nothing written") : "nothing written; " + file + " unchanged");

@@ -27,9 +27,11 @@ struct SubmissionRun {
 // Day template requires, is bad input. On bad input nothing is written.
 // A call counts once per band in each mode group (SSB and FM are one):
 // Cabrillo writes its dupes as X-QSO lines, ADIF leaves them out and a
-// message says how many.
+// message says how many. A station still of the default call is bad input
+// too, unless `allow_default_call`.
 SubmissionRun run_submission(Platform& platform, const Edition& edition, SubmissionFormat format,
-                             const std::string& file, const std::string& version, const ClubSource& club = {});
+                             const std::string& file, const std::string& version, const ClubSource& club = {},
+                             bool allow_default_call = false);
 
 // True when the last part of a path names one of the logger's own files
 // (the settings, a log, its backup, journal or ASCII export), which an output

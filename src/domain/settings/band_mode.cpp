@@ -2,7 +2,13 @@
 
 #include <cstring>
 
-const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02"};
+// The bands of the first logs keep their places (the settings file's counts
+// and the club log's state are in this order); the bands from 6 m up follow.
+// A name is at most 3 characters, as a log's file name has room for: "02"
+// and "06" are metres, "222" to "902" MHz, "1G2" is 1.2 GHz (where "12"
+// would read as 12 m), and "SAT" is the satellite contacts, a band of their
+// own however their signals travel.
+const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02", "06", "222", "432", "902", "1G2", "SAT"};
 const char MODEI[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};
 
 namespace {
@@ -28,3 +34,5 @@ int16_t band_index(const char* text) { return index_in(BANDI, text); }
 int16_t mode_index(const char* text) { return index_in(MODEI, text); }
 std::string band_names() { return names_of(BANDI); }
 std::string mode_names() { return names_of(MODEI); }
+
+bool is_satellite_band(const char* band) { return band != nullptr && std::strcmp(band, kSatelliteBand) == 0; }

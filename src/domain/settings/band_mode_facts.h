@@ -6,7 +6,8 @@
 
 struct BandFacts {
   const char* cabrillo_frequency;  // the band's lower edge in kHz on HF, its band code from 50 MHz up
-  const char* adif_band;
+  const char* adif_band;           // nullptr where ADIF has no band for it (satellite)
+  const char* adif_prop_mode;      // ADIF's propagation mode where the band stands for one, else nullptr
 };
 
 struct ModeFacts {

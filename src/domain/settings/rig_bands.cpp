@@ -10,12 +10,14 @@ struct BandEdges {
   const char* band;
 };
 
-// The amateur bands of the logs, by their US edges. 6 m, 60 m, 30, 17 and
-// 12 m and 222 MHz have no log of their own, so they are not here.
+// The amateur bands of the logs, by their US edges. 60, 30, 17 and 12 m
+// have no log of their own, so they are not here; nor is the satellite band,
+// which the operator alone chooses.
 constexpr BandEdges kBands[] = {
-    {1'800'000, 2'000'000, "160"},    {3'500'000, 4'000'000, "80"},   {7'000'000, 7'300'000, "40"},
-    {14'000'000, 14'350'000, "20"},   {21'000'000, 21'450'000, "15"}, {28'000'000, 29'700'000, "10"},
-    {144'000'000, 148'000'000, "02"},
+    {1'800'000, 2'000'000, "160"},     {3'500'000, 4'000'000, "80"},      {7'000'000, 7'300'000, "40"},
+    {14'000'000, 14'350'000, "20"},    {21'000'000, 21'450'000, "15"},    {28'000'000, 29'700'000, "10"},
+    {50'000'000, 54'000'000, "06"},    {144'000'000, 148'000'000, "02"},  {222'000'000, 225'000'000, "222"},
+    {420'000'000, 450'000'000, "432"}, {902'000'000, 928'000'000, "902"}, {1'240'000'000, 1'300'000'000, "1G2"},
 };
 
 struct ModeName {

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-// The band name ("160", "80", "40", "20", "15", "10", "02") whose edges hold
-// the frequency, edges included; nullptr outside every band of the table.
+// The band name ("160" ... "10", "06", "02", "222", "432", "902", "1G2")
+// whose edges hold the frequency, edges included; nullptr outside every band
+// of the table. Never "SAT": the dial does not tell a satellite contact.
 const char* band_of_frequency(uint64_t hertz);
 
 // The program's mode ("CW", "SSB", "FM", "DIG") for a Hamlib mode name as

@@ -47,7 +47,7 @@ void encode_settings(const STNPARAM& p, uint8_t* bytes) {
   put_text(bytes + kOffPOPER, p.POPER, sizeof p.POPER);
   put_u32(bytes + kOffPTIMEZONE, static_cast<uint32_t>(p.PTIMEZONE));
   put_u32(bytes + kOffPBTIME1, static_cast<uint32_t>(p.PBTIME1));
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) put_u16(bytes + kOffCTX + 8 * b + 2 * m, static_cast<uint16_t>(p.CTX[b][m]));
   const uint8_t marks[9] = {p.PAX, p.PEX, p.PCX, p.PMX, p.PPX, p.P1X, p.P9X, p.P5X, p.P3X};
   std::memcpy(bytes + kOffMarks, marks, sizeof marks);
@@ -74,7 +74,7 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   text(p.POPER, sizeof p.POPER, kOffPOPER);
   p.PTIMEZONE = static_cast<int32_t>(get_u32(image + kOffPTIMEZONE));
   p.PBTIME1 = static_cast<int32_t>(get_u32(image + kOffPBTIME1));
-  for (int b = 0; b < kBandCount; ++b)
+  for (int b = 0; b < kStoredBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) p.CTX[b][m] = static_cast<int16_t>(get_u16(image + kOffCTX + 8 * b + 2 * m));
   const uint8_t* marks = image + kOffMarks;
   p.PAX = marks[0];
@@ -121,7 +121,8 @@ FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSource
   const Clock& clock = from.clock;
   p.PTIMEZONE = clock.TIMEZONE;
   p.PBTIME1 = from.BTIME1;
-  if (band_ok && mode_ok) p.CTX[settings.BA][settings.MO] = from.K;
+  // The bands from 6 m up have no count in the file: the score counts the logs.
+  if (band_ok && mode_ok && settings.BA < kStoredBandCount) p.CTX[settings.BA][settings.MO] = from.K;
   for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
   uint8_t image[kStnparamSize];
   encode_settings(p, image);

@@ -4,6 +4,10 @@
 // kept.
 #pragma once
 
+// The station's call until the operator sets it (Alt-1): a call of no one,
+// which a log for submission must not go out under unasked.
+constexpr const char* kDefaultStationCall = "N0CAL";
+
 struct StationTexts {
   const char* call;           // Station
   const char* station_class;  // Class

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-constexpr int kBandCount = 7;
+// Every band with logs of its own; the first kStoredBandCount of them have
+// counts in the settings file, whose layout stays as it always was.
+constexpr int kBandCount = 13;
+constexpr int kStoredBandCount = 7;
 constexpr int kModeCount = 4;
 constexpr int kStnparamSize = 119;
 
@@ -20,7 +23,7 @@ struct STNPARAM {
   char POPER[8];
   int32_t PTIMEZONE;
   int32_t PBTIME1;
-  int16_t CTX[kBandCount][kModeCount];  // contact counts [band][mode]
+  int16_t CTX[kStoredBandCount][kModeCount];  // contact counts [band][mode] of the first bands
   uint8_t PAX, PEX, PCX, PMX, PPX, P1X, P9X, P5X, P3X;
   int8_t POWER;
 };

@@ -226,10 +226,12 @@ std::map<std::string, std::vector<uint8_t>> ClubPosition::log_files() const {
 }
 
 PlainRun ClubPosition::cabrillo() const {
-  // Who the club is: the least that a Cabrillo log takes.
-  return run_without_terminal(setup_.binary,
-                              {"--cabrillo", "--set", "CATEGORY-OPERATOR=MULTI-OP", "--set", "EMAIL=fd@example.org"},
-                              folder().path());
+  // Who the club is: the least that a Cabrillo log takes; the positions
+  // keep the call they start with.
+  return run_without_terminal(
+      setup_.binary,
+      {"--cabrillo", "--set", "CATEGORY-OPERATOR=MULTI-OP", "--set", "EMAIL=fd@example.org", "--allow-default-call"},
+      folder().path());
 }
 
 ClubPosition& Club::add(PositionSetup setup) {
