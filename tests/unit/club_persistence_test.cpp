@@ -86,6 +86,9 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
 // A state file written by hand from its layout, with one waiting change
 // and one contact; each case spoils one thing and seals it with a good CRC.
 struct HandState {
+  uint8_t version = 2;
+  uint64_t club_identity = 0x5eed5eed5eed5eedull;
+  int64_t stream_created_ns = 1767225600000000000;
   std::string name = "TENT-A";
   uint64_t last_sequence = 5;
   std::vector<std::pair<uint64_t, uint32_t>> origins = {{kB, 2}};
@@ -109,8 +112,12 @@ struct HandState {
   std::vector<uint8_t> bytes() const {
     ByteWriter out;
     out.raw(reinterpret_cast<const uint8_t*>("VKCL"), 4);
-    out.u8(1);
+    out.u8(version);
     out.short_text(name);
+    if (version >= 2) {
+      out.u64(club_identity);
+      out.u64(static_cast<uint64_t>(stream_created_ns));
+    }
     out.u64(last_sequence);
     for (uint64_t count : {2, 0, 0, 0, 0}) out.u64(count);
     out.short_text("");
@@ -138,8 +145,14 @@ struct HandState {
         out.u32(c.first.counter);
         out.u64(c.second);
         out.raw(record.data(), record.size());
+        if (version >= 2) {
+          out.u64(0);  // never edited
+          out.u32(0);
+          out.u64(0);
+        }
       }
     }
+    if (version >= 2) out.u32(0);  // no contact deleted
     out.raw(extra);
     out.u32(club_crc32(out.bytes()));
     return out.bytes();
@@ -151,6 +164,15 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   ClubLog back("TENT-A", 9);
   ASSERT_EQ("", back.restore(hand.bytes()));
   EXPECT_EQ(hand.bytes(), back.encode_state());
+  EXPECT_EQ(hand.club_identity, back.club_identity());
+  EXPECT_EQ(hand.stream_created_ns, back.stream_created_ns());
+  // A folder of the first layout opens: the club log not yet named.
+  HandState first;
+  first.version = 1;
+  ClubLog older("TENT-A", 9);
+  ASSERT_EQ("", older.restore(first.bytes()));
+  EXPECT_EQ(0u, older.club_identity());
+  EXPECT_EQ(calls_of(back.records(k20CW)), calls_of(older.records(k20CW)));
   EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
   EXPECT_TRUE(back.waiting(k20CW, 1));
   EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
