@@ -37,7 +37,8 @@ std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {
   for (const auto& entry : deleted_) {
     const Deleted& d = entry.second;
     if (d.log_sequence <= kept && d.sequence > kept) {
-      changes.push_back({d.sequence, Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}}});
+      changes.push_back(
+          {d.sequence, Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}}});
     }
   }
   for (auto& entry : outbox_) {
@@ -47,8 +48,7 @@ std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {
     w.answer = Answer::kNone;
     w.sequence = 0;
   }
-  std::sort(changes.begin(), changes.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Outgoing> out;
   out.reserve(changes.size());
   for (const auto& entry : changes) {

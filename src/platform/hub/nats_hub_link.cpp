@@ -258,9 +258,14 @@ void NatsHubLink::Core::on_closed(natsConnection* connection, void* closure) {
   core->wake_worker.notify_all();
 }
 
-void NatsHubLink::Core::on_error(natsConnection*, natsSubscription*, natsStatus error, void* closure) {
+void NatsHubLink::Core::on_error(natsConnection*, natsSubscription* subscription, natsStatus error, void* closure) {
   auto* core = static_cast<Core*>(closure);
   std::lock_guard<std::mutex> lock(core->mutex);
+  if (subscription != nullptr) {
+    // The receiving consumer in trouble (missed beats, the stream gone): look at the stream.
+    core->check_needed = true;
+    core->wake_worker.notify_one();
+  }
   if (error == NATS_CONNECTION_AUTH_FAILED) {
     core->refused = true;
     core->set_reach_locked(HubReach::kRefused);
@@ -522,6 +527,8 @@ void NatsHubLink::Core::receive_again() {
 void NatsHubLink::Core::roll_call() {
   presence.begin_roll_call(connection);
   std::lock_guard<std::mutex> lock(mutex);
+  // A stream lost under a running hub shows at the next roll call's look at it.
+  check_needed = true;
   roll_open = true;
   news = false;
   roll_ends = Clock::now() + config.presence_window;
