@@ -28,7 +28,7 @@ using Milliseconds = std::chrono::milliseconds;
 // How long the end of the link waits for the library to let go.
 constexpr Milliseconds kPatience{5000};
 // Changes sent at once before their acknowledgements are awaited.
-constexpr size_t kMostInFlight = 1024;
+constexpr size_t kMostInFlight = 4096;
 // Roll calls soon after a reconnect: the others come back one by one.
 constexpr int kRollCallsAfterReconnect = 3;
 constexpr Milliseconds kQuickRollCall{1500};
@@ -113,6 +113,7 @@ struct NatsHubLink::Core {
   void note_stream_locked(const StreamCheck& stream);
   uint64_t identity_to_make();
   void publish_batch();
+  void publish_alone(const Outgoing& change);
   void answer_batch_locked(const std::vector<Outgoing>& batch);
   void roll_call();
   void end_roll_call();
@@ -583,6 +584,34 @@ void NatsHubLink::Core::on_publish_answer(jsCtx*, natsMsg* message, jsPubAck* ac
   natsMsg_Destroy(message);
 }
 
+void NatsHubLink::Core::publish_alone(const Outgoing& change) {
+  natsMsg* message = nullptr;
+  natsStatus status =
+      natsMsg_Create(&message, change.subject.c_str(), nullptr, reinterpret_cast<const char*>(change.data.data()),
+                     static_cast<int>(change.data.size()));
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  options.MsgId = change.change_id.c_str();
+  options.MaxWait = config.ack_wait.count();
+  jsPubAck* ack = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  if (status == NATS_OK) status = js_PublishMsg(&ack, js, message, &options, &code);
+  natsMsg_Destroy(message);
+  std::lock_guard<std::mutex> lock(mutex);
+  BatchAnswer& answer = batch_answers[0];
+  answer.answered = true;
+  answer.answered_ns = wall_clock_ns();
+  answer.status = status == NATS_OK && ack == nullptr ? NATS_ERR : status;
+  answer.code = code;
+  if (ack != nullptr) {
+    answer.sequence = ack->Sequence;
+    answer.duplicate = ack->Duplicate;
+    jsPubAck_Destroy(ack);
+  } else {
+    answer.trouble = nats_trouble(answer.status);
+  }
+}
+
 void NatsHubLink::Core::publish_batch() {
   std::vector<Outgoing> batch;
   {
@@ -602,7 +631,12 @@ void NatsHubLink::Core::publish_batch() {
   // Sent at once, each under its id; the hub answers each on the library's
   // thread, and keeps one copy of a change sent again.
   int64_t sent_ns = wall_clock_ns();
-  for (size_t i = 0; i < batch.size(); ++i) {
+  if (batch.size() == 1) {
+    // One change alone (the usual one, logged just now) goes at once as a
+    // request: the library flushes it without waiting for more.
+    publish_alone(batch[0]);
+  }
+  for (size_t i = 0; batch.size() > 1 && i < batch.size(); ++i) {
     natsMsg* message = nullptr;
     natsStatus status =
         natsMsg_Create(&message, batch[i].subject.c_str(), nullptr, reinterpret_cast<const char*>(batch[i].data.data()),
@@ -624,7 +658,7 @@ void NatsHubLink::Core::publish_batch() {
   jsPubOptions complete;
   jsPubOptions_Init(&complete);
   complete.MaxWait = config.ack_wait.count();
-  js_PublishAsyncComplete(js, &complete);
+  if (batch.size() > 1) js_PublishAsyncComplete(js, &complete);
   // The first change of the batch, sent and answered, shows the hub's clock against ours.
   std::lock_guard<std::mutex> lock(mutex);
   const BatchAnswer& first = batch_answers.empty() ? BatchAnswer{} : batch_answers[0];
