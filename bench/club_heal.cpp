@@ -38,7 +38,9 @@ double seconds_since(Steady::time_point start) { return std::chrono::duration<do
 // One position: its folder, the program's state and its club work on a real link.
 struct Position {
   Position(const std::string& url, const std::string& name)
-      : platform(folder.path()), s(platform, STANDARD_EDITION), link(config_of(url, name), wake),
+      : platform(folder.path()),
+        s(platform, STANDARD_EDITION),
+        link(config_of(url, name), wake),
         work(name, random_instance(), platform, link) {
     copy_text(s.form.FIELD[F_BAND].STRBUF, "20");
     copy_text(s.form.FIELD[F_MODE].STRBUF, "CW");
@@ -121,7 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "club_heal: the positions did not reach the hub\n");
     return 1;
   }
-  if (!fill_stream(hub.url(), contacts, [](size_t i) { return LogRef::of_number(static_cast<int>(i % kClubLogCount)); })) {
+  if (!fill_stream(hub.url(), contacts,
+                   [](size_t i) { return LogRef::of_number(static_cast<int>(i % kClubLogCount)); })) {
     std::fprintf(stderr, "club_heal: the stream was not filled\n");
     return 1;
   }

@@ -166,7 +166,7 @@ TEST(HubPresence, EveryPositionCountsAllAgainSoonAfterTheHubComesBack) {
     }
     for (auto& probe : probes)
       ASSERT_TRUE(probe->wait_for([&] { return probe->status().positions == 3; })) << probe->status().positions;
-    hub.stop();
+    hub.kill_now();
     if (k.store_lost) hub.wipe_store();
     hub.restart();
     for (auto& probe : probes) {

@@ -438,7 +438,6 @@ void NatsHubLink::Core::set_up() {
   stream_lost = false;
   check_needed = false;
   next_roll = Clock::now();
-  quick_rolls = kRollCallsAfterReconnect;
   set_reason_locked("");
   inbox.mark_link_changed();
 }
