@@ -1,5 +1,6 @@
 // A club log's state file and club journal from arbitrary bytes: a state
-// file is refused or taken exactly (written back byte for byte); a journal
+// file is refused or taken exactly (written back byte for byte; one of the
+// first layout written in today's, which is then taken exactly); a journal
 // gives only whole, sound records, and its replay stops where one does not
 // fit, with the lists sound.
 #include <cstddef>
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ClubLog restored("TENT-A", 0xA1);
   if (restored.restore(bytes).empty()) {
-    check(restored.encode_state() == bytes);
+    const std::vector<uint8_t> written = restored.encode_state();
+    const bool first_layout = size > 4 && data[4] == 1;
+    ClubLog again("TENT-A", 0xA1);
+    check(written == bytes || (first_layout && again.restore(written).empty() && again.encode_state() == written));
   } else {
     check(restored.last_sequence() == 0 && restored.waiting_changes() == 0);
   }

@@ -2,7 +2,8 @@
 // that applies of the table below, bright when they call for attention.
 //   Hub: name NAME in use elsewhere     another position holds this name: nothing is sent
 //   Hub: refused the secret[, N waiting]  the hub refused the club's secret
-//   Hub: its club log was made anew     the hub's stream is not the one this folder followed
+//   Hub: holds another club log         the hub's stream was made for another club log: nothing is shared
+//   Hub: healing, N to send             the hub lost changes: this position sends them again
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
@@ -52,8 +53,8 @@ void ClubWorkCore::update_words() {
     words = "Hub: name " + club.position() + " in use elsewhere";
   } else if (status.reach == HubReach::kRefused) {
     words = with_waiting("Hub: refused the secret", waiting);
-  } else if (stream_anew) {
-    words = "Hub: its club log was made anew";
+  } else if (other_club) {
+    words = "Hub: holds another club log";
   } else if (!status.ready && status.reason.find("certificate") != std::string::npos) {
     // A tls:// hub whose certificate this position does not trust (--hub-ca).
     words = with_waiting("Hub: untrusted certificate", waiting);
@@ -65,7 +66,9 @@ void ClubWorkCore::update_words() {
     words = "Hub: clock " + std::to_string(std::llabs(status.clock_offset_ms) / 1000) + " s off the hub's";
   } else {
     alarm = false;
-    if (waiting > 0)
+    if (healing)
+      words = "Hub: healing, " + std::to_string(heal_tickets.size()) + " to send";
+    else if (waiting > 0)
       words = "Hub: " + std::to_string(waiting) + " waiting to send";
     else if (status.positions > 0)
       words = "Hub: " + count_of(static_cast<size_t>(status.positions), "position", "positions");

@@ -115,6 +115,7 @@ ClubWork::~ClubWork() = default;
 std::string ClubWork::open() { return core_->open(); }
 
 void ClubWork::start_link() {
+  core_->link.follow_club(core_->club.club_identity(), core_->club.stream_created_ns());
   core_->link.start(core_->club.last_sequence());
   for (const Outgoing& out : core_->club.unsent()) core_->publish(out);
   core_->update_words();
@@ -133,7 +134,9 @@ ClubWorkCounts ClubWork::counts() const {
   counts.last_sequence = core_->club.last_sequence();
   counts.refused = core_->club.counts().refused;
   counts.imported = core_->imported;
-  counts.stream_anew = core_->stream_anew;
+  counts.other_club = core_->other_club;
+  counts.heals = core_->heals;
+  counts.healing = core_->healing;
   return counts;
 }
 
@@ -155,9 +158,9 @@ void ClubWork::pass(State& s) {
     for (const std::string& notice : c.notices) show_error_line(s.console, notice);
     c.notices.clear();
   }
-  c.check_stream();
+  c.check_stream(s);
   const HubNews news = c.link.take_news();
-  if (!c.stream_anew && (!news.deliveries.empty() || !news.acks.empty())) c.take_news(s, news);
+  if (!news.deliveries.empty() || !news.acks.empty()) c.take_news(s, news);
   c.release_parked(s, false);
   if (c.panel_stale && c.shown) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
@@ -178,22 +181,63 @@ void ClubWork::pass(State& s) {
   c.draw_words(s);
 }
 
-void ClubWorkCore::check_stream() {
+void ClubWorkCore::check_stream(State& s) {
   const HubLinkStatus status = link.status();
-  if (status.stream_created_ns == 0) return;
-  if (stream_created_ns == 0) {
-    stream_created_ns = status.stream_created_ns;
-    // A stream that ends before the place this folder has applied is not the one it followed.
-    if (status.stream_last_sequence < club.last_sequence()) stream_anew = true;
-  } else if (status.stream_created_ns != stream_created_ns) {
-    stream_anew = true;  // made again while this position ran
+  other_club = status.other_club;
+  if (other_club || status.stream_checks == 0) return;
+  if (status.lost_changes) {
+    start_heal(status);
+    return;
   }
+  if (healing) {
+    if (heal_tickets.empty()) end_heal(s, status);
+    return;
+  }
+  const uint64_t identity = club.club_identity() != 0 ? club.club_identity() : status.club_identity;
+  if (identity != club.club_identity() || status.stream_created_ns != club.stream_created_ns()) {
+    // The folder names the club log and the stream it follows from now on.
+    club.follow_stream(identity, status.stream_created_ns);
+    const std::string trouble = checkpoint();
+    if (!trouble.empty()) show_error_line(s.console, trouble);
+  }
+}
+
+void ClubWorkCore::start_heal(const HubLinkStatus& status) {
+  const std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
+  std::vector<HubChange> changes;
+  changes.reserve(again.size());
+  for (const Outgoing& out : again) changes.push_back({out.subject_tail, out.message_id, out.data});
+  const std::vector<uint64_t> sent = link.send_ahead(changes);
+  heal_tickets.clear();
+  for (size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] == 0) continue;
+    tickets[sent[i]] = again[i].id;
+    heal_tickets.insert(sent[i]);
+  }
+  healing = true;
+}
+
+void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
+  // The hub holds what this position had: the club log is the stream's
+  // again, taken afresh in its order as a joining position takes it.
+  const std::vector<ListEdit> edits = club.forget_stream();
+  const uint64_t identity = club.club_identity() != 0 ? club.club_identity() : status.club_identity;
+  club.follow_stream(identity, status.stream_created_ns);
+  apply(s, edits, nullptr, false);
+  reception = link.receive_again(0);
+  healing = false;
+  ++heals;
+  const std::string trouble = checkpoint();
+  if (!trouble.empty()) show_error_line(s.console, trouble);
 }
 
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
   std::vector<uint8_t> records;
   std::vector<ListEdit> edits;
   for (const HubDelivery& d : news.deliveries) {
+    // While healing, and from a reception left behind, nothing is taken:
+    // the stream is taken afresh once the hub holds it all.
+    if (healing || other_club || d.reception < reception) continue;
     Delivered delivered = club.deliver({d.subject, d.change_id, d.data, d.sequence});
     records.insert(records.end(), delivered.journal.begin(), delivered.journal.end());
     edits.insert(edits.end(), delivered.edits.begin(), delivered.edits.end());
@@ -203,11 +247,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     if (ticket == tickets.end()) continue;
     const ChangeId id = ticket->second;
     tickets.erase(ticket);
-    // Stored at a place of the stream already passed, and never delivered
-    // there: the stream this folder followed is gone, and a new one began.
-    const bool behind = !ack.refused && ack.sequence != 0 && ack.sequence <= club.last_sequence();
+    heal_tickets.erase(ack.ticket);
     const std::vector<uint8_t> record = club.acknowledged(id, ack.sequence, ack.refused);
-    if (behind && !record.empty()) stream_anew = true;
     records.insert(records.end(), record.begin(), record.end());
   }
   // Shown before the sync: what the hub brought is still in its stream, and

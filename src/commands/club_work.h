@@ -32,7 +32,9 @@ struct ClubWorkCounts {
   uint64_t last_sequence = 0;  // the stream applied through
   uint64_t refused = 0;        // bad messages of the stream
   size_t imported = 0;         // contacts of the folder's own logs taken in at the first join
-  bool stream_anew = false;    // the hub's stream was made anew since this folder last saw it
+  bool other_club = false;     // the hub's stream belongs to another club log
+  uint64_t heals = 0;          // times this position healed the hub's stream
+  bool healing = false;        // sending again what the hub lost
 };
 
 class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,14 @@ struct ClubWorkCore {
 
   // The link.
   std::map<uint64_t, ChangeId> tickets;  // publish() tickets not yet answered
-  // The hub's stream is not the one this folder followed (the hub's store
-  // was lost and the stream made again): nothing of it is taken in.
-  bool stream_anew = false;
-  int64_t stream_created_ns = 0;  // the stream's creation as first seen in this run
+  // The hub's stream belongs to another club log: nothing is shared.
+  bool other_club = false;
+  // The hub lost changes, and this position sends what it holds again;
+  // once the hub has them all, the club log is taken afresh from the stream.
+  bool healing = false;
+  std::set<uint64_t> heal_tickets;  // sent again, not yet answered
+  uint64_t reception = 0;           // deliveries of an earlier reception are dropped
+  uint64_t heals = 0;
 
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`
@@ -78,8 +83,10 @@ struct ClubWorkCore {
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);
-  // Whether the stream the link found is still the one followed.
-  void check_stream();
+  // Follows the stream the link found; heals it when it lost changes.
+  void check_stream(State& s);
+  void start_heal(const HubLinkStatus& status);
+  void end_heal(State& s, const HubLinkStatus& status);
   void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);

@@ -161,39 +161,6 @@ TEST(ClubPositions, AHubThatRefusesTheSecretIsToldOnTheLinkRowAndLoggingGoesOn) 
 
 namespace {
 
-TEST(ClubPositions, AHubThatLostItsStoreIsToldOnTheLinkRowAndItsNewStreamNotTakenIn) {
-  NatsHub hub;
-  TempFolder folder;
-  PtyTerminal t(position(folder, hub, "ALPHA"));
-  reach_main_screen(t);
-  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: 1 position"; }, 20000)) << t.screen_text();
-  type_contact(t, "W1AW", 1);
-  type_contact(t, "K4AA", 2);
-  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: 1 position"; }, 20000)) << t.screen_text();
-  hub.stop();
-  std::filesystem::remove_all(hub.folder() + "/store");
-  hub.restart();
-  type_contact(t, "N5XX", 3);
-  ASSERT_TRUE(t.wait_until([&] { return hub_words(t) == "Hub: its club log was made anew"; }, 20000))
-      << t.screen_text();
-  EXPECT_TRUE(t.cell(3, 2).bold);
-  EXPECT_EQ("3", counter_of(t));
-  t.send(kAltQ);
-  ASSERT_TRUE(t.wait_for_exit());
-  // Started again, it tells the same at once: the stream is shorter than the place it applied.
-  PtyTerminal again(position(folder, hub, "ALPHA"));
-  reach_main_screen(again);
-  ASSERT_TRUE(again.wait_until([&] { return hub_words(again) == "Hub: its club log was made anew"; }, 20000))
-      << again.screen_text();
-  EXPECT_EQ("3", counter_of(again));
-  again.send(kAltQ);
-  ASSERT_TRUE(again.wait_for_exit());
-}
-
-}  // namespace
-
-namespace {
-
 TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLaterIsTheDupe) {
   NatsHub hub;
   TempFolder folder_a, folder_b;

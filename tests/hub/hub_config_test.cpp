@@ -42,39 +42,40 @@ int config_check(const std::string& file, const std::vector<std::string>& env) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A shipped config started in `folder` (its store lands there), on a port the
-// server picks on 127.0.0.1.
-std::unique_ptr<HubProcess> start_shipped(const std::string& name, const TempFolder& folder,
+// A shipped config started in `folder` with its store in `store`, on a port
+// the server picks on 127.0.0.1.
+std::unique_ptr<HubProcess> start_shipped(const std::string& name, const TempFolder& folder, const TempFolder& store,
                                           std::vector<std::string> extra_args = {}) {
   HubLaunch launch;
   launch.args = {"-c", shipped(name), "-a", "127.0.0.1", "-p", "-1", "--ports_file_dir", folder.path()};
   launch.args.insert(launch.args.end(), extra_args.begin(), extra_args.end());
   launch.ports_dir = folder.path();
   launch.log_file = folder.file("hub.log");
-  launch.env = {"VORAK_HUB_TOKEN=" + kToken, "VORAK_HUB_ROUTE_PASSWORD=" + kRoutePassword};
+  launch.env = {"VORAK_HUB_TOKEN=" + kToken, "VORAK_HUB_ROUTE_PASSWORD=" + kRoutePassword,
+                "VORAK_HUB_STORE=" + store.file("store")};
   launch.working_dir = folder.path();
   return std::make_unique<HubProcess>(launch);
 }
 
 std::string url_of(const HubProcess& hub) { return "nats://127.0.0.1:" + std::to_string(hub.client_port()); }
 
-TEST(ShippedHubConfig, EveryConfigPassesTheServersCheckOnlyWithItsSecrets) {
+TEST(ShippedHubConfig, EveryConfigPassesTheServersCheckOnlyWithItsSecretsAndItsStore) {
+  const std::string token = "VORAK_HUB_TOKEN=" + kToken;
+  const std::string route = "VORAK_HUB_ROUTE_PASSWORD=" + kRoutePassword;
+  const std::string store = "VORAK_HUB_STORE=/var/lib/vorak-hub-store";
   for (const char* name : kShippedConfigs) {
-    EXPECT_EQ(config_check(shipped(name), {"VORAK_HUB_TOKEN=" + kToken, "VORAK_HUB_ROUTE_PASSWORD=" + kRoutePassword}),
-              0)
-        << name;
-    EXPECT_NE(config_check(shipped(name), {"VORAK_HUB_ROUTE_PASSWORD=" + kRoutePassword}), 0)
-        << name << " starts without the club's secret";
+    EXPECT_EQ(config_check(shipped(name), {token, route, store}), 0) << name;
+    EXPECT_NE(config_check(shipped(name), {route, store}), 0) << name << " starts without the club's secret";
+    EXPECT_NE(config_check(shipped(name), {token, route}), 0) << name << " starts without its store named";
   }
   for (const char* name : {"cluster/hub-a.conf", "cluster/hub-b.conf", "cluster/hub-c.conf"}) {
-    EXPECT_NE(config_check(shipped(name), {"VORAK_HUB_TOKEN=" + kToken}), 0)
-        << name << " starts without routes' password";
+    EXPECT_NE(config_check(shipped(name), {token, store}), 0) << name << " starts without routes' password";
   }
 }
 
 TEST(ShippedHubConfig, TheHubServesTheClubLogWithTheSecretOnly) {
-  TempFolder folder;
-  auto hub = start_shipped("hub.conf", folder);
+  TempFolder folder, store;
+  auto hub = start_shipped("hub.conf", folder, store);
   LinkProbe one(test_hub_config({url_of(*hub)}, "one", kToken));
   LinkProbe two(test_hub_config({url_of(*hub)}, "two", kToken));
   ASSERT_TRUE(one.wait_ready()) << one.status().reason;
@@ -82,14 +83,15 @@ TEST(ShippedHubConfig, TheHubServesTheClubLogWithTheSecretOnly) {
   one.publish("one.contact", "one-1", "W1AW 20 CW");
   ASSERT_TRUE(two.wait_deliveries(1));
   EXPECT_EQ(text_of(two.deliveries[0]), "W1AW 20 CW");
-  EXPECT_TRUE(folder.exists("vorak-hub-store/jetstream")) << "the store is where the config says";
+  EXPECT_TRUE(store.exists("store/jetstream")) << "the store is where the environment says";
+  EXPECT_FALSE(folder.exists("vorak-hub-store")) << "nothing of the store where the hub was started";
 
   LinkProbe stranger(test_hub_config({url_of(*hub)}, "three", "vorak-guessed"));
   ASSERT_TRUE(stranger.wait_for([&] { return stranger.status().reach == HubReach::kRefused; }));
 }
 
 TEST(ShippedHubConfig, TheThreeHubsFormOneClusterThatKeepsThreeCopies) {
-  TempFolder folders[3];
+  TempFolder folders[3], stores[3];
   std::vector<int> route_ports;
   for (int i = 0; i < 3; ++i) route_ports.push_back(free_loopback_port());
   std::string routes;
@@ -101,8 +103,9 @@ TEST(ShippedHubConfig, TheThreeHubsFormOneClusterThatKeepsThreeCopies) {
   std::vector<std::unique_ptr<HubProcess>> hubs;
   std::vector<std::string> urls;
   for (int i = 0; i < 3; ++i) {
-    hubs.push_back(start_shipped(
-        names[i], folders[i], {"--cluster", "nats://127.0.0.1:" + std::to_string(route_ports[i]), "--routes", routes}));
+    hubs.push_back(
+        start_shipped(names[i], folders[i], stores[i],
+                      {"--cluster", "nats://127.0.0.1:" + std::to_string(route_ports[i]), "--routes", routes}));
     urls.push_back(url_of(*hubs.back()));
   }
   wait_jetstream(urls, kToken);
@@ -120,7 +123,7 @@ TEST(ShippedHubConfig, TheThreeHubsFormOneClusterThatKeepsThreeCopies) {
   ASSERT_TRUE(two.wait_deliveries(1));
   EXPECT_EQ(text_of(two.deliveries[0]), "K1ABC 40 PH");
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(folders[i].exists("vorak-hub-" + std::string(1, static_cast<char>('a' + i)) + "-store/jetstream"));
+    EXPECT_TRUE(stores[i].exists("store/jetstream")) << names[i];
     // The routes of the config were replaced, not tried: no traffic off loopback.
     EXPECT_EQ(read_file_text(folders[i].file("hub.log")).find("hub-b:6222"), std::string::npos);
   }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/hub_link_probe.h"
 #include "support/nats_hub.h"
@@ -144,3 +145,34 @@ TEST(HubPresence, TwoPositionsStartingAtOnceWithOneNameDoNotBothGetIt) {
 }
 
 }  // namespace
+
+TEST(HubPresence, EveryPositionCountsAllAgainSoonAfterTheHubComesBack) {
+  struct Case {
+    const char* what;
+    bool store_lost;
+  };
+  const Case cases[] = {{"the hub restarted on its store", false}, {"the hub back with an empty store", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NatsHub hub;
+    std::vector<std::unique_ptr<LinkProbe>> probes;
+    // They come back one after another; the next roll call due is a minute away.
+    const int back_after_ms[] = {50, 700, 1400};
+    for (int i = 0; i < 3; ++i) {
+      HubConfig config = counting_config(hub.url(), "pos-" + std::to_string(i));
+      config.presence_interval = std::chrono::milliseconds(60000);
+      config.reconnect_wait = std::chrono::milliseconds(back_after_ms[i]);
+      probes.push_back(std::make_unique<LinkProbe>(config));
+    }
+    for (auto& probe : probes)
+      ASSERT_TRUE(probe->wait_for([&] { return probe->status().positions == 3; })) << probe->status().positions;
+    hub.kill_now();
+    if (k.store_lost) hub.wipe_store();
+    hub.restart();
+    for (auto& probe : probes) {
+      EXPECT_TRUE(probe->wait_for([&] { return probe->status().ready && probe->status().positions == 3; },
+                                  std::chrono::milliseconds(20000)))
+          << probe->status().positions << " " << probe->status().reason;
+    }
+  }
+}

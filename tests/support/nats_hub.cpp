@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -230,6 +231,22 @@ void NatsHub::stop() {
 void NatsHub::restart() {
   process_.reset();
   launch();
+}
+
+void NatsHub::wipe_store() {
+  if (process_) throw std::runtime_error("the hub's store is wiped only while it is stopped");
+  std::filesystem::remove_all(folder_.file("store"));
+}
+
+void NatsHub::copy_store(const std::string& folder) const {
+  if (process_) throw std::runtime_error("the hub's store is copied only while it is stopped");
+  std::filesystem::remove_all(folder);
+  std::filesystem::copy(folder_.file("store"), folder, std::filesystem::copy_options::recursive);
+}
+
+void NatsHub::restore_store(const std::string& folder) {
+  wipe_store();
+  std::filesystem::copy(folder, folder_.file("store"), std::filesystem::copy_options::recursive);
 }
 
 NatsCluster::NatsCluster(HubSettings settings) : settings_(std::move(settings)) {

@@ -72,6 +72,11 @@ class NatsHub {
   void freeze();    // SIGSTOP
   // Starts it again on the same port with the same store.
   void restart();
+  // While it is stopped: its store removed, as a lost disk leaves it; or
+  // kept as a copy in `folder` / put back from such a copy (an old backup).
+  void wipe_store();
+  void copy_store(const std::string& folder) const;
+  void restore_store(const std::string& folder);
   // The secret it asks for from its next start on.
   void set_token(const std::string& token) { settings_.token = token; }
 

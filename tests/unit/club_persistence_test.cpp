@@ -86,6 +86,11 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
 // A state file written by hand from its layout, with one waiting change
 // and one contact; each case spoils one thing and seals it with a good CRC.
 struct HandState {
+  // 1: no identity, the logs of the bands up to 2 m; 2: with the identity,
+  // the same logs; 3: with the identity, the logs of every band
+  uint8_t version = 2;
+  uint64_t club_identity = 0x5eed5eed5eed5eedull;
+  int64_t stream_created_ns = 1767225600000000000;
   std::string name = "TENT-A";
   uint64_t last_sequence = 5;
   std::vector<std::pair<uint64_t, uint32_t>> origins = {{kB, 2}};
@@ -95,7 +100,6 @@ struct HandState {
   std::vector<uint8_t> waiting;                                           // the bytes of one change; none when empty
   std::vector<std::pair<ContactId, uint64_t>> contacts = {{{kB, 1}, 4}};  // of `log`
   LogRef log = k20CW;
-  uint8_t version = 1;  // 1: the logs of the bands up to 2 m, 2: of every band
   ClubRecord record = club_record("W2XXX");
   std::vector<uint8_t> extra;
 
@@ -113,6 +117,10 @@ struct HandState {
     out.raw(reinterpret_cast<const uint8_t*>("VKCL"), 4);
     out.u8(version);
     out.short_text(name);
+    if (version >= 2) {
+      out.u64(club_identity);
+      out.u64(static_cast<uint64_t>(stream_created_ns));
+    }
     out.u64(last_sequence);
     for (uint64_t count : {2, 0, 0, 0, 0}) out.u64(count);
     out.short_text("");
@@ -129,7 +137,7 @@ struct HandState {
       out.u8(static_cast<uint8_t>(waiting.size()));
       out.raw(waiting);
     }
-    const int logs = version == 1 ? kStoredBandCount * kClubModeCount : kClubLogCount;
+    const int logs = version == 3 ? kClubLogCount : kStoredBandCount * kClubModeCount;
     for (int n = 0; n < logs; ++n) {
       if (LogRef::of_number(n) != log) {
         out.u32(0);
@@ -141,8 +149,14 @@ struct HandState {
         out.u32(c.first.counter);
         out.u64(c.second);
         out.raw(record.data(), record.size());
+        if (version >= 2) {
+          out.u64(0);  // never edited
+          out.u32(0);
+          out.u64(0);
+        }
       }
     }
+    if (version >= 2) out.u32(0);  // no contact deleted
     out.raw(extra);
     out.u32(club_crc32(out.bytes()));
     return out.bytes();
@@ -158,10 +172,10 @@ TEST(ClubState, TheLayoutIsAsWritten) {
     uint8_t version;
     const char* what;
   } kCases[] = {
-      {k20CW, 1, "20 CW: the first bands' layout"},
-      {{club_band_index("02"), 3}, 1, "the last log of the first layout"},
-      {{club_band_index("06"), 0}, 2, "6 m CW: every band"},
-      {{club_band_index("SAT"), 3}, 2, "satellite DIG: the last log of all"},
+      {k20CW, 2, "20 CW: the first bands' layout"},
+      {{club_band_index("02"), 3}, 2, "the last log of the first layout"},
+      {{club_band_index("06"), 0}, 3, "6 m CW: every band"},
+      {{club_band_index("SAT"), 3}, 3, "satellite DIG: the last log of all"},
   };
   for (const auto& c : kCases) {
     HandState hand;
@@ -178,11 +192,23 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   // Every band's layout with nothing from 6 m up is read, and written back
   // in the first layout.
   HandState every;
-  every.version = 2;
+  every.version = 3;
   HandState first;
   ClubLog back("TENT-A", 9);
   ASSERT_EQ("", back.restore(every.bytes()));
   EXPECT_EQ(first.bytes(), back.encode_state());
+  EXPECT_EQ(first.club_identity, back.club_identity());
+  EXPECT_EQ(first.stream_created_ns, back.stream_created_ns());
+  // A folder of the oldest layout opens: the club log not yet named.
+  HandState oldest;
+  oldest.version = 1;
+  ClubLog older("TENT-A", 9);
+  ASSERT_EQ("", older.restore(oldest.bytes()));
+  EXPECT_EQ(0u, older.club_identity());
+  EXPECT_EQ(calls_of(back.records(k20CW)), calls_of(older.records(k20CW)));
+  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
+  EXPECT_TRUE(back.waiting(k20CW, 1));
+  EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
 }
 
 TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {

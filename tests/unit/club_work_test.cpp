@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/club_work_core.h"
 #include "domain/club/club_log.h"
 #include "domain/logs/program_files.h"
 #include "platform/hub/hub_link.h"
@@ -44,9 +45,26 @@ class FakeLink : public HubLink {
     HubNews news;
     news.acks = std::move(acks_);
     acks_.clear();
-    for (; !holding && delivered_ < stream_.messages.size(); ++delivered_)
+    for (; !holding && delivered_ < stream_.messages.size(); ++delivered_) {
       news.deliveries.push_back(stream_.messages[delivered_]);
+      news.deliveries.back().reception = reception_;
+    }
     return news;
+  }
+  void follow_club(uint64_t, int64_t) override {}
+  std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) override {
+    std::vector<uint64_t> tickets;
+    for (const HubChange& change : changes) {
+      sent.insert(sent.begin() + static_cast<long>(tickets.size()),
+                  Sent{++tickets_, change.subject, change.change_id, change.data});
+      tickets.push_back(tickets_);
+    }
+    status_.lost_changes = false;
+    return tickets;
+  }
+  uint64_t receive_again(uint64_t after) override {
+    delivered_ = after;
+    return ++reception_;
   }
   HubLinkStatus status() const override { return status_; }
 
@@ -68,6 +86,7 @@ class FakeLink : public HubLink {
 
  private:
   FakeStream& stream_;
+  uint64_t reception_ = 0;
   uint64_t tickets_ = 0;
   size_t delivered_ = 0;
 };
@@ -427,61 +446,71 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   work.finish(solo.state);
 }
 
-TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnew) {
-  ClubSession c;
-  Remote bravo(c.stream, "BRAVO", 0x2222);
-  bravo.log(c.here(), "W1AW");
-  bravo.log(c.here(), "N5XX");
-  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
-  ASSERT_EQ(2u, c.work->counts().last_sequence);
-  // A hub whose store was lost answers with the first place of a new stream.
-  c.link->acks_.push_back({1, 1, false, false, {}});
-  c.link->sent.clear();
-  c.link->status_.ready = true;
-  c.link->status_.reach = HubReach::kConnected;
-  c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
-  EXPECT_TRUE(c.work->counts().stream_anew);
-  EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words()));
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ClubWork, AStreamMadeAnewOnTheHubIsToldAndNothingOfItTakenIn) {
+TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) {
   struct Case {
     const char* what;
-    int64_t created_then, created_now;
-    uint64_t last_now;  // the stream's last message as the link found it anew
+    size_t kept;  // of the stream's messages, after the hub's loss
   };
-  const Case cases[] = {
-      {"made again while the position ran", 100, 200, 9},
-      {"found shorter than the place applied", 0, 300, 1},
-  };
+  const Case cases[] = {{"store wiped", 0}, {"an old copy of the store", 1}, {"the last change lost", 3}};
   for (const Case& k : cases) {
     ClubSession c;
     Remote bravo(c.stream, "BRAVO", 0x2222);
-    c.link->status_.ready = true;
-    c.link->status_.reach = HubReach::kConnected;
-    c.link->status_.stream_created_ns = k.created_then;
-    c.link->status_.stream_last_sequence = 0;
-    bravo.log(c.here(), "W1AW");
-    bravo.log(c.here(), "N5XX");
+    for (const char* call : {"W1AW", "N5XX", "K4AA"}) bravo.log(c.here(), call);
+    bravo.remove(c.here(), 0);
     c.t.platform.wait_seconds(1);
     FETCHRCD(c.t.state);
-    ASSERT_EQ(2u, c.work->counts().last_sequence) << k.what;
-    EXPECT_FALSE(c.work->counts().stream_anew) << k.what;
-    c.link->status_.stream_created_ns = k.created_now;
-    c.link->status_.stream_last_sequence = k.last_now;
-    bravo.log(c.here(), "K4AA");
+    ASSERT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
+    const std::vector<HubDelivery> before = c.stream.messages;
+    c.stream.messages.resize(k.kept);
+    c.link->status_.stream_checks = 2;
+    c.link->status_.lost_changes = true;
+    c.link->status_.stream_kept = k.kept;
     c.t.platform.wait_seconds(1);
     FETCHRCD(c.t.state);
-    EXPECT_TRUE(c.work->counts().stream_anew) << k.what;
-    EXPECT_EQ("W1AW N5XX", list_calls(c.t.state)) << k.what;
-    EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words())) << k.what;
+    // Each change the hub lost that still counts, under its own id, in the old order.
+    std::vector<std::string> expected;
+    for (size_t i = k.kept; i < before.size(); ++i) {
+      const bool deleted_contact = before[i].change_id == before[0].change_id;
+      const bool delete_of_kept = i == 3 && k.kept >= 1;
+      if ((i < 3 && !deleted_contact) || delete_of_kept) expected.push_back(before[i].change_id);
+    }
+    std::vector<std::string> sent;
+    for (const FakeLink::Sent& again : c.link->sent) sent.push_back(again.id);
+    EXPECT_EQ(expected, sent) << k.what;
+    EXPECT_TRUE(c.work->counts().healing) << k.what;
+    c.link->store_sent();
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_FALSE(c.work->counts().healing) << k.what;
+    EXPECT_EQ(1u, c.work->counts().heals) << k.what;
+    EXPECT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
+    // A position joining now takes the same log from the stream.
+    Remote joiner(c.stream, "CHARLIE", 0x3333);
+    joiner.follow();
+    EXPECT_EQ(joiner.club.records(c.here()).size(), c.work->counts().contacts) << k.what;
+    EXPECT_EQ(c.stream.messages.size(), c.work->counts().last_sequence) << k.what;
+    c.stop(true);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok) << k.what;
+    EXPECT_EQ(joiner.club.log_file(c.here()), file) << k.what;
   }
+}
+
+TEST(ClubWork, AHubOfAnotherClubLogIsToldAndNothingOfItTakenIn) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
+  c.link->status_.stream_checks = 1;
+  c.link->status_.other_club = true;
+  bravo.log(c.here(), "W1AW");
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_TRUE(c.work->counts().other_club);
+  EXPECT_EQ(0u, c.work->counts().contacts);
+  EXPECT_EQ("Hub: holds another club log", trimmed(c.hub_words()));
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ void ClubLog::clear() {
   outbox_rank_.clear();
   next_rank_ = 1;
   contacts_.clear();
+  deleted_.clear();
+  club_identity_ = 0;
+  stream_created_ns_ = 0;
   for (Log& log : logs_) log = {};
   restored_files_ = {};
 }
@@ -120,9 +123,12 @@ bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   Contact& c = found->second;
   if (change.kind == ChangeKind::kEdit) {
     c.delivered_record = change.record;
+    c.edit_id = change.id;
+    c.edit_sequence = sequence;
   } else {
     c.delivered = false;
     --log.delivered;
+    deleted_[change.contact] = {change.log, c.sequence, change.id, sequence};
   }
   return true;
 }

@@ -179,6 +179,24 @@ class ClubLog {
 
   // --- What the program shows and writes.
   const std::string& position() const { return position_; }
+  // The club log this folder belongs to, named once when its stream was
+  // made (0: not known yet, as in a folder of an older version), and when
+  // the hub made the stream it followed (its clock; 0: not known).
+  uint64_t club_identity() const { return club_identity_; }
+  int64_t stream_created_ns() const { return stream_created_ns_; }
+  void follow_stream(uint64_t club_identity, int64_t created_ns);
+
+  // --- Healing a hub that lost changes. The stream holds nothing of this
+  // club log past `kept` (0: nothing at all). Gives what must go to the hub
+  // again, in the order the old stream held it: each contact logged past
+  // `kept` as it stands now, under its log change's identity; each last
+  // edit and each delete past `kept` of a contact logged up to it; and this
+  // position's own changes the hub stored past `kept` (unanswered again).
+  std::vector<Outgoing> heal_changes(uint64_t kept);
+  // Forgets the stream's log, to take it afresh from its first change: what
+  // this position made and the stream has not brought back stays and shows.
+  // Gives the list edits.
+  std::vector<ListEdit> forget_stream();
   uint64_t instance() const { return instance_; }
   uint64_t last_sequence() const { return last_sequence_; }  // resume the stream after this
   size_t size(LogRef log) const { return logs_[static_cast<size_t>(log.number())].shown.size(); }
@@ -215,6 +233,15 @@ class ClubLog {
     bool shown = false;             // in the list the program shows
     uint64_t key = 0;               // its place there
     ClubRecord shown_record{};
+    ChangeId edit_id;            // the last edit the stream applied to it; none when never edited
+    uint64_t edit_sequence = 0;  // its place in the stream
+  };
+  // A delivered contact that a change of the stream deleted.
+  struct Deleted {
+    LogRef log;
+    uint64_t log_sequence = 0;  // where it was logged
+    ChangeId delete_id;
+    uint64_t sequence = 0;  // where it was deleted
   };
   struct Shown {
     uint64_t key;  // ascending: delivered contacts by sequence, then waiting ones by when they were made
@@ -249,6 +276,8 @@ class ClubLog {
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
+  // The change of the stream as a message again: under its own position's name.
+  Outgoing message_of(const Change& change) const;
   // Brings the shown list in line with a contact's delivered state and its
   // waiting changes; the contact goes when nothing is left of it.
   void refresh(const ContactId& id, std::vector<ListEdit>* edits);
@@ -268,6 +297,9 @@ class ClubLog {
   std::unordered_map<ChangeId, uint64_t, ChangeIdHash> outbox_rank_;  // change -> its key in outbox_
   uint64_t next_rank_ = 1;
   std::unordered_map<ContactId, Contact, ChangeIdHash> contacts_;
+  std::map<ContactId, Deleted> deleted_;  // by the contact
+  uint64_t club_identity_ = 0;
+  int64_t stream_created_ns_ = 0;
   std::array<Log, kClubLogCount> logs_;
   struct FileCheck {
     size_t length = 0;

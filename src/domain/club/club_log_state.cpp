@@ -1,8 +1,12 @@
 // The club log's state file and the replay of the club journal over it.
 //
 // The state file, little-endian:
-//   "VKCL", version 1 or 2
+//   "VKCL", its layout's version: 1 (read only) has none of the parts marked
+//       2; 2 has them and the bands up to 2 m alone, written while the bands
+//       from 6 m up hold no contact; 3 has them and every band
 //   the position's name (length, text)
+//   2: the club log's identity (8, 0 when not known), when the hub made
+//       the stream followed (8, its clock in ns; 0 when not known)
 //   the last stream sequence applied (8)
 //   the counts: applied, no effect, repeats, gaps, refused (8 each), the
 //       last refusal (length, text)
@@ -12,11 +16,15 @@
 //       then for each: the hub's answer (1: 0 none yet, 1 stored, 2 refused),
 //       where it stored it (8, 0 unless stored), the change (length 1, bytes)
 //   for each band and mode, band by band in the order of the lists, mode by
-//       mode within (version 1: the bands up to 2 m alone, written while the
-//       bands from 6 m up hold no contact, so that a club of those bands
-//       keeps the file it always had; version 2: every band): the number of its contacts in the stream's log (4), then
+//       mode within (the bands up to 2 m alone in versions 1 and 2, every
+//       band in 3): the number of its contacts in the stream's log (4), then
 //       each by ascending sequence: the instance (8) and counter (4) of its
-//       log change, its sequence (8), its record (47)
+//       log change, its sequence (8), its record (47); 2: its last edit's
+//       instance (8), counter (4) and sequence (8), zeros when never edited
+//   2: the contacts the stream deleted: their number (4), then for each,
+//       ascending by contact: its instance (8) and counter (4), its band
+//       and mode's number (1), where it was logged (8), the delete's
+//       instance (8) and counter (4), where it was deleted (8)
 //   a CRC-32 of everything before it (4).
 // The contacts are those of the stream alone; the ones this position made
 // and the stream has not brought back are its waiting changes.
@@ -28,15 +36,27 @@
 namespace {
 
 constexpr uint8_t kStateMagic[4] = {'V', 'K', 'C', 'L'};
-constexpr uint8_t kFirstBandsVersion = 1;
-constexpr uint8_t kEveryBandVersion = 2;
+// A layout of the state file: how many logs it holds and whether it has the
+// parts marked 2 above (the club log's identity, last edits, deletes).
+struct StateLayout {
+  uint8_t version;
+  int log_count;
+  bool has_identity;
+};
 constexpr int kFirstBandsLogCount = kStoredBandCount * kClubModeCount;
+constexpr StateLayout kStateLayouts[] = {
+    {1, kFirstBandsLogCount, false},
+    {2, kFirstBandsLogCount, true},
+    {3, kClubLogCount, true},
+};
+constexpr const StateLayout& kFirstBandsLayout = kStateLayouts[1];
+constexpr const StateLayout& kEveryBandLayout = kStateLayouts[2];
 
-// How many logs a state file of this version holds; 0 for a version this
-// program does not read.
-int logs_of_version(uint8_t version) {
-  if (version == kFirstBandsVersion) return kFirstBandsLogCount;
-  return version == kEveryBandVersion ? kClubLogCount : 0;
+// The layout of a version; null for a version this program does not read.
+const StateLayout* layout_of_version(uint8_t version) {
+  for (const StateLayout& layout : kStateLayouts)
+    if (layout.version == version) return &layout;
+  return nullptr;
 }
 constexpr size_t kMostReason = 200;
 
@@ -48,11 +68,13 @@ std::vector<uint8_t> ClubLog::encode_state() const {
     if (entry.second.delivered) delivered[static_cast<size_t>(entry.second.log.number())].push_back(&entry.second);
   const bool first_bands_only = std::all_of(delivered.begin() + kFirstBandsLogCount, delivered.end(),
                                             [](const auto& log) { return log.empty(); });
-  const uint8_t version = first_bands_only ? kFirstBandsVersion : kEveryBandVersion;
+  const StateLayout& layout = first_bands_only ? kFirstBandsLayout : kEveryBandLayout;
   ByteWriter out;
   out.raw(kStateMagic, 4);
-  out.u8(version);
+  out.u8(layout.version);
   out.short_text(position_);
+  out.u64(club_identity_);
+  out.u64(static_cast<uint64_t>(stream_created_ns_));
   out.u64(last_sequence_);
   for (uint64_t count : {counts_.applied, counts_.no_effect, counts_.repeats, counts_.gaps, counts_.refused})
     out.u64(count);
@@ -71,7 +93,7 @@ std::vector<uint8_t> ClubLog::encode_state() const {
     out.u8(static_cast<uint8_t>(w.data.size()));
     out.raw(w.data);
   }
-  for (int number = 0; number < logs_of_version(version); ++number) {
+  for (int number = 0; number < layout.log_count; ++number) {
     std::vector<const Contact*>& log = delivered[static_cast<size_t>(number)];
     std::sort(log.begin(), log.end(), [](const Contact* a, const Contact* b) { return a->sequence < b->sequence; });
     out.u32(static_cast<uint32_t>(log.size()));
@@ -80,7 +102,20 @@ std::vector<uint8_t> ClubLog::encode_state() const {
       out.u32(c->id.counter);
       out.u64(c->sequence);
       out.raw(c->delivered_record.data(), kClubRecordSize);
+      out.u64(c->edit_id.instance);
+      out.u32(c->edit_id.counter);
+      out.u64(c->edit_sequence);
     }
+  }
+  out.u32(static_cast<uint32_t>(deleted_.size()));
+  for (const auto& entry : deleted_) {
+    out.u64(entry.first.instance);
+    out.u32(entry.first.counter);
+    out.u8(static_cast<uint8_t>(entry.second.log.number()));
+    out.u64(entry.second.log_sequence);
+    out.u64(entry.second.delete_id.instance);
+    out.u32(entry.second.delete_id.counter);
+    out.u64(entry.second.sequence);
   }
   out.u32(club_crc32(out.bytes()));
   return out.bytes();
@@ -98,10 +133,16 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
   ByteReader in(bytes.data(), bytes.size() - 4);
   const uint8_t* magic = in.take(4);
   if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic)) return fail("not a club state file");
-  const int log_count = logs_of_version(in.u8());
-  if (log_count == 0) return fail("a version this program does not read");
+  const StateLayout* layout = layout_of_version(in.u8());
+  if (layout == nullptr) return fail("a version this program does not read");
+  const int log_count = layout->log_count;
+  const bool second = layout->has_identity;
   const std::string name = in.short_text();
   if (name != position_) return fail("it belongs to position " + name + ", not " + position_);
+  if (second) {
+    club_identity_ = in.u64();
+    stream_created_ns_ = static_cast<int64_t>(in.u64());
+  }
   last_sequence_ = in.u64();
   if (last_sequence_ >= (uint64_t{1} << 63)) return fail("stream sequence out of range");
   counts_.applied = in.u64();
@@ -177,6 +218,14 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
       std::copy(record, record + kClubRecordSize, c.delivered_record.begin());
       const std::string fault = record_fault(c.delivered_record);
       if (!fault.empty()) return fail("a contact's record: " + fault);
+      if (second) {
+        c.edit_id.instance = in.u64();
+        c.edit_id.counter = in.u32();
+        c.edit_sequence = in.u64();
+        if (c.edit_id.valid() != (c.edit_sequence != 0) || c.edit_sequence > last_sequence_ ||
+            (c.edit_id.valid() && c.edit_sequence <= at))
+          return fail("a contact's last edit out of order");
+      }
       c.shown = true;
       c.key = at;
       c.shown_record = c.delivered_record;
@@ -184,6 +233,25 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
       add_call(log, c.shown_record, at);
       ++log.delivered;
     }
+  }
+  const uint32_t deletes = second ? in.u32() : 0;
+  for (uint32_t i = 0; i < deletes && in.ok(); ++i) {
+    ContactId id;
+    id.instance = in.u64();
+    id.counter = in.u32();
+    const uint8_t number = in.u8();
+    Deleted d;
+    d.log_sequence = in.u64();
+    d.delete_id.instance = in.u64();
+    d.delete_id.counter = in.u32();
+    d.sequence = in.u64();
+    if (!in.ok()) break;
+    if (!id.valid() || !d.delete_id.valid() || number >= kClubLogCount || d.log_sequence == 0 ||
+        d.sequence <= d.log_sequence || d.sequence > last_sequence_ || deleted_.count(id) != 0 ||
+        (!deleted_.empty() && !(deleted_.rbegin()->first < id)))
+      return fail("a deleted contact out of order");
+    d.log = LogRef::of_number(number);
+    deleted_[id] = d;
   }
   if (!in.ended()) return fail("not as long as its contents");
 

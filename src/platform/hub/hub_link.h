@@ -42,6 +42,7 @@ struct HubDelivery {
   std::vector<uint8_t> data;
   uint64_t sequence = 0;    // place in the stream: the log's order and the point to resume after
   int64_t hub_time_ns = 0;  // when the hub stored it, by the hub's clock (ns since 1970 UTC)
+  uint64_t reception = 0;   // 0 from start(), then as receive_again() gave it
 };
 
 // What became of one published change.
@@ -82,8 +83,20 @@ struct HubLinkStatus {
   int stream_replicas = 0;            // copies the stream keeps, as the hub says
   int64_t stream_created_ns = 0;      // when the hub made the stream (its clock); 0: not known yet
   uint64_t stream_last_sequence = 0;  // the stream's last message when the link last found the stream
+  uint64_t club_identity = 0;         // the club log the stream was made for; 0: not known (an older stream)
+  uint64_t stream_checks = 0;         // times the link read the stream's facts: at set-up and every reconnect
+  bool other_club = false;            // the stream belongs to another club log: nothing is sent or received
+  bool lost_changes = false;          // the stream lost changes handed over here: sending waits for send_ahead()
+  uint64_t stream_kept = 0;           // then: the last sequence it still holds of them (0: none, made anew)
   bool clock_known = false;           // clock_offset_ms has been measured
   int64_t clock_offset_ms = 0;        // the hub's clock minus ours, from this position's own changes
+};
+
+// A change for the hub, as publish() takes it.
+struct HubChange {
+  std::string subject;
+  std::string change_id;
+  std::vector<uint8_t> data;
 };
 
 class HubLink {
@@ -102,5 +115,18 @@ class HubLink {
   // Moves out what arrived. Take the wake signal first, then the news: what
   // comes after the take raises the signal again.
   virtual HubNews take_news() = 0;
+  // The club log this position follows (0: none yet; the stream's own is
+  // taken, and a stream made here is named with a new one), and when the
+  // stream it followed was made (0: not known). A stream of another club
+  // log is neither sent to nor received from; one made since, or holding
+  // less than was handed over, is told in the status (lost_changes).
+  virtual void follow_club(uint64_t identity, int64_t stream_created_ns) = 0;
+  // Queues changes ahead of every change not yet sent, in order, and lets
+  // sending go on after a stream that lost changes; gives their tickets.
+  virtual std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) = 0;
+  // Hands the stream over again from after `after_sequence`, as if from the
+  // start; gives the reception number its deliveries carry (those of before
+  // carry a lower one).
+  virtual uint64_t receive_again(uint64_t after_sequence) = 0;
   virtual HubLinkStatus status() const = 0;
 };

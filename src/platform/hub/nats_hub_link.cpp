@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/hub/hub_inbox.h"
@@ -25,6 +27,22 @@ using Milliseconds = std::chrono::milliseconds;
 
 // How long the end of the link waits for the library to let go.
 constexpr Milliseconds kPatience{5000};
+// Changes sent at once before their acknowledgements are awaited.
+constexpr size_t kMostInFlight = 4096;
+// Roll calls soon after a reconnect: the others come back one by one.
+constexpr int kRollCallsAfterReconnect = 3;
+constexpr Milliseconds kQuickRollCall{1500};
+
+// What the hub answered to one change of a batch.
+struct BatchAnswer {
+  bool answered = false;
+  natsStatus status = NATS_OK;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  uint64_t sequence = 0;
+  bool duplicate = false;
+  int64_t answered_ns = 0;  // our clock
+  std::string trouble;
+};
 
 // A change waiting for the hub's acknowledgement.
 struct Outgoing {
@@ -54,7 +72,25 @@ std::string refusal(const char* text) {
 }
 
 // The worker's next step, in the order they are taken.
-enum class Step { kNone, kDropConnection, kConnect, kBackAgain, kSetUp, kEndRollCall, kRollCall, kPublish };
+enum class Step {
+  kNone,
+  kDropConnection,
+  kConnect,
+  kBackAgain,
+  kSetUp,
+  kCheckStream,
+  kReceiveAgain,
+  kEndRollCall,
+  kRollCall,
+  kPublish
+};
+
+uint64_t random_identity() {
+  std::random_device device;
+  uint64_t identity = 0;
+  while (identity == 0) identity = (uint64_t{device()} << 32) ^ device();
+  return identity;
+}
 
 }  // namespace
 
@@ -71,7 +107,14 @@ struct NatsHubLink::Core {
   void connect();
   void drop_connection(bool leaving);
   void set_up();
-  void publish_front();
+  void check_stream();
+  void receive_again();
+  // Takes the stream's facts; with the lock held.
+  void note_stream_locked(const StreamCheck& stream);
+  uint64_t identity_to_make();
+  void publish_batch();
+  void publish_alone(const Outgoing& change);
+  void answer_batch_locked(const std::vector<Outgoing>& batch);
   void roll_call();
   void end_roll_call();
   void back_again();
@@ -82,6 +125,7 @@ struct NatsHubLink::Core {
   static void on_reconnected(natsConnection* connection, void* closure);
   static void on_closed(natsConnection* connection, void* closure);
   static void on_error(natsConnection* connection, natsSubscription* subscription, natsStatus error, void* closure);
+  static void on_publish_answer(jsCtx* js, natsMsg* message, jsPubAck* ack, jsPubAckErr* error, void* closure);
   void note_news();
 
   // Changes the reason and tells the program; with the lock held.
@@ -113,8 +157,26 @@ struct NatsHubLink::Core {
   int stream_replicas = 0;
   int64_t stream_created_ns = 0;
   uint64_t stream_last_sequence = 0;
+  std::deque<Outgoing> ahead;  // send_ahead()'s, before every one of outgoing
   std::deque<Outgoing> outgoing;
   uint64_t next_ticket = 1;
+  std::unordered_map<std::string, std::vector<size_t>> batch_index;  // change id -> its places in the batch in flight
+  std::vector<BatchAnswer> batch_answers;
+  // The club log and the stream.
+  uint64_t club_identity = 0;      // followed; 0: the stream's is taken
+  uint64_t proposed_identity = 0;  // names a stream made here while none is followed
+  int64_t known_created = 0;       // when the stream followed was made
+  uint64_t stream_identity = 0;
+  uint64_t stream_checks = 0;
+  uint64_t stream_kept = 0;
+  bool other_club = false;
+  bool lost_changes = false;
+  bool check_needed = false;  // read the stream's facts again (a reconnect, a change that found no stream)
+  bool receive_needed = false;
+  uint64_t receive_after = 0;
+  uint64_t receptions = 0;  // receive_again()'s asked for
+  Clock::time_point next_check{};
+  int quick_rolls = 0;
   bool roll_open = false;
   Clock::time_point next_connect{};
   Clock::time_point next_setup{};
@@ -197,9 +259,14 @@ void NatsHubLink::Core::on_closed(natsConnection* connection, void* closure) {
   core->wake_worker.notify_all();
 }
 
-void NatsHubLink::Core::on_error(natsConnection*, natsSubscription*, natsStatus error, void* closure) {
+void NatsHubLink::Core::on_error(natsConnection*, natsSubscription* subscription, natsStatus error, void* closure) {
   auto* core = static_cast<Core*>(closure);
   std::lock_guard<std::mutex> lock(core->mutex);
+  if (subscription != nullptr) {
+    // The receiving consumer in trouble (missed beats, the stream gone): look at the stream.
+    core->check_needed = true;
+    core->wake_worker.notify_one();
+  }
   if (error == NATS_CONNECTION_AUTH_FAILED) {
     core->refused = true;
     core->set_reach_locked(HubReach::kRefused);
@@ -328,6 +395,9 @@ void NatsHubLink::Core::set_up() {
     jsOptions options;
     jsOptions_Init(&options);
     options.Wait = config.ack_wait.count();
+    options.PublishAsync.MaxPending = static_cast<int64_t>(kMostInFlight);
+    options.PublishAsync.AckHandler = on_publish_answer;
+    options.PublishAsync.AckHandlerClosure = this;
     if (natsConnection_JetStream(&js, connection, &options) != NATS_OK) {
       js = nullptr;
       error = "the hub link has no memory";
@@ -336,8 +406,13 @@ void NatsHubLink::Core::set_up() {
   StreamCheck stream;
   Presence::Claim claim = Presence::Claim::kFailed;
   if (error.empty()) {
-    stream = ensure_stream(js, config);
+    stream = ensure_stream(js, config, identity_to_make());
     error = stream.error;
+  }
+  if (error.empty()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    note_stream_locked(stream);
+    if (other_club) error = "the hub's stream " + config.stream + " holds another club log";
   }
   if (error.empty()) {
     claim = presence.claim(connection, js, presence_subscriptions, error);
@@ -352,20 +427,16 @@ void NatsHubLink::Core::set_up() {
   }
 
   std::lock_guard<std::mutex> lock(mutex);
-  stream_replicas = stream.replicas;
-  if (stream.ok) {
-    stream_created_ns = stream.created_ns;
-    stream_last_sequence = stream.last_sequence;
-  }
   if (!error.empty()) {
     name_in_use = claim == Presence::Claim::kInUse;
     if (name_in_use) inbox.mark_link_changed();
-    next_setup = Clock::now() + config.retry_wait;
+    next_setup = Clock::now() + (other_club ? config.refused_retry : config.retry_wait);
     set_reason_locked(error);
     return;
   }
   ready = true;
   stream_lost = false;
+  check_needed = false;
   next_roll = Clock::now();
   set_reason_locked("");
   inbox.mark_link_changed();
@@ -377,11 +448,87 @@ void NatsHubLink::Core::back_again() {
   presence.announce(connection);
   std::lock_guard<std::mutex> lock(mutex);
   next_roll = Clock::now();
+  quick_rolls = kRollCallsAfterReconnect;
+  // The hub may be another by now, or have lost its store: look again.
+  check_needed = true;
+  next_check = Clock::now();
+}
+
+uint64_t NatsHubLink::Core::identity_to_make() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return club_identity != 0 ? club_identity : proposed_identity;
+}
+
+void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream) {
+  ++stream_checks;
+  inbox.mark_link_changed();
+  stream_replicas = stream.replicas;
+  stream_created_ns = stream.created_ns;
+  stream_last_sequence = stream.last_sequence;
+  stream_identity = stream.identity;
+  other_club = club_identity != 0 && stream.identity != 0 && stream.identity != club_identity;
+  if (other_club) return;
+  if (club_identity == 0) club_identity = stream.identity;
+  // Made again since (its store lost, another hub), or shorter than what
+  // came from it (restored from an old copy): the changes it lost must go
+  // to it again before anything new.
+  const bool remade = known_created != 0 && stream.created_ns != known_created;
+  if (remade || stream.last_sequence < receiver.received_through()) {
+    if (!lost_changes || remade) stream_kept = remade ? 0 : stream.last_sequence;
+    lost_changes = true;
+  }
+  if (!lost_changes) known_created = stream.created_ns;
+}
+
+void NatsHubLink::Core::check_stream() {
+  StreamCheck stream = ensure_stream(js, config, identity_to_make());
+  bool stop_receiving = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!stream.ok) {
+      next_check = Clock::now() + config.retry_wait;
+      set_reason_locked(stream.error);
+      return;
+    }
+    check_needed = false;
+    stream_lost = false;
+    const bool was_other = other_club;
+    note_stream_locked(stream);
+    stop_receiving = other_club && !was_other;
+    if (was_other && !other_club) {
+      // Ours again: received from where it was left.
+      receive_needed = true;
+      receive_after = receiver.received_through();
+    }
+    if (other_club) next_check = Clock::now() + config.refused_retry;
+  }
+  if (stop_receiving && !stream_subscriptions.close_all(kPatience)) abandoned = true;
+}
+
+void NatsHubLink::Core::receive_again() {
+  uint64_t after;
+  uint64_t reception;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    after = receive_after;
+    reception = receptions;
+    receive_needed = false;
+  }
+  if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+  receiver.resume_after(after, reception);
+  const std::string error = receiver.subscribe(js, stream_subscriptions);
+  if (error.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  receive_needed = true;
+  next_check = Clock::now() + config.retry_wait;
+  set_reason_locked(error);
 }
 
 void NatsHubLink::Core::roll_call() {
   presence.begin_roll_call(connection);
   std::lock_guard<std::mutex> lock(mutex);
+  // A stream lost under a running hub shows at the next roll call's look at it.
+  check_needed = true;
   roll_open = true;
   news = false;
   roll_ends = Clock::now() + config.presence_window;
@@ -392,33 +539,51 @@ void NatsHubLink::Core::end_roll_call() {
   int counted = presence.end_roll_call();
   std::lock_guard<std::mutex> lock(mutex);
   roll_open = false;
+  if (quick_rolls > 0) {
+    --quick_rolls;
+    next_roll = std::min(next_roll, Clock::now() + kQuickRollCall);
+  }
   if (counted != positions) {
     positions = counted;
     inbox.mark_link_changed();
   }
 }
 
-void NatsHubLink::Core::publish_front() {
-  Outgoing change;
-  bool remake_stream;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    change = outgoing.front();
-    remake_stream = stream_lost;
-  }
-  if (remake_stream) {
-    StreamCheck stream = ensure_stream(js, config);
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!stream.ok) {
-      next_publish = Clock::now() + config.retry_wait;
-      set_reason_locked(stream.error);
-      return;
+void NatsHubLink::Core::on_publish_answer(jsCtx*, natsMsg* message, jsPubAck* ack, jsPubAckErr* error, void* closure) {
+  auto* core = static_cast<Core*>(closure);
+  const char* id = nullptr;
+  if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id != nullptr) {
+    std::lock_guard<std::mutex> lock(core->mutex);
+    auto found = core->batch_index.find(id);
+    size_t place = core->batch_answers.size();
+    if (found != core->batch_index.end()) {
+      // The answers come in the order sent: the first place not answered.
+      for (size_t at : found->second) {
+        if (!core->batch_answers[at].answered) {
+          place = at;
+          break;
+        }
+      }
     }
-    stream_lost = false;
-    stream_created_ns = stream.created_ns;
-    stream_last_sequence = stream.last_sequence;
-    inbox.mark_link_changed();
+    if (place < core->batch_answers.size()) {
+      BatchAnswer& answer = core->batch_answers[place];
+      answer.answered = true;
+      answer.answered_ns = wall_clock_ns();
+      if (ack != nullptr) {
+        answer.status = NATS_OK;
+        answer.sequence = ack->Sequence;
+        answer.duplicate = ack->Duplicate;
+      } else if (error != nullptr) {
+        answer.status = error->Err != NATS_OK ? error->Err : NATS_ERR;
+        answer.code = error->ErrCode;
+        answer.trouble = error->ErrText != nullptr ? error->ErrText : nats_trouble(answer.status);
+      }
+    }
   }
+  natsMsg_Destroy(message);
+}
+
+void NatsHubLink::Core::publish_alone(const Outgoing& change) {
   natsMsg* message = nullptr;
   natsStatus status =
       natsMsg_Create(&message, change.subject.c_str(), nullptr, reinterpret_cast<const char*>(change.data.data()),
@@ -429,38 +594,113 @@ void NatsHubLink::Core::publish_front() {
   options.MaxWait = config.ack_wait.count();
   jsPubAck* ack = nullptr;
   jsErrCode code = static_cast<jsErrCode>(0);
-  int64_t sent_ns = wall_clock_ns();
   if (status == NATS_OK) status = js_PublishMsg(&ack, js, message, &options, &code);
-  int64_t acked_ns = wall_clock_ns();
-  std::string trouble = status == NATS_OK ? "" : nats_trouble(status);
   natsMsg_Destroy(message);
-
-  HubAck result;
-  result.ticket = change.ticket;
-  bool done = false;
-  if (status == NATS_OK && ack != nullptr) {
-    result.sequence = ack->Sequence;
-    result.duplicate = ack->Duplicate;
-    done = true;
-    // A copy the hub had already carries the first one's time.
-    if (!result.duplicate) receiver.note_own_change(result.sequence, sent_ns + (acked_ns - sent_ns) / 2);
-  } else if (code == JSStreamMessageExceedsMaximumErr) {
-    result.refused = true;
-    result.reason = "the hub refused the change: " + trouble;
-    done = true;
-  }
-  if (ack != nullptr) jsPubAck_Destroy(ack);
-
   std::lock_guard<std::mutex> lock(mutex);
-  if (done) {
-    outgoing.pop_front();
+  BatchAnswer& answer = batch_answers[0];
+  answer.answered = true;
+  answer.answered_ns = wall_clock_ns();
+  answer.status = status == NATS_OK && ack == nullptr ? NATS_ERR : status;
+  answer.code = code;
+  if (ack != nullptr) {
+    answer.sequence = ack->Sequence;
+    answer.duplicate = ack->Duplicate;
+    jsPubAck_Destroy(ack);
+  } else {
+    answer.trouble = nats_trouble(answer.status);
+  }
+}
+
+void NatsHubLink::Core::publish_batch() {
+  std::vector<Outgoing> batch;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const Outgoing& change : ahead) {
+      if (batch.size() == kMostInFlight) break;
+      batch.push_back(change);
+    }
+    for (const Outgoing& change : outgoing) {
+      if (batch.size() == kMostInFlight) break;
+      batch.push_back(change);
+    }
+    batch_index.clear();
+    for (size_t i = 0; i < batch.size(); ++i) batch_index[batch[i].change_id].push_back(i);
+    batch_answers.assign(batch.size(), BatchAnswer{});
+  }
+  // Sent at once, each under its id; the hub answers each on the library's
+  // thread, and keeps one copy of a change sent again.
+  int64_t sent_ns = wall_clock_ns();
+  if (batch.size() == 1) {
+    // One change alone (the usual one, logged just now) goes at once as a
+    // request: the library flushes it without waiting for more.
+    publish_alone(batch[0]);
+  }
+  for (size_t i = 0; batch.size() > 1 && i < batch.size(); ++i) {
+    natsMsg* message = nullptr;
+    natsStatus status =
+        natsMsg_Create(&message, batch[i].subject.c_str(), nullptr, reinterpret_cast<const char*>(batch[i].data.data()),
+                       static_cast<int>(batch[i].data.size()));
+    jsPubOptions options;
+    jsPubOptions_Init(&options);
+    options.MsgId = batch[i].change_id.c_str();
+    options.MaxWait = config.ack_wait.count();
+    if (status == NATS_OK) status = js_PublishMsgAsync(js, &message, &options);
+    natsMsg_Destroy(message);  // nothing when the library took it
+    if (status != NATS_OK) {
+      std::lock_guard<std::mutex> lock(mutex);
+      batch_answers[i].answered = true;
+      batch_answers[i].status = status;
+      batch_answers[i].trouble = nats_trouble(status);
+      break;
+    }
+  }
+  jsPubOptions complete;
+  jsPubOptions_Init(&complete);
+  complete.MaxWait = config.ack_wait.count();
+  if (batch.size() > 1) js_PublishAsyncComplete(js, &complete);
+  // The first change of the batch, sent and answered, shows the hub's clock against ours.
+  std::lock_guard<std::mutex> lock(mutex);
+  const BatchAnswer& first = batch_answers.empty() ? BatchAnswer{} : batch_answers[0];
+  if (first.answered && first.status == NATS_OK && !first.duplicate)
+    receiver.note_own_change(first.sequence, sent_ns + (first.answered_ns - sent_ns) / 2);
+  answer_batch_locked(batch);
+}
+
+void NatsHubLink::Core::answer_batch_locked(const std::vector<Outgoing>& batch) {
+  // In order, up to the first change not stored: it and every later one go
+  // again under the same ids, and the hub keeps one of each.
+  size_t done = 0;
+  std::string trouble;
+  for (; done < batch.size(); ++done) {
+    const BatchAnswer& answer = batch_answers[done];
+    HubAck result;
+    result.ticket = batch[done].ticket;
+    if (answer.answered && answer.status == NATS_OK) {
+      result.sequence = answer.sequence;
+      result.duplicate = answer.duplicate;
+    } else if (answer.answered && answer.code == JSStreamMessageExceedsMaximumErr) {
+      result.refused = true;
+      result.reason = "the hub refused the change: " + answer.trouble;
+    } else {
+      if (answer.status == NATS_NO_RESPONDERS) stream_lost = true;
+      trouble = answer.answered ? answer.trouble : "no answer from the hub";
+      break;
+    }
+    std::deque<Outgoing>& queue = !ahead.empty() && ahead.front().ticket == result.ticket ? ahead : outgoing;
+    if (!queue.empty() && queue.front().ticket == result.ticket) queue.pop_front();
     inbox.add_ack(std::move(result));
+  }
+  batch_index.clear();
+  batch_answers.clear();
+  if (done == batch.size()) {
     if (reason.compare(0, 8, "sending ") == 0) set_reason_locked("");
     return;
   }
-  // Not stored, or stored with its acknowledgement lost: the same change goes
-  // again under the same id, and the hub keeps one.
-  if (status == NATS_NO_RESPONDERS) stream_lost = true;
+  if (stream_lost) {
+    // No stream to take it: read the stream's facts again before anything more.
+    check_needed = true;
+    next_check = Clock::now();
+  }
   next_publish = Clock::now() + config.retry_wait;
   if (connected) set_reason_locked("sending a change: " + trouble);
 }
@@ -481,9 +721,12 @@ Step NatsHubLink::Core::next_step_locked(Clock::time_point now, Clock::time_poin
     if (ready) return Step::kBackAgain;
   }
   if (!ready) return !name_in_use && due(next_setup) ? Step::kSetUp : Step::kNone;
+  if ((check_needed || other_club) && due(next_check)) return Step::kCheckStream;
+  if (receive_needed && !other_club && due(next_check)) return Step::kReceiveAgain;
   if (roll_open && due(roll_ends)) return Step::kEndRollCall;
   if (!roll_open && (news || due(next_roll))) return Step::kRollCall;
-  if (!outgoing.empty() && due(next_publish)) return Step::kPublish;
+  const bool held = other_club || lost_changes || check_needed;
+  if (!held && (!ahead.empty() || !outgoing.empty()) && due(next_publish)) return Step::kPublish;
   return Step::kNone;
 }
 
@@ -514,6 +757,12 @@ void NatsHubLink::Core::run() {
       case Step::kSetUp:
         set_up();
         break;
+      case Step::kCheckStream:
+        check_stream();
+        break;
+      case Step::kReceiveAgain:
+        receive_again();
+        break;
       case Step::kEndRollCall:
         end_roll_call();
         break;
@@ -521,7 +770,7 @@ void NatsHubLink::Core::run() {
         roll_call();
         break;
       case Step::kPublish:
-        publish_front();
+        publish_batch();
         break;
       case Step::kNone:
         break;
@@ -567,6 +816,42 @@ uint64_t NatsHubLink::publish(const std::string& subject, const std::string& cha
 
 HubNews NatsHubLink::take_news() { return core_->inbox.take(); }
 
+void NatsHubLink::follow_club(uint64_t identity, int64_t stream_created_ns) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  core_->club_identity = identity;
+  core_->known_created = stream_created_ns;
+  if (identity == 0 && core_->proposed_identity == 0) core_->proposed_identity = random_identity();
+}
+
+std::vector<uint64_t> NatsHubLink::send_ahead(const std::vector<HubChange>& changes) {
+  std::vector<uint64_t> tickets;
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  for (const HubChange& change : changes) {
+    if (!valid_subject_tail(change.subject) || !valid_change_id(change.change_id) ||
+        change.data.size() > core_->config.max_message_bytes) {
+      tickets.push_back(0);
+      continue;
+    }
+    const uint64_t ticket = core_->next_ticket++;
+    core_->ahead.push_back(
+        {ticket, log_subject(core_->config.subject_root, change.subject), change.change_id, change.data});
+    tickets.push_back(ticket);
+  }
+  // The stream followed from now on is the one these go to.
+  core_->lost_changes = false;
+  core_->known_created = core_->stream_created_ns;
+  core_->wake_worker.notify_all();
+  return tickets;
+}
+
+uint64_t NatsHubLink::receive_again(uint64_t after_sequence) {
+  std::lock_guard<std::mutex> lock(core_->mutex);
+  core_->receive_needed = true;
+  core_->receive_after = after_sequence;
+  core_->wake_worker.notify_all();
+  return ++core_->receptions;
+}
+
 HubLinkStatus NatsHubLink::status() const {
   HubLinkStatus status;
   status.received_through = core_->receiver.received_through();
@@ -579,7 +864,12 @@ HubLinkStatus NatsHubLink::status() const {
   status.reason = core_->reason;
   status.server = core_->server;
   status.positions = core_->positions;
-  status.waiting = core_->outgoing.size();
+  status.waiting = core_->outgoing.size() + core_->ahead.size();
+  status.club_identity = core_->stream_identity;
+  status.stream_checks = core_->stream_checks;
+  status.other_club = core_->other_club;
+  status.lost_changes = core_->lost_changes;
+  status.stream_kept = core_->stream_kept;
   status.stream_replicas = core_->stream_replicas;
   status.stream_created_ns = core_->stream_created_ns;
   status.stream_last_sequence = core_->stream_last_sequence;

@@ -1,8 +1,9 @@
 // The hub link over NATS JetStream, through libnats (the C client).
 //
 // One worker thread does every step that may wait for the hub: connecting,
-// making the stream, taking the position's name, and sending the changes one
-// at a time, in order, each until the hub acknowledges it. The library's own
+// making the stream or reading its facts again after every reconnect,
+// taking the position's name, and sending the changes in order, a batch at
+// a time without waiting between them, each until the hub acknowledges it. The library's own
 // threads keep the connection (reconnecting without end), receive the club
 // log and call back; a callback only notes what happened and wakes the
 // worker or, through the inbox, the program. Nothing polls: the worker sleeps
@@ -25,6 +26,9 @@ class NatsHubLink : public HubLink {
   void start(uint64_t after_sequence) override;
   uint64_t publish(const std::string& subject, const std::string& change_id, const std::vector<uint8_t>& data) override;
   HubNews take_news() override;
+  void follow_club(uint64_t identity, int64_t stream_created_ns) override;
+  std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) override;
+  uint64_t receive_again(uint64_t after_sequence) override;
   HubLinkStatus status() const override;
 
  private:

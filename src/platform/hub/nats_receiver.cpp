@@ -27,9 +27,10 @@ bool recall(std::deque<std::pair<uint64_t, int64_t>>& memory, uint64_t sequence,
 
 StreamReceiver::StreamReceiver(const HubConfig& config, HubInbox& inbox) : config_(config), inbox_(inbox) {}
 
-void StreamReceiver::resume_after(uint64_t sequence) {
+void StreamReceiver::resume_after(uint64_t sequence, uint64_t reception) {
   std::lock_guard<std::mutex> lock(mutex_);
   through_ = sequence;
+  reception_ = reception;
 }
 
 std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions) {
@@ -116,6 +117,7 @@ void StreamReceiver::receive(natsMsg* message) {
   // A consumer made again after a reconnect may begin with what we have.
   if (delivery.sequence <= through_) return;
   through_ = delivery.sequence;
+  delivery.reception = reception_;
   const char* subject = natsMsg_GetSubject(message);
   delivery.subject = log_tail(config_.subject_root, subject != nullptr ? subject : "");
   int length = natsMsg_GetDataLength(message);

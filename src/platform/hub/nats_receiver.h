@@ -22,7 +22,8 @@ class StreamReceiver {
   StreamReceiver(const HubConfig& config, HubInbox& inbox);
 
   // Where to begin before the first subscription: after this sequence.
-  void resume_after(uint64_t sequence);
+  // Deliveries carry `reception` from then on.
+  void resume_after(uint64_t sequence, uint64_t reception = 0);
   // Subscribes on `js`; the subscription joins `subscriptions`. Empty, or why not.
   std::string subscribe(jsCtx* js, SubscriptionSet& subscriptions);
 
@@ -46,6 +47,7 @@ class StreamReceiver {
   mutable std::mutex mutex_;
   uint64_t through_ = 0;  // last sequence handed over
   uint64_t refused_ = 0;  // messages skipped as malformed
+  uint64_t reception_ = 0;
   // Recent deliveries' hub times and own changes awaiting theirs, for the clock.
   std::deque<std::pair<uint64_t, int64_t>> recent_hub_times_;
   std::deque<std::pair<uint64_t, int64_t>> own_changes_;

@@ -13,30 +13,6 @@
 
 namespace {
 
-int waiting_at(const ClubPosition& p) { return std::max(0, number_before(p.link_row(), "waiting")); }
-
-// The calls of a ".log" file, each once, and how many records it holds.
-std::set<std::string> calls_of(const std::vector<uint8_t>& log, size_t& records) {
-  records = log.size() / 47;
-  std::set<std::string> calls;
-  std::string all = log_file_calls(log);
-  for (size_t at = 0; at < all.size();) {
-    size_t end = all.find(' ', at);
-    if (end == std::string::npos) end = all.size();
-    calls.insert(all.substr(at, end - at));
-    at = end + 1;
-  }
-  return calls;
-}
-
-// Waits until every position shows `count` contacts with nothing waiting.
-void converge(Club& club, const std::vector<ClubPosition*>& positions, int count) {
-  for (ClubPosition* p : positions)
-    ASSERT_TRUE(p->wait([&] { return p->counter() == count && waiting_at(*p) == 0; }))
-        << p->name() << " did not reach " << count << " contacts with none waiting\n"
-        << club.screens();
-}
-
 TEST(ClubApart, TheHubKilledWhileTheyLogAndAPositionKilledWithChangesWaitingLoseNothingAndDoubleNothing) {
   NatsHub hub;
   Club club;
@@ -45,7 +21,7 @@ TEST(ClubApart, TheHubKilledWhileTheyLogAndAPositionKilledWithChangesWaitingLose
   ClubPosition& c = club.add({"TENT-C", hub.url(), ""});
   ASSERT_TRUE(a.start() && b.start() && c.start());
   ASSERT_TRUE(a.log({"K1AA"}) && b.log({"K1BB"}) && c.log({"K1CC"}));
-  converge(club, {&a, &b, &c}, 3);
+  converge_at(club, {&a, &b, &c}, 3);
 
   hub.kill_now();
   for (ClubPosition* p : {&a, &b, &c}) EXPECT_TRUE(p->wait_link("not reached", 5000));
@@ -53,25 +29,25 @@ TEST(ClubApart, TheHubKilledWhileTheyLogAndAPositionKilledWithChangesWaitingLose
   ASSERT_TRUE(b.log({"W2BB"}));
   ASSERT_TRUE(c.log({"W2CC"}) && c.log({"W3CC"}));
   EXPECT_EQ(0, b.is_dupe("W2AA")) << "nothing of A's came while the hub was gone";
-  ASSERT_TRUE(a.wait([&] { return waiting_at(a) == 2; })) << "the link row tells what waits\n" << a.screen();
-  ASSERT_TRUE(b.wait([&] { return waiting_at(b) == 1; })) << b.screen();
-  ASSERT_TRUE(c.wait([&] { return waiting_at(c) == 2; })) << c.screen();
+  ASSERT_TRUE(a.wait([&] { return changes_waiting(a) == 2; })) << "the link row tells what waits\n" << a.screen();
+  ASSERT_TRUE(b.wait([&] { return changes_waiting(b) == 1; })) << b.screen();
+  ASSERT_TRUE(c.wait([&] { return changes_waiting(c) == 2; })) << c.screen();
   EXPECT_EQ(5, a.counter()) << "a position goes on logging alone";
   c.kill();  // with its two changes waiting, no saves
 
   hub.restart();
-  converge(club, {&a, &b}, 6);
+  converge_at(club, {&a, &b}, 6);
   ASSERT_TRUE(c.start());
-  converge(club, {&a, &b, &c}, 8);
+  converge_at(club, {&a, &b, &c}, 8);
   // One more after all that, to see the link whole.
   ASSERT_TRUE(c.log({"N9CC"}));
-  converge(club, {&a, &b, &c}, 9);
+  converge_at(club, {&a, &b, &c}, 9);
   for (ClubPosition* p : {&a, &b, &c}) ASSERT_TRUE(p->quit());
 
   const auto logs = a.log_files();
   ASSERT_EQ(1u, logs.count("fd20CW.log")) << testing::PrintToString(a.file_names());
   size_t records = 0;
-  const std::set<std::string> calls = calls_of(logs.at("fd20CW.log"), records);
+  const std::set<std::string> calls = calls_in_log(logs.at("fd20CW.log"), records);
   EXPECT_EQ(9u, records) << log_file_calls(logs.at("fd20CW.log"));
   EXPECT_EQ((std::set<std::string>{"K1AA", "K1BB", "K1CC", "W2AA", "W3AA", "W2BB", "W2CC", "W3CC", "N9CC"}), calls);
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
@@ -91,10 +67,10 @@ TEST(ClubApart, APositionKilledAsItLogsSendsEachChangeOnceAfterItsRestart) {
     ASSERT_TRUE(b.log({"K" + std::to_string(round) + "BB"}));
     b.kill();
     ASSERT_TRUE(b.start());
-    converge(club, {&a, &b}, round + 1);
+    converge_at(club, {&a, &b}, round + 1);
   }
   ASSERT_TRUE(a.log({"K9AA"}));
-  converge(club, {&a, &b}, 4);
+  converge_at(club, {&a, &b}, 4);
   ASSERT_TRUE(a.quit() && b.quit());
   const auto logs = a.log_files();
   ASSERT_EQ(1u, logs.count("fd20CW.log"));
@@ -113,7 +89,7 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
   ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
   ASSERT_TRUE(a.start() && b.start());
   ASSERT_TRUE(a.log({"K4XX", "1A", "CT"}));
-  converge(club, {&a, &b}, 1);
+  converge_at(club, {&a, &b}, 1);
   hub.kill_now();
   ASSERT_TRUE(a.log({"W1AW", "2A", "CT"}));
   ASSERT_TRUE(b.log({"W1AW", "3A", "GA"})) << "not a dupe at B: A's has not come";
@@ -121,7 +97,7 @@ TEST(ClubApart, TheSameCallLoggedAtTwoPositionsApartIsKeptTwiceAndCountedOnce) {
   ASSERT_TRUE(a.edit("K4XX", {"K4XX", "5A", "NFL"}));
   ASSERT_TRUE(b.edit("K4XX", {"K4XX", "6A", "WI"}));
   hub.restart();
-  converge(club, {&a, &b}, 3);
+  converge_at(club, {&a, &b}, 3);
   const Contact edit_a{"K4XX", "5A", "NFL"}, edit_b{"K4XX", "6A", "WI"};
   EXPECT_TRUE(a.wait([&] {
     return (a.panel_shows(edit_a) && b.panel_shows(edit_a)) || (a.panel_shows(edit_b) && b.panel_shows(edit_b));

@@ -27,8 +27,8 @@ TEST(ClubNewBands, ContactsOfTheNewBandsTravelAndDupe) {
   ASSERT_TRUE(a.log({"K1AA"}));
   ASSERT_TRUE(b.wait([&] { return b.counter() == 1; })) << club.screens();
   ASSERT_TRUE(a.quit() && b.quit());
-  EXPECT_EQ(1, state_layout(a));  // the first bands alone
-  EXPECT_EQ(1, state_layout(b));
+  EXPECT_EQ(2, state_layout(a));  // the first bands alone
+  EXPECT_EQ(2, state_layout(b));
 
   ASSERT_TRUE(a.start() && b.start());
   for (const char* band : {"SAT", "06", "1G2"}) {
@@ -39,8 +39,8 @@ TEST(ClubNewBands, ContactsOfTheNewBandsTravelAndDupe) {
     EXPECT_EQ(1, b.is_dupe(call)) << band;
   }
   ASSERT_TRUE(a.quit() && b.quit());
-  EXPECT_EQ(2, state_layout(a));  // every band
-  EXPECT_EQ(2, state_layout(b));
+  EXPECT_EQ(3, state_layout(a));  // every band
+  EXPECT_EQ(3, state_layout(b));
   const auto logs = a.log_files();
   for (const char* name : {"fdSATCW.log", "fd06CW.log", "fd1G2CW.log"}) EXPECT_EQ(1u, logs.count(name)) << name;
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";

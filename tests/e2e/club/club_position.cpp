@@ -271,6 +271,28 @@ std::string Club::screens() const {
   return out;
 }
 
+int changes_waiting(const ClubPosition& position) { return std::max(0, number_before(position.link_row(), "waiting")); }
+
+std::set<std::string> calls_in_log(const std::vector<uint8_t>& log, size_t& records) {
+  records = log.size() / 47;
+  std::set<std::string> calls;
+  std::string all = log_file_calls(log);
+  for (size_t at = 0; at < all.size();) {
+    size_t end = all.find(' ', at);
+    if (end == std::string::npos) end = all.size();
+    calls.insert(all.substr(at, end - at));
+    at = end + 1;
+  }
+  return calls;
+}
+
+void converge_at(Club& club, const std::vector<ClubPosition*>& positions, int count) {
+  for (ClubPosition* p : positions)
+    ASSERT_TRUE(p->wait([&] { return p->counter() == count && changes_waiting(*p) == 0; }))
+        << p->name() << " did not reach " << count << " contacts with none waiting\n"
+        << club.screens();
+}
+
 std::string log_files_difference(const std::map<std::string, std::vector<uint8_t>>& a,
                                  const std::map<std::string, std::vector<uint8_t>>& b) {
   std::string out;

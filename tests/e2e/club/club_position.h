@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,13 @@ class Club {
  private:
   std::vector<std::unique_ptr<ClubPosition>> positions_;
 };
+
+// The changes the link row says wait to be sent; 0 when it names none.
+int changes_waiting(const ClubPosition& position);
+// The calls of a ".log" file, each once, and how many records it holds.
+std::set<std::string> calls_in_log(const std::vector<uint8_t>& log, size_t& records);
+// Waits until every position shows `count` contacts with nothing waiting.
+void converge_at(Club& club, const std::vector<ClubPosition*>& positions, int count);
 
 // A failure message naming what differs between two folders' ".log" files.
 std::string log_files_difference(const std::map<std::string, std::vector<uint8_t>>& a,

@@ -39,3 +39,24 @@ uint64_t RawPublisher::publish(const std::string& subject, const std::string& me
   jsPubAck_Destroy(ack);
   return sequence;
 }
+
+bool RawPublisher::delete_stream(const std::string& stream) {
+  jsErrCode code = static_cast<jsErrCode>(0);
+  return js_DeleteStream(js_, stream.c_str(), nullptr, &code) == NATS_OK;
+}
+
+bool RawPublisher::make_stream(const std::string& stream, const std::string& subjects, const std::string& description) {
+  const char* subject_list[] = {subjects.c_str()};
+  jsStreamConfig config;
+  jsStreamConfig_Init(&config);
+  config.Name = stream.c_str();
+  config.Subjects = subject_list;
+  config.SubjectsLen = 1;
+  config.Storage = js_FileStorage;
+  config.Description = description.c_str();
+  jsStreamInfo* info = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  const natsStatus status = js_AddStream(&info, js_, &config, nullptr, &code);
+  if (info != nullptr) jsStreamInfo_Destroy(info);
+  return status == NATS_OK;
+}

@@ -20,6 +20,10 @@ class RawPublisher {
   // the stream sequence the hub stored it at, or 0 when it refused it or
   // had it already (the same message id).
   uint64_t publish(const std::string& subject, const std::string& message_id, const std::vector<uint8_t>& data);
+  // Deletes the stream under the running hub, as a lost store leaves it; true when the hub did.
+  bool delete_stream(const std::string& stream);
+  // Makes a stream that takes `subjects`, described as `description`; true when the hub did.
+  bool make_stream(const std::string& stream, const std::string& subjects, const std::string& description);
 
  private:
   natsConnection* connection_ = nullptr;

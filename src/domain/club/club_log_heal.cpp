@@ -1,0 +1,77 @@
+// Healing a hub that lost changes of the club log: what this position
+// sends again, and taking the stream afresh once the hub holds it.
+#include <algorithm>
+#include <utility>
+
+#include "domain/club/club_log.h"
+
+void ClubLog::follow_stream(uint64_t club_identity, int64_t created_ns) {
+  club_identity_ = club_identity;
+  stream_created_ns_ = created_ns;
+}
+
+Outgoing ClubLog::message_of(const Change& change) const {
+  return {change.origin, change_id_text(change.id), encode_change(change), change.id};
+}
+
+std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {
+  // Each by the place the old stream gave it, so that every position sends
+  // its copies in one order: a change after the one it builds on, and each
+  // position's changes in the order it counted them.
+  std::vector<std::pair<uint64_t, Change>> changes;
+  auto owner = [this](const ChangeId& id) {
+    auto found = origins_.find(id.instance);
+    return found != origins_.end() ? found->second.name : std::string();
+  };
+  for (const auto& entry : contacts_) {
+    const Contact& c = entry.second;
+    if (!c.delivered) continue;
+    if (c.sequence > kept) {
+      changes.push_back({c.sequence, Change{owner(c.id), c.id, ChangeKind::kLog, c.id, c.log, c.delivered_record}});
+    }
+    if (c.edit_id.valid() && c.edit_sequence > kept) {
+      changes.push_back(
+          {c.edit_sequence, Change{owner(c.edit_id), c.edit_id, ChangeKind::kEdit, c.id, c.log, c.delivered_record}});
+    }
+  }
+  for (const auto& entry : deleted_) {
+    const Deleted& d = entry.second;
+    if (d.log_sequence <= kept && d.sequence > kept) {
+      changes.push_back(
+          {d.sequence, Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}}});
+    }
+  }
+  for (auto& entry : outbox_) {
+    Waiting& w = entry.second;
+    if (w.answer != Answer::kStored || w.sequence <= kept) continue;
+    changes.push_back({w.sequence, w.change});
+    w.answer = Answer::kNone;
+    w.sequence = 0;
+  }
+  std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Outgoing> out;
+  out.reserve(changes.size());
+  for (const auto& entry : changes) {
+    if (check_change(entry.second).ok()) out.push_back(message_of(entry.second));
+  }
+  return out;
+}
+
+std::vector<ListEdit> ClubLog::forget_stream() {
+  std::vector<std::pair<uint64_t, ContactId>> delivered;
+  for (auto& entry : contacts_) {
+    if (!entry.second.delivered) continue;
+    entry.second.delivered = false;
+    delivered.push_back({entry.second.sequence, entry.first});
+  }
+  for (Log& log : logs_) log.delivered = 0;
+  // From the end of each log: the lists shrink where it is cheapest.
+  std::sort(delivered.begin(), delivered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<ListEdit> edits;
+  for (const auto& entry : delivered) refresh(entry.second, &edits);
+  last_sequence_ = 0;
+  counts_ = {};
+  origins_.clear();
+  deleted_.clear();
+  return edits;
+}

@@ -1,0 +1,183 @@
+// A hub that lost the club log, or part of it, healed by the positions that
+// hold it: its store wiped with the hub stopped or the stream gone under a
+// running hub, the hub put back from an old copy of its store, a fresh hub
+// in its place, and a hub that holds another club's log. Every time, every
+// contact any position showed ends in every position's log exactly once,
+// the saved logs are the same bytes, and a position joining now takes it all.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/club/club_position.h"
+#include "e2e/club/raw_publisher.h"
+#include "support/log_calls.h"
+#include "support/nats_hub.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Logs each call at the position, one after another.
+bool log_all(ClubPosition& p, const std::vector<std::string>& calls, std::set<std::string>& shown) {
+  for (const std::string& call : calls) {
+    if (!p.log({call})) return false;
+    shown.insert(call);
+  }
+  return true;
+}
+
+// Every position, and one that joins at `hub_url` now, holds exactly the
+// calls shown, each once, in logs of the same bytes; then all have quit.
+void expect_one_club_log(Club& club, std::vector<ClubPosition*> positions, const std::set<std::string>& shown,
+                         const std::string& hub_url) {
+  const int count = static_cast<int>(shown.size());
+  converge_at(club, positions, count);
+  ClubPosition& late = club.add({"LATE", hub_url, ""});
+  ASSERT_TRUE(late.start());
+  converge_at(club, {&late}, count);
+  positions.push_back(&late);
+  for (ClubPosition* p : positions) ASSERT_TRUE(p->quit()) << p->name();
+  const auto logs = positions[0]->log_files();
+  ASSERT_EQ(1u, logs.count("fd20CW.log")) << testing::PrintToString(positions[0]->file_names());
+  size_t records = 0;
+  EXPECT_EQ(shown, calls_in_log(logs.at("fd20CW.log"), records));
+  EXPECT_EQ(shown.size(), records) << log_file_calls(logs.at("fd20CW.log"));
+  for (ClubPosition* p : positions)
+    EXPECT_EQ("", log_files_difference(logs, p->log_files())) << positions[0]->name() << " | " << p->name();
+}
+
+TEST(ClubHeal, AHubBackWithAnEmptyStoreIsHealedAndTheListeningPositionTakesNoStrangersContinuation) {
+  // Three positions, four contacts; the hub stopped, its store removed and
+  // started again; one position logs eight more.
+  NatsHub hub;
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
+  ClubPosition& c = club.add({"TENT-C", hub.url(), ""});
+  ASSERT_TRUE(a.start() && b.start() && c.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(a, {"K1AA", "K2AA"}, shown) && log_all(b, {"K1BB", "K2BB"}, shown));
+  converge_at(club, {&a, &b, &c}, 4);
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  ASSERT_TRUE(log_all(a, {"W1AA", "W2AA", "W3AA", "W4AA", "W5AA", "W6AA", "W7AA", "W8AA"}, shown));
+  converge_at(club, {&a, &b, &c}, 12);
+  for (ClubPosition* p : {&a, &b, &c})
+    EXPECT_TRUE(p->wait_link("Hub: 3 positions")) << p->name() << "\n" << p->screen();
+  expect_one_club_log(club, {&a, &b, &c}, shown, hub.url());
+}
+
+TEST(ClubHeal, AHubThatLostChangesGetsThemBackFromThePositions) {
+  enum class Loss { kStoreWiped, kStreamDeletedUnderARunningHub, kOldCopyOfTheStore };
+  struct Case {
+    const char* what;
+    Loss loss;
+  };
+  const Case cases[] = {
+      {"the store wiped while the hub was stopped", Loss::kStoreWiped},
+      {"the stream gone under a running hub", Loss::kStreamDeletedUnderARunningHub},
+      {"the hub put back from an old copy of its store", Loss::kOldCopyOfTheStore},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    NatsHub hub;
+    TempFolder backup;
+    Club club;
+    ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+    ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
+    ClubPosition& c = club.add({"TENT-C", hub.url(), ""});
+    ASSERT_TRUE(a.start() && b.start() && c.start());
+    std::set<std::string> shown;
+    ASSERT_TRUE(log_all(a, {"K1AA", "K2AA"}, shown) && log_all(b, {"K1BB"}, shown));
+    converge_at(club, {&a, &b, &c}, 3);
+    if (k.loss == Loss::kOldCopyOfTheStore) {
+      hub.stop();
+      hub.copy_store(backup.file("store"));
+      hub.restart();
+    }
+    // Changes the hub acknowledged: new contacts, an edit, a delete.
+    ASSERT_TRUE(log_all(c, {"N1CC", "N2CC"}, shown) && log_all(b, {"N3BB"}, shown));
+    converge_at(club, {&a, &b, &c}, 6);
+    ASSERT_TRUE(a.edit("K1BB", {"K1BB", "5A", "WMA"}));
+    ASSERT_TRUE(b.remove("K2AA"));
+    shown.erase("K2AA");
+    converge_at(club, {&a, &b, &c}, 5);
+    ASSERT_TRUE(c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); })) << c.screen();
+    switch (k.loss) {
+      case Loss::kStoreWiped:
+        hub.stop();
+        hub.wipe_store();
+        hub.restart();
+        break;
+      case Loss::kStreamDeletedUnderARunningHub:
+        ASSERT_TRUE(RawPublisher(hub.url(), "").delete_stream("VORAK"));
+        break;
+      case Loss::kOldCopyOfTheStore:
+        hub.stop();
+        hub.restore_store(backup.file("store"));
+        hub.restart();
+        break;
+    }
+    // Logging goes on at one position after the loss.
+    ASSERT_TRUE(log_all(b, {"W1BB", "W2BB"}, shown));
+    converge_at(club, {&a, &b, &c}, 7);
+    for (ClubPosition* p : {&a, &b, &c})
+      EXPECT_TRUE(p->wait([&] { return p->panel_shows({"K1BB", "5A", "WMA"}); })) << p->name() << "\n" << p->screen();
+    expect_one_club_log(club, {&a, &b, &c}, shown, hub.url());
+  }
+}
+
+TEST(ClubHeal, AFreshHubOnAnotherPortTakesTheWholeClubLogFromThePositions) {
+  std::unique_ptr<NatsHub> hub(new NatsHub);
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub->url(), ""});
+  ClubPosition& b = club.add({"TENT-B", hub->url(), ""});
+  ASSERT_TRUE(a.start() && b.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(a, {"K1AA", "K2AA"}, shown) && log_all(b, {"K1BB"}, shown));
+  converge_at(club, {&a, &b}, 3);
+  hub->kill_now();
+  ASSERT_TRUE(log_all(a, {"W1AA"}, shown)) << "a position goes on logging alone";
+  ASSERT_TRUE(a.quit() && b.quit());
+  // The club's hub is started on another laptop: the positions are pointed at it.
+  NatsHub fresh;
+  ASSERT_NE(fresh.url(), hub->url());
+  ClubPosition& a2 = club.add({"TENT-A", fresh.url(), ""});
+  ClubPosition& b2 = club.add({"TENT-B", fresh.url(), ""});
+  a2.use_folder_of(a);
+  b2.use_folder_of(b);
+  ASSERT_TRUE(a2.start() && b2.start());
+  expect_one_club_log(club, {&a2, &b2}, shown, fresh.url());
+}
+
+TEST(ClubHeal, AHubHoldingAnotherClubLogIsToldAndNothingIsShared) {
+  NatsHub hub;
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+  ASSERT_TRUE(a.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(a, {"K1AA"}, shown));
+  converge_at(club, {&a}, 1);
+  ASSERT_TRUE(a.quit());
+  // Next year's Field Day made its club log on the hub; this folder is last year's.
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  ClubPosition& other = club.add({"TENT-X", hub.url(), ""});
+  ASSERT_TRUE(other.start());
+  ASSERT_TRUE(other.log({"W9XX"}));
+  ClubPosition& again = club.add({"TENT-A", hub.url(), ""});
+  again.use_folder_of(a);
+  ASSERT_TRUE(again.start());
+  EXPECT_TRUE(again.wait_link("Hub: holds another club log")) << again.screen();
+  ASSERT_TRUE(again.log({"N1AA"}));
+  club.pump(1500);
+  EXPECT_EQ(1, other.counter()) << "nothing of the old folder reaches the new club log\n" << other.screen();
+  EXPECT_FALSE(again.panel_shows_call("W9XX")) << again.screen();
+  ASSERT_TRUE(other.quit() && again.quit());
+}
+
+}  // namespace
