@@ -599,3 +599,35 @@ TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTel
 }
 
 }  // namespace
+
+namespace {
+
+// Another position's contact arrives while something of this position
+// covers the panel: once that has gone, the counter counts it.
+TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
+  struct Case {
+    const char* what;
+    const char* covering;  // keys after the search of K4AA that leave the cover up
+    const char* ending;    // keys that end it
+  };
+  const Case cases[] = {
+      {"the worked-before display", "", " "},
+      {"the edit form", "e\r", "2a\rct\r"},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+    p.keys("k4aa\r").wait_seconds(1).keys(k.covering).wait_seconds(1);
+    p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+    p.keys(k.ending).wait_seconds(1);
+    std::string counter;
+    p.then([&] { counter = trimmed(row_text(c.t.console(), 5, 71, 75)); });
+    FETCHRCD(c.t.state);
+    EXPECT_EQ(std::to_string(c.t.state.list.K), counter) << k.what;
+    EXPECT_EQ(2, c.t.state.list.K) << k.what;
+  }
+}
+
+}  // namespace
