@@ -208,8 +208,12 @@ void ClubWorkCore::check_stream() {
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
   std::vector<uint8_t> records;
   std::vector<ListEdit> edits;
+  std::string lost;  // the last edit made here that a delete elsewhere beat
   for (const HubDelivery& d : news.deliveries) {
     Delivered delivered = club.deliver({d.subject, d.change_id, d.data, d.sequence});
+    if (delivered.edit_lost)
+      lost =
+          "Edit of " + record_call(delivered.lost_record) + " lost: the contact was deleted at another position first";
     records.insert(records.end(), delivered.journal.begin(), delivered.journal.end());
     edits.insert(edits.end(), delivered.edits.begin(), delivered.edits.end());
   }
@@ -229,7 +233,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
   // a crash before the sync only means the next start takes it again from
   // the place on disk. (A change made here is synced before it is shown.)
   apply(s, edits, nullptr, false);
-  if (!edits.empty()) s.platform.present();
+  if (!lost.empty()) show_error_line(s.console, lost);
+  if (!edits.empty() || !lost.empty()) s.platform.present();
   // One sync for the batch; when it fails the memory is ahead of the disk,
   // and a checkpoint puts the whole club log on disk instead.
   if (!append_journal(records)) {

@@ -631,3 +631,40 @@ TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit made here and a delete made at another position race: the delete
+// wins everywhere, and the position that made the edit is told so.
+TEST(ClubWork, AnEditThatLostARaceWithADeleteElsewhereIsTold) {
+  struct Case {
+    const char* what;
+    const char* before_delete;  // keys of the edit of W1AW up to the delete elsewhere
+    const char* after_delete;   // the rest of the edit
+    const char* told;           // on row 25 at the end
+  };
+  const Case cases[] = {
+      {"deleted while the edit is typed", "w1aw\re\r4a\r", "ct\r", "Not changed: the contact was changed at another"},
+      {"deleted before the edit reached the hub", "w1aw\re\r4a\rct\r", "",
+       "Edit of W1AW lost: the contact was deleted at another position"},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    bravo.log(c.here(), "W1AW");
+    p.wait_seconds(1).keys(k.before_delete).wait_seconds(1);
+    p.then([&] { bravo.remove(c.here(), 0); }).wait_seconds(1);
+    p.keys(k.after_delete).wait_seconds(1);
+    p.then([&] { c.link->store_sent(); }).wait_seconds(1);
+    std::string told;
+    p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
+    FETCHRCD(c.t.state);
+    EXPECT_NE(std::string::npos, told.find(k.told)) << k.what << ": " << told;
+    EXPECT_EQ("", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ(0u, c.work->counts().contacts) << k.what;
+    EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
+  }
+}
+
+}  // namespace

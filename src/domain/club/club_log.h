@@ -119,8 +119,12 @@ enum class DeliveryOutcome : uint8_t {
 
 struct Delivered {
   DeliveryOutcome outcome = DeliveryOutcome::kApplied;
-  ChangeCheck check;             // why it was refused
-  bool own = false;              // a change of this position that came back
+  ChangeCheck check;  // why it was refused
+  bool own = false;   // a change of this position that came back
+  // An edit made here that came back after a change before it in the
+  // stream deleted its contact: it did nothing, and its maker is told.
+  bool edit_lost = false;
+  ClubRecord lost_record{};      // that edit's record
   std::vector<ListEdit> edits;   // what the lists must do
   std::vector<uint8_t> journal;  // its record for the club journal; empty for kAlready
 };
