@@ -529,33 +529,63 @@ TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
 
 namespace {
 
-TEST(ClubWork, ADamagedStateFileKeepsTheProgramFromStartingAndIsKeptAside) {
-  ClubSession c;
-  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
-  c.stop(true);
-  std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
-  state[state.size() / 2] ^= 0x55;
-  c.t.folder.write(kClubStateFileName, state);
-  FakeLink link(c.stream);
-  ClubWork work("ALPHA", 0x5555, c.t.platform, link);
-  const std::string fault = work.open();
-  EXPECT_NE(std::string::npos, fault.find("vorak.sync is damaged")) << fault;
-  EXPECT_NE(std::string::npos, fault.find("kept as vorak.sync.bad")) << fault;
-  EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad"));
-  EXPECT_FALSE(c.t.folder.exists(kClubStateFileName));
+// A damaged state file is kept aside and the club log rebuilt: the stream
+// from its start, and this position's changes that never reached the hub,
+// from the state file as far as it reads and from the journal.
+TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
+  struct Case {
+    const char* what;
+    size_t from_end;  // the byte flipped, counted from the end
+  };
+  const Case cases[] = {
+      {"a contact of the stream", 20},
+      {"the check", 1},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    bravo.log(c.here(), "K9ZZ");
+    p.wait_seconds(1).keys("k4aa\r2a\rct\r").wait_seconds(1);
+    p.then([&] { c.link->store_sent(); }).wait_seconds(1);
+    p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // never stored by the hub
+    FETCHRCD(c.t.state);
+    ASSERT_EQ("", c.work->checkpoint(c.t.state)) << k.what;
+    p.keys("n5xx\r2a\rct\r").wait_seconds(1);  // in the journal only
+    FETCHRCD(c.t.state);
+    ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    c.stop(false);
+    std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+    state[state.size() - k.from_end] ^= 0x55;
+    c.t.folder.write(kClubStateFileName, state);
+    c.start(0x5555);
+    EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad")) << k.what;
+    EXPECT_EQ(2u, c.link->sent.size()) << k.what << ": what waited is sent again";
+    c.link->store_sent();
+    p.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
+    EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
+    c.stop(true);
+    const std::string log_name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+    EXPECT_EQ(4u * 47u, c.t.folder.read(log_name).size()) << k.what << ": written from the club log again";
+  }
 }
 
-TEST(ClubWork, ADamagedJournalIsReplayedUpToTheDamageAndKeptAside) {
+TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   ClubSession c;
-  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\r").wait_seconds(1);
+  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
-  c.stop(false);  // a crash: both contacts in the journal only
+  c.stop(false);  // a crash: the contacts in the journal only
   std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
-  journal[journal.size() - 10] ^= 0x55;  // inside the last record, which is whole
+  const ClubJournal read = read_club_journal(journal, c.t.folder.read(kClubStateFileName));
+  ASSERT_EQ(3u, read.events.size());
+  const ClubEvent& middle = read.events[1];
+  journal[(middle.begin + middle.end) / 2] ^= 0x55;
   c.t.folder.write(kClubJournalFileName, journal);
   c.start(0x6666);
-  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ("K4AA N5XX", list_calls(c.t.state));
   EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
   std::string told;
   c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });

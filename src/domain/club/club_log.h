@@ -180,6 +180,14 @@ class ClubLog {
   // Applies one event read back from the club journal; false when it does
   // not fit the club log as it stands (the journal is damaged from there).
   bool replay(const ClubEvent& event);
+  // Takes a change made at this position back as waiting, from a journal
+  // or a state file that is damaged around it: shown over whatever the
+  // stream brings, and sent again (the receivers apply it once). False when
+  // it is not one of this position's, or waits already.
+  bool keep_waiting(const std::vector<uint8_t>& change_bytes);
+  // The changes of this position that a damaged state file still holds in
+  // its waiting section, read as far as its layout holds.
+  std::vector<std::vector<uint8_t>> salvage_waiting(const std::vector<uint8_t>& damaged_state) const;
 
   // --- What the program shows and writes.
   const std::string& position() const { return position_; }
@@ -285,6 +293,10 @@ struct ClubReplay {
   size_t applied = 0;        // events applied, in order from the first
   bool fits = true;          // every event fitted; else the journal is damaged from fitting_bytes on
   size_t fitting_bytes = 0;  // the journal's bytes that hold only what was applied
+  size_t kept = 0;           // this position's changes taken back as waiting past the damage
 };
-// Replays the events of a journal read back, in order, until one does not fit.
+// Replays the events of a journal read back, in order, until one does not
+// fit; from there, and past a damaged stretch, this position's own changes
+// are kept as waiting and the hub's answers taken; the stream's changes are
+// left for the hub to give again (the link resumes after the last applied).
 ClubReplay replay_club_journal(ClubLog& club, const ClubJournal& journal);

@@ -219,16 +219,73 @@ bool ClubLog::replay(const ClubEvent& event) {
   return false;
 }
 
+namespace {
+
+// What of an event read past damage is kept: this position's own changes
+// and the hub's answers; whether it was one of those and fitted.
+bool keep_past_damage(ClubLog& club, const ClubEvent& event) {
+  if (event.kind == ClubEventKind::kLocal) return club.keep_waiting(event.change);
+  if (event.kind == ClubEventKind::kAcknowledged) club.replay(event);
+  return false;
+}
+
+}  // namespace
+
 ClubReplay replay_club_journal(ClubLog& club, const ClubJournal& journal) {
   ClubReplay result;
   result.fitting_bytes = journal.valid_bytes;
   for (const ClubEvent& event : journal.events) {
-    if (!club.replay(event)) {
+    if (!result.fits) {
+      result.kept += keep_past_damage(club, event) ? 1 : 0;
+    } else if (!club.replay(event)) {
       result.fits = false;
       result.fitting_bytes = event.begin;
-      break;
+    } else {
+      ++result.applied;
     }
-    ++result.applied;
   }
+  for (const ClubEvent& event : journal.past_damage) result.kept += keep_past_damage(club, event) ? 1 : 0;
   return result;
+}
+
+bool ClubLog::keep_waiting(const std::vector<uint8_t>& change_bytes) {
+  Change change;
+  if (!decode_change(change_bytes.data(), change_bytes.size(), change).ok()) return false;
+  if (change.origin != position_ || outbox_rank_.count(change.id) != 0) return false;
+  auto origin = origins_.find(change.id.instance);
+  if (origin != origins_.end() && origin->second.highest >= change.id.counter) return false;  // applied already
+  auto known = contacts_.find(change.contact);
+  if (change.kind == ChangeKind::kLog && known != contacts_.end()) return false;
+  if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;
+  add_waiting(change, change_bytes, Answer::kNone, 0);
+  refresh(change.contact, nullptr);
+  return true;
+}
+
+std::vector<std::vector<uint8_t>> ClubLog::salvage_waiting(const std::vector<uint8_t>& damaged_state) const {
+  std::vector<std::vector<uint8_t>> kept;
+  ByteReader in(damaged_state.data(), damaged_state.size());
+  const uint8_t* magic = in.take(4);
+  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || in.u8() != kStateVersion) return kept;
+  if (in.short_text() != position_) return kept;
+  in.u64();  // the last sequence: the stream is taken afresh
+  for (int count = 0; count < 5; ++count) in.u64();
+  in.short_text();
+  const uint32_t origins = in.u32();
+  for (uint32_t i = 0; i < origins && in.ok(); ++i) {
+    in.u64();
+    in.u32();
+    if (!is_position_name(in.short_text())) return kept;
+  }
+  const uint32_t waiting = in.u32();
+  for (uint32_t i = 0; i < waiting && in.ok(); ++i) {
+    in.u8();
+    in.u64();
+    const size_t length = in.u8();
+    const uint8_t* data = in.take(length);
+    Change change;
+    if (data == nullptr || !decode_change(data, length, change).ok()) break;
+    if (change.origin == position_) kept.emplace_back(data, data + length);
+  }
+  return kept;
 }
