@@ -397,6 +397,33 @@ TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayAndKeepsWhatWasMadeHere) {
   EXPECT_EQ(1u, std::count(calls.begin(), calls.end(), "K1DDD"));
 }
 
+// A delivered change journaled again at a place of the stream already
+// applied is applied once: its contact stands once, the place applied is not
+// set back, and the stream taken again from its start changes nothing.
+TEST(ClubJournal, ADeliveryOfAPlaceAlreadyAppliedIsReplayedOnce) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA}, b{"TENT-B", kB};
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_all(hub);
+  b.receive(hub);
+  std::vector<uint8_t> journal = b.journal();
+  const StreamMessage& first = hub.stream().front();
+  const std::vector<uint8_t> again = club_journal_delivered(first.sequence, first.data);
+  journal.insert(journal.end(), again.begin(), again.end());
+  ClubLog back("TENT-B", 9);
+  replay_club_journal(back, read_club_journal(journal, {}));
+  auto expect_once = [&](const char* when) {
+    EXPECT_EQ(calls_of(b.club().records(k20CW)), calls_of(back.records(k20CW))) << when;
+    EXPECT_EQ(b.club().last_sequence(), back.last_sequence()) << when;
+    EXPECT_EQ(b.club().counts(), back.counts()) << when;
+  };
+  expect_once("replayed");
+  for (const StreamMessage& m : hub.stream())
+    EXPECT_EQ(DeliveryOutcome::kAlready, back.deliver(delivery_of(m)).outcome);
+  expect_once("delivered again");
+}
+
 // The ".log" files written with the state file, or as the club log stands
 // after the journal, are its own; a file with a contact logged while no hub
 // was named is not, and must not be written over.
