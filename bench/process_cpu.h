@@ -2,6 +2,7 @@
 // benchmarks that measure what a program costs while it idles.
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdlib>
@@ -26,4 +27,22 @@ inline long long cpu_ticks(pid_t pid) {
     if (number == 15) stime = std::atoll(field.c_str());
   }
   return utime + stime;
+}
+
+// Time on a CPU of a process and all its threads, in nanoseconds, as the
+// scheduler counts it (far finer than clock ticks); -1 when unreadable.
+// Threads that ended before the reading are not counted.
+inline long long cpu_ns(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return -1;
+  long long total = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    long long on_cpu = 0;
+    if (in >> on_cpu) total += on_cpu;
+  }
+  closedir(folder);
+  return total;
 }
