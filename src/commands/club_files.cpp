@@ -54,6 +54,10 @@ std::string ClubWorkCore::open() {
   bool rebuilt = false;
   if (have_state) {
     const std::string fault = club.restore(state);
+    const std::string owner = club_state_position(state);
+    if (!fault.empty() && !owner.empty() && owner != club.position())
+      return std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " + club.position() +
+             ": start this folder with --position " + owner;
     if (!fault.empty()) {
       // Kept aside, so that nothing of it is lost unasked; the club log is
       // taken afresh from the hub, with this position's changes that the

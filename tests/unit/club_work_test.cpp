@@ -573,6 +573,22 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
   }
 }
 
+// A sound state file of another position is no damage: the start is
+// refused and the file left as it is, for the position it belongs to.
+TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
+  ClubSession c;
+  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  c.stop(true);
+  const std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+  FakeLink link(c.stream);
+  ClubWork work("CHARLIE", 0x5555, c.t.platform, link);
+  const std::string fault = work.open();
+  EXPECT_NE(std::string::npos, fault.find("the club log of position ALPHA, not CHARLIE")) << fault;
+  EXPECT_EQ(state, c.t.folder.read(kClubStateFileName));
+  EXPECT_FALSE(c.t.folder.exists("vorak.sync.bad"));
+}
+
 TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   ClubSession c;
   c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);

@@ -288,6 +288,9 @@ class ClubLog {
   std::array<FileCheck, kClubLogCount> restored_files_{};  // the ".log" files of the state file restored
 };
 
+// The position whose whole, sound state file this is; empty when it is not one.
+std::string club_state_position(const std::vector<uint8_t>& bytes);
+
 // How a replay of the club journal went.
 struct ClubReplay {
   size_t applied = 0;        // events applied, in order from the first

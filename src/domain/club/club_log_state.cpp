@@ -219,6 +219,16 @@ bool ClubLog::replay(const ClubEvent& event) {
   return false;
 }
 
+std::string club_state_position(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4 + 1 + 4) return {};
+  ByteReader check(bytes.data() + bytes.size() - 4, 4);
+  if (club_crc32(bytes.data(), bytes.size() - 4) != check.u32()) return {};
+  ByteReader in(bytes.data(), bytes.size() - 4);
+  const uint8_t* magic = in.take(4);
+  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || in.u8() != kStateVersion) return {};
+  return in.short_text();
+}
+
 namespace {
 
 // What of an event read past damage is kept: this position's own changes
