@@ -32,9 +32,11 @@
 //
 // How the program keeps it (the files are its to write):
 // - At start: restore() the state file if there is one, replay the club
-//   journal over it (cut a torn end; keep a damaged one aside from where it
-//   stops fitting), then write each ".log" that differs from log_file() if
-//   owns_log_file() says the one on disk is its own. Start the link after
+//   journal over it (cut a torn end; past damage, keep_waiting() this
+//   position's own changes), then write each ".log" that differs from
+//   log_file() if owns_log_file() says the one on disk is its own. A damaged
+//   state file: start empty, keep_waiting() what salvage_waiting() and the
+//   journal still hold, and take the stream from its start. Start the link after
 //   last_sequence() and publish unsent() in order.
 // - A change made here: prepare it, append its journal record and sync,
 //   commit() (only then is it shown, by the list edits), publish it.
