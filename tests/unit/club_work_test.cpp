@@ -535,11 +535,13 @@ namespace {
 TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
   struct Case {
     const char* what;
-    size_t from_end;  // the byte flipped, counted from the end
+    bool from_end;  // the byte flipped counted from the end, or from the start
+    size_t at;
   };
   const Case cases[] = {
-      {"a contact of the stream", 20},
-      {"the check", 1},
+      {"a contact of the stream", true, 20},
+      {"the check", true, 1},
+      {"the position's name", false, 6},
   };
   for (const Case& k : cases) {
     ClubSession c;
@@ -556,7 +558,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
     c.stop(false);
     std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
-    state[state.size() - k.from_end] ^= 0x55;
+    state[k.from_end ? state.size() - k.at : k.at] ^= 0x55;
     c.t.folder.write(kClubStateFileName, state);
     c.start(0x5555);
     EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad")) << k.what;

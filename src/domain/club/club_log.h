@@ -187,8 +187,8 @@ class ClubLog {
   // stream brings, and sent again (the receivers apply it once). False when
   // it is not one of this position's, or waits already.
   bool keep_waiting(const std::vector<uint8_t>& change_bytes);
-  // The changes of this position that a damaged state file still holds in
-  // its waiting section, read as far as its layout holds.
+  // The changes of this position that a damaged state file still holds
+  // whole among its waiting ones, wherever the damage is.
   std::vector<std::vector<uint8_t>> salvage_waiting(const std::vector<uint8_t>& damaged_state) const;
 
   // --- What the program shows and writes.

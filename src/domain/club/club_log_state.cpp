@@ -273,29 +273,23 @@ bool ClubLog::keep_waiting(const std::vector<uint8_t>& change_bytes) {
 }
 
 std::vector<std::vector<uint8_t>> ClubLog::salvage_waiting(const std::vector<uint8_t>& damaged_state) const {
+  // Each waiting change stands whole in the state file, as it is published:
+  // found by its own shape (its version, kind and this position's name, then
+  // a change that decodes), wherever the damage left it and whatever stands
+  // around it.
   std::vector<std::vector<uint8_t>> kept;
-  ByteReader in(damaged_state.data(), damaged_state.size());
-  const uint8_t* magic = in.take(4);
-  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || in.u8() != kStateVersion) return kept;
-  if (in.short_text() != position_) return kept;
-  in.u64();  // the last sequence: the stream is taken afresh
-  for (int count = 0; count < 5; ++count) in.u64();
-  in.short_text();
-  const uint32_t origins = in.u32();
-  for (uint32_t i = 0; i < origins && in.ok(); ++i) {
-    in.u64();
-    in.u32();
-    if (!is_position_name(in.short_text())) return kept;
-  }
-  const uint32_t waiting = in.u32();
-  for (uint32_t i = 0; i < waiting && in.ok(); ++i) {
-    in.u8();
-    in.u64();
-    const size_t length = in.u8();
-    const uint8_t* data = in.take(length);
+  const size_t name_length = position_.size();
+  const uint8_t* bytes = damaged_state.data();
+  for (size_t at = 0; at + 3 + name_length <= damaged_state.size(); ++at) {
+    const uint8_t* head = bytes + at;
+    if (head[0] != kChangeVersion || head[2] != name_length ||
+        !std::equal(position_.begin(), position_.end(), head + 3))
+      continue;
+    const size_t size = change_size(static_cast<ChangeKind>(head[1]), name_length);
     Change change;
-    if (data == nullptr || !decode_change(data, length, change).ok()) break;
-    if (change.origin == position_) kept.emplace_back(data, data + length);
+    if (at + size > damaged_state.size() || !decode_change(head, size, change).ok()) continue;
+    kept.emplace_back(head, head + size);
+    at += size - 1;
   }
   return kept;
 }
