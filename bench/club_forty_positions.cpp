@@ -3,11 +3,13 @@
 // one real nats-server started here on 127.0.0.1:
 //   1. the Enter that logs a contact at one position until the contact shows
 //      in the panel of another, the sender and the watcher changing every
-//      contact (goal: p99 under 10 ms);
+//      contact, one contact every --gap-ms at most (a club of 40 logs a few
+//      a minute; the gap also lets every position's journal sync end before
+//      the next contact) (goal: p99 under 10 ms);
 //   2. all of them idle, connected: each one's CPU, all threads (goal: under
 //      0.1 % of one core per position), and the hub's.
 //
-//   club_forty_positions [--positions N] [--samples N] [--idle-seconds N] [--binary PATH]
+//   club_forty_positions [--positions N] [--samples N] [--gap-ms N] [--idle-seconds N] [--binary PATH]
 //
 // The exit status is 1 when a goal is missed, 2 when a step did not happen.
 #include <unistd.h>
@@ -28,6 +30,7 @@ namespace {
 struct Settings {
   int positions = 40;
   int samples = 400;
+  int gap_ms = 250;
   int idle_seconds = 30;
   std::string binary = QVORAK_BIN;
 };
@@ -59,9 +62,9 @@ bool contact_latency(const Settings& s, Positions& positions, bool& met) {
     if (!b.t->wait_until([&] { return b.panel_shows(call); })) return fail("the contact never came", *b.t);
     seen.push_back(ms_since(start));
     if (!a.t->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.t);
-    drain(positions, 20);
+    drain(positions, s.gap_ms);
   }
-  std::printf("%zu positions on one hub:\n", count);
+  std::printf("%zu positions on one hub, a contact every %d ms or more:\n", count, s.gap_ms);
   report("Enter at one position -> in another's panel", seen);
   met = percentile(seen, 0.99) < 10.0;
   std::printf("  goal p99 < 10 ms: %s\n", met ? "met" : "MISSED");
@@ -75,16 +78,15 @@ bool idle_cost(const Settings& s, Positions& positions, const NatsHub& hub, bool
   const long long hub_before = cpu_ns(hub.pid());
   drain(positions, s.idle_seconds * 1000);
   auto percent = [&](long long ns) { return 100.0 * static_cast<double>(ns) / 1e9 / s.idle_seconds; };
-  double most = 0, sum = 0;
+  std::vector<double> each;
   for (size_t i = 0; i < positions.size(); ++i) {
     const long long after = cpu_ns(positions[i]->t->pid());
     if (after < 0 || before[i] < 0) return fail("no CPU time of a position", *positions[i]->t);
-    most = std::max(most, percent(after - before[i]));
-    sum += percent(after - before[i]);
+    each.push_back(percent(after - before[i]));
   }
-  met = most < 0.1;
-  std::printf("  idle, connected, %d s: CPU per position mean %.4f %%, most %.4f %% of one core  goal < 0.1 %%: %s\n",
-              s.idle_seconds, sum / static_cast<double>(positions.size()), most, met ? "met" : "MISSED");
+  met = percentile(each, 1.0) < 0.1;
+  std::printf("  idle, connected, %d s: CPU per position median %.4f %%, most %.4f %% of one core  goal < 0.1 %%: %s\n",
+              s.idle_seconds, percentile(each, 0.5), percentile(each, 1.0), met ? "met" : "MISSED");
   std::printf("  the hub meanwhile: %.3f %% of one core; a link row: '%s'\n", percent(cpu_ns(hub.pid()) - hub_before),
               positions.back()->t->row_text(2, 3, 40).c_str());
   return true;
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     const char* value = argv[i + 1];
     if (name == "--positions") s.positions = std::max(2, std::atoi(value));
     if (name == "--samples") s.samples = std::max(1, std::atoi(value));
+    if (name == "--gap-ms") s.gap_ms = std::max(0, std::atoi(value));
     if (name == "--idle-seconds") s.idle_seconds = std::max(1, std::atoi(value));
     if (name == "--binary") s.binary = value;
   }
