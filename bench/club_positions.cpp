@@ -28,15 +28,15 @@
 #include <string>
 #include <vector>
 
+#include "club_bench_position.h"
 #include "club_stream_fill.h"
-#include "e2e/pty_terminal.h"
 #include "process_cpu.h"
 #include "support/nats_hub.h"
-#include "support/temp_folder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
+using Position = BenchPosition;
 
 struct Settings {
   int positions = 10;
@@ -47,64 +47,16 @@ struct Settings {
   std::string binary = QVORAK_BIN;
 };
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p) {
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
-void report(const char* what, const std::vector<double>& ms) {
-  std::printf("  %-58s n=%zu median %.3f ms, p99 %.3f ms, worst %.3f ms\n", what, ms.size(), percentile(ms, 0.5),
-              percentile(ms, 0.99), percentile(ms, 1.0));
-}
-
-// One position: the program with its folder.
-struct Position {
-  TempFolder folder;
-  std::unique_ptr<PtyTerminal> t;
-
-  Position(const Settings& s, const std::string& hub, const std::string& name) {
-    PtyTerminal::Options options;
-    options.binary = s.binary;
-    options.folder = folder.path();
-    options.args = {"--hub", hub, "--position", name};
-    t = std::make_unique<PtyTerminal>(options);
-  }
-  std::string status() const { return t->row_text(22, 3, 8); }
-  bool at_search() const { return status() == "Search"; }
-  int counter() const { return std::atoi(t->row_text(5, 71, 75).c_str()); }
-  bool panel_shows(const std::string& call) const {
-    for (int row = 10; row <= 17; ++row)
-      if (t->row_text(row, 23, 23 + static_cast<int>(call.size())) == call + " ") return true;
-    return false;
-  }
-  bool past_banner() {
-    if (!t->wait_for_text("ENTER to continue...")) return false;
-    t->send("\r");
-    return t->wait_until([&] { return at_search() && t->row_text(5, 71, 71) != " "; });
-  }
-};
-
 bool fail(const char* what, const PtyTerminal& t) {
   std::fprintf(stderr, "club_positions: %s\n%s", what, t.screen_text().c_str());
   return false;
-}
-
-void drain(std::vector<std::unique_ptr<Position>>& positions, int ms) {
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
-  do {
-    for (auto& p : positions) p->t->pump(1);
-  } while (Clock::now() < until);
 }
 
 bool ten_positions(const Settings& s, bool& met) {
   NatsHub hub;
   std::vector<std::unique_ptr<Position>> positions;
   for (int i = 0; i < s.positions; ++i)
-    positions.push_back(std::make_unique<Position>(s, hub.url(), "TENT-" + std::to_string(i)));
+    positions.push_back(std::make_unique<Position>(s.binary, hub.url(), "TENT-" + std::to_string(i)));
   for (auto& p : positions)
     if (!p->past_banner()) return fail("no main screen", *p->t);
   drain(positions, 1000);
@@ -184,7 +136,7 @@ bool keystrokes(const Settings& s, Position& joiner, const char* title, int& rou
 bool one_joins(const Settings& s, bool& met) {
   NatsHub hub;
   {  // the stream as a position makes it
-    Position maker(s, hub.url(), "MAKER");
+    Position maker(s.binary, hub.url(), "MAKER");
     if (!maker.past_banner()) return fail("no main screen", *maker.t);
     maker.t->send("\033q");
     maker.t->wait_for_exit(10000);
@@ -194,7 +146,7 @@ bool one_joins(const Settings& s, bool& met) {
     return false;
   }
   const Clock::time_point start = Clock::now();
-  Position joiner(s, hub.url(), "JOINER");
+  Position joiner(s.binary, hub.url(), "JOINER");
   PtyTerminal& t = *joiner.t;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
   const double banner_ms = ms_since(start);

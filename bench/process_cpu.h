@@ -64,3 +64,14 @@ inline CpuUse cpu_between(const std::map<long, long long>& before, const std::ma
   }
   return use;
 }
+
+// Time on a CPU of a process and all its threads, in nanoseconds, as the
+// scheduler counts it; -1 when unreadable. Threads that ended before the
+// reading are not counted.
+inline long long cpu_ns(pid_t pid) {
+  const std::map<long, long long> threads = cpu_nanoseconds(pid);
+  if (threads.empty()) return -1;
+  long long total = 0;
+  for (const auto& thread : threads) total += thread.second;
+  return total;
+}

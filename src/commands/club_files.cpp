@@ -51,43 +51,66 @@ std::string ClubWorkCore::open() {
   const bool have_state = read_state.ok;
   if (!read_state.ok && read_state.error != ENOENT)
     return file_error_text("cannot read the club log", kClubStateFileName, read_state.error);
+  bool rebuilt = false;
   if (have_state) {
     const std::string fault = club.restore(state);
+    const std::string owner = club_state_position(state);
+    if (!fault.empty() && !owner.empty() && owner != club.position())
+      return std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " + club.position() +
+             ": start this folder with --position " + owner;
     if (!fault.empty()) {
-      // Its changes waiting for the hub would be lost by a fresh start.
+      // Kept aside, so that nothing of it is lost unasked; the club log is
+      // taken afresh from the hub, with this position's changes that the
+      // state file and the journal still hold waiting over it.
       bool moved = false;
       const std::string aside = keep_aside(files, kClubStateFileName, moved);
       if (!moved) return std::string(kClubStateFileName) + " is damaged (" + fault + "); " + aside;
-      return std::string(kClubStateFileName) + " is damaged (" + fault + "): kept as " + aside +
-             "; start again to take the club log afresh from the hub";
+      notices.push_back(std::string(kClubStateFileName) + " was damaged: kept as " + aside +
+                        "; the club log comes afresh from the hub");
+      for (const std::vector<uint8_t>& change : club.salvage_waiting(state)) club.keep_waiting(change);
+      rebuilt = true;
     }
   }
   std::vector<uint8_t> journal;
   const FileStatus read_journal = files.read(kClubJournalFileName, journal);
   const bool have_journal = read_journal.ok;
-  if (have_journal) {
+  if (have_journal && rebuilt) {
+    // It follows the damaged state: its own changes are taken, the rest the hub gives again.
+    uint32_t named_length = 0, named_crc = 0;
+    club_journal_names(journal, named_length, named_crc);
+    ClubJournal read = read_club_journal(journal, named_length, named_crc);
+    read.past_damage.insert(read.past_damage.begin(), read.events.begin(), read.events.end());
+    read.events.clear();
+    replay_club_journal(club, read);
+    bool moved = false;
+    const std::string kept = keep_aside(files, kClubJournalFileName, moved);
+    notices.push_back(moved ? std::string(kClubJournalFileName) + " kept as " + kept : kept);
+  } else if (have_journal) {
     const ClubJournal read = read_club_journal(journal, have_state ? state : std::vector<uint8_t>());
     bool aside = read.not_ours;
     size_t applied = 0;
+    size_t kept_past = 0;
     if (!read.not_ours && !read.done) {
       const ClubReplay replay = replay_club_journal(club, read);
       applied = replay.applied;
+      kept_past = replay.kept;
       aside = read.damaged || !replay.fits;
     }
     if (aside) {
       bool moved = false;
       const std::string kept = keep_aside(files, kClubJournalFileName, moved);
-      notices.push_back(moved
-                            ? std::string(kClubJournalFileName) +
-                                  (read.not_ours ? " follows another state: kept as "
-                                                 : " damaged after " + std::to_string(applied) + " changes: kept as ") +
-                                  kept
-                            : kept);
+      const std::string damage =
+          " damaged after " + std::to_string(applied) + " changes: kept as " + kept +
+          (kept_past > 0 ? "; " + std::to_string(kept_past) + " of this position's after it kept" : std::string());
+      notices.push_back(moved ? std::string(kClubJournalFileName) +
+                                    (read.not_ours ? " follows another state: kept as " + kept : damage)
+                              : kept);
     }
   } else if (read_journal.error != ENOENT) {
     return file_error_text("cannot read the club journal", kClubJournalFileName, read_journal.error);
   }
-  state_named = have_state ? state : std::vector<uint8_t>();
+  state_named = have_state && !rebuilt ? state : std::vector<uint8_t>();
+  if (rebuilt) keep_logs_aside();
   // The folder joins a club for the first time: what was logged here alone
   // goes into the club log, once.
   if (!have_state && !have_journal) import_folder_logs();
@@ -152,6 +175,18 @@ std::string ClubWorkCore::checkpoint() {
   journal_bytes = header.size();
   refusal.clear();
   return {};
+}
+
+void ClubWorkCore::keep_logs_aside() {
+  for (int n = 0; n < kClubLogCount; ++n) {
+    const LogRef log = LogRef::of_number(n);
+    const std::string name = club_log_name(log);
+    std::vector<uint8_t> bytes;
+    if (!files.read(name, bytes).ok || bytes == club.log_file(log)) continue;
+    bool moved = false;
+    const std::string kept = keep_aside(files, name, moved);
+    notices.push_back(moved ? name + " kept as " + kept + "; written again from the club log" : kept);
+  }
 }
 
 void ClubWorkCore::import_folder_logs() {

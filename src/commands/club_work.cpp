@@ -71,6 +71,20 @@ std::vector<uint8_t> panel_of_list(State& s) {
   return cells;
 }
 
+// Whether the counter's cells show `count` as DISPLCTR drew it: the main
+// screen is up there, whatever covers the panel.
+bool counter_shows(State& s, int count) {
+  const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
+  constexpr int kCounterCells = 5;
+  uint8_t cells[kCounterCells * 2];
+  s.console.gettext(f.VSX, f.VSY, f.VSX + kCounterCells - 1, f.VSY, cells);
+  std::string shown = std::to_string(count);
+  shown.resize(kCounterCells, ' ');
+  for (int i = 0; i < kCounterCells; ++i)
+    if (cells[i * 2] != static_cast<uint8_t>(shown[static_cast<size_t>(i)])) return false;
+  return true;
+}
+
 constexpr const char* kChangedElsewhere = "the contact was changed at another position meanwhile: look it up again";
 
 // Keeps why the change asked for is not made, for refusal(); false.
@@ -170,6 +184,7 @@ void ClubWork::pass(State& s) {
       DISPLCTR(s);
       c.panel_stale = false;
     } else if (cells == panel_of_list(s)) {
+      DISPLCTR(s);  // the program drew the panel anew; the counter may be of before
       c.panel_stale = false;
     }
   }
@@ -234,11 +249,15 @@ void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
   std::vector<uint8_t> records;
   std::vector<ListEdit> edits;
+  std::string lost;  // the last edit made here that a delete elsewhere beat
   for (const HubDelivery& d : news.deliveries) {
     // While healing, and from a reception left behind, nothing is taken:
     // the stream is taken afresh once the hub holds it all.
     if (healing || other_club || d.reception < reception) continue;
     Delivered delivered = club.deliver({d.subject, d.change_id, d.data, d.sequence});
+    if (delivered.edit_lost)
+      lost =
+          "Edit of " + record_call(delivered.lost_record) + " lost: the contact was deleted at another position first";
     records.insert(records.end(), delivered.journal.begin(), delivered.journal.end());
     edits.insert(edits.end(), delivered.edits.begin(), delivered.edits.end());
   }
@@ -255,7 +274,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
   // a crash before the sync only means the next start takes it again from
   // the place on disk. (A change made here is synced before it is shown.)
   apply(s, edits, nullptr, false);
-  if (!edits.empty()) s.platform.present();
+  if (!lost.empty()) show_error_line(s.console, lost);
+  if (!edits.empty() || !lost.empty()) s.platform.present();
   // One sync for the batch; when it fails the memory is ahead of the disk,
   // and a checkpoint puts the whole club log on disk instead.
   if (!append_journal(records)) {
@@ -277,6 +297,7 @@ void ClubWorkCore::release_parked(State& s, bool all) {
 
 void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local) {
   ContactList& list = s.list;
+  const int counted_before = list.K;
   bool touched = false;
   std::vector<uint8_t> before;
   bool panel_shown = false;
@@ -346,7 +367,11 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* 
   if (panel_shown) {
     DISPLAST8(s, s.panel.X, s.list.LAST);
     DISPLCTR(s);
-  } else if (!panel_stale) {
+    return;
+  }
+  // The worked-before display or an edit covers the panel, not the counter.
+  if (counter_shows(s, counted_before)) DISPLCTR(s);
+  if (!panel_stale) {
     panel_stale = true;
     covered_panel = std::move(before);
   }

@@ -80,6 +80,9 @@ struct ClubWorkCore {
   std::string checkpoint();
   bool append_journal(const std::vector<uint8_t>& records);
   void import_folder_logs();
+  // The ".log" files of a club log rebuilt after its state file was
+  // damaged, which it cannot vouch for: kept aside, so that it writes its own.
+  void keep_logs_aside();
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);

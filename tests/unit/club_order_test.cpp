@@ -447,4 +447,36 @@ TEST(ClubLogLimits, ALogHoldsNoMoreContactsThanItsFileCounts) {
   EXPECT_NE("", a.club().prepare_log(k20CW, club_record("W1AW")).refusal);
 }
 
+// A log at its limit takes contacts again once one of its contacts is
+// deleted: delivered ones and ones made here.
+TEST(ClubLogLimits, AFullLogTakesContactsAgainOnceOneIsDeleted) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA};
+  uint32_t counter = 0;
+  auto send = [&](ChangeKind kind, uint32_t contact, const std::string& call) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {kC, ++counter};
+    c.kind = kind;
+    c.contact = kind == ChangeKind::kLog ? c.id : ContactId{kC, contact};
+    c.log = k20CW;
+    if (kind != ChangeKind::kDelete) c.record = club_record(call);
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  };
+  for (uint32_t n = 1; n <= kClubMostContacts; ++n) send(ChangeKind::kLog, 0, "K" + std::to_string(n));
+  a.receive(hub);
+  ASSERT_EQ(kClubMostContacts, a.club().size(k20CW));
+  send(ChangeKind::kDelete, 1, "");
+  send(ChangeKind::kLog, 0, "W1NEW");
+  send(ChangeKind::kDelete, 2, "");
+  a.receive(hub);
+  EXPECT_EQ(kClubMostContacts - 1, a.club().size(k20CW));
+  a.log(k20CW, club_record("W1AW"));
+  const std::vector<std::string> calls = calls_of(a.club().records(k20CW));
+  ASSERT_EQ(kClubMostContacts, calls.size());
+  EXPECT_EQ("K3", calls.front());
+  EXPECT_EQ((std::vector<std::string>{"W1NEW", "W1AW"}), std::vector<std::string>(calls.end() - 2, calls.end()));
+  EXPECT_EQ(0u, a.club().counts().no_effect);
+}
+
 }  // namespace

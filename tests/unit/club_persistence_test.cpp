@@ -3,6 +3,7 @@
 // two bring back the club log as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "domain/club/club_bytes.h"
@@ -329,7 +330,9 @@ TEST(ClubJournal, ALastRecordCutShortIsTorn) {
   }
 }
 
-TEST(ClubJournal, AnyFlippedByteOfARecordIsDamageFromThere) {
+// Each record has its own check: a flipped byte loses its record, and the
+// sound records after it are still read.
+TEST(ClubJournal, AnyFlippedByteOfARecordLosesThatRecordOnly) {
   Busy t;
   const std::vector<uint8_t>& whole = t.a.journal();
   const ClubJournal all = read_club_journal(whole, {});
@@ -344,6 +347,9 @@ TEST(ClubJournal, AnyFlippedByteOfARecordIsDamageFromThere) {
       EXPECT_TRUE(read.damaged || (read.torn_tail && k + 1 == all.events.size())) << k << " " << i;
       EXPECT_EQ(k, read.events.size());
       EXPECT_EQ(e.begin, read.valid_bytes);
+      ASSERT_EQ(all.events.size() - k - 1, read.past_damage.size()) << k << " " << i;
+      for (size_t after = 0; after < read.past_damage.size(); ++after)
+        EXPECT_EQ(all.events[k + 1 + after].change, read.past_damage[after].change) << k << " " << i;
     }
   }
 }
@@ -412,7 +418,9 @@ TEST(ClubJournal, AMarkOfAStateNeverWrittenIsPassedOver) {
   EXPECT_EQ(expected, t.a.club().encode_state());
 }
 
-TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayThere) {
+// From an event that does not fit, this position's own changes are kept as
+// waiting; the stream's are left for the hub to give again.
+TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayAndKeepsWhatWasMadeHere) {
   Busy t;
   std::vector<uint8_t> journal = t.a.journal();
   const size_t good = journal.size();
@@ -427,7 +435,7 @@ TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayThere) {
   event.change = encode_change(edit);
   const std::vector<uint8_t> record = club_journal_record(event);
   journal.insert(journal.end(), record.begin(), record.end());
-  t.a.log(k20CW, club_record("K1DDD"));  // after it, never replayed
+  t.a.log(k20CW, club_record("K1DDD"));  // after it: kept as waiting
   const std::vector<uint8_t> after = t.a.journal();
   journal.insert(journal.end(), after.begin() + static_cast<std::ptrdiff_t>(good), after.end());
   ClubLog back("TENT-A", 3);
@@ -437,6 +445,38 @@ TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayThere) {
   EXPECT_FALSE(replay.fits);
   EXPECT_EQ(good, replay.fitting_bytes);
   EXPECT_EQ(read.events.size() - 2, replay.applied);
+  EXPECT_EQ(1u, replay.kept);
+  const std::vector<std::string> calls = calls_of(back.records(k20CW));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ("K1DDD", calls.back());
+  EXPECT_EQ(1u, std::count(calls.begin(), calls.end(), "K1DDD"));
+}
+
+// A delivered change journaled again at a place of the stream already
+// applied is applied once: its contact stands once, the place applied is not
+// set back, and the stream taken again from its start changes nothing.
+TEST(ClubJournal, ADeliveryOfAPlaceAlreadyAppliedIsReplayedOnce) {
+  FakeHub hub;
+  ClubPosition a{"TENT-A", kA}, b{"TENT-B", kB};
+  a.log(k20CW, club_record("K1AAA"));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_all(hub);
+  b.receive(hub);
+  std::vector<uint8_t> journal = b.journal();
+  const StreamMessage& first = hub.stream().front();
+  const std::vector<uint8_t> again = club_journal_delivered(first.sequence, first.data);
+  journal.insert(journal.end(), again.begin(), again.end());
+  ClubLog back("TENT-B", 9);
+  replay_club_journal(back, read_club_journal(journal, {}));
+  auto expect_once = [&](const char* when) {
+    EXPECT_EQ(calls_of(b.club().records(k20CW)), calls_of(back.records(k20CW))) << when;
+    EXPECT_EQ(b.club().last_sequence(), back.last_sequence()) << when;
+    EXPECT_EQ(b.club().counts(), back.counts()) << when;
+  };
+  expect_once("replayed");
+  for (const StreamMessage& m : hub.stream())
+    EXPECT_EQ(DeliveryOutcome::kAlready, back.deliver(delivery_of(m)).outcome);
+  expect_once("delivered again");
 }
 
 // The ".log" files written with the state file, or as the club log stands

@@ -558,33 +558,81 @@ TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
 
 namespace {
 
-TEST(ClubWork, ADamagedStateFileKeepsTheProgramFromStartingAndIsKeptAside) {
+// A damaged state file is kept aside and the club log rebuilt: the stream
+// from its start, and this position's changes that never reached the hub,
+// from the state file as far as it reads and from the journal.
+TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
+  struct Case {
+    const char* what;
+    bool from_end;  // the byte flipped counted from the end, or from the start
+    size_t at;
+  };
+  const Case cases[] = {
+      {"a contact of the stream", true, 20},
+      {"the check", true, 1},
+      {"the position's name", false, 6},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    bravo.log(c.here(), "K9ZZ");
+    p.wait_seconds(1).keys("k4aa\r2a\rct\r").wait_seconds(1);
+    p.then([&] { c.link->store_sent(); }).wait_seconds(1);
+    p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // never stored by the hub
+    FETCHRCD(c.t.state);
+    ASSERT_EQ("", c.work->checkpoint(c.t.state)) << k.what;
+    p.keys("n5xx\r2a\rct\r").wait_seconds(1);  // in the journal only
+    FETCHRCD(c.t.state);
+    ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    c.stop(false);
+    std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+    state[k.from_end ? state.size() - k.at : k.at] ^= 0x55;
+    c.t.folder.write(kClubStateFileName, state);
+    c.start(0x5555);
+    EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad")) << k.what;
+    EXPECT_EQ(2u, c.link->sent.size()) << k.what << ": what waited is sent again";
+    c.link->store_sent();
+    p.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
+    EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
+    c.stop(true);
+    const std::string log_name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+    EXPECT_EQ(4u * 47u, c.t.folder.read(log_name).size()) << k.what << ": written from the club log again";
+  }
+}
+
+// A sound state file of another position is no damage: the start is
+// refused and the file left as it is, for the position it belongs to.
+TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
   ClubSession c;
   c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
   c.stop(true);
-  std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
-  state[state.size() / 2] ^= 0x55;
-  c.t.folder.write(kClubStateFileName, state);
+  const std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
   FakeLink link(c.stream);
-  ClubWork work("ALPHA", 0x5555, c.t.platform, link);
+  ClubWork work("CHARLIE", 0x5555, c.t.platform, link);
   const std::string fault = work.open();
-  EXPECT_NE(std::string::npos, fault.find("vorak.sync is damaged")) << fault;
-  EXPECT_NE(std::string::npos, fault.find("kept as vorak.sync.bad")) << fault;
-  EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad"));
-  EXPECT_FALSE(c.t.folder.exists(kClubStateFileName));
+  EXPECT_NE(std::string::npos, fault.find("the club log of position ALPHA, not CHARLIE")) << fault;
+  EXPECT_EQ(state, c.t.folder.read(kClubStateFileName));
+  EXPECT_FALSE(c.t.folder.exists("vorak.sync.bad"));
 }
 
-TEST(ClubWork, ADamagedJournalIsReplayedUpToTheDamageAndKeptAside) {
+TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   ClubSession c;
-  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\r").wait_seconds(1);
+  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
-  c.stop(false);  // a crash: both contacts in the journal only
+  c.stop(false);  // a crash: the contacts in the journal only
   std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
-  journal[journal.size() - 10] ^= 0x55;  // inside the last record, which is whole
+  const ClubJournal read = read_club_journal(journal, c.t.folder.read(kClubStateFileName));
+  ASSERT_EQ(3u, read.events.size());
+  const ClubEvent& middle = read.events[1];
+  journal[(middle.begin + middle.end) / 2] ^= 0x55;
   c.t.folder.write(kClubJournalFileName, journal);
   c.start(0x6666);
-  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ("K4AA N5XX", list_calls(c.t.state));
   EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
   std::string told;
   c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });
@@ -625,6 +673,75 @@ TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTel
   EXPECT_STREQ("ME", c.t.state.list.START->SECTION) << "the other position's edit stands";
   EXPECT_STREQ("3A", c.t.state.list.START->CLASS);
   EXPECT_EQ(0u, c.link->sent.size()) << "nothing sent";
+}
+
+}  // namespace
+
+namespace {
+
+// Another position's contact arrives while something of this position
+// covers the panel: once that has gone, the counter counts it.
+TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
+  struct Case {
+    const char* what;
+    const char* covering;  // keys after the search of K4AA that leave the cover up
+    const char* ending;    // keys that end it
+  };
+  const Case cases[] = {
+      {"the worked-before display", "", " "},
+      {"the edit form", "e\r", "2a\rct\r"},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+    p.keys("k4aa\r").wait_seconds(1).keys(k.covering).wait_seconds(1);
+    p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
+    p.keys(k.ending).wait_seconds(1);
+    std::string counter;
+    p.then([&] { counter = trimmed(row_text(c.t.console(), 5, 71, 75)); });
+    FETCHRCD(c.t.state);
+    EXPECT_EQ(std::to_string(c.t.state.list.K), counter) << k.what;
+    EXPECT_EQ(2, c.t.state.list.K) << k.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An edit made here and a delete made at another position race: the delete
+// wins everywhere, and the position that made the edit is told so.
+TEST(ClubWork, AnEditThatLostARaceWithADeleteElsewhereIsTold) {
+  struct Case {
+    const char* what;
+    const char* before_delete;  // keys of the edit of W1AW up to the delete elsewhere
+    const char* after_delete;   // the rest of the edit
+    const char* told;           // on row 25 at the end
+  };
+  const Case cases[] = {
+      {"deleted while the edit is typed", "w1aw\re\r4a\r", "ct\r", "Not changed: the contact was changed at another"},
+      {"deleted before the edit reached the hub", "w1aw\re\r4a\rct\r", "",
+       "Edit of W1AW lost: the contact was deleted at another position"},
+  };
+  for (const Case& k : cases) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    ScriptedPlatform& p = c.t.platform;
+    bravo.log(c.here(), "W1AW");
+    p.wait_seconds(1).keys(k.before_delete).wait_seconds(1);
+    p.then([&] { bravo.remove(c.here(), 0); }).wait_seconds(1);
+    p.keys(k.after_delete).wait_seconds(1);
+    p.then([&] { c.link->store_sent(); }).wait_seconds(1);
+    std::string told;
+    p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
+    FETCHRCD(c.t.state);
+    EXPECT_NE(std::string::npos, told.find(k.told)) << k.what << ": " << told;
+    EXPECT_EQ("", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ(0u, c.work->counts().contacts) << k.what;
+    EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
+size_t change_size(ChangeKind kind, size_t name_length) { return size_of(kind, name_length); }
+
 const char* refusal_name(ChangeRefusal refusal) {
   static const char* const kNames[kChangeRefusalCount] = {
       "none", "size", "version", "kind",    "name",       "identity", "contact",

@@ -67,6 +67,10 @@ struct ChangeCheck {
   bool ok() const { return refusal == ChangeRefusal::kNone; }
 };
 
+// The exact size of a change of this kind made by a position whose name is
+// this long.
+size_t change_size(ChangeKind kind, size_t name_length);
+
 // The bytes of a change that passes check_change.
 std::vector<uint8_t> encode_change(const Change& change);
 

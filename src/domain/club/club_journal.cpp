@@ -163,55 +163,81 @@ std::vector<uint8_t> club_journal_delivered(uint64_t sequence, const std::vector
   return end_record(out);
 }
 
+namespace {
+
+enum class RecordRead : uint8_t { kWhole, kTorn, kBad };
+
+// The record at `pos`: whole (and its event read), cut short by the end of
+// the bytes, or not a record as described.
+RecordRead read_record(const std::vector<uint8_t>& bytes, size_t pos, bool first, Record& record, ClubEvent& event) {
+  const size_t left = bytes.size() - pos;
+  const uint8_t* at = bytes.data() + pos;
+  const uint8_t type = at[0];
+  if ((type == kHeader) != first || !known_type(type)) return RecordRead::kBad;
+  if (left < 3) return RecordRead::kTorn;
+  const size_t length = size_t{at[1]} | size_t{at[2]} << 8;
+  if (!length_fits(type, length)) return RecordRead::kBad;
+  if (left < kFrameBytes + length) return RecordRead::kTorn;
+  const size_t size = kFrameBytes + length;
+  ByteReader crc(at + size - 4, 4);
+  if (club_crc32(at, size - 4) != crc.u32()) return RecordRead::kBad;
+  record = Record{type, at + 3, length, pos + size};
+  event = ClubEvent{};
+  if (type == kHeader) {
+    if (record.payload[0] != kClubJournalVersion) return RecordRead::kBad;
+  } else if (type != kMark && !read_event(type, record.payload, length, event)) {
+    return RecordRead::kBad;
+  }
+  event.begin = pos;
+  event.end = record.end;
+  return RecordRead::kWhole;
+}
+
+// The first whole record after `pos`, past bytes that are no record; the
+// end of the bytes when none is left. Each record has its own check, so
+// one damaged record does not take the sound ones after it.
+size_t next_whole_record(const std::vector<uint8_t>& bytes, size_t pos) {
+  Record record{};
+  ClubEvent event;
+  for (size_t at = pos + 1; at < bytes.size(); ++at)
+    if (read_record(bytes, at, false, record, event) == RecordRead::kWhole) return at;
+  return bytes.size();
+}
+
+}  // namespace
+
 ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_length, uint32_t state_crc) {
   ClubJournal journal;
   std::vector<Record> records;
-  std::vector<ClubEvent> events;  // one per record, empty for the header and the marks
+  std::vector<ClubEvent> events;      // one per record, empty for the header and the marks
+  std::vector<size_t> damage_before;  // per record: the damaged stretches before it
+  size_t damages = 0;
   size_t pos = 0;
   while (pos < bytes.size()) {
-    const size_t left = bytes.size() - pos;
-    const uint8_t* at = bytes.data() + pos;
-    const uint8_t type = at[0];
-    const bool first = records.empty();
-    if ((type == kHeader) != first || !known_type(type)) {
-      journal.damaged = true;
-      break;
-    }
-    if (left < 3) {
-      journal.torn_tail = true;
-      break;
-    }
-    const size_t length = size_t{at[1]} | size_t{at[2]} << 8;
-    if (!length_fits(type, length)) {
-      journal.damaged = true;
-      break;
-    }
-    if (left < kFrameBytes + length) {
-      journal.torn_tail = true;
-      break;
-    }
-    const size_t size = kFrameBytes + length;
-    ByteReader crc(at + size - 4, 4);
-    if (club_crc32(at, size - 4) != crc.u32()) {
-      journal.damaged = true;
-      break;
-    }
-    Record record{type, at + 3, length, pos + size};
+    Record record{};
     ClubEvent event;
-    if (type == kHeader) {
-      if (record.payload[0] != kClubJournalVersion) {
-        journal.damaged = true;
-        break;
-      }
-    } else if (type != kMark && !read_event(type, record.payload, length, event)) {
-      journal.damaged = true;
+    const RecordRead read = read_record(bytes, pos, records.empty(), record, event);
+    if (read == RecordRead::kWhole) {
+      records.push_back(record);
+      events.push_back(std::move(event));
+      damage_before.push_back(damages);
+      pos = record.end;
+      continue;
+    }
+    if (records.empty()) {
+      journal.damaged = read == RecordRead::kBad;
+      journal.torn_tail = read == RecordRead::kTorn;
       break;
     }
-    event.begin = pos;
-    event.end = record.end;
-    records.push_back(record);
-    events.push_back(std::move(event));
-    pos = record.end;
+    // Only a last record may be cut short: one that has a whole record
+    // after it is damage.
+    const size_t next = next_whole_record(bytes, pos);
+    if (read == RecordRead::kTorn && next == bytes.size()) {
+      journal.torn_tail = true;
+      break;
+    }
+    ++damages;
+    pos = next;
   }
   if (records.empty()) return journal;  // nothing whole: no event, nothing to keep
   // The state file holds the events up to the last mark that names it, or
@@ -224,15 +250,33 @@ ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_
     if (!names_state(records.front(), 1, state_length, state_crc)) {
       journal.not_ours = true;
       journal.torn_tail = false;
+      journal.damaged = false;
       return journal;
     }
     first = 1;
   }
-  journal.valid_bytes = records.back().end;
-  for (size_t i = first; i < records.size(); ++i)
-    if (records[i].type != kMark) journal.events.push_back(std::move(events[i]));
+  // Damage before the state's own mark is in the state file already.
+  const size_t base = damage_before[first - 1];
+  journal.damaged = damages > base;
+  if (journal.damaged) journal.torn_tail = false;
+  for (size_t i = first - 1; i < records.size() && damage_before[i] == base; ++i) journal.valid_bytes = records[i].end;
+  for (size_t i = first; i < records.size(); ++i) {
+    if (records[i].type == kMark) continue;
+    (damage_before[i] == base ? journal.events : journal.past_damage).push_back(std::move(events[i]));
+  }
   journal.done = after_mark && journal.events.empty() && !journal.damaged && !journal.torn_tail;
   return journal;
+}
+
+bool club_journal_names(const std::vector<uint8_t>& bytes, uint32_t& state_length, uint32_t& state_crc) {
+  if (bytes.empty()) return false;
+  Record record{};
+  ClubEvent event;
+  if (read_record(bytes, 0, true, record, event) != RecordRead::kWhole) return false;
+  ByteReader in(record.payload + 1, record.size - 1);
+  state_length = in.u32();
+  state_crc = in.u32();
+  return in.ok();
 }
 
 std::vector<uint8_t> club_journal_header(const std::vector<uint8_t>& state) {

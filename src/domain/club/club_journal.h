@@ -53,12 +53,15 @@ std::vector<uint8_t> club_journal_mark(const std::vector<uint8_t>& state);
 
 // A journal read back against the state file as it stands.
 struct ClubJournal {
-  std::vector<ClubEvent> events;  // the events to replay over the state, in order
-  size_t valid_bytes = 0;         // the whole, sound records from the start (what to keep)
-  bool torn_tail = false;         // a last record cut short: to be cut off
-  bool damaged = false;           // a record that fails its check, or a journal that is not as described
-  bool not_ours = false;          // it follows another state file
-  bool done = false;              // the state file holds all of it: it may go
+  std::vector<ClubEvent> events;  // the events to replay over the state, in order, up to any damage
+  // The whole records after a damaged stretch, in order: what of them only
+  // this position holds (its own changes) is kept, the hub gives the rest again.
+  std::vector<ClubEvent> past_damage;
+  size_t valid_bytes = 0;  // the whole, sound records from the start (what to keep)
+  bool torn_tail = false;  // a last record cut short: to be cut off
+  bool damaged = false;    // a record that fails its check, or bytes that are no record
+  bool not_ours = false;   // it follows another state file
+  bool done = false;       // the state file holds all of it: it may go
 };
 
 // Reads a journal: the events after the last mark that names the state file
@@ -66,3 +69,5 @@ struct ClubJournal {
 // header if no mark does and the header names it.
 ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, uint32_t state_length, uint32_t state_crc);
 ClubJournal read_club_journal(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& state);
+// The state file a journal's header names; false when its first record is no whole header.
+bool club_journal_names(const std::vector<uint8_t>& bytes, uint32_t& state_length, uint32_t& state_crc);

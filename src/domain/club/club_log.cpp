@@ -99,6 +99,10 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   const bool applied = apply_delivered(change, sequence);
   result.outcome = applied ? DeliveryOutcome::kApplied : DeliveryOutcome::kNoEffect;
   ++(applied ? counts_.applied : counts_.no_effect);
+  if (result.own && !applied && change.kind == ChangeKind::kEdit) {
+    result.edit_lost = true;
+    result.lost_record = change.record;
+  }
   if (applied || result.own) refresh(touched, &result.edits);
   if (result.own && was_about != touched) refresh(was_about, &result.edits);
   return result;

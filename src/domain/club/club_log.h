@@ -32,9 +32,11 @@
 //
 // How the program keeps it (the files are its to write):
 // - At start: restore() the state file if there is one, replay the club
-//   journal over it (cut a torn end; keep a damaged one aside from where it
-//   stops fitting), then write each ".log" that differs from log_file() if
-//   owns_log_file() says the one on disk is its own. Start the link after
+//   journal over it (cut a torn end; past damage, keep_waiting() this
+//   position's own changes), then write each ".log" that differs from
+//   log_file() if owns_log_file() says the one on disk is its own. A damaged
+//   state file: start empty, keep_waiting() what salvage_waiting() and the
+//   journal still hold, and take the stream from its start. Start the link after
 //   last_sequence() and publish unsent() in order.
 // - A change made here: prepare it, append its journal record and sync,
 //   commit() (only then is it shown, by the list edits), publish it.
@@ -119,8 +121,12 @@ enum class DeliveryOutcome : uint8_t {
 
 struct Delivered {
   DeliveryOutcome outcome = DeliveryOutcome::kApplied;
-  ChangeCheck check;             // why it was refused
-  bool own = false;              // a change of this position that came back
+  ChangeCheck check;  // why it was refused
+  bool own = false;   // a change of this position that came back
+  // An edit made here that came back after a change before it in the
+  // stream deleted its contact: it did nothing, and its maker is told.
+  bool edit_lost = false;
+  ClubRecord lost_record{};      // that edit's record
   std::vector<ListEdit> edits;   // what the lists must do
   std::vector<uint8_t> journal;  // its record for the club journal; empty for kAlready
 };
@@ -176,6 +182,14 @@ class ClubLog {
   // Applies one event read back from the club journal; false when it does
   // not fit the club log as it stands (the journal is damaged from there).
   bool replay(const ClubEvent& event);
+  // Takes a change made at this position back as waiting, from a journal
+  // or a state file that is damaged around it: shown over whatever the
+  // stream brings, and sent again (the receivers apply it once). False when
+  // it is not one of this position's, or waits already.
+  bool keep_waiting(const std::vector<uint8_t>& change_bytes);
+  // The changes of this position that a damaged state file still holds
+  // whole among its waiting ones, wherever the damage is.
+  std::vector<std::vector<uint8_t>> salvage_waiting(const std::vector<uint8_t>& damaged_state) const;
 
   // --- What the program shows and writes.
   const std::string& position() const { return position_; }
@@ -308,11 +322,18 @@ class ClubLog {
   std::array<FileCheck, kClubLogCount> restored_files_{};  // the ".log" files of the state file restored
 };
 
+// The position whose whole, sound state file this is; empty when it is not one.
+std::string club_state_position(const std::vector<uint8_t>& bytes);
+
 // How a replay of the club journal went.
 struct ClubReplay {
   size_t applied = 0;        // events applied, in order from the first
   bool fits = true;          // every event fitted; else the journal is damaged from fitting_bytes on
   size_t fitting_bytes = 0;  // the journal's bytes that hold only what was applied
+  size_t kept = 0;           // this position's changes taken back as waiting past the damage
 };
-// Replays the events of a journal read back, in order, until one does not fit.
+// Replays the events of a journal read back, in order, until one does not
+// fit; from there, and past a damaged stretch, this position's own changes
+// are kept as waiting and the hub's answers taken; the stream's changes are
+// left for the hub to give again (the link resumes after the last applied).
 ClubReplay replay_club_journal(ClubLog& club, const ClubJournal& journal);

@@ -303,16 +303,77 @@ bool ClubLog::replay(const ClubEvent& event) {
   return false;
 }
 
+std::string club_state_position(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4 + 1 + 4) return {};
+  ByteReader check(bytes.data() + bytes.size() - 4, 4);
+  if (club_crc32(bytes.data(), bytes.size() - 4) != check.u32()) return {};
+  ByteReader in(bytes.data(), bytes.size() - 4);
+  const uint8_t* magic = in.take(4);
+  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || in.u8() != kStateVersion) return {};
+  return in.short_text();
+}
+
+namespace {
+
+// What of an event read past damage is kept: this position's own changes
+// and the hub's answers; whether it was one of those and fitted.
+bool keep_past_damage(ClubLog& club, const ClubEvent& event) {
+  if (event.kind == ClubEventKind::kLocal) return club.keep_waiting(event.change);
+  if (event.kind == ClubEventKind::kAcknowledged) club.replay(event);
+  return false;
+}
+
+}  // namespace
+
 ClubReplay replay_club_journal(ClubLog& club, const ClubJournal& journal) {
   ClubReplay result;
   result.fitting_bytes = journal.valid_bytes;
   for (const ClubEvent& event : journal.events) {
-    if (!club.replay(event)) {
+    if (!result.fits) {
+      result.kept += keep_past_damage(club, event) ? 1 : 0;
+    } else if (!club.replay(event)) {
       result.fits = false;
       result.fitting_bytes = event.begin;
-      break;
+    } else {
+      ++result.applied;
     }
-    ++result.applied;
   }
+  for (const ClubEvent& event : journal.past_damage) result.kept += keep_past_damage(club, event) ? 1 : 0;
   return result;
+}
+
+bool ClubLog::keep_waiting(const std::vector<uint8_t>& change_bytes) {
+  Change change;
+  if (!decode_change(change_bytes.data(), change_bytes.size(), change).ok()) return false;
+  if (change.origin != position_ || outbox_rank_.count(change.id) != 0) return false;
+  auto origin = origins_.find(change.id.instance);
+  if (origin != origins_.end() && origin->second.highest >= change.id.counter) return false;  // applied already
+  auto known = contacts_.find(change.contact);
+  if (change.kind == ChangeKind::kLog && known != contacts_.end()) return false;
+  if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;
+  add_waiting(change, change_bytes, Answer::kNone, 0);
+  refresh(change.contact, nullptr);
+  return true;
+}
+
+std::vector<std::vector<uint8_t>> ClubLog::salvage_waiting(const std::vector<uint8_t>& damaged_state) const {
+  // Each waiting change stands whole in the state file, as it is published:
+  // found by its own shape (its version, kind and this position's name, then
+  // a change that decodes), wherever the damage left it and whatever stands
+  // around it.
+  std::vector<std::vector<uint8_t>> kept;
+  const size_t name_length = position_.size();
+  const uint8_t* bytes = damaged_state.data();
+  for (size_t at = 0; at + 3 + name_length <= damaged_state.size(); ++at) {
+    const uint8_t* head = bytes + at;
+    if (head[0] != kChangeVersion || head[2] != name_length ||
+        !std::equal(position_.begin(), position_.end(), head + 3))
+      continue;
+    const size_t size = change_size(static_cast<ChangeKind>(head[1]), name_length);
+    Change change;
+    if (at + size > damaged_state.size() || !decode_change(head, size, change).ok()) continue;
+    kept.emplace_back(head, head + size);
+    at += size - 1;
+  }
+  return kept;
 }
