@@ -309,7 +309,8 @@ std::string club_state_position(const std::vector<uint8_t>& bytes) {
   if (club_crc32(bytes.data(), bytes.size() - 4) != check.u32()) return {};
   ByteReader in(bytes.data(), bytes.size() - 4);
   const uint8_t* magic = in.take(4);
-  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || in.u8() != kStateVersion) return {};
+  if (magic == nullptr || !std::equal(magic, magic + 4, kStateMagic) || layout_of_version(in.u8()) == nullptr)
+    return {};
   return in.short_text();
 }
 
