@@ -10,6 +10,8 @@
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
 //                                       club log, refused and counted (bright)
+//   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
+//                                       computer, where the field network can read it (bright)
 #include <cstdlib>
 #include <string>
 
@@ -74,6 +76,10 @@ void ClubWorkCore::update_words() {
     // Messages on the hub that are no changes of the club log: counted, never applied.
     if (bad > 0) {
       words += ", " + std::to_string(bad) + " bad";
+      alarm = true;
+    }
+    if (status.secret_in_clear) {
+      words += ", in clear";
       alarm = true;
     }
   }

@@ -84,6 +84,7 @@ struct HubLinkStatus {
   uint64_t stream_last_sequence = 0;  // the stream's last message when the link last found the stream
   bool clock_known = false;           // clock_offset_ms has been measured
   int64_t clock_offset_ms = 0;        // the hub's clock minus ours, from this position's own changes
+  bool secret_in_clear = false;       // a secret goes to a nats:// hub beyond this computer (hub_in_clear)
 };
 
 class HubLink {

@@ -12,6 +12,7 @@
 
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_subjects.h"
+#include "platform/hub/hub_urls.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_receiver.h"
 #include "platform/hub/nats_stream.h"
@@ -572,6 +573,7 @@ HubLinkStatus NatsHubLink::status() const {
   status.received_through = core_->receiver.received_through();
   status.refused_deliveries = core_->receiver.refused();
   status.clock_known = core_->receiver.clock_offset(status.clock_offset_ms);
+  status.secret_in_clear = !core_->config.token.empty() && !hub_in_clear(core_->config.urls).empty();
   std::lock_guard<std::mutex> lock(core_->mutex);
   status.reach = core_->reach;
   status.ready = core_->ready && core_->connected;  // not while the library reconnects
