@@ -3,6 +3,8 @@
 //   Hub: name NAME in use elsewhere     another position holds this name: nothing is sent
 //   Hub: refused the secret[, N waiting]  the hub refused the club's secret
 //   Hub: its club log was made anew     the hub's stream is not the one this folder followed
+//   Hub: certificate of another host    a tls:// hub's certificate names another host than its address
+//   Hub: untrusted certificate          a tls:// hub's certificate is signed by nobody trusted here
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
@@ -56,6 +58,8 @@ void ClubWorkCore::update_words() {
     words = with_waiting("Hub: refused the secret", waiting);
   } else if (stream_anew) {
     words = "Hub: its club log was made anew";
+  } else if (!status.ready && status.reason.find("certificate is made out to another host") != std::string::npos) {
+    words = "Hub: certificate of another host";
   } else if (!status.ready && status.reason.find("certificate") != std::string::npos) {
     // A tls:// hub whose certificate this position does not trust (--hub-ca).
     words = with_waiting("Hub: untrusted certificate", waiting);

@@ -100,7 +100,8 @@ TEST(ClubPositions, ASecondPositionOfANameInUseIsToldSoAndEndsBeforeItsScreen) {
 }
 
 // A hub with a certificate of the club's own: a position that is given it
-// (--hub-ca, or VORAK_HUB_CA_FILE) shares over TLS; one that is not says so.
+// (--hub-ca, or VORAK_HUB_CA_FILE) shares over TLS; one that is not says so,
+// and so does one that names the hub by another name than the certificate's.
 TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   TempFolder keys;
   const std::string make = std::string(OPENSSL_BIN) +
@@ -122,16 +123,27 @@ TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   PtyTerminal::Options doubting = position(folder_c, hub, "CHARLIE");
   doubting.args = {"--hub", url, "--position", "CHARLIE"};
   PtyTerminal c(doubting);
+  // The certificate is made out to 127.0.0.1, not to the name localhost.
+  TempFolder folder_d;
+  PtyTerminal::Options by_name = position(folder_d, hub, "DELTA");
+  by_name.args = {"--hub",      "tls://localhost:" + std::to_string(hub.port()),
+                  "--position", "DELTA",
+                  "--hub-ca",   keys.file("cert.pem")};
+  PtyTerminal d(by_name);
   reach_main_screen(a);
   reach_main_screen(b);
   reach_main_screen(c);
+  reach_main_screen(d);
   ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
   type_contact(a, "W1AW", 1);
   ASSERT_TRUE(b.wait_until([&] { return b.row_text(17, 23, 26) == "W1AW"; })) << b.screen_text();
   ASSERT_TRUE(c.wait_until([&] { return hub_words(c) == "Hub: untrusted certificate"; }, 20000)) << c.screen_text();
   EXPECT_TRUE(c.cell(3, 2).bold);
   EXPECT_NE("W1AW", c.row_text(17, 23, 26)) << "nothing shared without trust";
-  for (PtyTerminal* t : {&a, &b, &c}) {
+  ASSERT_TRUE(d.wait_until([&] { return hub_words(d) == "Hub: certificate of another host"; }, 20000))
+      << d.screen_text();
+  EXPECT_TRUE(d.cell(3, 2).bold);
+  for (PtyTerminal* t : {&a, &b, &c, &d}) {
     t->send(kAltQ);
     ASSERT_TRUE(t->wait_for_exit());
     EXPECT_EQ(0, t->exit_status());

@@ -392,6 +392,13 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
       {"secret in clear", in_clear, "Hub: 2 positions, in clear", true},
       {"lost, nothing sent", lost_in_clear, "Hub: not reached", true},
       {"bad and in clear", bad_in_clear, "Hub: 2 positions, 3 bad, in clear", true},
+      {"untrusted",
+       status(HubReach::kConnecting, false, 0, "cannot reach the hub: SSL Error: certificate verify failed"),
+       "Hub: untrusted certificate", true},
+      {"another host's",
+       status(HubReach::kConnecting, false, 0,
+              "cannot reach the hub: the hub's certificate is made out to another host: SSL Error: hostname mismatch"),
+       "Hub: certificate of another host", true},
   };
   for (const Case& k : cases) {
     ClubSession c;
