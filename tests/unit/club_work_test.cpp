@@ -379,6 +379,9 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
   lost_in_clear.secret_in_clear = true;
   HubLinkStatus bad_in_clear = in_clear;
   bad_in_clear.refused_deliveries = 3;
+  HubLinkStatus dropped = status(HubReach::kConnected, true, 2);
+  dropped.refused_deliveries = 2;
+  dropped.dropped_messages = 5;
   const Case cases[] = {
       {"connecting", status(HubReach::kConnecting, false, 0), "Hub: connecting", false},
       {"never reached", status(HubReach::kConnecting, false, 0, "cannot reach the hub"), "Hub: not reached", true},
@@ -392,6 +395,7 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
       {"secret in clear", in_clear, "Hub: 2 positions, in clear", true},
       {"lost, nothing sent", lost_in_clear, "Hub: not reached", true},
       {"bad and in clear", bad_in_clear, "Hub: 2 positions, 3 bad, in clear", true},
+      {"dropped beyond the limits", dropped, "Hub: 2 positions, 7 bad", true},
       {"untrusted",
        status(HubReach::kConnecting, false, 0, "cannot reach the hub: SSL Error: certificate verify failed"),
        "Hub: untrusted certificate", true},

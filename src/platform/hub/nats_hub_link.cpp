@@ -572,6 +572,7 @@ HubLinkStatus NatsHubLink::status() const {
   HubLinkStatus status;
   status.received_through = core_->receiver.received_through();
   status.refused_deliveries = core_->receiver.refused();
+  status.dropped_messages = core_->stream_subscriptions.dropped() + core_->presence_subscriptions.dropped();
   status.clock_known = core_->receiver.clock_offset(status.clock_offset_ms);
   status.secret_in_clear = !core_->config.token.empty() && !hub_in_clear(core_->config.urls).empty();
   std::lock_guard<std::mutex> lock(core_->mutex);

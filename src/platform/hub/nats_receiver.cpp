@@ -50,9 +50,10 @@ std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions)
   std::string subjects = log_subjects(config_.subject_root);
   natsStatus status = js_Subscribe(&subscription, js, subjects.c_str(), on_message, this, nullptr, &options, &code);
   if (status != NATS_OK) return "cannot receive the club log: " + nats_trouble(status);
-  // The default limit would let a joining position drop messages of a long log.
-  natsSubscription_SetPendingLimits(subscription, -1, -1);
-  if (!subscriptions.add(subscription)) return "cannot receive the club log: the subscription closed";
+  // Beyond the limits the library drops a message; the ordered consumer sees
+  // the gap and starts again after the last one handed over.
+  if (!subscriptions.add(subscription, config_.stream_pending))
+    return "cannot receive the club log: the subscription closed";
   return "";
 }
 
