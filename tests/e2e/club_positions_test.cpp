@@ -150,6 +150,38 @@ TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   }
 }
 
+// A secret bound for a nats:// hub beyond this computer is a warning on the
+// standard error, which stays on the terminal after the program. The
+// program runs in a network namespace of its own with no network but its
+// own loopback (down), so the hub's address reaches nothing and nothing is
+// sent anywhere.
+TEST(ClubPositions, ASecretSentInClearIsAWarningOnTheStandardError) {
+  if (std::system("unshare -n true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespace for this test";
+  const struct {
+    const char* url;
+    bool warned;
+  } kCases[] = {
+      {"nats://192.0.2.1:4222", true},
+      {"tls://192.0.2.1:4222", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    TempFolder folder;
+    folder.write_text("secret", "vorak-club-secret\n");
+    ASSERT_EQ(0, chmod(folder.file("secret").c_str(), 0600));
+    PtyTerminal::Options options;
+    options.binary = "/usr/bin/unshare";
+    options.folder = folder.path();
+    options.args = {"-n", VORAK_BIN, "--hub", c.url, "--hub-secret", folder.file("secret"), "--position", "ALPHA"};
+    PtyTerminal t(options);
+    reach_main_screen(t);
+    t.send(kAltQ);
+    ASSERT_TRUE(t.wait_for_exit());
+    const std::string warning = std::string("warning: the hub's secret goes in clear to ") + c.url;
+    EXPECT_EQ(c.warned, t.screen_words().find(warning) != std::string::npos) << t.screen_text();
+  }
+}
+
 TEST(ClubPositions, AHubThatRefusesTheSecretIsToldOnTheLinkRowAndLoggingGoesOn) {
   NatsHub hub(HubSettings{"vorak-right-secret", ""});
   TempFolder folder;

@@ -103,6 +103,25 @@ TEST(HubLink, WhatTheHubSendsBeyondThePendingLimitsIsDroppedAndCounted) {
   EXPECT_EQ(1u, one.deliveries.size()) << "the large change is never handed over";
 }
 
+// The link says when its secret would go in clear; told before it starts
+// (so these links, never started, send nothing to the addresses named).
+TEST(HubLink, SaysWhenItsSecretGoesInClear) {
+  const struct {
+    std::string url;
+    std::string token;
+    bool in_clear;
+  } kCases[] = {
+      {"nats://192.0.2.1:4222", "vorak-secret", true},
+      {"nats://192.0.2.1:4222", "", false},  // no secret to give away
+      {"tls://192.0.2.1:4222", "vorak-secret", false},
+      {"nats://127.0.0.1:4222", "vorak-secret", false},
+  };
+  for (const auto& c : kCases) {
+    LinkProbe link(test_hub_config({c.url}, "one", c.token), 0, false);
+    EXPECT_EQ(c.in_clear, link.status().secret_in_clear) << c.url << " " << c.token;
+  }
+}
+
 TEST(HubLink, RefusesAtOnceWhatCanNeverBeSent) {
   NatsHub hub;
   HubConfig config = test_hub_config({hub.url()}, "one");
