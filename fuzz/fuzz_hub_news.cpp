@@ -33,6 +33,7 @@
 #include "platform/scripted_platform.h"
 #include "screen/main_screen.h"
 #include "screen/state.h"
+#include "three_contacts.h"
 
 namespace {
 
@@ -61,26 +62,6 @@ class FuzzLink : public HubLink {
   HubLinkStatus current;
   uint64_t sequence = 0;  // the stream's last
 };
-
-// The folder's own log, taken in (and sent) at the first join.
-std::vector<uint8_t> two_contact_log() {
-  const char* calls[] = {"K4AA", "W1AW"};
-  std::vector<uint8_t> bytes(2 * kRecordSize);
-  for (int i = 0; i < 2; ++i) {
-    CONTACT c = {};
-    std::strcpy(c.OPERATOR, "KA1ABC");
-    std::strcpy(c.LOGGER, "N0CAL");
-    std::strcpy(c.CALL, calls[i]);
-    std::strcpy(c.CLASS, "2A");
-    std::strcpy(c.SECTION, "NFL");
-    c.OUTHR = 18;
-    c.OUTMM = 6;
-    c.OUTDD = 27;
-    c.OUTYY = 126;
-    encode_contact(c, bytes.data() + i * kRecordSize);
-  }
-  return bytes;
-}
 
 // Takes the items of `data` into `link`, passing `work` where told.
 void feed(const uint8_t* data, size_t size, FuzzLink& link, ClubWork& work, State& s) {
@@ -163,7 +144,7 @@ void feed(const uint8_t* data, size_t size, FuzzLink& link, ClubWork& work, Stat
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<uint8_t> kLog = two_contact_log();
+  static const std::vector<uint8_t> kLog = three_contact_log();  // taken in (and sent) at the first join
   MemoryFiles folder;
   folder.put("fd20CW.log", kLog.data(), kLog.size());
   ScriptedPlatform platform(folder);
@@ -174,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClubWork work("TENT-A", 0xA1, platform, link);
     check(work.open().empty());
     work.start_link();
+    check(work.counts().imported == 3 && link.sent.size() == 3);
     s.background = {&work};
     s.shared = &work;
     s.dupes_elsewhere = &work;
