@@ -150,6 +150,23 @@ TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   }
 }
 
+// A FIFO named as the secret's file ends the start at once, with status 2
+// and the reason, before the terminal is taken: nothing waits for a writer.
+TEST(ClubPositions, AFifoAsTheSecretFileIsRefusedAtTheStart) {
+  TempFolder folder;
+  ASSERT_EQ(0, mkfifo(folder.file("secret").c_str(), 0600));
+  PtyTerminal::Options options;
+  options.binary = VORAK_BIN;
+  options.folder = folder.path();
+  const std::string hub = "nats://127.0.0.1:" + std::to_string(free_loopback_port());  // never reached
+  options.args = {"--hub", hub, "--hub-secret", folder.file("secret"), "--position", "ALPHA"};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_exit(20000)) << t.screen_text();
+  EXPECT_EQ(2, t.exit_status());
+  EXPECT_NE(std::string::npos, t.screen_words().find("is not a regular file")) << t.screen_text();
+  EXPECT_FALSE(t.alternate_screen());
+}
+
 // A secret bound for a nats:// hub beyond this computer is a warning on the
 // standard error, which stays on the terminal after the program. The
 // program runs in a network namespace of its own with no network but its
