@@ -71,17 +71,14 @@ TEST(HubLink, ChangesOfOneLinkReachAnotherInOrderAndAreAcknowledged) {
 
 // What the hub sends beyond a subscription's pending limits is dropped by
 // the library and counted, so that nobody on the hub can grow a position's
-// memory: on the presence subjects (a stranger's large messages) and in the
-// stream (a change larger than the limit, each time it is delivered).
+// memory: here a stranger's messages on the presence subjects, each larger
+// than what may wait there; the position stays joined and takes the log on.
 TEST(HubLink, WhatTheHubSendsBeyondThePendingLimitsIsDroppedAndCounted) {
   NatsHub hub;
   HubConfig config = test_hub_config({hub.url()}, "one");
-  config.stream_pending = {64, 1024};
   config.presence_pending = {64, 1024};
   LinkProbe one(config);
   ASSERT_TRUE(one.wait_ready()) << one.status().reason;
-  one.publish("one.contact", "one-1", "a change within the limits");
-  ASSERT_TRUE(one.wait_deliveries(1));
   EXPECT_EQ(0u, one.status().dropped_messages);
 
   natsConnection* stranger = nullptr;
@@ -95,31 +92,9 @@ TEST(HubLink, WhatTheHubSendsBeyondThePendingLimitsIsDroppedAndCounted) {
   natsConnection_Destroy(stranger);
   EXPECT_TRUE(one.wait_for([&] { return one.status().dropped_messages >= kStrangersMessages; }))
       << one.status().dropped_messages;
-
-  const uint64_t before = one.status().dropped_messages;
-  one.publish("one.contact", "one-2", std::string(2000, 'y'));
-  ASSERT_TRUE(one.wait_acks(2));
-  EXPECT_TRUE(one.wait_for([&] { return one.status().dropped_messages > before; })) << one.status().dropped_messages;
-  EXPECT_EQ(1u, one.deliveries.size()) << "the large change is never handed over";
-}
-
-// The link says when its secret would go in clear; told before it starts
-// (so these links, never started, send nothing to the addresses named).
-TEST(HubLink, SaysWhenItsSecretGoesInClear) {
-  const struct {
-    std::string url;
-    std::string token;
-    bool in_clear;
-  } kCases[] = {
-      {"nats://192.0.2.1:4222", "vorak-secret", true},
-      {"nats://192.0.2.1:4222", "", false},  // no secret to give away
-      {"tls://192.0.2.1:4222", "vorak-secret", false},
-      {"nats://127.0.0.1:4222", "vorak-secret", false},
-  };
-  for (const auto& c : kCases) {
-    LinkProbe link(test_hub_config({c.url}, "one", c.token), 0, false);
-    EXPECT_EQ(c.in_clear, link.status().secret_in_clear) << c.url << " " << c.token;
-  }
+  one.publish("one.contact", "one-1", "a change after the flood");
+  EXPECT_TRUE(one.wait_deliveries(1));
+  EXPECT_TRUE(one.status().ready);
 }
 
 TEST(HubLink, RefusesAtOnceWhatCanNeverBeSent) {

@@ -90,7 +90,7 @@ struct HubLinkStatus {
   size_t waiting = 0;                 // changes given to publish() and not yet acknowledged
   uint64_t received_through = 0;      // the last stream sequence handed over
   uint64_t refused_deliveries = 0;    // messages of the stream not handed over (too large, no metadata)
-  uint64_t dropped_messages = 0;      // messages the hub sent beyond the pending limits, never taken
+  uint64_t dropped_messages = 0;      // messages the hub sent beyond the pending limits (the stream's come again)
   int stream_replicas = 0;            // copies the stream keeps, as the hub says
   int64_t stream_created_ns = 0;      // when the hub made the stream (its clock); 0: not known yet
   uint64_t stream_last_sequence = 0;  // the stream's last message when the link last found the stream

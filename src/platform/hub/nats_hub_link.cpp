@@ -55,7 +55,17 @@ std::string refusal(const char* text) {
 }
 
 // The worker's next step, in the order they are taken.
-enum class Step { kNone, kDropConnection, kConnect, kBackAgain, kSetUp, kEndRollCall, kRollCall, kPublish };
+enum class Step {
+  kNone,
+  kDropConnection,
+  kConnect,
+  kBackAgain,
+  kSetUp,
+  kResubscribe,
+  kEndRollCall,
+  kRollCall,
+  kPublish
+};
 
 }  // namespace
 
@@ -63,7 +73,7 @@ struct NatsHubLink::Core {
   Core(HubConfig hub_config, WakeSignal& wake)
       : config(std::move(hub_config)),
         inbox(wake),
-        receiver(config, inbox),
+        receiver(config, inbox, [this] { note_gap(); }),
         presence(config, [this] { note_news(); }) {}
 
   // The worker's loop and its steps.
@@ -76,6 +86,7 @@ struct NatsHubLink::Core {
   void roll_call();
   void end_roll_call();
   void back_again();
+  void resubscribe();
 
   // Called on the library's threads.
   static void on_connected(natsConnection* connection, void* closure);
@@ -84,6 +95,7 @@ struct NatsHubLink::Core {
   static void on_closed(natsConnection* connection, void* closure);
   static void on_error(natsConnection* connection, natsSubscription* subscription, natsStatus error, void* closure);
   void note_news();
+  void note_gap();
 
   // Changes the reason and tells the program; with the lock held.
   void set_reason_locked(const std::string& text);
@@ -147,6 +159,11 @@ void NatsHubLink::Core::set_reach_locked(HubReach value) {
 void NatsHubLink::Core::note_news() {
   std::lock_guard<std::mutex> lock(mutex);
   news = true;
+  wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::note_gap() {
+  std::lock_guard<std::mutex> lock(mutex);
   wake_worker.notify_one();
 }
 
@@ -372,6 +389,19 @@ void NatsHubLink::Core::set_up() {
   inbox.mark_link_changed();
 }
 
+void NatsHubLink::Core::resubscribe() {
+  // After the last message handed over; what was dropped comes again.
+  std::string error;
+  if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+  if (!abandoned) error = receiver.subscribe(js, stream_subscriptions);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!error.empty()) {
+    ready = false;
+    next_setup = Clock::now() + config.retry_wait;
+    set_reason_locked(error);
+  }
+}
+
 void NatsHubLink::Core::back_again() {
   // The subscriptions come back with the connection, and the ordered consumer
   // starts again by itself; the others should count us again.
@@ -482,6 +512,7 @@ Step NatsHubLink::Core::next_step_locked(Clock::time_point now, Clock::time_poin
     if (ready) return Step::kBackAgain;
   }
   if (!ready) return !name_in_use && due(next_setup) ? Step::kSetUp : Step::kNone;
+  if (receiver.gap()) return Step::kResubscribe;
   if (roll_open && due(roll_ends)) return Step::kEndRollCall;
   if (!roll_open && (news || due(next_roll))) return Step::kRollCall;
   if (!outgoing.empty() && due(next_publish)) return Step::kPublish;
@@ -514,6 +545,9 @@ void NatsHubLink::Core::run() {
         break;
       case Step::kSetUp:
         set_up();
+        break;
+      case Step::kResubscribe:
+        resubscribe();
         break;
       case Step::kEndRollCall:
         end_roll_call();
