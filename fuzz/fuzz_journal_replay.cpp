@@ -15,28 +15,9 @@
 #include "platform/memory_files.h"
 #include "platform/scripted_platform.h"
 #include "screen/state.h"
+#include "three_contacts.h"
 
 namespace {
-
-// The log under the journal: three contacts, as the program writes them.
-std::vector<uint8_t> three_contact_log() {
-  const char* calls[] = {"K4AA", "W1AW/3", "VE3ABC/QRP"};
-  std::vector<uint8_t> bytes(3 * kRecordSize);
-  for (int i = 0; i < 3; ++i) {
-    CONTACT c = {};
-    std::strcpy(c.OPERATOR, "KA1ABC");
-    std::strcpy(c.LOGGER, "N0CAL");
-    std::strcpy(c.CALL, calls[i]);
-    std::strcpy(c.CLASS, "2A");
-    std::strcpy(c.SECTION, "NFL");
-    c.OUTHR = 18;
-    c.OUTMM = 6;
-    c.OUTDD = 5;
-    c.OUTYY = 95;
-    encode_contact(c, bytes.data() + i * kRecordSize);
-  }
-  return bytes;
-}
 
 bool starts_with(const std::vector<uint8_t>& whole, const std::vector<uint8_t>& part) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());

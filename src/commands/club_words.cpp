@@ -4,13 +4,18 @@
 //   Hub: refused the secret[, N waiting]  the hub refused the club's secret
 //   Hub: holds another club log         the hub's stream was made for another club log: nothing is shared
 //   Hub: healing, N to send             the hub lost changes: this position sends them again
+//   Hub: certificate of another host    a tls:// hub's certificate names another host than its address
+//   Hub: untrusted certificate          a tls:// hub's certificate is signed by nobody trusted here
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
-//                                       club log, refused and counted (bright)
+//                                       club log, refused and counted, and messages dropped beyond the
+//                                       link's pending limits (bright)
+//   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
+//                                       computer, where the field network can read it (bright)
 #include <cstdlib>
 #include <string>
 
@@ -47,7 +52,7 @@ std::string row_characters(const Console& console, int row, int column, int widt
 void ClubWorkCore::update_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
-  const uint64_t bad = club.counts().refused + status.refused_deliveries;
+  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages;
   alarm = true;
   if (status.name_in_use) {
     words = "Hub: name " + club.position() + " in use elsewhere";
@@ -55,6 +60,8 @@ void ClubWorkCore::update_words() {
     words = with_waiting("Hub: refused the secret", waiting);
   } else if (other_club) {
     words = "Hub: holds another club log";
+  } else if (!status.ready && status.reason.find("certificate is made out to another host") != std::string::npos) {
+    words = "Hub: certificate of another host";
   } else if (!status.ready && status.reason.find("certificate") != std::string::npos) {
     // A tls:// hub whose certificate this position does not trust (--hub-ca).
     words = with_waiting("Hub: untrusted certificate", waiting);
@@ -77,6 +84,10 @@ void ClubWorkCore::update_words() {
     // Messages on the hub that are no changes of the club log: counted, never applied.
     if (bad > 0) {
       words += ", " + std::to_string(bad) + " bad";
+      alarm = true;
+    }
+    if (status.secret_in_clear) {
+      words += ", in clear";
       alarm = true;
     }
   }

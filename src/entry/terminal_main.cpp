@@ -11,6 +11,7 @@
 #include "entry/rig_following.h"
 #include "entry/startup.h"
 #include "platform/folder_lock.h"
+#include "platform/hub/hub_urls.h"
 #include "platform/terminal/error_output_aside.h"
 #include "platform/terminal/terminal_platform.h"
 #include "screen/state.h"
@@ -38,6 +39,12 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
   if (locked == FolderLock::Outcome::kInUse || locked == FolderLock::Outcome::kRefused) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
+  }
+  // Said before the screen is taken, so that it stays on the terminal after.
+  const std::string in_clear = club.token.empty() ? "" : hub_in_clear(club.hub_urls);
+  if (!in_clear.empty()) {
+    std::fprintf(stderr, "%s: warning: the hub's secret goes in clear to %s; tls:// (with --hub-ca) keeps it private\n",
+                 edition.program, in_clear.c_str());
   }
   TerminalPlatform platform(".", edition.program, is_program_file_name);
   // One position of a club log: settled before the screen is taken, so a

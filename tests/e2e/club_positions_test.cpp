@@ -100,7 +100,8 @@ TEST(ClubPositions, ASecondPositionOfANameInUseIsToldSoAndEndsBeforeItsScreen) {
 }
 
 // A hub with a certificate of the club's own: a position that is given it
-// (--hub-ca, or VORAK_HUB_CA_FILE) shares over TLS; one that is not says so.
+// (--hub-ca, or VORAK_HUB_CA_FILE) shares over TLS; one that is not says so,
+// and so does one that names the hub by another name than the certificate's.
 TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   TempFolder keys;
   const std::string make = std::string(OPENSSL_BIN) +
@@ -122,19 +123,79 @@ TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   PtyTerminal::Options doubting = position(folder_c, hub, "CHARLIE");
   doubting.args = {"--hub", url, "--position", "CHARLIE"};
   PtyTerminal c(doubting);
+  // The certificate is made out to 127.0.0.1, not to the name localhost.
+  TempFolder folder_d;
+  PtyTerminal::Options by_name = position(folder_d, hub, "DELTA");
+  by_name.args = {"--hub",      "tls://localhost:" + std::to_string(hub.port()),
+                  "--position", "DELTA",
+                  "--hub-ca",   keys.file("cert.pem")};
+  PtyTerminal d(by_name);
   reach_main_screen(a);
   reach_main_screen(b);
   reach_main_screen(c);
+  reach_main_screen(d);
   ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
   type_contact(a, "W1AW", 1);
   ASSERT_TRUE(b.wait_until([&] { return b.row_text(17, 23, 26) == "W1AW"; })) << b.screen_text();
   ASSERT_TRUE(c.wait_until([&] { return hub_words(c) == "Hub: untrusted certificate"; }, 20000)) << c.screen_text();
   EXPECT_TRUE(c.cell(3, 2).bold);
   EXPECT_NE("W1AW", c.row_text(17, 23, 26)) << "nothing shared without trust";
-  for (PtyTerminal* t : {&a, &b, &c}) {
+  ASSERT_TRUE(d.wait_until([&] { return hub_words(d) == "Hub: certificate of another host"; }, 20000))
+      << d.screen_text();
+  EXPECT_TRUE(d.cell(3, 2).bold);
+  for (PtyTerminal* t : {&a, &b, &c, &d}) {
     t->send(kAltQ);
     ASSERT_TRUE(t->wait_for_exit());
     EXPECT_EQ(0, t->exit_status());
+  }
+}
+
+// A FIFO named as the secret's file ends the start at once, with status 2
+// and the reason, before the terminal is taken: nothing waits for a writer.
+TEST(ClubPositions, AFifoAsTheSecretFileIsRefusedAtTheStart) {
+  TempFolder folder;
+  ASSERT_EQ(0, mkfifo(folder.file("secret").c_str(), 0600));
+  PtyTerminal::Options options;
+  options.binary = VORAK_BIN;
+  options.folder = folder.path();
+  const std::string hub = "nats://127.0.0.1:" + std::to_string(free_loopback_port());  // never reached
+  options.args = {"--hub", hub, "--hub-secret", folder.file("secret"), "--position", "ALPHA"};
+  PtyTerminal t(options);
+  ASSERT_TRUE(t.wait_for_exit(20000)) << t.screen_text();
+  EXPECT_EQ(2, t.exit_status());
+  EXPECT_NE(std::string::npos, t.screen_words().find("is not a regular file")) << t.screen_text();
+  EXPECT_FALSE(t.alternate_screen());
+}
+
+// A secret bound for a nats:// hub beyond this computer is a warning on the
+// standard error, which stays on the terminal after the program. The
+// program runs in a network namespace of its own with no network but its
+// own loopback (down), so the hub's address reaches nothing and nothing is
+// sent anywhere.
+TEST(ClubPositions, ASecretSentInClearIsAWarningOnTheStandardError) {
+  if (std::system("unshare -n true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespace for this test";
+  const struct {
+    const char* url;
+    bool warned;
+  } kCases[] = {
+      {"nats://192.0.2.1:4222", true},
+      {"tls://192.0.2.1:4222", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    TempFolder folder;
+    folder.write_text("secret", "vorak-club-secret\n");
+    ASSERT_EQ(0, chmod(folder.file("secret").c_str(), 0600));
+    PtyTerminal::Options options;
+    options.binary = "/usr/bin/unshare";
+    options.folder = folder.path();
+    options.args = {"-n", VORAK_BIN, "--hub", c.url, "--hub-secret", folder.file("secret"), "--position", "ALPHA"};
+    PtyTerminal t(options);
+    reach_main_screen(t);
+    t.send(kAltQ);
+    ASSERT_TRUE(t.wait_for_exit());
+    const std::string warning = std::string("warning: the hub's secret goes in clear to ") + c.url;
+    EXPECT_EQ(c.warned, t.screen_words().find(warning) != std::string::npos) << t.screen_text();
   }
 }
 

@@ -1,11 +1,13 @@
 // The hub link against one real hub: sending, receiving, the duplicate
 // window, resuming, the hub killed and started again, refusals.
 #include <gtest/gtest.h>
+#include <nats/nats.h>
 #include <time.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/hub/hub_subjects.h"
 #include "support/hub_link_probe.h"
 #include "support/nats_hub.h"
 
@@ -65,6 +67,34 @@ TEST(HubLink, ChangesOfOneLinkReachAnotherInOrderAndAreAcknowledged) {
   EXPECT_EQ(receiver.status().received_through, 5u);
   ASSERT_TRUE(sender.wait_for([&] { return sender.status().clock_known; }));
   EXPECT_LT(std::abs(sender.status().clock_offset_ms), 1000);
+}
+
+// What the hub sends beyond a subscription's pending limits is dropped by
+// the library and counted, so that nobody on the hub can grow a position's
+// memory: here a stranger's messages on the presence subjects, each larger
+// than what may wait there; the position stays joined and takes the log on.
+TEST(HubLink, WhatTheHubSendsBeyondThePendingLimitsIsDroppedAndCounted) {
+  NatsHub hub;
+  HubConfig config = test_hub_config({hub.url()}, "one");
+  config.presence_pending = {64, 1024};
+  LinkProbe one(config);
+  ASSERT_TRUE(one.wait_ready()) << one.status().reason;
+  EXPECT_EQ(0u, one.status().dropped_messages);
+
+  natsConnection* stranger = nullptr;
+  ASSERT_EQ(NATS_OK, natsConnection_ConnectTo(&stranger, hub.url().c_str()));
+  const std::string large(4000, 'x');
+  const int kStrangersMessages = 3;
+  for (int i = 0; i < kStrangersMessages; ++i) {
+    natsConnection_PublishString(stranger, presence_news_subject(config.subject_root).c_str(), large.c_str());
+  }
+  natsConnection_FlushTimeout(stranger, 5000);
+  natsConnection_Destroy(stranger);
+  EXPECT_TRUE(one.wait_for([&] { return one.status().dropped_messages >= kStrangersMessages; }))
+      << one.status().dropped_messages;
+  one.publish("one.contact", "one-1", "a change after the flood");
+  EXPECT_TRUE(one.wait_deliveries(1));
+  EXPECT_TRUE(one.status().ready);
 }
 
 TEST(HubLink, RefusesAtOnceWhatCanNeverBeSent) {

@@ -1,8 +1,12 @@
 // What a position is told on its command line and in its secret file
 // before anything reaches the network: hub addresses, the secret, names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -52,6 +56,30 @@ TEST(HubUrls, TakesHubAddressesAndRefusesTheRest) {
   EXPECT_FALSE(parse_hub_urls(seventeen).ok);
 }
 
+TEST(HubUrls, NamesTheFirstHubTheSecretWouldCrossANetworkToInClear) {
+  struct Case {
+    std::string list;
+    std::string in_clear;  // empty: the secret stays private
+  } cases[] = {
+      {"nats://hub.example.org:4222", "nats://hub.example.org:4222"},
+      {"nats://10.0.0.5", "nats://10.0.0.5"},
+      {"tls://hub.example.org:4222", ""},
+      {"nats://127.0.0.1:4222", ""},
+      {"nats://127.3.4.5:4222", ""},  // all of 127/8 is this computer's
+      {"nats://[::1]:4222", ""},
+      {"nats://localhost:4222", ""},
+      {"nats://127.example.org:4222", "nats://127.example.org:4222"},  // a name, not the loopback
+      {"nats://localhost.example.org", "nats://localhost.example.org"},
+      {"nats://[::2]:4222", "nats://[::2]:4222"},
+      {"tls://a:1,nats://127.0.0.1:2,nats://b:3,nats://c:4", "nats://b:3"},  // one in clear is enough
+  };
+  for (const Case& one : cases) {
+    HubUrls parsed = parse_hub_urls(one.list);
+    ASSERT_TRUE(parsed.ok) << one.list << ": " << parsed.error;
+    EXPECT_EQ(one.in_clear, hub_in_clear(parsed.urls)) << one.list;
+  }
+}
+
 TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
   TempFolder folder;
   struct Case {
@@ -90,6 +118,25 @@ TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
   }
   EXPECT_NE(read_hub_secret(folder.file("missing")).error.find("cannot open"), std::string::npos);
   EXPECT_NE(read_hub_secret(folder.path()).error.find("not a regular file"), std::string::npos);
+}
+
+// A FIFO (or a device) in the secret's place is refused at once: opening a
+// FIFO for reading would wait for a writer that never comes.
+TEST(HubSecret, RefusesAFifoAtOnce) {
+  TempFolder folder;
+  const std::string fifo = folder.file("secret");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  auto reading = std::async(std::launch::async, [&] { return read_hub_secret(fifo); });
+  if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the waiting open go, so that the test ends with its failure.
+    int writer = open(fifo.c_str(), O_WRONLY);
+    if (writer >= 0) close(writer);
+    FAIL() << "reading a FIFO as the secret waits for a writer";
+  }
+  const HubSecret secret = reading.get();
+  EXPECT_FALSE(secret.ok);
+  EXPECT_NE(secret.error.find("not a regular file"), std::string::npos) << secret.error;
+  EXPECT_NE(read_hub_secret("/dev/null").error.find("not a regular file"), std::string::npos);
 }
 
 TEST(HubSubjects, ChecksWhatBecomesASubjectOrAnIdentity) {

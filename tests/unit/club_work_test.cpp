@@ -392,6 +392,15 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
   HubLinkStatus clock_off = status(HubReach::kConnected, true, 2);
   clock_off.clock_known = true;
   clock_off.clock_offset_ms = -75000;
+  HubLinkStatus in_clear = status(HubReach::kConnected, true, 2);
+  in_clear.secret_in_clear = true;
+  HubLinkStatus lost_in_clear = status(HubReach::kReconnecting, true, 0);
+  lost_in_clear.secret_in_clear = true;
+  HubLinkStatus bad_in_clear = in_clear;
+  bad_in_clear.refused_deliveries = 3;
+  HubLinkStatus dropped = status(HubReach::kConnected, true, 2);
+  dropped.refused_deliveries = 2;
+  dropped.dropped_messages = 5;
   const Case cases[] = {
       {"connecting", status(HubReach::kConnecting, false, 0), "Hub: connecting", false},
       {"never reached", status(HubReach::kConnecting, false, 0, "cannot reach the hub"), "Hub: not reached", true},
@@ -402,6 +411,17 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
       {"three", status(HubReach::kConnected, true, 3), "Hub: 3 positions", false},
       {"alone", status(HubReach::kConnected, true, 1), "Hub: 1 position", false},
       {"clock", clock_off, "Hub: clock 75 s off the hub's", true},
+      {"secret in clear", in_clear, "Hub: 2 positions, in clear", true},
+      {"lost, nothing sent", lost_in_clear, "Hub: not reached", true},
+      {"bad and in clear", bad_in_clear, "Hub: 2 positions, 3 bad, in clear", true},
+      {"dropped beyond the limits", dropped, "Hub: 2 positions, 7 bad", true},
+      {"untrusted",
+       status(HubReach::kConnecting, false, 0, "cannot reach the hub: SSL Error: certificate verify failed"),
+       "Hub: untrusted certificate", true},
+      {"another host's",
+       status(HubReach::kConnecting, false, 0,
+              "cannot reach the hub: the hub's certificate is made out to another host: SSL Error: hostname mismatch"),
+       "Hub: certificate of another host", true},
   };
   for (const Case& k : cases) {
     ClubSession c;

@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// The most that may wait in one subscription of the link for its handler;
+// what the hub sends beyond it is dropped and counted.
+struct PendingLimits {
+  int messages;
+  int bytes;
+};
+
 // How to reach the hub and how the club log is laid out on it.
 struct HubConfig {
   std::vector<std::string> urls;                       // nats://HOST:PORT or tls://HOST:PORT; several for a cluster
@@ -33,6 +40,10 @@ struct HubConfig {
   std::chrono::milliseconds heartbeat{1000};           // the hub's idle beat to the receiving consumer
   std::chrono::milliseconds presence_interval{15000};  // between roll calls of the positions
   std::chrono::milliseconds presence_window{500};      // how long a roll call or a name check waits
+  // A joining position takes a Field Day's club log (30 000 changes of a few
+  // hundred bytes) well within the stream's; presence messages are a few bytes.
+  PendingLimits stream_pending{65536, 32 << 20};
+  PendingLimits presence_pending{1024, 1 << 20};
 };
 
 // One message of the club log, as the hub hands it over.
@@ -80,6 +91,7 @@ struct HubLinkStatus {
   size_t waiting = 0;                 // changes given to publish() and not yet acknowledged
   uint64_t received_through = 0;      // the last stream sequence handed over
   uint64_t refused_deliveries = 0;    // messages of the stream not handed over (too large, no metadata)
+  uint64_t dropped_messages = 0;      // messages the hub sent beyond the pending limits (the stream's come again)
   int stream_replicas = 0;            // copies the stream keeps, as the hub says
   int64_t stream_created_ns = 0;      // when the hub made the stream (its clock); 0: not known yet
   uint64_t stream_last_sequence = 0;  // the stream's last message when the link last found the stream
@@ -90,6 +102,7 @@ struct HubLinkStatus {
   uint64_t stream_kept = 0;           // then: the last sequence it still holds of them (0: none, made anew)
   bool clock_known = false;           // clock_offset_ms has been measured
   int64_t clock_offset_ms = 0;        // the hub's clock minus ours, from this position's own changes
+  bool secret_in_clear = false;       // a secret goes to a nats:// hub beyond this computer (hub_in_clear)
 };
 
 // A change for the hub, as publish() takes it.

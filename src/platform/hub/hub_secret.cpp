@@ -42,7 +42,9 @@ std::string read_first_line(int fd, bool& failed) {
 }  // namespace
 
 HubSecret read_hub_secret(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer: the start would
+  // hang before the check below could refuse it.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return refuse("cannot open the secret file " + path + ": " + strerror(errno));
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -65,7 +65,32 @@ std::string url_fault(const std::string& url) {
   return "";
 }
 
+// The host of a hub address that parse_hub_urls took, without brackets.
+std::string host_of(const std::string& url) {
+  std::string authority = url.substr(url.find("://") + 3);
+  if (!authority.empty() && authority.back() == '/') authority.pop_back();
+  if (!authority.empty() && authority.front() == '[') return authority.substr(1, authority.find(']') - 1);
+  return authority.substr(0, authority.rfind(':'));
+}
+
+// Traffic to these never leaves this computer.
+bool loopback_host(const std::string& host) {
+  if (host == "localhost" || host == "::1") return true;
+  if (host.compare(0, 4, "127.") != 0) return false;
+  for (char c : host) {
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string hub_in_clear(const std::vector<std::string>& urls) {
+  for (const std::string& url : urls) {
+    if (url.compare(0, 7, "nats://") == 0 && !loopback_host(host_of(url))) return url;
+  }
+  return "";
+}
 
 HubUrls parse_hub_urls(const std::string& list) {
   HubUrls result;

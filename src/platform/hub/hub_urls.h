@@ -15,3 +15,8 @@ struct HubUrls {
 // host, a port outside 1..65535, and user or password in the address (the
 // secret comes from its file, never from the command line).
 HubUrls parse_hub_urls(const std::string& list);
+
+// The first of `urls` that a secret would cross a network to in clear: a
+// nats:// address of a host other than this computer's own loopback
+// (127.x.x.x, ::1, localhost); empty when each is tls:// or loopback.
+std::string hub_in_clear(const std::vector<std::string>& urls);

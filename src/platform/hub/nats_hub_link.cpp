@@ -14,6 +14,7 @@
 
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_subjects.h"
+#include "platform/hub/hub_urls.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_receiver.h"
 #include "platform/hub/nats_stream.h"
@@ -80,6 +81,7 @@ enum class Step {
   kSetUp,
   kCheckStream,
   kReceiveAgain,
+  kResubscribe,
   kEndRollCall,
   kRollCall,
   kPublish
@@ -98,7 +100,7 @@ struct NatsHubLink::Core {
   Core(HubConfig hub_config, WakeSignal& wake)
       : config(std::move(hub_config)),
         inbox(wake),
-        receiver(config, inbox),
+        receiver(config, inbox, [this] { note_gap(); }),
         presence(config, [this] { note_news(); }) {}
 
   // The worker's loop and its steps.
@@ -118,6 +120,7 @@ struct NatsHubLink::Core {
   void roll_call();
   void end_roll_call();
   void back_again();
+  void resubscribe();
 
   // Called on the library's threads.
   static void on_connected(natsConnection* connection, void* closure);
@@ -127,6 +130,7 @@ struct NatsHubLink::Core {
   static void on_error(natsConnection* connection, natsSubscription* subscription, natsStatus error, void* closure);
   static void on_publish_answer(jsCtx* js, natsMsg* message, jsPubAck* ack, jsPubAckErr* error, void* closure);
   void note_news();
+  void note_gap();
 
   // Changes the reason and tells the program; with the lock held.
   void set_reason_locked(const std::string& text);
@@ -208,6 +212,11 @@ void NatsHubLink::Core::set_reach_locked(HubReach value) {
 void NatsHubLink::Core::note_news() {
   std::lock_guard<std::mutex> lock(mutex);
   news = true;
+  wake_worker.notify_one();
+}
+
+void NatsHubLink::Core::note_gap() {
+  std::lock_guard<std::mutex> lock(mutex);
   wake_worker.notify_one();
 }
 
@@ -440,6 +449,19 @@ void NatsHubLink::Core::set_up() {
   next_roll = Clock::now();
   set_reason_locked("");
   inbox.mark_link_changed();
+}
+
+void NatsHubLink::Core::resubscribe() {
+  // After the last message handed over; what was dropped comes again.
+  std::string error;
+  if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+  if (!abandoned) error = receiver.subscribe(js, stream_subscriptions);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!error.empty()) {
+    ready = false;
+    next_setup = Clock::now() + config.retry_wait;
+    set_reason_locked(error);
+  }
 }
 
 void NatsHubLink::Core::back_again() {
@@ -723,6 +745,7 @@ Step NatsHubLink::Core::next_step_locked(Clock::time_point now, Clock::time_poin
   if (!ready) return !name_in_use && due(next_setup) ? Step::kSetUp : Step::kNone;
   if ((check_needed || other_club) && due(next_check)) return Step::kCheckStream;
   if (receive_needed && !other_club && due(next_check)) return Step::kReceiveAgain;
+  if (receiver.gap() && !other_club) return Step::kResubscribe;
   if (roll_open && due(roll_ends)) return Step::kEndRollCall;
   if (!roll_open && (news || due(next_roll))) return Step::kRollCall;
   const bool held = other_club || lost_changes || check_needed;
@@ -762,6 +785,9 @@ void NatsHubLink::Core::run() {
         break;
       case Step::kReceiveAgain:
         receive_again();
+        break;
+      case Step::kResubscribe:
+        resubscribe();
         break;
       case Step::kEndRollCall:
         end_roll_call();
@@ -856,7 +882,9 @@ HubLinkStatus NatsHubLink::status() const {
   HubLinkStatus status;
   status.received_through = core_->receiver.received_through();
   status.refused_deliveries = core_->receiver.refused();
+  status.dropped_messages = core_->stream_subscriptions.dropped() + core_->presence_subscriptions.dropped();
   status.clock_known = core_->receiver.clock_offset(status.clock_offset_ms);
+  status.secret_in_clear = !core_->config.token.empty() && !hub_in_clear(core_->config.urls).empty();
   std::lock_guard<std::mutex> lock(core_->mutex);
   status.reach = core_->reach;
   status.ready = core_->ready && core_->connected;  // not while the library reconnects

@@ -98,7 +98,7 @@ Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, Subscript
     natsSubscription* subscription = nullptr;
     std::string subject = presence_name_subject(config_.subject_root, config_.position);
     natsStatus status = natsConnection_Subscribe(&subscription, connection, subject.c_str(), on_name_question, this);
-    if (status != NATS_OK || !subscriptions.add(subscription)) {
+    if (status != NATS_OK || !subscriptions.add(subscription, config_.presence_pending)) {
       error = "cannot hold the position's name: " + nats_trouble(status);
       return false;
     }
@@ -169,7 +169,7 @@ std::string Presence::join(natsConnection* connection, SubscriptionSet& subscrip
   for (const Wanted& one : wanted) {
     natsSubscription* subscription = nullptr;
     natsStatus status = natsConnection_Subscribe(&subscription, connection, one.subject.c_str(), one.handler, this);
-    if (status != NATS_OK || !subscriptions.add(subscription)) {
+    if (status != NATS_OK || !subscriptions.add(subscription, config_.presence_pending)) {
       return "cannot join the positions on the hub: " + nats_trouble(status);
     }
   }

@@ -25,7 +25,8 @@ bool recall(std::deque<std::pair<uint64_t, int64_t>>& memory, uint64_t sequence,
 
 }  // namespace
 
-StreamReceiver::StreamReceiver(const HubConfig& config, HubInbox& inbox) : config_(config), inbox_(inbox) {}
+StreamReceiver::StreamReceiver(const HubConfig& config, HubInbox& inbox, std::function<void()> on_gap)
+    : config_(config), inbox_(inbox), on_gap_(std::move(on_gap)) {}
 
 void StreamReceiver::resume_after(uint64_t sequence, uint64_t reception) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +40,12 @@ std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions)
   options.Stream = config_.stream.c_str();
   options.Ordered = true;
   options.Config.Heartbeat = static_cast<int64_t>(config_.heartbeat.count()) * 1000000;
-  uint64_t after = received_through();
+  uint64_t after;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    after = through_;
+    gap_ = false;
+  }
   if (after == 0) {
     options.Config.DeliverPolicy = js_DeliverAll;
   } else {
@@ -51,15 +57,21 @@ std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions)
   std::string subjects = log_subjects(config_.subject_root);
   natsStatus status = js_Subscribe(&subscription, js, subjects.c_str(), on_message, this, nullptr, &options, &code);
   if (status != NATS_OK) return "cannot receive the club log: " + nats_trouble(status);
-  // The default limit would let a joining position drop messages of a long log.
-  natsSubscription_SetPendingLimits(subscription, -1, -1);
-  if (!subscriptions.add(subscription)) return "cannot receive the club log: the subscription closed";
+  // Beyond the limits the library drops a message; the ordered consumer sees
+  // the gap and starts again after the last one handed over.
+  if (!subscriptions.add(subscription, config_.stream_pending))
+    return "cannot receive the club log: the subscription closed";
   return "";
 }
 
 uint64_t StreamReceiver::received_through() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return through_;
+}
+
+bool StreamReceiver::gap() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return gap_;
 }
 
 uint64_t StreamReceiver::refused() const {
@@ -84,8 +96,8 @@ bool StreamReceiver::clock_offset(int64_t& offset_ms) const {
   return clock_known_;
 }
 
-void StreamReceiver::on_message(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
-  static_cast<StreamReceiver*>(closure)->receive(message);
+void StreamReceiver::on_message(natsConnection*, natsSubscription* subscription, natsMsg* message, void* closure) {
+  static_cast<StreamReceiver*>(closure)->receive(subscription, message);
   natsMsg_Destroy(message);
 }
 
@@ -99,7 +111,20 @@ void StreamReceiver::compare_clocks_locked(uint64_t sequence, int64_t hub_ns) {
   }
 }
 
-void StreamReceiver::receive(natsMsg* message) {
+void StreamReceiver::receive(natsSubscription* subscription, natsMsg* message) {
+  // Something before this message was dropped: handing this one over would
+  // pass the dropped one by for good.
+  int64_t dropped = 0;
+  if (natsSubscription_GetDropped(subscription, &dropped) == NATS_OK && dropped > 0) {
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      first = !gap_;
+      gap_ = true;
+    }
+    if (first) on_gap_();
+    return;
+  }
   jsMsgMetaData* meta = nullptr;
   if (natsMsg_GetMetaData(&meta, message) != NATS_OK) {
     // Not a message of the stream (the ordered consumer hands over only

@@ -3,12 +3,16 @@
 // stream order, none twice. The library's ordered consumer starts again by
 // itself after a reconnect or a gap, from after the last message it gave us;
 // a new subscription (a new connection) starts after the last one handed over.
+// A message the library dropped beyond the pending limits leaves a gap that
+// the ordered consumer does not see: from then on nothing is handed over
+// until the link subscribes again, after the last message handed over.
 #pragma once
 
 #include <nats/nats.h>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -19,7 +23,8 @@
 
 class StreamReceiver {
  public:
-  StreamReceiver(const HubConfig& config, HubInbox& inbox);
+  // `on_gap` is called (on the library's thread) when a message was dropped.
+  StreamReceiver(const HubConfig& config, HubInbox& inbox, std::function<void()> on_gap);
 
   // Where to begin before the first subscription: after this sequence.
   // Deliveries carry `reception` from then on.
@@ -28,6 +33,8 @@ class StreamReceiver {
   std::string subscribe(jsCtx* js, SubscriptionSet& subscriptions);
 
   uint64_t received_through() const;
+  // A message was dropped since the last subscribe: subscribe again.
+  bool gap() const;
   uint64_t refused() const;
 
   // This position's own change, acknowledged as `sequence` after being sent
@@ -39,12 +46,14 @@ class StreamReceiver {
 
  private:
   static void on_message(natsConnection* connection, natsSubscription* subscription, natsMsg* message, void* closure);
-  void receive(natsMsg* message);
+  void receive(natsSubscription* subscription, natsMsg* message);
   void compare_clocks_locked(uint64_t sequence, int64_t hub_ns);
 
   const HubConfig& config_;
   HubInbox& inbox_;
+  const std::function<void()> on_gap_;
   mutable std::mutex mutex_;
+  bool gap_ = false;      // a message dropped: nothing more is handed over
   uint64_t through_ = 0;  // last sequence handed over
   uint64_t refused_ = 0;  // messages skipped as malformed
   uint64_t reception_ = 0;

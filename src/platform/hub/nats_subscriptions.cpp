@@ -1,8 +1,23 @@
 #include "platform/hub/nats_subscriptions.h"
 
+namespace {
+
+uint64_t dropped_by(natsSubscription* subscription) {
+  int64_t count = 0;
+  if (natsSubscription_GetDropped(subscription, &count) != NATS_OK || count < 0) return 0;
+  return static_cast<uint64_t>(count);
+}
+
+}  // namespace
+
 SubscriptionSet::~SubscriptionSet() { wait_and_destroy(std::chrono::milliseconds(5000)); }
 
-bool SubscriptionSet::add(natsSubscription* subscription) {
+bool SubscriptionSet::add(natsSubscription* subscription, PendingLimits limits) {
+  if (natsSubscription_SetPendingLimits(subscription, limits.messages, limits.bytes) != NATS_OK) {
+    natsSubscription_Unsubscribe(subscription);
+    natsSubscription_Destroy(subscription);
+    return false;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++running_;
@@ -16,8 +31,16 @@ bool SubscriptionSet::add(natsSubscription* subscription) {
     natsSubscription_Destroy(subscription);
     return false;
   }
+  std::lock_guard<std::mutex> lock(mutex_);
   subscriptions_.push_back(subscription);
   return true;
+}
+
+uint64_t SubscriptionSet::dropped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint64_t total = dropped_before_;
+  for (natsSubscription* subscription : subscriptions_) total += dropped_by(subscription);
+  return total;
 }
 
 bool SubscriptionSet::close_all(std::chrono::milliseconds patience) {
@@ -34,8 +57,13 @@ bool SubscriptionSet::wait_and_destroy(std::chrono::milliseconds patience) {
     ended = ended_.wait_for(lock, patience, [this] { return running_ == 0; });
   }
   if (!ended) return false;
-  for (natsSubscription* subscription : subscriptions_) natsSubscription_Destroy(subscription);
-  subscriptions_.clear();
+  std::vector<natsSubscription*> ended_ones;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (natsSubscription* subscription : subscriptions_) dropped_before_ += dropped_by(subscription);
+    ended_ones.swap(subscriptions_);
+  }
+  for (natsSubscription* subscription : ended_ones) natsSubscription_Destroy(subscription);
   return true;
 }
 

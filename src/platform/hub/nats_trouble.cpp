@@ -12,5 +12,9 @@ std::string nats_trouble(natsStatus status) {
     if (end != std::string::npos) text = text.substr(end + 3);
   }
   if (text.empty() || text == words) return words;
+  // OpenSSL's verdict on a certificate made out to another host than the
+  // one named in the hub's address (X509_V_ERR_HOSTNAME_MISMATCH, ..._IP_...).
+  if (text.find("hostname mismatch") != std::string::npos || text.find("IP address mismatch") != std::string::npos)
+    return "the hub's certificate is made out to another host: " + words + ": " + text;
   return words + ": " + text;
 }
