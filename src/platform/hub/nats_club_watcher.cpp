@@ -26,12 +26,15 @@ int64_t now_seconds() {
 }  // namespace
 
 struct NatsClubWatcher::Core {
-  Core(HubConfig given, WakeSignal& wake) : config(std::move(given)), inbox(wake), receiver(config, inbox) {}
+  Core(HubConfig given, WakeSignal& wake)
+      : config(std::move(given)), inbox(wake), receiver(config, inbox, [this] { note_gap(); }) {}
 
   void run();
   bool connect();
   std::string subscribe();
   void ask_positions();
+  void resubscribe();
+  void note_gap();
   void close();
   static void on_disconnected(natsConnection* connection, void* closure);
   static void on_reconnected(natsConnection* connection, void* closure);
@@ -163,9 +166,24 @@ std::string NatsClubWatcher::Core::subscribe() {
   natsSubscription* news = nullptr;
   const std::string subject = presence_news_subject(config.subject_root);
   if (natsConnection_Subscribe(&news, connection, subject.c_str(), on_presence_news, this) != NATS_OK ||
-      !news_subscriptions.add(news))
+      !news_subscriptions.add(news, config.presence_pending))
     return "cannot hear the positions come and go";
   return "";
+}
+
+// A message was dropped beyond the pending limits: the stream is taken again
+// after the last message handed over, so nothing of the club log is skipped.
+void NatsClubWatcher::Core::resubscribe() {
+  if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
+  const std::string error = abandoned ? "the hub link is stuck" : receiver.subscribe(js, stream_subscriptions);
+  std::lock_guard<std::mutex> lock(mutex);
+  set_reason_locked(error);
+  if (!error.empty()) subscribed = false;
+}
+
+void NatsClubWatcher::Core::note_gap() {
+  std::lock_guard<std::mutex> lock(mutex);
+  wake_worker.notify_one();
 }
 
 void NatsClubWatcher::Core::ask_positions() {
@@ -214,6 +232,8 @@ void NatsClubWatcher::Core::run() {
       } else {
         waited = true;
       }
+    } else if (receiver.gap()) {
+      resubscribe();
     } else {
       bool ask;
       {
@@ -225,7 +245,7 @@ void NatsClubWatcher::Core::run() {
         next_ask = Clock::now() + kAskEvery;
       }
       std::unique_lock<std::mutex> lock(mutex);
-      wake_worker.wait_until(lock, next_ask, [this] { return stop || (ask_now && connected); });
+      wake_worker.wait_until(lock, next_ask, [this] { return stop || (ask_now && connected) || receiver.gap(); });
       continue;
     }
     if (waited) {
