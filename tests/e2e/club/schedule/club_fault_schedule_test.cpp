@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -28,7 +28,7 @@
 namespace {
 
 // How many faults a run of the test suite injects.
-constexpr int kShortRunFaults = 10;
+constexpr int kShortRunFaults = 14;
 // How long the club may take to agree again once every fault has healed:
 // a position that lost a hub silently finds out by pings.
 constexpr int kHealPatienceMs = 120000;
@@ -59,6 +59,7 @@ class FaultSchedule {
       setup.binary = VORAK_BIN;
       club_.add(setup);
       stopped_.push_back(false);
+      link_words_.push_back("");
     }
   }
   ~FaultSchedule() {
@@ -91,6 +92,7 @@ class FaultSchedule {
   ProxiedCluster cluster_;
   Club club_;
   std::vector<bool> stopped_;
+  std::vector<std::string> link_words_;  // what each link row said last
   std::vector<ActiveFault> active_;
   ShownContacts shown_;
   int step_ = 0;
@@ -100,8 +102,18 @@ class FaultSchedule {
 };
 
 void FaultSchedule::read_panels() {
-  for (int i = 0; i < options_.positions; ++i)
-    if (operable(i) && status_of(position(i)) == "Search") shown_.read_panel(position(i).terminal());
+  for (int i = 0; i < options_.positions; ++i) {
+    if (!operable(i)) continue;
+    ClubPosition& p = position(i);
+    if (status_of(p) == "Search") shown_.read_panel(p.terminal());
+    // What the link row says, each time it says something new, for the
+    // story of a failure.
+    std::string words = p.link_row();
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    std::string& last = link_words_[static_cast<size_t>(i)];
+    if (words != last) say(p.name() + " link: " + words);
+    last = words;
+  }
 }
 
 // A unique call for each new contact: K, a digit, two letters, and the
@@ -287,15 +299,16 @@ void FaultSchedule::heal_everything() {
   };
   const auto healed = std::chrono::steady_clock::now();
   for (;;) {
-    ASSERT_TRUE(club_.wait(agreed, kHealPatienceMs))
-        << "the positions do not agree after the heal\n"
-        << club_.screens() << cluster_.logs();
+    if (!club_.wait(agreed, kHealPatienceMs)) {
+      // The files say what each one lacks.
+      ADD_FAILURE() << "the positions do not agree after the heal\n" << club_.screens() << cluster_.logs();
+      return;
+    }
     club_.pump(3000);
     if (agreed()) break;
   }
   std::printf("all %d positions agree on %d contacts %.1f s after the heal\n", options_.positions,
-              position(0).counter(),
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - healed).count());
+              position(0).counter(), std::chrono::duration<double>(std::chrono::steady_clock::now() - healed).count());
   read_panels();
 }
 
@@ -304,12 +317,16 @@ void FaultSchedule::check_one_club_log() {
   const auto logs = position(0).log_files();
   ASSERT_EQ(1u, logs.count("fd20CW.log")) << testing::PrintToString(position(0).file_names());
   const std::vector<uint8_t>& log = logs.at("fd20CW.log");
-  EXPECT_EQ("", shown_.faults_of(log));
+  EXPECT_EQ("", shown_.faults_of(log)) << position(0).name();
   const PlainRun first = position(0).cabrillo();
   EXPECT_EQ(0, first.exit_status) << first.err;
   EXPECT_NE(std::string::npos, first.out.find("CLAIMED-SCORE: ")) << first.out;
   for (int i = 1; i < options_.positions; ++i) {
-    EXPECT_EQ("", log_files_difference(logs, position(i).log_files())) << "TENT-A | " << position(i).name();
+    const auto theirs = position(i).log_files();
+    EXPECT_EQ("", log_files_difference(logs, theirs)) << "TENT-A | " << position(i).name();
+    if (theirs.count("fd20CW.log")) {
+      EXPECT_EQ("", shown_.faults_of(theirs.at("fd20CW.log"))) << position(i).name();
+    }
     const PlainRun run = position(i).cabrillo();
     EXPECT_EQ(0, run.exit_status) << run.err;
     EXPECT_EQ(first.out, run.out) << "--cabrillo of TENT-A and " << position(i).name();
@@ -319,10 +336,11 @@ void FaultSchedule::check_one_club_log() {
 }
 
 void FaultSchedule::run() {
-  std::printf("fault schedule: VORAK_SCHEDULE_SEED=%llu VORAK_SCHEDULE_FAULTS=%d VORAK_SCHEDULE_POSITIONS=%d "
-              "VORAK_SCHEDULE_KINDS=%s\n",
-              static_cast<unsigned long long>(options_.seed), options_.faults, options_.positions,
-              kinds_text(options_.kinds).c_str());
+  std::printf(
+      "fault schedule: VORAK_SCHEDULE_SEED=%llu VORAK_SCHEDULE_FAULTS=%d VORAK_SCHEDULE_POSITIONS=%d "
+      "VORAK_SCHEDULE_KINDS=%s\n",
+      static_cast<unsigned long long>(options_.seed), options_.faults, options_.positions,
+      kinds_text(options_.kinds).c_str());
   std::fflush(stdout);
   for (int i = 0; i < options_.positions; ++i) ASSERT_TRUE(position(i).start());
   while (faults_done_ < options_.faults || !active_.empty()) {

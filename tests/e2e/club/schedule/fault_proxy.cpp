@@ -25,8 +25,8 @@ int loopback_socket(int port, bool listening) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   const auto* name = reinterpret_cast<const sockaddr*>(&address);
-  const bool ok = listening ? bind(fd, name, sizeof address) == 0 && listen(fd, 64) == 0
-                            : connect(fd, name, sizeof address) == 0;
+  const bool ok =
+      listening ? bind(fd, name, sizeof address) == 0 && listen(fd, 64) == 0 : connect(fd, name, sizeof address) == 0;
   if (!ok) {
     close(fd);
     return -1;

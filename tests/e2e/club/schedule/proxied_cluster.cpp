@@ -33,8 +33,8 @@ ProxiedCluster::~ProxiedCluster() {
 std::string ProxiedCluster::hubs_of(int position) const {
   std::string urls;
   for (int hub = 0; hub < kHubs; ++hub)
-    urls += std::string(hub ? "," : "") + "nats://127.0.0.1:" +
-            std::to_string(clients_[static_cast<size_t>(position * kHubs + hub)]->port());
+    urls += std::string(hub ? "," : "") +
+            "nats://127.0.0.1:" + std::to_string(clients_[static_cast<size_t>(position * kHubs + hub)]->port());
   return urls;
 }
 
@@ -125,9 +125,17 @@ void ProxiedCluster::wait_ready() const {
 std::string ProxiedCluster::logs() const {
   std::string out;
   for (int hub = 0; hub < kHubs; ++hub) {
-    std::string text = read_file_text(folders_[static_cast<size_t>(hub)]->file("hub.log"));
-    if (text.size() > 1500) text = text.substr(text.size() - 1500);
-    out += "--- hub-" + std::to_string(hub) + "\n" + text;
+    // What each hub said about the club's stream, not about its consumers,
+    // and its warnings and errors: the last lines.
+    std::istringstream text(read_file_text(folders_[static_cast<size_t>(hub)]->file("hub.log")));
+    std::vector<std::string> said;
+    for (std::string line; std::getline(text, line);) {
+      const bool stream = line.find("VORAK") != std::string::npos && line.find("consumer") == std::string::npos;
+      if (stream || line.find("[WRN]") != std::string::npos || line.find("[ERR]") != std::string::npos)
+        said.push_back(line);
+    }
+    out += "--- hub-" + std::to_string(hub) + "\n";
+    for (size_t i = said.size() > 40 ? said.size() - 40 : 0; i < said.size(); ++i) out += said[i] + "\n";
   }
   return out;
 }

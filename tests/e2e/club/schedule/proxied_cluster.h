@@ -52,8 +52,8 @@ class ProxiedCluster {
   FaultProxy& route(int from, int to) { return *routes_[static_cast<size_t>(from * kHubs + to)]; }
 
   std::vector<std::unique_ptr<TempFolder>> folders_;
-  std::vector<int> client_ports_;   // -1 until a hub's first start picked it
-  std::vector<int> cluster_ports_;  // where each hub takes routes
+  std::vector<int> client_ports_;                     // -1 until a hub's first start picked it
+  std::vector<int> cluster_ports_;                    // where each hub takes routes
   std::vector<std::unique_ptr<FaultProxy>> routes_;   // [from * kHubs + to]; none from a hub to itself
   std::vector<std::unique_ptr<FaultProxy>> clients_;  // [position * kHubs + hub], made once the hub runs
   std::unique_ptr<FaultProxy> sink_;                  // what the hubs advertise to each other

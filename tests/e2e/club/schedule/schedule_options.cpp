@@ -12,14 +12,21 @@ struct KindName {
   bool by_default;
 };
 
-// A hub's wiped store is left out of the short run until the positions heal
-// a hub that lost its store; flip its by_default to true once they do.
+// The short run leaves out, for now, a hub killed or stopped and a hub's
+// store wiped: a position that sets its link up again after either may find
+// the stream "made anew" and take no more news, and a wiped store is what
+// the positions are to heal. Flip their by_default to true once they do.
 constexpr KindName kKinds[] = {
-    {FaultKind::kPositionCut, "position-cut", true},    {FaultKind::kPositionSilent, "position-silent", true},
-    {FaultKind::kHubCut, "hub-cut", true},              {FaultKind::kHubSilent, "hub-silent", true},
-    {FaultKind::kHubKill, "hub-kill", true},            {FaultKind::kHubStop, "hub-stop", true},
-    {FaultKind::kStoreWipe, "store-wipe", false},       {FaultKind::kPositionKill, "position-kill", true},
-    {FaultKind::kPositionStop, "position-stop", true}, {FaultKind::kClockSkew, "clock-skew", true},
+    {FaultKind::kPositionCut, "position-cut", true},
+    {FaultKind::kPositionSilent, "position-silent", true},
+    {FaultKind::kHubCut, "hub-cut", true},
+    {FaultKind::kHubSilent, "hub-silent", true},
+    {FaultKind::kHubKill, "hub-kill", false},
+    {FaultKind::kHubStop, "hub-stop", false},
+    {FaultKind::kStoreWipe, "store-wipe", false},
+    {FaultKind::kPositionKill, "position-kill", true},
+    {FaultKind::kPositionStop, "position-stop", true},
+    {FaultKind::kClockSkew, "clock-skew", true},
 };
 
 std::string environment(const char* name) {

@@ -34,9 +34,9 @@ class ShownContacts {
   std::string faults_of(const std::vector<uint8_t>& log) const;
 
  private:
-  std::map<std::string, std::set<Version>> typed_;       // every version typed of each call
-  std::map<std::string, std::set<Version>> edits_;       // the versions typed by edits
-  std::map<std::string, std::set<Version>> shown_;       // every version a panel showed
-  std::set<std::string> edited_;                         // an edit of it shown done
-  std::set<std::string> deleted_;                        // shown deleted
+  std::map<std::string, std::set<Version>> typed_;  // every version typed of each call
+  std::map<std::string, std::set<Version>> edits_;  // the versions typed by edits
+  std::map<std::string, std::set<Version>> shown_;  // every version a panel showed
+  std::set<std::string> edited_;                    // an edit of it shown done
+  std::set<std::string> deleted_;                   // shown deleted
 };

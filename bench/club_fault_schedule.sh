@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Long fault schedules on a club's cluster of three hubs: each run is the
+# test suite's ClubFaultSchedule with more faults, one run a seed, every
+# seed and its outcome printed, and a failed run's whole output kept.
+#   bench/club_fault_schedule.sh [FAULTS] [RUNS] [FIRST-SEED] [KINDS]
+#   (100 faults, 3 runs, seeds 1, 2, 3, the test's default kinds; KINDS as
+#   VORAK_SCHEDULE_KINDS takes them, "all" for every kind, store-wipe too)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+faults=${1:-100}
+runs=${2:-3}
+first=${3:-1}
+./scripts/ensure-deps --tests
+cmake -S . -B build/sanitize -DVORAK_SANITIZE=ON -DVORAK_TESTS=ON >/dev/null
+cmake --build build/sanitize -j "${JOBS:-4}" --target club_schedule_tests >/dev/null
+export VORAK_SCHEDULE_FAULTS=$faults
+[ $# -ge 4 ] && export VORAK_SCHEDULE_KINDS=$4
+out=$(mktemp -d /tmp/vorak-schedule.XXXXXX)
+failed=0
+for ((seed = first; seed < first + runs; ++seed)); do
+  log="$out/seed-$seed.txt"
+  if VORAK_SCHEDULE_SEED=$seed build/sanitize/tests/club_schedule_tests >"$log" 2>&1; then
+    echo "seed $seed: passed: $(grep -E '^[0-9]+ faults' "$log" | tail -1); $(grep -E 'contacts shown' "$log")"
+  else
+    failed=$((failed + 1))
+    echo "seed $seed: FAILED (the whole output: $log)"
+    grep -E 'Failure|Expected|lost|doubled|never typed|undone|differ|agree|\|' "$log" | head -20 || true
+  fi
+done
+echo "$runs runs of $faults faults, $failed failed; outputs in $out"
+[ "$failed" -eq 0 ]
