@@ -3,7 +3,8 @@
 # test suite's ClubFaultSchedule with more faults, one run a seed, every
 # seed and its outcome printed, and a failed run's whole output kept.
 #   bench/club_fault_schedule.sh [FAULTS] [RUNS] [FIRST-SEED] [KINDS]
-#   (100 faults, 3 runs, seeds 1, 2, 3, the test's default kinds; KINDS as
+#   (100 faults, 3 runs, seeds 1, 2, 3; without KINDS each seed runs the
+#   test suite's short-run schedules, each with its kinds; KINDS as
 #   VORAK_SCHEDULE_KINDS takes them, "all" for every kind, store-wipe too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,13 +15,17 @@ first=${3:-1}
 cmake -S . -B build/sanitize -DVORAK_SANITIZE=ON -DVORAK_TESTS=ON >/dev/null
 cmake --build build/sanitize -j "${JOBS:-4}" --target club_schedule_tests >/dev/null
 export VORAK_SCHEDULE_FAULTS=$faults
-[ $# -ge 4 ] && export VORAK_SCHEDULE_KINDS=$4
+filter='ShortRuns/ClubFaultSchedule.*'
+if [ $# -ge 4 ]; then
+  export VORAK_SCHEDULE_KINDS=$4
+  filter='ShortRuns/ClubFaultSchedule.*/0'
+fi
 out=$(mktemp -d /tmp/vorak-schedule.XXXXXX)
 failed=0
 for ((seed = first; seed < first + runs; ++seed)); do
   log="$out/seed-$seed.txt"
-  if VORAK_SCHEDULE_SEED=$seed build/sanitize/tests/club_schedule_tests >"$log" 2>&1; then
-    echo "seed $seed: passed: $(grep -E '^[0-9]+ faults' "$log" | tail -1); $(grep -E 'contacts shown' "$log")"
+  if VORAK_SCHEDULE_SEED=$seed build/sanitize/tests/club_schedule_tests --gtest_filter="$filter" >"$log" 2>&1; then
+    echo "seed $seed: passed: $(grep -E '^[0-9]+ faults|contacts shown' "$log" | paste -sd ';' -)"
   else
     failed=$((failed + 1))
     echo "seed $seed: FAILED (the whole output: $log)"

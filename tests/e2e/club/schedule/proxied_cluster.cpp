@@ -1,5 +1,6 @@
 #include "e2e/club/schedule/proxied_cluster.h"
 
+#include <nats/nats.h>
 #include <signal.h>
 
 #include <filesystem>
@@ -120,6 +121,39 @@ void ProxiedCluster::wait_ready() const {
   for (int hub = 0; hub < kHubs; ++hub)
     if (running(hub)) urls.push_back("nats://127.0.0.1:" + std::to_string(client_ports_[static_cast<size_t>(hub)]));
   wait_jetstream(urls, "");
+}
+
+std::string ProxiedCluster::stream_holders(const std::string& stream, bool& all_current) const {
+  all_current = false;
+  std::string story;
+  for (int hub = 0; hub < kHubs && story.empty(); ++hub) {
+    if (!running(hub)) continue;
+    const std::string url = "nats://127.0.0.1:" + std::to_string(client_ports_[static_cast<size_t>(hub)]);
+    natsConnection* connection = nullptr;
+    if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) continue;
+    jsCtx* js = nullptr;
+    jsStreamInfo* info = nullptr;
+    if (natsConnection_JetStream(&js, connection, nullptr) == NATS_OK &&
+        js_GetStreamInfo(&info, js, stream.c_str(), nullptr, nullptr) == NATS_OK && info->Cluster != nullptr) {
+      const jsClusterInfo& cluster = *info->Cluster;
+      story = std::string("leader ") + (cluster.Leader != nullptr ? cluster.Leader : "none") + ", " +
+              std::to_string(info->State.Msgs) + " messages, last " + std::to_string(info->State.LastSeq);
+      all_current = cluster.Leader != nullptr && cluster.ReplicasLen == kHubs - 1;
+      for (int i = 0; i < cluster.ReplicasLen; ++i) {
+        const jsPeerInfo& peer = *cluster.Replicas[i];
+        const bool current = peer.Current && !peer.Offline && peer.Lag == 0;
+        all_current = all_current && current;
+        story += std::string("; ") + peer.Name +
+                 (peer.Offline ? " offline"
+                  : current    ? " current"
+                               : " behind by " + std::to_string(peer.Lag));
+      }
+    }
+    if (info != nullptr) jsStreamInfo_Destroy(info);
+    if (js != nullptr) jsCtx_Destroy(js);
+    natsConnection_Destroy(connection);
+  }
+  return story;
 }
 
 std::string ProxiedCluster::logs() const {

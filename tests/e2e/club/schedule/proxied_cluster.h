@@ -43,6 +43,10 @@ class ProxiedCluster {
   void wipe_store(int hub);
   // Waits until JetStream answers at every running hub.
   void wait_ready() const;
+  // How the three hubs hold `stream`, asked of the first running hub: its
+  // leader, its messages and each other replica ("hub-1 current" or
+  // "hub-1 behind by N" or "hub-1 offline"); empty when none answers.
+  std::string stream_holders(const std::string& stream, bool& all_current) const;
   // Every hub's server output, for a failure's message: the last lines each.
   std::string logs() const;
 

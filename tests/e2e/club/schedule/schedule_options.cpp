@@ -9,24 +9,19 @@ namespace {
 struct KindName {
   FaultKind kind;
   const char* name;
-  bool by_default;
 };
 
-// The short run leaves out, for now, a hub killed or stopped and a hub's
-// store wiped: a position that sets its link up again after either may find
-// the stream "made anew" and take no more news, and a wiped store is what
-// the positions are to heal. Flip their by_default to true once they do.
 constexpr KindName kKinds[] = {
-    {FaultKind::kPositionCut, "position-cut", true},
-    {FaultKind::kPositionSilent, "position-silent", true},
-    {FaultKind::kHubCut, "hub-cut", true},
-    {FaultKind::kHubSilent, "hub-silent", true},
-    {FaultKind::kHubKill, "hub-kill", false},
-    {FaultKind::kHubStop, "hub-stop", false},
-    {FaultKind::kStoreWipe, "store-wipe", false},
-    {FaultKind::kPositionKill, "position-kill", true},
-    {FaultKind::kPositionStop, "position-stop", true},
-    {FaultKind::kClockSkew, "clock-skew", true},
+    {FaultKind::kPositionCut, "position-cut"},
+    {FaultKind::kPositionSilent, "position-silent"},
+    {FaultKind::kHubCut, "hub-cut"},
+    {FaultKind::kHubSilent, "hub-silent"},
+    {FaultKind::kHubKill, "hub-kill"},
+    {FaultKind::kHubStop, "hub-stop"},
+    {FaultKind::kStoreWipe, "store-wipe"},
+    {FaultKind::kPositionKill, "position-kill"},
+    {FaultKind::kPositionStop, "position-stop"},
+    {FaultKind::kClockSkew, "clock-skew"},
 };
 
 std::string environment(const char* name) {
@@ -82,20 +77,13 @@ bool is_hub_fault(FaultKind kind) {
          kind == FaultKind::kHubStop || kind == FaultKind::kStoreWipe;
 }
 
-std::vector<FaultKind> default_kinds() {
-  std::vector<FaultKind> kinds;
-  for (const KindName& entry : kKinds)
-    if (entry.by_default) kinds.push_back(entry.kind);
-  return kinds;
-}
-
 std::string kinds_text(const std::vector<FaultKind>& kinds) {
   std::string text;
   for (FaultKind kind : kinds) text += std::string(text.empty() ? "" : ",") + name_of(kind);
   return text;
 }
 
-ScheduleOptions schedule_options(int default_faults) {
+ScheduleOptions schedule_options(int default_faults, const std::string& default_kinds) {
   ScheduleOptions options;
   options.seed = static_cast<uint64_t>(number_of("VORAK_SCHEDULE_SEED", 0));
   if (environment("VORAK_SCHEDULE_SEED").empty()) options.seed = std::random_device{}() % 1000000000u;
@@ -103,7 +91,7 @@ ScheduleOptions schedule_options(int default_faults) {
   options.positions = static_cast<int>(number_of("VORAK_SCHEDULE_POSITIONS", 5));
   if (options.positions < 5) throw std::invalid_argument("VORAK_SCHEDULE_POSITIONS: 5 at least");
   const std::string kinds = environment("VORAK_SCHEDULE_KINDS");
-  options.kinds = kinds.empty() ? default_kinds() : kinds_named(kinds);
+  options.kinds = kinds_named(kinds.empty() ? default_kinds : kinds);
   if (options.kinds.empty()) throw std::invalid_argument("VORAK_SCHEDULE_KINDS names no kind");
   return options;
 }

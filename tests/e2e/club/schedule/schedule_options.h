@@ -33,8 +33,8 @@ struct ScheduleOptions {
   std::vector<FaultKind> kinds;
 };
 
-// The kinds of a short run when VORAK_SCHEDULE_KINDS is not set.
-std::vector<FaultKind> default_kinds();
-// Reads the environment; a name it does not know throws, naming the kinds.
-ScheduleOptions schedule_options(int default_faults);
+// Reads the environment, and takes the defaults for what it does not set
+// (kinds named as VORAK_SCHEDULE_KINDS names them); a name it does not know
+// throws, naming the kinds.
+ScheduleOptions schedule_options(int default_faults, const std::string& default_kinds);
 std::string kinds_text(const std::vector<FaultKind>& kinds);
