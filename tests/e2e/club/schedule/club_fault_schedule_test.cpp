@@ -268,7 +268,25 @@ void FaultSchedule::heal(const ActiveFault& fault) {
     case FaultKind::kHubStop:
       cluster_.thaw(fault.target);
       break;
-    case FaultKind::kStoreWipe:
+    case FaultKind::kStoreWipe: {
+      // The cluster is to refill the wiped hub before another hub fails:
+      // three copies stand for one hub lost at a time.
+      const auto wiped = std::chrono::steady_clock::now();
+      bool all_current = false;
+      std::string holders;
+      club_.wait(
+          [&] {
+            holders = cluster_.stream_holders("VORAK", all_current);
+            return all_current;
+          },
+          kClubPatienceMs * 4);
+      say("the club's stream " +
+          std::string(all_current ? "on all three hubs again after " : "still not on all three hubs after ") +
+          std::to_string(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wiped).count()) +
+          " ms: " + holders);
+      break;
+    }
     case FaultKind::kClockSkew:
       break;
     case FaultKind::kPositionKill:
