@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -68,12 +69,26 @@ std::string reset_bytes() {
   return bytes;
 }
 
+// Seconds that VORAK_CLOCK_SKEW (whole seconds, a sign allowed) sets this
+// program's wall clock off the system's: how the tests run a position whose
+// clock is wrong, as a laptop's in a field often is. 0 when unset or not a
+// number.
+int64_t clock_skew_from_environment() {
+  const char* text = std::getenv("VORAK_CLOCK_SKEW");
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long seconds = std::strtoll(text, &end, 10);
+  return errno == 0 && *end == '\0' ? static_cast<int64_t>(seconds) : 0;
+}
+
 }  // namespace
 
 struct TerminalPlatform::Impl {
   explicit Impl(std::string program_name) : program(std::move(program_name)) {}
 
   std::string program;
+  int64_t clock_skew_s = clock_skew_from_environment();  // added to the system's UTC seconds
   SCREEN* screen = nullptr;
   std::unique_ptr<TerminalScreen> display;
   TerminalKeyboard keyboard;
@@ -233,7 +248,7 @@ StopReason TerminalPlatform::stop_reason() const { return impl_->stop; }
 
 int64_t TerminalPlatform::calendar_time(const ZoneRule&) {
   // The system clock counts UTC seconds; the machine's time zone takes no part.
-  return clock_ns(CLOCK_REALTIME) / kNanosPerSecond;
+  return clock_ns(CLOCK_REALTIME) / kNanosPerSecond + impl_->clock_skew_s;
 }
 
 int32_t TerminalPlatform::ticks_of_day(const ZoneRule& rule) {

@@ -55,6 +55,7 @@ void ClubPosition::launch() {
   PtyTerminal::Options options;
   options.binary = setup_.binary;
   options.folder = folder().path();
+  options.env = setup_.env;
   const std::vector<std::pair<std::string, std::string>> given = {
       {"hub", setup_.hubs}, {"hub-secret", setup_.secret_file}, {"position", setup_.name}};
   const char* const names[] = {"VORAK_HUB", "VORAK_HUB_SECRET_FILE", "VORAK_POSITION"};

@@ -37,7 +37,8 @@ struct PositionSetup {
   std::string hubs;         // --hub URL[,URL...]
   std::string secret_file;  // --hub-secret; empty: none named
   const char* binary = QVORAK_BIN;
-  bool by_environment = false;  // VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION instead of the options
+  bool by_environment = false;        // VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION instead of the options
+  std::vector<std::string> env = {};  // more NAME=VALUE for the program
 };
 
 class Club;
@@ -50,6 +51,8 @@ class ClubPosition {
   const TempFolder& folder() const { return folder_of_ ? folder_of_->folder() : folder_; }
   // Runs in the other position's folder from now on (it must not run).
   void use_folder_of(const ClubPosition& other) { folder_of_ = &other; }
+  // The environment it gets from its next start on.
+  void set_env(std::vector<std::string> env) { setup_.env = std::move(env); }
   PtyTerminal& terminal() { return *terminal_; }
   bool running() const { return terminal_ && !terminal_->exited(); }
 
