@@ -239,7 +239,8 @@ TEST(NewBands, AFolderOfTheFirstBandsStaysByteForByte) {
   {
     PtyTerminal t(program_options(folder, {}));
     reach_main_screen(t);
-    EXPECT_EQ("K4AA", trimmed(t.row_text(17, 23, 34))) << t.screen_text();
+    // The panel is drawn after the frame: wait for it, not for the frame.
+    EXPECT_TRUE(t.wait_until([&] { return trimmed(t.row_text(17, 23, 34)) == "K4AA"; })) << t.screen_text();
     quit(t);
   }
   EXPECT_EQ(before, files());
