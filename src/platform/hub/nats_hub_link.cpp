@@ -112,7 +112,9 @@ struct NatsHubLink::Core {
   void check_stream();
   void receive_again();
   // Takes the stream's facts; with the lock held.
-  void note_stream_locked(const StreamCheck& stream);
+  // `received_before`: what the receiver had handed over before the stream
+  // was read (what came after is newer than the reading).
+  void note_stream_locked(const StreamCheck& stream, uint64_t received_before);
   uint64_t identity_to_make();
   void publish_batch();
   void publish_alone(const Outgoing& change);
@@ -414,13 +416,15 @@ void NatsHubLink::Core::set_up() {
   }
   StreamCheck stream;
   Presence::Claim claim = Presence::Claim::kFailed;
+  uint64_t received_before = 0;
   if (error.empty()) {
+    received_before = receiver.received_through();
     stream = ensure_stream(js, config, identity_to_make());
     error = stream.error;
   }
   if (error.empty()) {
     std::lock_guard<std::mutex> lock(mutex);
-    note_stream_locked(stream);
+    note_stream_locked(stream, received_before);
     if (other_club) error = "the hub's stream " + config.stream + " holds another club log";
   }
   if (error.empty()) {
@@ -481,7 +485,7 @@ uint64_t NatsHubLink::Core::identity_to_make() {
   return club_identity != 0 ? club_identity : proposed_identity;
 }
 
-void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream) {
+void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream, uint64_t received_before) {
   ++stream_checks;
   inbox.mark_link_changed();
   stream_replicas = stream.replicas;
@@ -495,7 +499,7 @@ void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream) {
   // came from it (restored from an old copy): the changes it lost must go
   // to it again before anything new.
   const bool remade = known_created != 0 && stream.created_ns != known_created;
-  if (remade || stream.last_sequence < receiver.received_through()) {
+  if (remade || stream.last_sequence < received_before) {
     if (!lost_changes || remade) stream_kept = remade ? 0 : stream.last_sequence;
     lost_changes = true;
   }
@@ -503,6 +507,7 @@ void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream) {
 }
 
 void NatsHubLink::Core::check_stream() {
+  const uint64_t received_before = receiver.received_through();
   StreamCheck stream = ensure_stream(js, config, identity_to_make());
   bool stop_receiving = false;
   {
@@ -515,7 +520,7 @@ void NatsHubLink::Core::check_stream() {
     check_needed = false;
     stream_lost = false;
     const bool was_other = other_club;
-    note_stream_locked(stream);
+    note_stream_locked(stream, received_before);
     stop_receiving = other_club && !was_other;
     if (was_other && !other_club) {
       // Ours again: received from where it was left.
