@@ -40,13 +40,16 @@ int64_t epoch_ms() {
 
 using Page = BrowserPage;
 
+// The club log the benchmark's stream is made for.
+constexpr uint64_t kBenchClubLog = 0xB0A2D;
+
 // One contact of the club log, published as a position's link publishes it.
 class Publisher {
  public:
   explicit Publisher(const std::string& url) {
     natsConnection_ConnectTo(&connection_, url.c_str());
     natsConnection_JetStream(&js_, connection_, nullptr);
-    ensure_stream(js_, HubConfig{});
+    ensure_stream(js_, HubConfig{}, kBenchClubLog);
   }
   ~Publisher() {
     jsCtx_Destroy(js_);
