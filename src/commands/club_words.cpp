@@ -9,7 +9,8 @@
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
-//                                       club log, refused and counted (bright)
+//                                       club log (or a counter's jump), refused and counted, and changes of this
+//                                       position whose id another message held (bright)
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +47,7 @@ std::string row_characters(const Console& console, int row, int column, int widt
 void ClubWorkCore::update_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
-  const uint64_t bad = club.counts().refused + status.refused_deliveries;
+  const uint64_t bad = club.counts().refused + status.refused_deliveries + preempted;
   alarm = true;
   if (status.name_in_use) {
     words = "Hub: name " + club.position() + " in use elsewhere";

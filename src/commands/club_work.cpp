@@ -205,7 +205,13 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     tickets.erase(ticket);
     // Stored at a place of the stream already passed, and never delivered
     // there: the stream this folder followed is gone, and a new one began.
+    // Not so for a duplicate: the hub had another message under its id
+    // (taken first by someone else), and the change itself was not stored.
     const bool behind = !ack.refused && ack.sequence != 0 && ack.sequence <= club.last_sequence();
+    if (behind && ack.duplicate && club.is_unsent(id)) {
+      ++preempted;
+      continue;
+    }
     const std::vector<uint8_t> record = club.acknowledged(id, ack.sequence, ack.refused);
     if (behind && !record.empty()) stream_anew = true;
     records.insert(records.end(), record.begin(), record.end());

@@ -54,6 +54,9 @@ struct ClubWorkCore {
   // was lost and the stream made again): nothing of it is taken in.
   bool stream_anew = false;
   int64_t stream_created_ns = 0;  // the stream's creation as first seen in this run
+  // Changes the hub called duplicates of a message that is not theirs: left
+  // unsent (the next start sends them under new ids) and counted as bad.
+  uint64_t preempted = 0;
 
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`

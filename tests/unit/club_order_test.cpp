@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_message_id.h"
 #include "unit/club_fixture.h"
 
 namespace {
@@ -249,6 +250,62 @@ TEST_F(TwoPositions, AChangePastAGapIsApplied) {
   EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(a));
   EXPECT_EQ(1u, a.club().counts().gaps);
   EXPECT_EQ(1u, a.club().counts().repeats);
+}
+
+// A counter far past the last one of its instance would make every later
+// change of that position look old: it is refused and counted, and the
+// position's next change is taken.
+TEST_F(TwoPositions, ACounterThatJumpsIsRefusedAndSilencesNobody) {
+  auto logged = [](uint32_t counter, const char* call) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {kC, counter};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record(call);
+    return c;
+  };
+  const uint32_t jumps[] = {kMostCounterGap + 2, 4000000000u, UINT32_MAX};
+  for (const uint32_t jump : jumps) {
+    FakeHub fresh;
+    ClubPosition p{"TENT-P", kB};
+    for (const Change& c : {logged(1, "N3AAA"), logged(jump, "N3JMP"), logged(2, "N3BBB")})
+      fresh.inject(c.origin, change_id_text(c.id), encode_change(c));
+    p.receive(fresh);
+    EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls_of(p.club().records(k20CW))) << jump;
+    EXPECT_EQ(1u, p.club().counts().refused) << jump;
+    EXPECT_NE(std::string::npos, p.club().counts().last_refusal.find("counter")) << p.club().counts().last_refusal;
+  }
+  // The widest gap that is not a jump is still taken.
+  for (const Change& c : {logged(1, "N3AAA"), logged(kMostCounterGap + 1, "N3GAP")})
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3GAP"}), calls(a));
+  EXPECT_EQ(0u, a.club().counts().refused);
+}
+
+// Whoever publishes first under a change's message id has the change
+// dropped by the hub as a duplicate: the ids a position sends cannot be
+// told from what the stream shows (its instance and the counting).
+TEST_F(TwoPositions, NoChangeCanBeTakenFirstUnderItsId) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  b.receive(hub);
+  const ChangeId next{kA, 2};
+  const std::string garbage = "garbage";
+  // What a stranger can read off the stream: the instance, and the next counter.
+  const std::string predicted[] = {change_id_text(next), change_message_id(next, 0),
+                                   change_id_text(next) + "-0000000000000000"};
+  for (const std::string& id : predicted)
+    hub.inject_with_id("EVIL", id, std::vector<uint8_t>(garbage.begin(), garbage.end()));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_all(hub);
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(b));
+  EXPECT_EQ(0u, a.club().unsent_changes());
+  // Each start draws its own key: its ids differ from any other start's.
+  EXPECT_NE(change_message_id(next, 1), change_message_id(next, 2));
+  EXPECT_TRUE(message_id_names(change_message_id(next, 1), next));
 }
 
 TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {

@@ -19,7 +19,8 @@ ListEdit edit(ListEdit::Kind kind, LogRef log, size_t index, const ClubRecord& r
 
 }  // namespace
 
-ClubLog::ClubLog(std::string position, uint64_t instance) : position_(std::move(position)), instance_(instance) {}
+ClubLog::ClubLog(std::string position, uint64_t instance, uint64_t id_key)
+    : position_(std::move(position)), instance_(instance), id_key_(id_key) {}
 
 void ClubLog::clear() {
   next_counter_ = 1;
@@ -71,6 +72,15 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     return refuse_delivery(
         sequence, {ChangeRefusal::kOwner, "instance " + change_id_text(change.id).substr(0, 16) +
                                               " belongs to position " + owner->second.name + ", not " + change.origin});
+  const uint32_t highest = owner != origins_.end() ? owner->second.highest : 0;
+  if (change.id.counter > highest && change.id.counter - highest > kMostCounterGap)
+    return refuse_delivery(
+        sequence, {ChangeRefusal::kCounter, "counter " + std::to_string(change.id.counter) + " of " + change.origin +
+                                                " after " + std::to_string(highest)});
+  if (owner == origins_.end() && origins_.size() >= kClubMostInstances)
+    return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
+                                                                     " starts of positions: " + change.origin +
+                                                                     "'s new one is not taken"});
   Delivered result;
   if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];
