@@ -1,6 +1,8 @@
 #include "platform/hub/club_hub_start.h"
 
 #include <nats/nats.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +49,8 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
     return -1;
   }
   if (pid == 0) {
+    // The hub ends with the command that runs it, never left behind unwatched.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const char* argv[] = {program.c_str(), "-c", config_file.c_str(), nullptr};
     execvp(argv[0], const_cast<char* const*>(argv));
     _exit(127);

@@ -31,7 +31,7 @@ bool valid_instance(const std::string& text) {
 
 std::string bucket_name(const HubConfig& config) { return config.stream + "_POSITIONS"; }
 
-constexpr int32_t kMostNameValue = 64;  // an instance is 16 hex digits
+constexpr int32_t kMostNameValue = 1024;  // an instance is 16 hex digits; its headers count too
 constexpr int64_t kMostNamesBytes = int64_t{1} << 20;
 
 void init_bucket(kvConfig& wanted, const HubConfig& config, const std::string& name) {

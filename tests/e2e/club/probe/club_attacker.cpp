@@ -48,15 +48,24 @@ int say(const char* word, const std::string& text) {
 // The outcome of a call: refused when the hub told a permission violation.
 int outcome(natsConnection* connection, natsStatus status, const std::string& done_words) {
   natsConnection_FlushTimeout(connection, 2000);
+  // The hub's -ERR comes before the answer to the flush; the library keeps
+  // it as the connection's last error before it calls the handler.
+  const char* last = nullptr;
+  if (natsConnection_GetLastError(connection, &last) == NATS_NOT_PERMITTED && refused_words().empty()) {
+    std::lock_guard<std::mutex> lock(violations_guard);
+    violation = last != nullptr ? last : "Permissions Violation";
+  }
   const std::string refused = refused_words();
   if (!refused.empty()) return say("refused", refused);
   if (status == NATS_OK) return say("done", done_words);
-  return say("failed", natsStatus_GetText(status));
+  const char* text = nats_GetLastError(nullptr);
+  return say("failed", std::string(natsStatus_GetText(status)) + (text != nullptr ? std::string(": ") + text : ""));
 }
 
 std::vector<uint8_t> from_hex(const std::string& hex) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -65,9 +74,10 @@ natsStatus publish(jsCtx* js, const std::string& subject, const std::string& id,
   jsPubOptions options;
   jsPubOptions_Init(&options);
   if (!id.empty()) options.MsgId = id.c_str();
-  options.MaxWait = 2000;
+  options.MaxWait = 1000;
   jsPubAck* ack = nullptr;
-  natsStatus status = js_Publish(&ack, js, subject.c_str(), data.data(), static_cast<int>(data.size()), &options, nullptr);
+  natsStatus status =
+      js_Publish(&ack, js, subject.c_str(), data.data(), static_cast<int>(data.size()), &options, nullptr);
   if (ack != nullptr) {
     words = std::string(ack->Duplicate ? "duplicate " : "stored ") + std::to_string(ack->Sequence);
     jsPubAck_Destroy(ack);
@@ -129,10 +139,10 @@ int main(int argc, char** argv) {
   if (status != NATS_OK) return say("failed", std::string("cannot reach the hub: ") + natsStatus_GetText(status));
   jsOptions js_options;
   jsOptions_Init(&js_options);
-  js_options.Wait = 2000;
+  js_options.Wait = 1000;
   jsCtx* js = nullptr;
   natsConnection_JetStream(&js, connection, &js_options);
-  int result = say("failed", "no such attack " + attack);
+  int result = -1;
   std::string words;
   if (attack == "publish" && args.size() == 3) {
     status = publish(js, args[0], args[1], from_hex(args[2]), words);
@@ -151,7 +161,8 @@ int main(int argc, char** argv) {
   } else if (attack == "purge-stream" && args.size() == 1) {
     result = outcome(connection, js_PurgeStream(js, args[0].c_str(), nullptr, nullptr), "purged");
   } else if (attack == "delete-message" && args.size() == 2) {
-    result = outcome(connection, js_DeleteMsg(js, args[0].c_str(), std::strtoull(args[1].c_str(), nullptr, 10), nullptr, nullptr),
+    result = outcome(connection,
+                     js_DeleteMsg(js, args[0].c_str(), std::strtoull(args[1].c_str(), nullptr, 10), nullptr, nullptr),
                      "deleted");
   } else if (attack == "shrink-stream" && args.size() == 1) {
     jsStreamInfo* info = nullptr;
@@ -179,6 +190,7 @@ int main(int argc, char** argv) {
   } else if (attack == "read" && args.size() == 3) {
     result = read_all(connection, js, args[0], args[1], args[2]);
   }
+  if (result < 0) result = say("failed", "no such attack " + attack);
   std::fflush(stdout);
   if (js != nullptr) jsCtx_Destroy(js);
   natsConnection_Close(connection);
