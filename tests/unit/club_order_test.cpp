@@ -504,4 +504,33 @@ TEST(ClubLogLimits, ALogHoldsNoMoreContactsThanItsFileCounts) {
   EXPECT_NE("", a.club().prepare_log(k20CW, club_record("W1AW")).refusal);
 }
 
+// What the stream brings cannot grow the club log without bound: past its
+// limits each change is refused, counted and named on the link row's words.
+TEST(ClubLogLimits, TheClubLogKeepsNoMoreInstancesNorContactsThanItsLimits) {
+  struct Case {
+    const char* what;
+    size_t changes;  // the last one is past the limit
+    bool new_instance_each;
+    const char* words;
+  } cases[] = {
+      {"starts of positions", kClubMostInstances + 1, true, "starts of positions"},
+      {"contacts of the whole club log", kClubMostAllContacts + 1, false, "contacts"},
+  };
+  for (const Case& k : cases) {
+    ClubLog club("TENT-A", kA);
+    for (size_t i = 0; i < k.changes; ++i) {
+      Change c;
+      c.origin = "TENT-C";
+      c.id = k.new_instance_each ? ChangeId{kC + i, 1} : ChangeId{kC, static_cast<uint32_t>(i + 1)};
+      c.contact = c.id;
+      c.log = LogRef::of_number(static_cast<int>(i % kClubLogCount));
+      c.record = club_record("K" + std::to_string(i / kClubLogCount));
+      club.deliver({c.origin, change_id_text(c.id), encode_change(c), i + 1});
+    }
+    EXPECT_EQ(1u, club.counts().refused) << k.what;
+    EXPECT_EQ(k.changes - 1, club.counts().applied) << k.what;
+    EXPECT_NE(std::string::npos, club.counts().last_refusal.find(k.words)) << club.counts().last_refusal;
+  }
+}
+
 }  // namespace

@@ -46,8 +46,8 @@ std::string printable(const std::string& text) {
 
 const char* refusal_name(ChangeRefusal refusal) {
   static const char* const kNames[kChangeRefusalCount] = {
-      "none", "size",   "version", "kind",       "name",  "identity", "contact", "band",
-      "mode", "record", "subject", "message id", "owner", "sequence", "counter", "instances",
+      "none",   "size",    "version",    "kind",  "name",     "identity", "contact",   "band", "mode",
+      "record", "subject", "message id", "owner", "sequence", "counter",  "instances", "full",
   };
   const size_t i = static_cast<size_t>(refusal);
   return i < kChangeRefusalCount ? kNames[i] : "?";

@@ -57,8 +57,9 @@ enum class ChangeRefusal : uint8_t {
   kSequence,   // no place in the stream (sequence 0)
   kCounter,    // far past its instance's last counter: it would make every later change look old
   kInstances,  // an instance past the most the club log keeps apart
+  kFull,       // a contact past the most the whole club log holds
 };
-constexpr int kChangeRefusalCount = 16;
+constexpr int kChangeRefusalCount = 17;
 
 // A short name of a refusal, for counting and for the operator.
 const char* refusal_name(ChangeRefusal refusal);

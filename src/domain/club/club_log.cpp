@@ -81,6 +81,10 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
                                                                      " starts of positions: " + change.origin +
                                                                      "'s new one is not taken"});
+  if (change.kind == ChangeKind::kLog && delivered_contacts() >= kClubMostAllContacts)
+    return refuse_delivery(sequence,
+                           {ChangeRefusal::kFull, "the club log holds " + std::to_string(kClubMostAllContacts) +
+                                                      " contacts: " + change.origin + "'s is not taken"});
   Delivered result;
   if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];
@@ -109,6 +113,12 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   if (applied || result.own) refresh(touched, &result.edits);
   if (result.own && was_about != touched) refresh(was_about, &result.edits);
   return result;
+}
+
+size_t ClubLog::delivered_contacts() const {
+  size_t count = 0;
+  for (const Log& log : logs_) count += log.delivered;
+  return count;
 }
 
 bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {

@@ -70,6 +70,9 @@ constexpr uint32_t kMostCounterGap = 1000;
 // The most instances (starts of positions) the club log keeps apart; a
 // change of yet another is refused and counted.
 constexpr size_t kClubMostInstances = 20000;
+// The most contacts the whole club log holds, all bands and modes together:
+// many times a Field Day's largest; a contact past it is refused and counted.
+constexpr size_t kClubMostAllContacts = 200000;
 
 // A message of the club log as the hub delivered it.
 struct ClubDelivery {
@@ -256,6 +259,7 @@ class ClubLog {
   // A sound change of the stream at `sequence`; its journal record made of
   // `data` (none when replayed from the journal).
   Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
+  size_t delivered_contacts() const;  // in the log of the stream, all logs together
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);

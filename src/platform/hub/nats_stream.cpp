@@ -26,6 +26,7 @@ void note_stream(const jsStreamInfo* info, StreamCheck& check) {
   check.last_sequence = info->State.LastSeq;
 }
 
+// The stream as the club keeps it, with its limits (see make_club_stream).
 void init_config(jsStreamConfig& wanted, const HubConfig& config, const char** subjects) {
   jsStreamConfig_Init(&wanted);
   wanted.Name = config.stream.c_str();
@@ -34,6 +35,11 @@ void init_config(jsStreamConfig& wanted, const HubConfig& config, const char** s
   wanted.Storage = js_FileStorage;
   wanted.Replicas = config.replicas;
   wanted.MaxMsgSize = static_cast<int32_t>(config.max_message_bytes) + kHeaderRoom;
+  wanted.MaxBytes = kClubStreamBytes;
+  wanted.MaxMsgs = kClubStreamMessages;
+  wanted.MaxMsgsPerSubject = kClubStreamMessagesPerPosition;
+  wanted.Discard = js_DiscardNew;
+  wanted.DiscardNewPerSubject = true;
 }
 
 // The stream the hub has, when it takes our subjects.
@@ -93,11 +99,6 @@ StreamCheck make_club_stream(jsCtx* js, const HubConfig& config) {
   const char* subject_list[] = {subjects.c_str()};
   jsStreamConfig wanted;
   init_config(wanted, config, subject_list);
-  wanted.MaxBytes = kClubStreamBytes;
-  wanted.MaxMsgs = kClubStreamMessages;
-  wanted.MaxMsgsPerSubject = kClubStreamMessagesPerPosition;
-  wanted.Discard = js_DiscardNew;
-  wanted.DiscardNewPerSubject = true;
   jsErrCode code = static_cast<jsErrCode>(0);
   StreamCheck check = add_stream(js, config, wanted, code);
   if (check.ok || code != JSStreamNameExistErr) return check;

@@ -18,7 +18,8 @@ struct StreamCheck {
 
 // Accepts the stream the hub has, whatever its other settings, when it takes
 // the log's subjects, or makes the stream of `config` (file storage, its
-// replicas, the log's subjects, changes up to max_message_bytes) when the
+// replicas, the log's subjects, changes up to max_message_bytes, the limits
+// below) when the
 // hub has none and lets this identity make one (a hub of one token: a club's
 // own hub makes it at its start, make_club_stream). Several positions may do
 // this at once: an equal stream is no error.
