@@ -7,13 +7,8 @@
 // count what they can stop.
 #include <gtest/gtest.h>
 #include <nats/nats.h>
-#include <signal.h>
 
-#include <chrono>
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "domain/club/club_change.h"
@@ -22,6 +17,7 @@
 #include "e2e/pty_terminal.h"
 #include "platform/hub/hub_secret.h"
 #include "support/child_process.h"
+#include "support/club_own_hub.h"
 #include "support/club_records.h"
 #include "support/log_calls.h"
 #include "support/nats_hub.h"
@@ -51,39 +47,10 @@ Change logged(const std::string& origin, ChangeId id, const std::string& call) {
   return c;
 }
 
-// The club's own hub: set up in a folder of its own for `positions`, on a
-// free port of 127.0.0.1, run by the program itself; stopped by its pid.
-class OwnHub {
+// The club's own hub, as the program sets it up and runs it.
+class OwnHub : public ClubOwnHub {
  public:
-  explicit OwnHub(const std::string& positions) : port_(free_loopback_port()) {
-    const PlainRun setup = run_without_terminal(
-        VORAK_BIN,
-        {"--club-setup", folder_.path(), "--positions", positions, "--listen", "127.0.0.1:" + std::to_string(port_)},
-        folder_.path());
-    if (setup.exit_status != 0) throw std::runtime_error("--club-setup: " + setup.err);
-    said_ = setup.out;
-    hub_ = std::make_unique<ChildProcess>(
-        ChildProcess::Options{{VORAK_BIN, "--club-hub", folder_.path()}, true, folder_.file("hub.log")});
-    const std::string line = hub_->read_line(kClubPatienceMs * 2);
-    if (line.find("The hub runs") == std::string::npos) throw std::runtime_error("--club-hub: '" + line + "'");
-  }
-  ~OwnHub() {
-    // The program hands SIGTERM on to nats-server and ends with it.
-    kill(hub_->pid(), SIGTERM);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (hub_->running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::string url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
-  std::string secret(const std::string& name) const { return folder_.file(name + ".secret"); }
-  const std::string& said() const { return said_; }
-  const TempFolder& folder() const { return folder_; }
-
- private:
-  TempFolder folder_;
-  int port_;
-  std::string said_;
-  std::unique_ptr<ChildProcess> hub_;
+  explicit OwnHub(const std::string& positions) : ClubOwnHub(VORAK_BIN, positions) {}
 };
 
 // One attack by club_attacker; its one line ("refused: ...", "done: ...").
