@@ -232,19 +232,21 @@ TEST_F(TwoPositions, ASequenceHadAlreadyIsPassedOverWithoutAJournalRecord) {
   EXPECT_EQ(1u, b.club().counts().applied);
 }
 
+// A contact that position TENT-C logged under its instance kC.
+Change logged_by_c(uint32_t counter, const char* call) {
+  Change c;
+  c.origin = "TENT-C";
+  c.id = {kC, counter};
+  c.contact = c.id;
+  c.log = k20CW;
+  c.record = club_record(call);
+  return c;
+}
+
 // A change past a gap in its position's counting is applied; the missing one,
 // should it come later, is passed over everywhere alike.
 TEST_F(TwoPositions, AChangePastAGapIsApplied) {
-  auto logged = [](uint32_t counter, const char* call) {
-    Change c;
-    c.origin = "TENT-C";
-    c.id = {kC, counter};
-    c.contact = c.id;
-    c.log = k20CW;
-    c.record = club_record(call);
-    return c;
-  };
-  for (const Change& c : {logged(1, "N3AAA"), logged(3, "N3CCC"), logged(2, "N3BBB")})
+  for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
   a.receive(hub);
   EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(a));
@@ -256,20 +258,11 @@ TEST_F(TwoPositions, AChangePastAGapIsApplied) {
 // change of that position look old: it is refused and counted, and the
 // position's next change is taken.
 TEST_F(TwoPositions, ACounterThatJumpsIsRefusedAndSilencesNobody) {
-  auto logged = [](uint32_t counter, const char* call) {
-    Change c;
-    c.origin = "TENT-C";
-    c.id = {kC, counter};
-    c.contact = c.id;
-    c.log = k20CW;
-    c.record = club_record(call);
-    return c;
-  };
   const uint32_t jumps[] = {kMostCounterGap + 2, 4000000000u, UINT32_MAX};
   for (const uint32_t jump : jumps) {
     FakeHub fresh;
     ClubPosition p{"TENT-P", kB};
-    for (const Change& c : {logged(1, "N3AAA"), logged(jump, "N3JMP"), logged(2, "N3BBB")})
+    for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(jump, "N3JMP"), logged_by_c(2, "N3BBB")})
       fresh.inject(c.origin, change_id_text(c.id), encode_change(c));
     p.receive(fresh);
     EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls_of(p.club().records(k20CW))) << jump;
@@ -277,7 +270,7 @@ TEST_F(TwoPositions, ACounterThatJumpsIsRefusedAndSilencesNobody) {
     EXPECT_NE(std::string::npos, p.club().counts().last_refusal.find("counter")) << p.club().counts().last_refusal;
   }
   // The widest gap that is not a jump is still taken.
-  for (const Change& c : {logged(1, "N3AAA"), logged(kMostCounterGap + 1, "N3GAP")})
+  for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(kMostCounterGap + 1, "N3GAP")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
   a.receive(hub);
   EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3GAP"}), calls(a));

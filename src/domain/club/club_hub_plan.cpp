@@ -1,5 +1,7 @@
 #include "domain/club/club_hub_plan.h"
 
+#include "base/hex_text.h"
+
 namespace {
 
 // The JetStream API calls that read a stream: its facts, an ordered
@@ -23,15 +25,7 @@ std::string list_text(const std::vector<std::string>& subjects) {
 
 }  // namespace
 
-std::string hub_name_token(const std::string& name) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : name) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
+std::string hub_name_token(const std::string& name) { return hex_text(name); }
 
 HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::string& name) {
   HubPermissions permissions;

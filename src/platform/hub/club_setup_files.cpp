@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/hex_text.h"
+
 namespace {
 
 constexpr int kBcryptCost = 11;
@@ -70,13 +72,7 @@ std::string random_password() {
     if (n <= 0) return "";
     got += static_cast<size_t>(n);
   }
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char b : bytes) {
-    text.push_back(kDigits[b >> 4]);
-    text.push_back(kDigits[b & 15]);
-  }
-  return text;
+  return hex_text(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 std::string bcrypt_hash(const std::string& password) {
