@@ -427,23 +427,36 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   work.finish(solo.state);
 }
 
-TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnew) {
-  ClubSession c;
-  Remote bravo(c.stream, "BRAVO", 0x2222);
-  bravo.log(c.here(), "W1AW");
-  bravo.log(c.here(), "N5XX");
-  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
-  ASSERT_EQ(2u, c.work->counts().last_sequence);
-  // A hub whose store was lost answers with the first place of a new stream.
-  c.link->acks_.push_back({1, 1, false, false, {}});
-  c.link->sent.clear();
-  c.link->status_.ready = true;
-  c.link->status_.reach = HubReach::kConnected;
-  c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
-  EXPECT_TRUE(c.work->counts().stream_anew);
-  EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words()));
+// An answer at a place already passed: a hub whose store was lost answers
+// with the first place of a new stream. Not so a duplicate answer: another
+// message held the change's id (taken first), and the change is counted,
+// still unsent, and the club log goes on.
+TEST(ClubWork, AnAnswerBehindTheStreamFollowedSaysTheHubsLogWasMadeAnewUnlessADuplicate) {
+  for (const bool duplicate : {false, true}) {
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    bravo.log(c.here(), "W1AW");
+    bravo.log(c.here(), "N5XX");
+    c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+    FETCHRCD(c.t.state);
+    ASSERT_EQ(2u, c.work->counts().last_sequence);
+    c.link->acks_.push_back({1, 1, duplicate, false, {}});
+    c.link->sent.clear();
+    c.link->status_.ready = true;
+    c.link->status_.reach = HubReach::kConnected;
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ(!duplicate, c.work->counts().stream_anew) << duplicate;
+    if (duplicate) {
+      EXPECT_EQ("Hub: 1 waiting to send, 1 bad", trimmed(c.hub_words()));
+      bravo.log(c.here(), "W2XX");
+      c.t.platform.wait_seconds(1);
+      FETCHRCD(c.t.state);
+      EXPECT_EQ(4u, c.work->counts().contacts) << "the club log goes on";
+    } else {
+      EXPECT_EQ("Hub: its club log was made anew", trimmed(c.hub_words()));
+    }
+  }
 }
 
 }  // namespace
