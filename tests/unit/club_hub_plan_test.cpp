@@ -61,7 +61,7 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
       {HubRole::kPosition, "$KV.VORAK_POSITIONS." + b, false},
       {HubRole::kPosition, "vorak.presence.name." + b, false},
       {HubRole::kPosition, "vorak.presence.roll", true},
-      {HubRole::kPosition, "_INBOX.abc.1", false},  // answers only to what it was asked
+      {HubRole::kPosition, "_INBOX.abc.1", false},  // answers only in the positions' inboxes
       {HubRole::kWatcher, "vorak.log.TENT-A", false},
       {HubRole::kWatcher, "$KV.VORAK_POSITIONS." + a, false},
       {HubRole::kWatcher, "vorak.presence.roll", false},
@@ -79,6 +79,10 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
   const HubPermissions position = hub_permissions(names, HubRole::kPosition, "TENT-A");
   EXPECT_FALSE(allowed(position.subscribe, "vorak.presence.name." + b)) << "no answering for another name";
   EXPECT_TRUE(allowed(position.subscribe, "vorak.presence.name." + a));
+  EXPECT_TRUE(allowed(position.subscribe, "_INBOX_VORAK." + a + ".x.1")) << "its own replies";
+  EXPECT_FALSE(allowed(position.subscribe, "_INBOX_VORAK." + b + ".x.1")) << "no hearing another's replies";
+  EXPECT_FALSE(allowed(position.subscribe, "_INBOX.x.1"));
+  EXPECT_TRUE(allowed(position.publish, "_INBOX_VORAK." + b + ".x.1")) << "answering another's roll call";
   EXPECT_TRUE(hub_permissions(names, HubRole::kAdmin, "admin").unlimited);
 }
 

@@ -36,10 +36,19 @@ HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::s
   const std::string kv_stream = "KV_" + names.bucket;
   add_reading(permissions.publish, names.stream);
   add_reading(permissions.publish, kv_stream);
-  // Replies of the hub and of JetStream come to the client's own inboxes.
-  permissions.subscribe.push_back("_INBOX.>");
-  if (role == HubRole::kWatcher) return permissions;
+  // The ordered consumer's answers to the hub's flow control.
+  permissions.publish.push_back("$JS.FC." + names.stream + ".>");
   const std::string token = hub_name_token(name);
+  if (role == HubRole::kWatcher) {
+    // Replies come to the client's inboxes, by the library's prefix or a position's.
+    permissions.subscribe.push_back("_INBOX.>");
+    permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
+    return permissions;
+  }
+  // A position hears only its own inboxes (_INBOX_VORAK.NAME, its name in hex), and
+  // answers the others' roll calls and name questions in theirs.
+  permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
+  permissions.publish.push_back("_INBOX_VORAK.*.>");
   const std::string presence = names.root + ".presence.";
   for (const std::string& subject : {names.root + ".log." + name, "$KV." + names.bucket + "." + token,
                                      presence + "name." + token, presence + "roll", presence + "news"})
@@ -85,8 +94,7 @@ std::string hub_config_text(const HubNames& names, const std::string& listen, co
     const HubPermissions permissions = hub_permissions(names, user.role, user.name);
     if (!permissions.unlimited) {
       text += "      permissions: {\n        publish: { allow: " + list_text(permissions.publish) +
-              " }\n        subscribe: { allow: " + list_text(permissions.subscribe) +
-              " }\n        allow_responses: true\n      }\n";
+              " }\n        subscribe: { allow: " + list_text(permissions.subscribe) + " }\n      }\n";
     }
     text += "    }\n";
   }

@@ -54,6 +54,8 @@ std::string presence_roll_subject(const std::string& root) { return root + ".pre
 
 std::string presence_news_subject(const std::string& root) { return root + ".presence.news"; }
 
+std::string inbox_prefix(const std::string& position) { return "_INBOX_VORAK." + hex_token(position); }
+
 std::string hex_token(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;

@@ -176,7 +176,9 @@ std::string Presence::join(natsConnection* connection, SubscriptionSet& subscrip
   if (answer_inbox_.empty()) {
     natsInbox* inbox = nullptr;
     if (natsInbox_Create(&inbox) != NATS_OK) return "cannot make an inbox for the roll call";
-    answer_inbox_ = inbox;
+    // The roll call's answers come to an inbox of this position's own prefix.
+    const std::string made = inbox;
+    answer_inbox_ = inbox_prefix(config_.position) + made.substr(made.find('.'));
     natsInbox_Destroy(inbox);
   }
   struct Wanted {

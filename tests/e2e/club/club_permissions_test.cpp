@@ -106,7 +106,11 @@ TEST(ClubPermissions, APositionsOwnSecretCannotSpeakForAnotherNorTouchTheClubLog
   ASSERT_TRUE(a.start() && b.start());
   ASSERT_TRUE(a.log({"K1AA"}));
   ASSERT_TRUE(b.log({"K2BB"}));
-  for (ClubPosition* p : {&a, &b}) ASSERT_TRUE(p->wait([&] { return p->counter() == 2; })) << p->screen();
+  for (ClubPosition* p : {&a, &b}) {
+    ASSERT_TRUE(p->wait([&] { return p->counter() == 2; })) << p->screen();
+    // Each answers the other's roll call in the other's own inbox.
+    EXPECT_TRUE(p->wait([&] { return number_before(p->link_row(), "positions") == 2; })) << p->link_row();
+  }
   const ChangeId of_a = last_change_of(hub.url(), hub.secret("board"), "TENT-A");
   ASSERT_TRUE(of_a.valid());
 

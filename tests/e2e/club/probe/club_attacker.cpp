@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/hub/hub_secret.h"
+#include "platform/hub/hub_subjects.h"
 
 namespace {
 
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
   natsOptions_Create(&options);
   natsOptions_SetURL(options, argv[1]);
   if (!secret.user.empty()) natsOptions_SetUserInfo(options, secret.user.c_str(), secret.password.c_str());
+  // Its replies where the hub lets its identity hear them, as a position's link has them.
+  const std::string inboxes = inbox_prefix(secret.user);
+  if (!secret.user.empty()) natsOptions_SetCustomInboxPrefix(options, inboxes.c_str());
   if (!secret.token.empty()) natsOptions_SetToken(options, secret.token.c_str());
   natsOptions_SetErrorHandler(options, on_error, nullptr);
   natsOptions_SetTimeout(options, 5000);
