@@ -205,15 +205,20 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
   const pid_t pid = start_hub_server("nats-server", config_file, error);
   if (pid < 0) return fault(edition, error, 1);
   hub_pid = pid;
-  error = make_club_stores(config, kHubPatience);
+  int status = 0;
+  bool ended = false;
+  const auto hub_runs = [&] {
+    ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+    return !ended;
+  };
+  error = make_club_stores(config, kHubPatience, hub_runs);
   if (!error.empty()) {
-    kill(pid, SIGTERM);
+    if (!ended) kill(pid, SIGTERM);
   } else {
     std::printf("The hub runs (pid %d) at %s with the club log's stream.\n", static_cast<int>(pid), listen.c_str());
     std::fflush(stdout);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (!ended && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   hub_pid = 0;
   if (!error.empty()) return fault(edition, error, 1);

@@ -58,11 +58,13 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
   return pid;
 }
 
-std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience) {
+std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience,
+                             const std::function<bool()>& hub_runs) {
   const auto until = std::chrono::steady_clock::now() + patience;
   std::string error;
   natsConnection* connection = nullptr;
   while ((connection = connect_once(admin, error)) == nullptr) {
+    if (!hub_runs()) return "the hub ended at its start (its log says why)";
     if (std::chrono::steady_clock::now() >= until) return "the hub did not answer: " + error;
     std::this_thread::sleep_for(kRetry);
   }

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/hub/hub_link.h"
@@ -14,7 +15,8 @@
 // `error` saying why.
 pid_t start_hub_server(const std::string& program, const std::string& config_file, std::string& error);
 
-// Connects as `admin` (its urls, user and password) until the hub answers or
-// `patience` runs out, and makes the stream and the bucket. Empty when both
-// are there, else why.
-std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience);
+// Connects as `admin` (its urls, user and password) until the hub answers,
+// `patience` runs out or `hub_runs` says the hub ended, and makes the stream
+// and the bucket. Empty when both are there, else why.
+std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience,
+                             const std::function<bool()>& hub_runs);
