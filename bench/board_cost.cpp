@@ -46,7 +46,7 @@ class Publisher {
   explicit Publisher(const std::string& url) {
     natsConnection_ConnectTo(&connection_, url.c_str());
     natsConnection_JetStream(&js_, connection_, nullptr);
-    ensure_stream(js_, HubConfig{});
+    ensure_stream(js_, HubConfig{}, 1);
   }
   ~Publisher() {
     jsCtx_Destroy(js_);

@@ -220,6 +220,11 @@ TEST(ClubChange, AMessageSpeaksOnlyForItsOwnPosition) {
       {"no message id", "TENT-2", "", ChangeRefusal::kMessageId},
       {"another change's id", "TENT-2", change_id_text({kInstance, 8}), ChangeRefusal::kMessageId},
       {"its id in upper case", "TENT-2", "00C0FFEE12345678-7", ChangeRefusal::kMessageId},
+      {"its id and an unguessable part", "TENT-2", id + "-0123456789abcdef", ChangeRefusal::kNone},
+      {"a part one digit short", "TENT-2", id + "-0123456789abcde", ChangeRefusal::kMessageId},
+      {"a part in upper case", "TENT-2", id + "-0123456789ABCDEF", ChangeRefusal::kMessageId},
+      {"another change's id and a part", "TENT-2", change_id_text({kInstance, 8}) + "-0123456789abcdef",
+       ChangeRefusal::kMessageId},
   };
   for (const Case& k : cases) {
     Change back;

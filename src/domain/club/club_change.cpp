@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "domain/club/club_bytes.h"
+#include "domain/club/club_message_id.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ size_t change_size(ChangeKind kind, size_t name_length) { return size_of(kind, n
 
 const char* refusal_name(ChangeRefusal refusal) {
   static const char* const kNames[kChangeRefusalCount] = {
-      "none", "size", "version", "kind",    "name",       "identity", "contact",
-      "band", "mode", "record",  "subject", "message id", "owner",    "sequence",
+      "none",   "size",    "version",    "kind",  "name",     "identity", "contact",   "band", "mode",
+      "record", "subject", "message id", "owner", "sequence", "counter",  "instances", "full",
   };
   const size_t i = static_cast<size_t>(refusal);
   return i < kChangeRefusalCount ? kNames[i] : "?";
@@ -131,8 +132,7 @@ ChangeCheck decode_message(const std::string& subject_tail, const std::string& m
   if (subject_tail != change.origin)
     return refuse(ChangeRefusal::kSubject,
                   "position " + change.origin + " on the subject of \"" + printable(subject_tail) + "\"");
-  ChangeId named;
-  if (!parse_change_id(message_id, named) || named != change.id)
+  if (!message_id_names(message_id, change.id))
     return refuse(ChangeRefusal::kMessageId,
                   "message id \"" + printable(message_id) + "\" is not " + change_id_text(change.id));
   return {};

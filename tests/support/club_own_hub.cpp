@@ -1,0 +1,50 @@
+#include "support/club_own_hub.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+constexpr int kPatienceMs = 30000;
+
+}  // namespace
+
+ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions) : port_(free_loopback_port()) {
+  const PlainRun setup = run_without_terminal(
+      program,
+      {"--club-setup", folder_.path(), "--positions", positions, "--listen", "127.0.0.1:" + std::to_string(port_)},
+      folder_.path());
+  if (setup.exit_status != 0) throw std::runtime_error("--club-setup: " + setup.err);
+  said_ = setup.out;
+  runner_ = std::make_unique<ChildProcess>(
+      ChildProcess::Options{{program, "--club-hub", folder_.path()}, true, folder_.file("hub.log")});
+  // "The hub runs (pid N) at ADDRESS:PORT with the club log's stream."
+  const std::string line = runner_->read_line(kPatienceMs);
+  const size_t pid = line.find("(pid ");
+  if (line.find("The hub runs") == std::string::npos || pid == std::string::npos)
+    throw std::runtime_error("--club-hub: '" + line + "'");
+  server_ = static_cast<pid_t>(std::atoi(line.c_str() + pid + 5));
+}
+
+ClubOwnHub::~ClubOwnHub() {
+  kill(runner_->pid(), SIGTERM);
+  if (server_ > 0) kill(server_, SIGCONT);  // a frozen hub must take its SIGTERM
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (runner_->running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void ClubOwnHub::freeze() {
+  if (server_ > 0) kill(server_, SIGSTOP);
+}
+
+void ClubOwnHub::kill_now() {
+  if (server_ > 0) kill(server_, SIGKILL);
+  server_ = -1;
+}
