@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,6 +26,8 @@ namespace {
 constexpr const char* kConfigName = "hub.conf";
 constexpr const char* kStoreName = "store";
 constexpr const char* kSecretSuffix = ".secret";
+constexpr const char* kIdentityName = "club.identity";
+constexpr size_t kIdentityDigits = 16;
 constexpr std::chrono::milliseconds kHubPatience{30000};
 
 // The hub's pid, for the handler that hands it the signal to end.
@@ -32,6 +35,34 @@ volatile sig_atomic_t hub_pid = 0;
 
 void hand_on(int signal_number) {
   if (hub_pid > 0) kill(static_cast<pid_t>(hub_pid), signal_number);
+}
+
+// The club log this hub folder keeps: named once, so that a stream made again
+// after a wiped store is the same club log, which the positions heal. 0, with
+// `error` saying why, when it can be neither read nor made.
+uint64_t club_log_identity(const std::string& dir, std::string& error) {
+  std::ifstream in(dir + "/" + kIdentityName);
+  std::string text;
+  if (in) {
+    std::getline(in, text);
+    if (text.size() == kIdentityDigits && text.find_first_not_of("0123456789abcdef") == std::string::npos) {
+      const uint64_t identity = std::strtoull(text.c_str(), nullptr, 16);
+      if (identity != 0) return identity;
+    }
+    error = dir + "/" + kIdentityName + " names no club log";
+    return 0;
+  }
+  uint64_t identity = 0;
+  while (identity == 0) {
+    text = random_password().substr(0, kIdentityDigits);
+    if (text.size() != kIdentityDigits) {
+      error = "no random numbers from the kernel";
+      return 0;
+    }
+    identity = std::strtoull(text.c_str(), nullptr, 16);
+  }
+  error = write_private_file(dir, kIdentityName, text + "\n");
+  return error.empty() ? identity : 0;
 }
 
 int fault(const Edition& edition, const std::string& text, int status) {
@@ -189,6 +220,8 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
   if (listen.empty()) return fault(edition, config_file + " is no hub.conf of --club-setup", 1);
   const HubSecret admin = read_hub_secret(dir + "/" + kAdminUser + kSecretSuffix);
   if (!admin.ok || admin.user != kAdminUser) return fault(edition, "the hub's own secret: " + admin.error, 1);
+  const uint64_t identity = club_log_identity(dir, error);
+  if (identity == 0) return fault(edition, error, 1);
 
   HubConfig config;
   const std::string host = listen.substr(0, listen.rfind(':'));
@@ -211,7 +244,7 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
     ended = ended || waitpid(pid, &status, WNOHANG) == pid;
     return !ended;
   };
-  error = make_club_stores(config, kHubPatience, hub_runs);
+  error = make_club_stores(config, identity, kHubPatience, hub_runs);
   if (!error.empty()) {
     if (!ended) kill(pid, SIGTERM);
   } else {

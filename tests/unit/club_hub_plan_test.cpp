@@ -46,6 +46,10 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
       {HubRole::kPosition, "vorak.log.TENT-B", false},
       {HubRole::kPosition, "vorak.log.TENT-A.x", false},
       {HubRole::kPosition, "vorak.log", false},
+      {HubRole::kPosition, "vorak.log.heal.TENT-A", true},  // what the hub lost, sent again
+      {HubRole::kPosition, "vorak.log.heal.TENT-B", false},
+      {HubRole::kPosition, "vorak.log.heal.TENT-A.x", false},
+      {HubRole::kPosition, "vorak.log.heal", false},
       {HubRole::kPosition, "$JS.API.STREAM.INFO.VORAK", true},
       {HubRole::kPosition, "$JS.API.CONSUMER.CREATE.VORAK", true},
       {HubRole::kPosition, "$JS.API.STREAM.DELETE.VORAK", false},
@@ -63,6 +67,7 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
       {HubRole::kPosition, "vorak.presence.roll", true},
       {HubRole::kPosition, "_INBOX.abc.1", false},  // answers only in the positions' inboxes
       {HubRole::kWatcher, "vorak.log.TENT-A", false},
+      {HubRole::kWatcher, "vorak.log.heal.TENT-A", false},
       {HubRole::kWatcher, "$KV.VORAK_POSITIONS." + a, false},
       {HubRole::kWatcher, "vorak.presence.roll", false},
       {HubRole::kWatcher, "$JS.API.STREAM.INFO.VORAK", true},

@@ -320,6 +320,45 @@ TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
   }
 }
 
+// What a hub lost comes again as heal copies, each position's on its own
+// heal subject under an id of its own: a copy of any position's change,
+// taken once by its identity, under the same rules as the change itself.
+TEST_F(TwoPositions, HealCopiesOfAnotherPositionsChangesAreTakenOnceByTheirIdentity) {
+  const Change first = logged_by_c(1, "N3AAA");
+  Change of_another = logged_by_c(3, "N3DDD");
+  of_another.origin = "TENT-D";  // C's instance, in D's name
+  struct Message {
+    const char* what;
+    std::string tail;
+    Change change;
+    uint64_t key;       // of the sender's start
+    const char* words;  // of the refusal; nullptr: taken
+  } messages[] = {
+      {"the change on its own subject", "TENT-C", first, 0, nullptr},
+      {"A's heal copy of it", heal_subject_tail("TENT-A"), first, 1, nullptr},
+      {"B's heal copy of it", heal_subject_tail("TENT-B"), first, 2, nullptr},
+      {"a heal copy of a change not seen", heal_subject_tail("TENT-B"), logged_by_c(2, "N3BBB"), 2, nullptr},
+      {"a heal copy whose counter jumps", heal_subject_tail("TENT-A"), logged_by_c(kMostCounterGap + 9, "N3JMP"), 1,
+       "counter"},
+      {"a heal copy of an instance in another's name", heal_subject_tail("TENT-A"), of_another, 1,
+       "belongs to position TENT-C"},
+      {"another's change on an ordinary subject", "TENT-A", logged_by_c(4, "N3EEE"), 1, "on the subject of"},
+  };
+  uint64_t refused = 0;
+  for (const Message& m : messages) {
+    hub.inject_with_id(m.tail, change_message_id(m.change.id, m.key), encode_change(m.change));
+    b.receive(hub);
+    if (m.words != nullptr) ++refused;
+    EXPECT_EQ(refused, b.club().counts().refused) << m.what;
+    if (m.words != nullptr) {
+      EXPECT_NE(std::string::npos, b.club().counts().last_refusal.find(m.words)) << b.club().counts().last_refusal;
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls(b));
+  EXPECT_EQ(2u, b.club().counts().applied);
+  EXPECT_EQ(2u, b.club().counts().repeats) << "each copy of the first change passed over";
+}
+
 // The stream holds, under an identity of this position, a change other than
 // the one it sent (a copy of its folder sent it first): the stream's counts,
 // here as everywhere, and the one waiting here is dropped.

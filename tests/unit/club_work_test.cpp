@@ -525,7 +525,10 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
       if ((i < 3 && !deleted_contact) || delete_of_kept) expected.push_back(identity_of(before[i].data));
     }
     std::vector<std::string> sent;
-    for (const FakeLink::Sent& again : c.link->sent) sent.push_back(identity_of(again.data));
+    for (const FakeLink::Sent& again : c.link->sent) {
+      sent.push_back(identity_of(again.data));
+      EXPECT_EQ(heal_subject_tail("ALPHA"), again.subject) << "on its own heal subject, whoever made it";
+    }
     EXPECT_EQ(expected, sent) << k.what;
     EXPECT_TRUE(c.work->counts().healing) << k.what;
     c.link->store_sent();

@@ -1,6 +1,7 @@
 #include "domain/club/club_hub_plan.h"
 
 #include "base/hex_text.h"
+#include "domain/club/club_change.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::s
   permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
   permissions.publish.push_back("_INBOX_VORAK.*.>");
   const std::string presence = names.root + ".presence.";
-  for (const std::string& subject : {names.root + ".log." + name, "$KV." + names.bucket + "." + token,
-                                     presence + "name." + token, presence + "roll", presence + "news"})
+  for (const std::string& subject :
+       {names.root + ".log." + name, names.root + ".log." + heal_subject_tail(name),
+        "$KV." + names.bucket + "." + token, presence + "name." + token, presence + "roll", presence + "news"})
     permissions.publish.push_back(subject);
   for (const std::string& subject : {presence + "name." + token, presence + "roll", presence + "news"})
     permissions.subscribe.push_back(subject);

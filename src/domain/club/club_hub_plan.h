@@ -2,7 +2,8 @@
 // each may publish and subscribe to, and the text of hub.conf. The hub
 // enforces it, so that a position speaks only for itself:
 // - a position publishes its own changes only (its subject of the club log,
-//   its name's key and subject among the positions' names), reads the whole
+//   its heal subject, its name's key and subject among the positions'
+//   names), reads the whole
 //   club log and never deletes, purges or reconfigures the stream or the
 //   names' bucket;
 // - the watchers (board) read the club log and the names and publish nothing

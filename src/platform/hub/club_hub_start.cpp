@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -41,14 +40,6 @@ natsConnection* connect_once(const HubConfig& admin, std::string& error) {
   return connection;
 }
 
-// The club log a stream made here is named for, as a position names one.
-uint64_t new_club_identity() {
-  std::random_device device;
-  uint64_t identity = 0;
-  while (identity == 0) identity = (uint64_t{device()} << 32) ^ device();
-  return identity;
-}
-
 }  // namespace
 
 pid_t start_hub_server(const std::string& program, const std::string& config_file, std::string& error) {
@@ -67,7 +58,7 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
   return pid;
 }
 
-std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience,
+std::string make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
                              const std::function<bool()>& hub_runs) {
   const auto until = std::chrono::steady_clock::now() + patience;
   std::string error;
@@ -81,7 +72,6 @@ std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds p
   jsOptions_Init(&options);
   options.Wait = admin.ack_wait.count();
   jsCtx* js = nullptr;
-  const uint64_t identity = new_club_identity();
   // JetStream answers a moment after the hub takes connections.
   for (;;) {
     if (js == nullptr && natsConnection_JetStream(&js, connection, &options) != NATS_OK) {

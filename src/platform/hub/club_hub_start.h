@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
 
 // Connects as `admin` (its urls, user and password) until the hub answers,
 // `patience` runs out or `hub_runs` says the hub ended, and makes the stream
-// and the bucket. Empty when both are there, else why.
-std::string make_club_stores(const HubConfig& admin, std::chrono::milliseconds patience,
+// (for the club log `identity`, when the hub has none) and the bucket. Empty
+// when both are there, else why.
+std::string make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
                              const std::function<bool()>& hub_runs);
