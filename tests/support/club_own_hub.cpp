@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -15,15 +16,20 @@ constexpr int kPatienceMs = 30000;
 
 }  // namespace
 
-ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions) : port_(free_loopback_port()) {
+ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions)
+    : program_(program), port_(free_loopback_port()) {
   const PlainRun setup = run_without_terminal(
-      program,
+      program_,
       {"--club-setup", folder_.path(), "--positions", positions, "--listen", "127.0.0.1:" + std::to_string(port_)},
       folder_.path());
   if (setup.exit_status != 0) throw std::runtime_error("--club-setup: " + setup.err);
   said_ = setup.out;
+  run();
+}
+
+void ClubOwnHub::run() {
   runner_ = std::make_unique<ChildProcess>(
-      ChildProcess::Options{{program, "--club-hub", folder_.path()}, true, folder_.file("hub.log")});
+      ChildProcess::Options{{program_, "--club-hub", folder_.path()}, true, folder_.file("hub.log")});
   // "The hub runs (pid N) at ADDRESS:PORT with the club log's stream."
   const std::string line = runner_->read_line(kPatienceMs);
   const size_t pid = line.find("(pid ");
@@ -32,12 +38,26 @@ ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions)
   server_ = static_cast<pid_t>(std::atoi(line.c_str() + pid + 5));
 }
 
-ClubOwnHub::~ClubOwnHub() {
+ClubOwnHub::~ClubOwnHub() { stop(); }
+
+void ClubOwnHub::stop() {
+  if (!runner_) return;
   kill(runner_->pid(), SIGTERM);
   if (server_ > 0) kill(server_, SIGCONT);  // a frozen hub must take its SIGTERM
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (runner_->running() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  runner_.reset();
+  server_ = -1;
+}
+
+void ClubOwnHub::wipe_store() {
+  if (runner_) throw std::runtime_error("the hub's store is wiped only while it is stopped");
+  std::filesystem::remove_all(folder_.file("store"));
+}
+
+void ClubOwnHub::restart() {
+  if (!runner_) run();
 }
 
 void ClubOwnHub::freeze() {

@@ -29,8 +29,16 @@ class ClubOwnHub {
   const TempFolder& folder() const { return folder_; }
   void freeze();    // SIGSTOP to nats-server
   void kill_now();  // SIGKILL to nats-server
+  // SIGTERM to the program and the hub, waiting until both ended.
+  void stop();
+  void wipe_store();  // the club log's store removed; only while stopped
+  // --club-hub on the same folder again (the same port); throws when it does not run.
+  void restart();
 
  private:
+  void run();
+
+  std::string program_;
   TempFolder folder_;
   int port_;
   std::string said_;
