@@ -51,6 +51,15 @@ class FuzzLink : public HubLink {
     news = HubNews();
     return taken;
   }
+  void follow_club(uint64_t, int64_t) override {}
+  // What the hub lost goes out as any change does: here, after what was sent.
+  std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) override {
+    std::vector<uint64_t> tickets;
+    for (const HubChange& change : changes) tickets.push_back(publish(change.subject, change.change_id, change.data));
+    current.lost_changes = false;
+    return tickets;
+  }
+  uint64_t receive_again(uint64_t) override { return ++reception; }
   HubLinkStatus status() const override { return current; }
 
   struct Sent {
@@ -61,6 +70,7 @@ class FuzzLink : public HubLink {
   HubNews news;
   HubLinkStatus current;
   uint64_t sequence = 0;  // the stream's last
+  uint64_t reception = 0;
 };
 
 // Takes the items of `data` into `link`, passing `work` where told.

@@ -92,7 +92,8 @@ cmp "$root/usr/share/doc/vorak/VORAK.DOC" "$src/VORAK.DOC"
 diff -r "$src/hub" "$root/usr/share/vorak/hub" || fail "the package's hub files differ from the tree's hub/"
 if command -v nats-server >/dev/null; then
   for conf in "$root"/usr/share/vorak/hub/hub.conf "$root"/usr/share/vorak/hub/cluster/*.conf; do
-    VORAK_HUB_TOKEN=vorak-check VORAK_HUB_ROUTE_PASSWORD=vorak-check nats-server -t -c "$conf" >"$work/conf.log" 2>&1 ||
+    VORAK_HUB_STORE="$work/store" VORAK_HUB_TOKEN=vorak-check VORAK_HUB_ROUTE_PASSWORD=vorak-check \
+      nats-server -t -c "$conf" >"$work/conf.log" 2>&1 ||
       { cat "$work/conf.log"; fail "nats-server refuses $conf"; }
   done
 fi

@@ -29,6 +29,15 @@ bool log_all(ClubPosition& p, const std::vector<std::string>& calls, std::set<st
   return true;
 }
 
+// A edits K1BB and B deletes K2AA; true once every position has both and
+// C's panel shows the edit.
+bool edit_and_delete(Club& club, ClubPosition& a, ClubPosition& b, ClubPosition& c, std::set<std::string>& shown) {
+  if (!a.edit("K1BB", {"K1BB", "5A", "WMA"}) || !b.remove("K2AA")) return false;
+  shown.erase("K2AA");
+  converge_at(club, {&a, &b, &c}, static_cast<int>(shown.size()));
+  return c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); });
+}
+
 // Every position, and one that joins at `hub_url` now (with its secret
 // file, when the hub gives each position its own), holds exactly the calls
 // shown, each once, in logs of the same bytes; then all have quit.
@@ -103,11 +112,7 @@ TEST(ClubHeal, AHubThatLostChangesGetsThemBackFromThePositions) {
     // Changes the hub acknowledged: new contacts, an edit, a delete.
     ASSERT_TRUE(log_all(c, {"N1CC", "N2CC"}, shown) && log_all(b, {"N3BB"}, shown));
     converge_at(club, {&a, &b, &c}, 6);
-    ASSERT_TRUE(a.edit("K1BB", {"K1BB", "5A", "WMA"}));
-    ASSERT_TRUE(b.remove("K2AA"));
-    shown.erase("K2AA");
-    converge_at(club, {&a, &b, &c}, 5);
-    ASSERT_TRUE(c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); })) << c.screen();
+    ASSERT_TRUE(edit_and_delete(club, a, b, c, shown)) << club.screens();
     switch (k.loss) {
       case Loss::kStoreWiped:
         hub.stop();
@@ -144,11 +149,7 @@ TEST(ClubHeal, AClubsOwnHubWhoseStoreWasWipedIsHealedByPositionsWithTheirOwnSecr
   std::set<std::string> shown;
   ASSERT_TRUE(log_all(a, {"K1AA", "K2AA"}, shown) && log_all(b, {"K1BB"}, shown) && log_all(c, {"N1CC"}, shown));
   converge_at(club, {&a, &b, &c}, 4);
-  ASSERT_TRUE(a.edit("K1BB", {"K1BB", "5A", "WMA"}));
-  ASSERT_TRUE(b.remove("K2AA"));
-  shown.erase("K2AA");
-  converge_at(club, {&a, &b, &c}, 3);
-  ASSERT_TRUE(c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); })) << c.screen();
+  ASSERT_TRUE(edit_and_delete(club, a, b, c, shown)) << club.screens();
   hub.stop();
   hub.wipe_store();
   hub.restart();
