@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -13,29 +15,40 @@
 namespace {
 
 constexpr int kPatienceMs = 30000;
+constexpr int kAttempts = 3;
 
 }  // namespace
 
-ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions)
-    : program_(program), port_(free_loopback_port()) {
-  const PlainRun setup = run_without_terminal(
-      program_,
-      {"--club-setup", folder_.path(), "--positions", positions, "--listen", "127.0.0.1:" + std::to_string(port_)},
-      folder_.path());
-  if (setup.exit_status != 0) throw std::runtime_error("--club-setup: " + setup.err);
-  said_ = setup.out;
-  run();
+ClubOwnHub::ClubOwnHub(const std::string& program, const std::string& positions) : program_(program), port_(0) {
+  // A port found free may be taken by another suite before the hub binds
+  // it: then the folder is set up again on another.
+  for (int attempt = 1;; ++attempt) {
+    port_ = free_loopback_port();
+    const PlainRun setup = run_without_terminal(
+        program_,
+        {"--club-setup", folder_.path(), "--positions", positions, "--listen", "127.0.0.1:" + std::to_string(port_)},
+        folder_.path());
+    if (setup.exit_status != 0) throw std::runtime_error("--club-setup: " + setup.err);
+    said_ = setup.out;
+    if (run() || attempt == kAttempts) return;
+  }
 }
 
-void ClubOwnHub::run() {
+bool ClubOwnHub::run() {
   runner_ = std::make_unique<ChildProcess>(
       ChildProcess::Options{{program_, "--club-hub", folder_.path()}, true, folder_.file("hub.log")});
   // "The hub runs (pid N) at ADDRESS:PORT with the club log's stream."
   const std::string line = runner_->read_line(kPatienceMs);
   const size_t pid = line.find("(pid ");
-  if (line.find("The hub runs") == std::string::npos || pid == std::string::npos)
-    throw std::runtime_error("--club-hub: '" + line + "'");
-  server_ = static_cast<pid_t>(std::atoi(line.c_str() + pid + 5));
+  if (line.find("The hub runs") != std::string::npos && pid != std::string::npos) {
+    server_ = static_cast<pid_t>(std::atoi(line.c_str() + pid + 5));
+    return true;
+  }
+  stop();
+  std::ifstream in(folder_.file("hub.log"));
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (log.find("address already in use") != std::string::npos) return false;
+  throw std::runtime_error("--club-hub: '" + line + "'\n" + log);
 }
 
 ClubOwnHub::~ClubOwnHub() { stop(); }
@@ -57,7 +70,7 @@ void ClubOwnHub::wipe_store() {
 }
 
 void ClubOwnHub::restart() {
-  if (!runner_) run();
+  if (!runner_ && !run()) throw std::runtime_error("--club-hub: the port " + std::to_string(port_) + " is taken");
 }
 
 void ClubOwnHub::freeze() {

@@ -36,7 +36,8 @@ class ClubOwnHub {
   void restart();
 
  private:
-  void run();
+  // --club-hub on the folder; false when its port was taken meanwhile.
+  bool run();
 
   std::string program_;
   TempFolder folder_;
