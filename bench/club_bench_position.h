@@ -35,11 +35,13 @@ struct BenchPosition {
   TempFolder folder;
   std::unique_ptr<PtyTerminal> t;
 
-  BenchPosition(const std::string& binary, const std::string& hub, const std::string& name) {
+  BenchPosition(const std::string& binary, const std::string& hub, const std::string& name)
+      : BenchPosition(binary, {"--hub", hub, "--position", name}) {}
+  BenchPosition(const std::string& binary, const std::vector<std::string>& args) {
     PtyTerminal::Options options;
     options.binary = binary;
     options.folder = folder.path();
-    options.args = {"--hub", hub, "--position", name};
+    options.args = args;
     t = std::make_unique<PtyTerminal>(options);
   }
   std::string status() const { return t->row_text(22, 3, 8); }

@@ -12,7 +12,11 @@
 //      (goal: median under 1 ms).
 //
 //   club_positions [--positions N] [--samples N] [--contacts N]
-//                  [--idle-seconds N] [--rounds N] [--binary PATH]
+//                  [--idle-seconds N] [--rounds N] [--binary PATH] [--credentials 1]
+//
+// With --credentials 1 the hub is the club's own, as --club-setup makes it and
+// --club-hub runs it: each position with its own secret, under the hub's
+// permissions.
 //
 // The exit status is 1 when a goal is missed, 2 when a step did not happen.
 #include <unistd.h>
@@ -30,7 +34,9 @@
 
 #include "club_bench_position.h"
 #include "club_stream_fill.h"
+#include "platform/hub/hub_secret.h"
 #include "process_cpu.h"
+#include "support/club_own_hub.h"
 #include "support/nats_hub.h"
 
 namespace {
@@ -45,6 +51,36 @@ struct Settings {
   int idle_seconds = 20;
   int rounds = 200;
   std::string binary = QVORAK_BIN;
+  bool credentials = false;
+};
+
+// The hub of a run: one asking no secret, or the club's own hub with a
+// secret for each position.
+class BenchHub {
+ public:
+  BenchHub(const Settings& s) {
+    if (!s.credentials) {
+      open_ = std::make_unique<NatsHub>();
+      return;
+    }
+    std::string names = "MAKER,JOINER";
+    for (int i = 0; i < s.positions; ++i) names += ",TENT-" + std::to_string(i);
+    own_ = std::make_unique<ClubOwnHub>(VORAK_BIN, names);
+  }
+  std::string url() const { return own_ ? own_->url() : open_->url(); }
+  std::vector<std::string> args(const std::string& name) const {
+    std::vector<std::string> args = {"--hub", url(), "--position", name};
+    if (own_) args.insert(args.end(), {"--hub-secret", own_->secret(name)});
+    return args;
+  }
+  // Who may fill the stream: the admin of the club's own hub.
+  HubSecret filler() const { return own_ ? read_hub_secret(own_->secret("admin")) : HubSecret(); }
+  void freeze() { own_ ? own_->freeze() : open_->freeze(); }
+  void kill_now() { own_ ? own_->kill_now() : open_->kill_now(); }
+
+ private:
+  std::unique_ptr<NatsHub> open_;
+  std::unique_ptr<ClubOwnHub> own_;
 };
 
 bool fail(const char* what, const PtyTerminal& t) {
@@ -53,10 +89,10 @@ bool fail(const char* what, const PtyTerminal& t) {
 }
 
 bool ten_positions(const Settings& s, bool& met) {
-  NatsHub hub;
+  BenchHub hub(s);
   std::vector<std::unique_ptr<Position>> positions;
   for (int i = 0; i < s.positions; ++i)
-    positions.push_back(std::make_unique<Position>(s.binary, hub.url(), "TENT-" + std::to_string(i)));
+    positions.push_back(std::make_unique<Position>(s.binary, hub.args("TENT-" + std::to_string(i))));
   for (auto& p : positions)
     if (!p->past_banner()) return fail("no main screen", *p->t);
   drain(positions, 1000);
@@ -77,7 +113,7 @@ bool ten_positions(const Settings& s, bool& met) {
     if (!a.t->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.t);
     drain(positions, 20);
   }
-  std::printf("%d positions on one hub:\n", s.positions);
+  std::printf("%d positions on one hub%s:\n", s.positions, s.credentials ? ", each with its own secret" : "");
   report("Enter at one position -> in another's panel", seen);
   met = percentile(seen, 0.99) < 5.0;
   std::printf("  goal p99 < 5 ms: %s\n", met ? "met" : "MISSED");
@@ -134,19 +170,25 @@ bool keystrokes(const Settings& s, Position& joiner, const char* title, int& rou
 }
 
 bool one_joins(const Settings& s, bool& met) {
-  NatsHub hub;
-  {  // the stream as a position makes it
-    Position maker(s.binary, hub.url(), "MAKER");
+  BenchHub hub(s);
+  {  // the stream as a position makes it (or finds it, on the club's own hub)
+    Position maker(s.binary, hub.args("MAKER"));
     if (!maker.past_banner()) return fail("no main screen", *maker.t);
     maker.t->send("\033q");
     maker.t->wait_for_exit(10000);
   }
-  if (!fill_stream(hub.url(), static_cast<size_t>(s.contacts), [](size_t) { return LogRef{3, 0}; })) {
+  const HubSecret filler = hub.filler();
+  if (!fill_stream(
+          hub.url(), static_cast<size_t>(s.contacts),
+          [](size_t) {
+            return LogRef{3, 0};
+          },
+          filler.user, filler.password)) {
     std::fprintf(stderr, "club_positions: the stream could not be filled\n");
     return false;
   }
   const Clock::time_point start = Clock::now();
-  Position joiner(s.binary, hub.url(), "JOINER");
+  Position joiner(s.binary, hub.args("JOINER"));
   PtyTerminal& t = *joiner.t;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
   const double banner_ms = ms_since(start);
@@ -202,6 +244,7 @@ int main(int argc, char** argv) {
     if (name == "--idle-seconds") s.idle_seconds = std::max(1, std::atoi(value));
     if (name == "--rounds") s.rounds = std::max(2, std::atoi(value));
     if (name == "--binary") s.binary = value;
+    if (name == "--credentials") s.credentials = std::atoi(value) != 0;
   }
   bool latency_met = false, position_met = false;
   if (!ten_positions(s, latency_met) || !one_joins(s, position_met)) return 2;

@@ -17,10 +17,19 @@
 // through the client library (much faster than one link sending one at a time).
 // The stream must be there (made by a position's link). `log_of` gives
 // the band and mode of the i-th contact.
-inline bool fill_stream(const std::string& url, size_t count, const std::function<LogRef(size_t)>& log_of) {
+// A hub with users takes the identity `user` (one that may write for every
+// position: the admin of the club's own hub).
+inline bool fill_stream(const std::string& url, size_t count, const std::function<LogRef(size_t)>& log_of,
+                        const std::string& user = "", const std::string& password = "") {
   natsConnection* connection = nullptr;
   jsCtx* js = nullptr;
-  if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) return false;
+  natsOptions* connect = nullptr;
+  natsOptions_Create(&connect);
+  natsOptions_SetURL(connect, url.c_str());
+  if (!user.empty()) natsOptions_SetUserInfo(connect, user.c_str(), password.c_str());
+  const natsStatus reached = natsConnection_Connect(&connection, connect);
+  natsOptions_Destroy(connect);
+  if (reached != NATS_OK) return false;
   jsOptions options;
   jsOptions_Init(&options);
   options.PublishAsync.MaxPending = 4096;

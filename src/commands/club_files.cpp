@@ -4,6 +4,7 @@
 
 #include "base/crc32.h"
 #include "base/error_text.h"
+#include "commands/club_work.h"
 #include "commands/club_work_core.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
@@ -27,7 +28,10 @@ std::string keep_aside(Files& files, const std::string& name, bool& moved) {
 std::string club_log_name(LogRef log) { return log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile); }
 
 ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in)
-    : platform(platform_in), files(platform_in.files()), link(link_in), club(std::move(position), instance) {}
+    : platform(platform_in),
+      files(platform_in.files()),
+      link(link_in),
+      club(std::move(position), instance, random_instance()) {}
 
 bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!refusal.empty()) return false;

@@ -12,8 +12,9 @@
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
-//                                       club log, refused and counted, and messages dropped beyond the
-//                                       link's pending limits (bright)
+//                                       club log (or a counter's jump), refused and counted, messages dropped
+//                                       beyond the link's pending limits, and changes of this position whose
+//                                       id another message held (bright)
 //   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
 //                                       computer, where the field network can read it (bright)
 #include <cstdlib>
@@ -52,7 +53,7 @@ std::string row_characters(const Console& console, int row, int column, int widt
 void ClubWorkCore::update_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
-  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages;
+  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted;
   alarm = true;
   if (status.name_in_use) {
     words = "Hub: name " + club.position() + " in use elsewhere";

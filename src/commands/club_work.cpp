@@ -266,7 +266,16 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     if (ticket == tickets.end()) continue;
     const ChangeId id = ticket->second;
     tickets.erase(ticket);
-    heal_tickets.erase(ack.ticket);
+    // A duplicate answer for a change still unsent, outside a heal: the hub
+    // had another message under its id (taken first by someone else), and
+    // the change itself was not stored. Never on its own a sign of a new
+    // stream: that is told by the stream's facts (check_stream).
+    const bool healed = heal_tickets.erase(ack.ticket) != 0;
+    const bool behind = !ack.refused && ack.sequence != 0 && ack.sequence <= club.last_sequence();
+    if (!healed && behind && ack.duplicate && club.is_unsent(id)) {
+      ++preempted;
+      continue;
+    }
     const std::vector<uint8_t> record = club.acknowledged(id, ack.sequence, ack.refused);
     records.insert(records.end(), record.begin(), record.end());
   }

@@ -59,6 +59,9 @@ struct ClubWorkCore {
   std::set<uint64_t> heal_tickets;  // sent again, not yet answered
   uint64_t reception = 0;           // deliveries of an earlier reception are dropped
   uint64_t heals = 0;
+  // Changes the hub called duplicates of a message that is not theirs: left
+  // unsent (the next start sends them under new ids) and counted as bad.
+  uint64_t preempted = 0;
 
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`

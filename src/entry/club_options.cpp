@@ -52,10 +52,19 @@ std::string settle_club_options(ClubOptions& options, std::string secret_file,
     HubSecret secret = read_hub_secret(secret_file);
     if (!secret.ok) return "the hub's secret " + secret_file + ": " + secret.error;
     options.token = secret.token;
+    options.user = secret.user;
+    options.password = secret.password;
   }
   if (!options.ca_file.empty() && access(options.ca_file.c_str(), R_OK) != 0)
     return "the hub's certificates " + options.ca_file + ": " + std::strerror(errno);
-  if (options.position.empty()) {
+  // A position's own credentials name it: the hub lets that name alone write.
+  const bool own_name = !options.user.empty() && is_position_name(options.user);
+  if (own_name && !options.position.empty() && position_name_from(options.position) != options.user)
+    return "position '" + options.position + "': the secret " + secret_file + " is position " + options.user +
+           "'s own; start it as " + options.user + " or with that position's secret";
+  if (own_name) {
+    options.position = options.user;
+  } else if (options.position.empty()) {
     options.position = position_name_from_host(host_name);
     if (options.position.empty())
       return "the host name '" + host_name + "' makes no position name: name one with --position";
@@ -81,6 +90,8 @@ int read_club_options(const char* program, int& argc, char** argv, ClubOptions& 
     fault = settle_club_options(
         options, secret_file, [](const char* name) -> const char* { return std::getenv(name); }, host);
   }
+  if (fault.empty() && options.club() && !options.user.empty() && !is_position_name(options.user))
+    fault = "the secret of " + options.user + " may only watch the club log; a position needs its own (NAME.secret)";
   if (fault.empty()) return 0;
   std::fprintf(stderr, "%s: %s\n", program, fault.c_str());
   return 2;

@@ -8,7 +8,9 @@
 // What the options and their environment variables name.
 struct ClubOptions {
   std::vector<std::string> hub_urls;  // empty: no hub, the program runs alone as ever
-  std::string token;                  // the secret's first line; never from the command line
+  std::string token;                  // the club's token of the secret file; never from the command line
+  std::string user;                   // or the identity of its USER:PASSWORD line (a position's own, "board")
+  std::string password;               // and its password
   std::string position;               // this position's name, as the hub knows it
   std::string ca_file;                // certificates that a tls:// hub's must be signed by; empty: the system's
   bool club() const { return !hub_urls.empty(); }
@@ -23,7 +25,8 @@ std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::s
 // VORAK_HUB_CA_FILE for what the command line left unnamed, then the checks:
 // the hub addresses, the secret file (read here), the certificates' file
 // (readable), the position's name (the host name's when
-// none is named). Gives the fault in words, empty when the options are fit.
+// none is named; a position's own credentials name it, and a --position
+// that differs is a fault). Gives the fault in words, empty when the options are fit.
 // `environment` gives a variable's value, or null when it is not set.
 std::string settle_club_options(ClubOptions& options, std::string secret_file,
                                 const char* (*environment)(const char* name), const std::string& host_name);

@@ -15,6 +15,8 @@ HubConfig hub_config(const ClubOptions& options) {
   HubConfig config;
   config.urls = options.hub_urls;
   config.token = options.token;
+  config.user = options.user;
+  config.password = options.password;
   config.position = options.position;
   config.ca_file = options.ca_file;
   // Three hubs or more are a cluster: the stream is kept on three of them.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/reports/submission.h"
+#include "entry/club_setup.h"
 #include "entry/submission_arguments.h"
 #include "platform/headless_platform.h"
 
@@ -23,8 +24,10 @@ void print_usage(const Edition& e, FILE* out) {
                "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
                "             [--allow-default-call]\n"
                "       %s --adif [FILE] [--allow-default-call]\n"
+               "       %s --club-setup DIR --positions NAME[,NAME...] [--listen ADDRESS:PORT]\n"
+               "       %s --club-hub DIR\n"
                "       %s --help | --version\n",
-               e.program, e.program, e.program, e.program, e.program);
+               e.program, e.program, e.program, e.program, e.program, e.program, e.program);
 }
 
 void print_help(const Edition& e, FILE* out) {
@@ -39,7 +42,8 @@ void print_help(const Edition& e, FILE* out) {
                "  --hub URL[,URL...] one position of a club log on the hub nats://HOST:PORT\n"
                "                     (tls://HOST:PORT with a certificate; a cluster's hubs\n"
                "                     separated by commas)\n"
-               "  --hub-secret FILE  the hub's secret: the first line of FILE (chmod 600)\n"
+               "  --hub-secret FILE  the hub's secret: the first line of FILE (chmod 600), the\n"
+               "                     club's token or this position's NAME:PASSWORD\n"
                "  --position NAME    this position's name on the hub (default: the host name)\n"
                "  --hub-ca FILE      the certificates a tls:// hub's must be signed by\n"
                "  --rig MODEL        follow the radio of this Hamlib model number ('rigctl\n"
@@ -55,6 +59,12 @@ void print_help(const Edition& e, FILE* out) {
                "  --adif [FILE]      the same contacts as ADIF 3.1.4\n"
                "  --allow-default-call  write the log even though the station's call is\n"
                "                     still N0CAL (set it with Alt-1; refused otherwise)\n"
+               "  --club-setup DIR   set up the club's own hub in DIR: hub.conf, a secret\n"
+               "                     file for each position of --positions NAME[,NAME...]\n"
+               "                     and board.secret for tools that only watch; --listen\n"
+               "                     ADDRESS:PORT (default 0.0.0.0:4222). Run again, it\n"
+               "                     keeps the secrets and adds the positions named anew\n"
+               "  --club-hub DIR     run the hub that --club-setup set up in DIR\n"
                "  --help             this text\n"
                "  --version          the program and its version\n"
                "\n"
@@ -103,6 +113,12 @@ int command_line_main(const Edition& edition, int argc, char** argv) {
   if (argc == 2 && option == "--version") {
     std::printf("%s %s\n", edition.program, VORAK_VERSION);
     return 0;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string given = argv[i];
+    if (given == "--club-setup" || given.compare(0, 13, "--club-setup=") == 0)
+      return club_setup_main(edition, argc, argv);
+    if (given == "--club-hub" || given.compare(0, 11, "--club-hub=") == 0) return club_hub_main(edition, argc, argv);
   }
   if (option == "--cabrillo" || option == "--adif") {
     const SubmissionArguments args = parse_submission_arguments(argc, argv);

@@ -85,9 +85,15 @@ TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
   struct Case {
     std::string content;
     mode_t mode;
-    std::string token;  // empty: refused
+    std::string token;  // the token, or USER:PASSWORD as read; empty: refused
     std::string words;  // part of the refusal
   } cases[] = {
+      {"TENT-A:0123abcd\n", 0600, "TENT-A:0123abcd", ""},  // a position's own credentials
+      {"board:0123abcd\n", 0600, "board:0123abcd", ""},    // the watchers'
+      {"admin:01:23\n", 0600, "admin:01:23", ""},          // the password may hold ':'
+      {"tent-a:0123abcd\n", 0600, "tent-a:0123abcd", ""},  // no user name: a token
+      {"SIXTEEN-LETTERS-:0123\n", 0600, "SIXTEEN-LETTERS-:0123", ""},
+      {"TENT-A:\n", 0600, "", "no password"},
       {"vorak-0123abcd\n", 0600, "vorak-0123abcd", ""},
       {"vorak-0123abcd", 0400, "vorak-0123abcd", ""},  // no line end
       {"vorak-0123abcd\r\nsecond line\n", 0600, "vorak-0123abcd", ""},
@@ -111,7 +117,8 @@ TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
     chmod(folder.file(name).c_str(), one.mode);
     HubSecret secret = read_hub_secret(folder.file(name));
     EXPECT_EQ(secret.ok, !one.token.empty()) << name << ": " << secret.error;
-    EXPECT_EQ(secret.token, one.token) << name;
+    EXPECT_EQ(secret.user.empty() ? secret.token : secret.user + ":" + secret.password, one.token) << name;
+    EXPECT_TRUE(secret.user.empty() || secret.token.empty()) << name;
     if (!one.words.empty()) {
       EXPECT_NE(secret.error.find(one.words), std::string::npos) << name << ": " << secret.error;
     }

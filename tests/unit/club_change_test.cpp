@@ -204,7 +204,9 @@ TEST(ClubChange, EveryCutOfAChangeIsRefused) {
   }
 }
 
-TEST(ClubChange, AMessageSpeaksOnlyForItsOwnPosition) {
+// A message speaks for its own position only, but for a heal copy on a
+// position's heal subject.
+TEST(ClubChange, AMessageSpeaksOnlyForItsOwnPositionButForAHealCopy) {
   const Change c = change_of(ChangeKind::kLog);
   const std::vector<uint8_t> b = encode_change(c);
   const std::string id = change_id_text(c.id);
@@ -217,9 +219,22 @@ TEST(ClubChange, AMessageSpeaksOnlyForItsOwnPosition) {
       {"its own subject and id", "TENT-2", id, ChangeRefusal::kNone},
       {"another position's subject", "TENT-3", id, ChangeRefusal::kSubject},
       {"a subject below its own", "TENT-2.x", id, ChangeRefusal::kSubject},
+      {"its own heal subject", heal_subject_tail("TENT-2"), id, ChangeRefusal::kNone},
+      {"another position's heal subject: a copy", heal_subject_tail("TENT-3"), id, ChangeRefusal::kNone},
+      {"a heal subject of no position", heal_subject_tail("tent-3"), id, ChangeRefusal::kSubject},
+      {"a heal subject of none", "heal.", id, ChangeRefusal::kSubject},
+      {"heal alone", "heal", id, ChangeRefusal::kSubject},
+      {"below a heal subject", heal_subject_tail("TENT-3") + ".x", id, ChangeRefusal::kSubject},
+      {"a heal copy under another change's id", heal_subject_tail("TENT-3"), change_id_text({kInstance, 8}),
+       ChangeRefusal::kMessageId},
       {"no message id", "TENT-2", "", ChangeRefusal::kMessageId},
       {"another change's id", "TENT-2", change_id_text({kInstance, 8}), ChangeRefusal::kMessageId},
       {"its id in upper case", "TENT-2", "00C0FFEE12345678-7", ChangeRefusal::kMessageId},
+      {"its id and an unguessable part", "TENT-2", id + "-0123456789abcdef", ChangeRefusal::kNone},
+      {"a part one digit short", "TENT-2", id + "-0123456789abcde", ChangeRefusal::kMessageId},
+      {"a part in upper case", "TENT-2", id + "-0123456789ABCDEF", ChangeRefusal::kMessageId},
+      {"another change's id and a part", "TENT-2", change_id_text({kInstance, 8}) + "-0123456789abcdef",
+       ChangeRefusal::kMessageId},
   };
   for (const Case& k : cases) {
     Change back;

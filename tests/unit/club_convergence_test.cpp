@@ -61,7 +61,8 @@ class Club {
     std::set<ChangeId> stored;
     for (const StreamMessage& m : hub_.stream()) {
       ChangeId id;
-      ASSERT_TRUE(parse_change_id(m.message_id, id));
+      // The id and the unguessable part after it.
+      ASSERT_TRUE(parse_change_id(m.message_id.substr(0, m.message_id.rfind('-')), id));
       stored.insert(id);
     }
     for (auto& p : positions_) {

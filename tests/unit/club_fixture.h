@@ -79,6 +79,13 @@ class FakeHub {
     stream_.push_back({tail, id, data, sequence});
     return sequence;
   }
+  // A message a test sends itself under a message id, which the hub's
+  // duplicate window then holds as any other.
+  uint64_t inject_with_id(const std::string& tail, const std::string& id, const std::vector<uint8_t>& data) {
+    const uint64_t sequence = inject(tail, id, data);
+    window_[id] = sequence;
+    return sequence;
+  }
   void pass_duplicate_window() { window_.clear(); }
   const std::vector<StreamMessage>& stream() const { return stream_; }
 
@@ -94,7 +101,10 @@ inline ClubDelivery delivery_of(const StreamMessage& m) { return {m.subject_tail
 // over it (in memory here; the program keeps them on disk).
 class ClubPosition {
  public:
-  ClubPosition(std::string name, uint64_t instance) : name_(std::move(name)), club_(name_, instance) {
+  // Its message ids' key is drawn from the instance here; the program draws it at random.
+  static uint64_t id_key_of(uint64_t instance) { return instance * 0x9E3779B97F4A7C15ull + 1; }
+  ClubPosition(std::string name, uint64_t instance)
+      : name_(std::move(name)), club_(name_, instance, id_key_of(instance)) {
     journal_ = club_journal_header({});
   }
 
@@ -159,7 +169,7 @@ class ClubPosition {
   // starts again with a new instance, from the state file and the journal,
   // and its link sends every change the hub has not answered.
   void restart(uint64_t instance) {
-    ClubLog fresh(name_, instance);
+    ClubLog fresh(name_, instance, id_key_of(instance));
     if (!state_.empty()) {
       const std::string fault = fresh.restore(state_);
       ASSERT_EQ("", fault);

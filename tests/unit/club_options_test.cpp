@@ -139,4 +139,46 @@ TEST(ClubOptions, TheSecretIsTheFilesFirstLineAndOnlyWithAHub) {
   EXPECT_EQ("", taken.options.token);
 }
 
+TEST(ClubOptions, APositionsOwnSecretNamesIt) {
+  TempFolder folder;
+  folder.write_text("TENT-A.secret", "TENT-A:0123abcd\n");
+  folder.write_text("board.secret", "board:4567cdef\n");
+  for (const char* name : {"TENT-A.secret", "board.secret"}) ASSERT_EQ(0, chmod(folder.file(name).c_str(), 0600));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> environment;
+    const char* position;  // as settled
+    const char* user;
+    const char* fault;  // part of it; empty: none
+  };
+  const Case cases[] = {
+      {"the name from the secret", {"--hub-secret", "TENT-A.secret"}, {}, "TENT-A", "TENT-A", ""},
+      {"the same name given", {"--hub-secret", "TENT-A.secret", "--position", "tent-a"}, {}, "TENT-A", "TENT-A", ""},
+      {"another name given", {"--hub-secret", "TENT-A.secret", "--position", "TENT-B"}, {}, "", "", "TENT-A's own"},
+      {"another name in the environment",
+       {"--hub-secret", "TENT-A.secret"},
+       {{"VORAK_POSITION", "GOTA"}},
+       "",
+       "",
+       "TENT-A's own"},
+      {"the watchers' secret", {"--hub-secret", "board.secret"}, {}, "TENT-2", "board", ""},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> args = {"--hub", "nats://a:1"};
+    for (const std::string& arg : k.args)
+      args.push_back(arg.find(".secret") != std::string::npos ? folder.file(arg) : arg);
+    const Taken taken = take(args, k.environment);
+    if (*k.fault != '\0') {
+      EXPECT_NE(std::string::npos, taken.fault.find(k.fault)) << k.what << ": " << taken.fault;
+      continue;
+    }
+    EXPECT_EQ("", taken.fault) << k.what;
+    EXPECT_EQ(k.position, taken.options.position) << k.what;
+    EXPECT_EQ(k.user, taken.options.user) << k.what;
+    EXPECT_EQ("", taken.options.token) << k.what;
+    EXPECT_FALSE(taken.options.password.empty()) << k.what;
+  }
+}
+
 }  // namespace

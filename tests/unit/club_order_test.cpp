@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_message_id.h"
 #include "unit/club_fixture.h"
 
 namespace {
@@ -231,24 +232,73 @@ TEST_F(TwoPositions, ASequenceHadAlreadyIsPassedOverWithoutAJournalRecord) {
   EXPECT_EQ(1u, b.club().counts().applied);
 }
 
+// A contact that position TENT-C logged under its instance kC.
+Change logged_by_c(uint32_t counter, const char* call) {
+  Change c;
+  c.origin = "TENT-C";
+  c.id = {kC, counter};
+  c.contact = c.id;
+  c.log = k20CW;
+  c.record = club_record(call);
+  return c;
+}
+
 // A change past a gap in its position's counting is applied; the missing one,
 // should it come later, is passed over everywhere alike.
 TEST_F(TwoPositions, AChangePastAGapIsApplied) {
-  auto logged = [](uint32_t counter, const char* call) {
-    Change c;
-    c.origin = "TENT-C";
-    c.id = {kC, counter};
-    c.contact = c.id;
-    c.log = k20CW;
-    c.record = club_record(call);
-    return c;
-  };
-  for (const Change& c : {logged(1, "N3AAA"), logged(3, "N3CCC"), logged(2, "N3BBB")})
+  for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
   a.receive(hub);
   EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(a));
   EXPECT_EQ(1u, a.club().counts().gaps);
   EXPECT_EQ(1u, a.club().counts().repeats);
+}
+
+// A counter far past the last one of its instance would make every later
+// change of that position look old: it is refused and counted, and the
+// position's next change is taken.
+TEST_F(TwoPositions, ACounterThatJumpsIsRefusedAndSilencesNobody) {
+  const uint32_t jumps[] = {kMostCounterGap + 2, 4000000000u, UINT32_MAX};
+  for (const uint32_t jump : jumps) {
+    FakeHub fresh;
+    ClubPosition p{"TENT-P", kB};
+    for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(jump, "N3JMP"), logged_by_c(2, "N3BBB")})
+      fresh.inject(c.origin, change_id_text(c.id), encode_change(c));
+    p.receive(fresh);
+    EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls_of(p.club().records(k20CW))) << jump;
+    EXPECT_EQ(1u, p.club().counts().refused) << jump;
+    EXPECT_NE(std::string::npos, p.club().counts().last_refusal.find("counter")) << p.club().counts().last_refusal;
+  }
+  // The widest gap that is not a jump is still taken.
+  for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(kMostCounterGap + 1, "N3GAP")})
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3GAP"}), calls(a));
+  EXPECT_EQ(0u, a.club().counts().refused);
+}
+
+// Whoever publishes first under a change's message id has the change
+// dropped by the hub as a duplicate: the ids a position sends cannot be
+// told from what the stream shows (its instance and the counting).
+TEST_F(TwoPositions, NoChangeCanBeTakenFirstUnderItsId) {
+  a.log(k20CW, club_record("K1AAA"));
+  a.send_all(hub);
+  b.receive(hub);
+  const ChangeId next{kA, 2};
+  const std::string garbage = "garbage";
+  // What a stranger can read off the stream: the instance, and the next counter.
+  const std::string predicted[] = {change_id_text(next), change_message_id(next, 0),
+                                   change_id_text(next) + "-0000000000000000"};
+  for (const std::string& id : predicted)
+    hub.inject_with_id("EVIL", id, std::vector<uint8_t>(garbage.begin(), garbage.end()));
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_all(hub);
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(b));
+  EXPECT_EQ(0u, a.club().unsent_changes());
+  // Each start draws its own key: its ids differ from any other start's.
+  EXPECT_NE(change_message_id(next, 1), change_message_id(next, 2));
+  EXPECT_TRUE(message_id_names(change_message_id(next, 1), next));
 }
 
 TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
@@ -268,6 +318,45 @@ TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
     EXPECT_EQ(1u, p->club().counts().refused);
     EXPECT_NE(std::string::npos, p->club().counts().last_refusal.find("belongs to position TENT-A"));
   }
+}
+
+// What a hub lost comes again as heal copies, each position's on its own
+// heal subject under an id of its own: a copy of any position's change,
+// taken once by its identity, under the same rules as the change itself.
+TEST_F(TwoPositions, HealCopiesOfAnotherPositionsChangesAreTakenOnceByTheirIdentity) {
+  const Change first = logged_by_c(1, "N3AAA");
+  Change of_another = logged_by_c(3, "N3DDD");
+  of_another.origin = "TENT-D";  // C's instance, in D's name
+  struct Message {
+    const char* what;
+    std::string tail;
+    Change change;
+    uint64_t key;       // of the sender's start
+    const char* words;  // of the refusal; nullptr: taken
+  } messages[] = {
+      {"the change on its own subject", "TENT-C", first, 0, nullptr},
+      {"A's heal copy of it", heal_subject_tail("TENT-A"), first, 1, nullptr},
+      {"B's heal copy of it", heal_subject_tail("TENT-B"), first, 2, nullptr},
+      {"a heal copy of a change not seen", heal_subject_tail("TENT-B"), logged_by_c(2, "N3BBB"), 2, nullptr},
+      {"a heal copy whose counter jumps", heal_subject_tail("TENT-A"), logged_by_c(kMostCounterGap + 9, "N3JMP"), 1,
+       "counter"},
+      {"a heal copy of an instance in another's name", heal_subject_tail("TENT-A"), of_another, 1,
+       "belongs to position TENT-C"},
+      {"another's change on an ordinary subject", "TENT-A", logged_by_c(4, "N3EEE"), 1, "on the subject of"},
+  };
+  uint64_t refused = 0;
+  for (const Message& m : messages) {
+    hub.inject_with_id(m.tail, change_message_id(m.change.id, m.key), encode_change(m.change));
+    b.receive(hub);
+    if (m.words != nullptr) ++refused;
+    EXPECT_EQ(refused, b.club().counts().refused) << m.what;
+    if (m.words != nullptr) {
+      EXPECT_NE(std::string::npos, b.club().counts().last_refusal.find(m.words)) << b.club().counts().last_refusal;
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls(b));
+  EXPECT_EQ(2u, b.club().counts().applied);
+  EXPECT_EQ(2u, b.club().counts().repeats) << "each copy of the first change passed over";
 }
 
 // The stream holds, under an identity of this position, a change other than
@@ -477,6 +566,35 @@ TEST(ClubLogLimits, AFullLogTakesContactsAgainOnceOneIsDeleted) {
   EXPECT_EQ("K3", calls.front());
   EXPECT_EQ((std::vector<std::string>{"W1NEW", "W1AW"}), std::vector<std::string>(calls.end() - 2, calls.end()));
   EXPECT_EQ(0u, a.club().counts().no_effect);
+}
+
+// What the stream brings cannot grow the club log without bound: past its
+// limits each change is refused, counted and named on the link row's words.
+TEST(ClubLogLimits, TheClubLogKeepsNoMoreInstancesNorContactsThanItsLimits) {
+  struct Case {
+    const char* what;
+    size_t changes;  // the last one is past the limit
+    bool new_instance_each;
+    const char* words;
+  } cases[] = {
+      {"starts of positions", kClubMostInstances + 1, true, "starts of positions"},
+      {"contacts of the whole club log", kClubMostAllContacts + 1, false, "contacts"},
+  };
+  for (const Case& k : cases) {
+    ClubLog club("TENT-A", kA);
+    for (size_t i = 0; i < k.changes; ++i) {
+      Change c;
+      c.origin = "TENT-C";
+      c.id = k.new_instance_each ? ChangeId{kC + i, 1} : ChangeId{kC, static_cast<uint32_t>(i + 1)};
+      c.contact = c.id;
+      c.log = LogRef::of_number(static_cast<int>(i % kClubLogCount));
+      c.record = club_record("K" + std::to_string(i / kClubLogCount));
+      club.deliver({c.origin, change_id_text(c.id), encode_change(c), i + 1});
+    }
+    EXPECT_EQ(1u, club.counts().refused) << k.what;
+    EXPECT_EQ(k.changes - 1, club.counts().applied) << k.what;
+    EXPECT_NE(std::string::npos, club.counts().last_refusal.find(k.words)) << club.counts().last_refusal;
+  }
 }
 
 }  // namespace

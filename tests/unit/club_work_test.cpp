@@ -466,6 +466,32 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   work.finish(solo.state);
 }
 
+// A duplicate answer at a place already passed: another message held the
+// change's id (taken first). The change is counted, still unsent, and the
+// club log goes on: never on its own a sign of a new stream.
+TEST(ClubWork, ADuplicateAnswerBehindTheStreamIsCountedAndTheClubLogGoesOn) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  bravo.log(c.here(), "W1AW");
+  bravo.log(c.here(), "N5XX");
+  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  ASSERT_EQ(2u, c.work->counts().last_sequence);
+  c.link->acks_.push_back({1, 1, true, false, {}});
+  c.link->sent.clear();
+  c.link->status_.ready = true;
+  c.link->status_.reach = HubReach::kConnected;
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("Hub: 1 waiting to send, 1 bad", trimmed(c.hub_words()));
+  EXPECT_FALSE(c.work->counts().healing);
+  bravo.log(c.here(), "W2XX");
+  c.t.platform.wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ(4u, c.work->counts().contacts) << "the club log goes on";
+  EXPECT_EQ(0u, c.work->counts().heals);
+}
+
 TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) {
   struct Case {
     const char* what;
@@ -487,15 +513,22 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     c.link->status_.stream_kept = k.kept;
     c.t.platform.wait_seconds(1);
     FETCHRCD(c.t.state);
-    // Each change the hub lost that still counts, under its own id, in the old order.
+    // Each change the hub lost that still counts, as itself, in the old order.
+    auto identity_of = [](const std::vector<uint8_t>& data) {
+      Change change;
+      return decode_change(data.data(), data.size(), change).ok() ? change_id_text(change.id) : "?";
+    };
     std::vector<std::string> expected;
     for (size_t i = k.kept; i < before.size(); ++i) {
       const bool deleted_contact = before[i].change_id == before[0].change_id;
       const bool delete_of_kept = i == 3 && k.kept >= 1;
-      if ((i < 3 && !deleted_contact) || delete_of_kept) expected.push_back(before[i].change_id);
+      if ((i < 3 && !deleted_contact) || delete_of_kept) expected.push_back(identity_of(before[i].data));
     }
     std::vector<std::string> sent;
-    for (const FakeLink::Sent& again : c.link->sent) sent.push_back(again.id);
+    for (const FakeLink::Sent& again : c.link->sent) {
+      sent.push_back(identity_of(again.data));
+      EXPECT_EQ(heal_subject_tail("ALPHA"), again.subject) << "on its own heal subject, whoever made it";
+    }
     EXPECT_EQ(expected, sent) << k.what;
     EXPECT_TRUE(c.work->counts().healing) << k.what;
     c.link->store_sent();

@@ -1,8 +1,10 @@
 #include "domain/club/club_change.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "domain/club/club_bytes.h"
+#include "domain/club/club_message_id.h"
 
 namespace {
 
@@ -41,14 +43,24 @@ std::string printable(const std::string& text) {
   return shown;
 }
 
+constexpr char kHealLead[] = "heal.";
+
+// Whether the subject is a position's heal subject.
+bool is_heal_subject(const std::string& tail) {
+  const size_t lead = sizeof kHealLead - 1;
+  return tail.compare(0, lead, kHealLead) == 0 && is_position_name(tail.substr(std::min(lead, tail.size())));
+}
+
 }  // namespace
+
+std::string heal_subject_tail(const std::string& position) { return kHealLead + position; }
 
 size_t change_size(ChangeKind kind, size_t name_length) { return size_of(kind, name_length); }
 
 const char* refusal_name(ChangeRefusal refusal) {
   static const char* const kNames[kChangeRefusalCount] = {
-      "none", "size", "version", "kind",    "name",       "identity", "contact",
-      "band", "mode", "record",  "subject", "message id", "owner",    "sequence",
+      "none",   "size",    "version",    "kind",  "name",     "identity", "contact",   "band", "mode",
+      "record", "subject", "message id", "owner", "sequence", "counter",  "instances", "full",
   };
   const size_t i = static_cast<size_t>(refusal);
   return i < kChangeRefusalCount ? kNames[i] : "?";
@@ -128,11 +140,10 @@ ChangeCheck decode_message(const std::string& subject_tail, const std::string& m
                            size_t size, Change& change) {
   ChangeCheck check = decode_change(data, size, change);
   if (!check.ok()) return check;
-  if (subject_tail != change.origin)
+  if (subject_tail != change.origin && !is_heal_subject(subject_tail))
     return refuse(ChangeRefusal::kSubject,
                   "position " + change.origin + " on the subject of \"" + printable(subject_tail) + "\"");
-  ChangeId named;
-  if (!parse_change_id(message_id, named) || named != change.id)
+  if (!message_id_names(message_id, change.id))
     return refuse(ChangeRefusal::kMessageId,
                   "message id \"" + printable(message_id) + "\" is not " + change_id_text(change.id));
   return {};

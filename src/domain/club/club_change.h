@@ -55,8 +55,11 @@ enum class ChangeRefusal : uint8_t {
   kMessageId,  // the hub's message id is not the change's identity
   kOwner,      // the instance belongs to another position
   kSequence,   // no place in the stream (sequence 0)
+  kCounter,    // far past its instance's last counter: it would make every later change look old
+  kInstances,  // an instance past the most the club log keeps apart
+  kFull,       // a contact past the most the whole club log holds
 };
-constexpr int kChangeRefusalCount = 14;
+constexpr int kChangeRefusalCount = 17;
 
 // A short name of a refusal, for counting and for the operator.
 const char* refusal_name(ChangeRefusal refusal);
@@ -80,8 +83,15 @@ ChangeCheck check_change(const Change& change);
 // Reads the bytes of one change, as strictly as a file from disk.
 ChangeCheck decode_change(const uint8_t* data, size_t size, Change& change);
 
-// A message of the hub's stream: its subject below ROOT.log. (the sender's
-// position name), its message id, its bytes. Decoded, and checked that the
-// subject names the change's own position and the id is its identity.
+// The subject below ROOT.log. on which a position sends again what the hub
+// lost, others' changes too: "heal." and its name. No position's own subject
+// looks like it (a name has no '.' and no lower case).
+std::string heal_subject_tail(const std::string& position);
+
+// A message of the hub's stream: its subject below ROOT.log., its message
+// id, its bytes. Decoded, and checked that the id is the change's identity
+// (club_message_id.h) and that the subject is the change's own position's,
+// or a heal subject (a copy of any position's change, which the club log
+// applies once by its identity like any other).
 ChangeCheck decode_message(const std::string& subject_tail, const std::string& message_id, const uint8_t* data,
                            size_t size, Change& change);

@@ -19,7 +19,8 @@ ListEdit edit(ListEdit::Kind kind, LogRef log, size_t index, const ClubRecord& r
 
 }  // namespace
 
-ClubLog::ClubLog(std::string position, uint64_t instance) : position_(std::move(position)), instance_(instance) {}
+ClubLog::ClubLog(std::string position, uint64_t instance, uint64_t id_key)
+    : position_(std::move(position)), instance_(instance), id_key_(id_key) {}
 
 void ClubLog::clear() {
   next_counter_ = 1;
@@ -74,6 +75,19 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     return refuse_delivery(
         sequence, {ChangeRefusal::kOwner, "instance " + change_id_text(change.id).substr(0, 16) +
                                               " belongs to position " + owner->second.name + ", not " + change.origin});
+  const uint32_t highest = owner != origins_.end() ? owner->second.highest : 0;
+  if (change.id.counter > highest && change.id.counter - highest > kMostCounterGap)
+    return refuse_delivery(
+        sequence, {ChangeRefusal::kCounter, "counter " + std::to_string(change.id.counter) + " of " + change.origin +
+                                                " after " + std::to_string(highest)});
+  if (owner == origins_.end() && origins_.size() >= kClubMostInstances)
+    return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
+                                                                     " starts of positions: " + change.origin +
+                                                                     "'s new one is not taken"});
+  if (change.kind == ChangeKind::kLog && delivered_contacts() >= kClubMostAllContacts)
+    return refuse_delivery(sequence,
+                           {ChangeRefusal::kFull, "the club log holds " + std::to_string(kClubMostAllContacts) +
+                                                      " contacts: " + change.origin + "'s is not taken"});
   Delivered result;
   if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];
@@ -106,6 +120,12 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   if (applied || result.own) refresh(touched, &result.edits);
   if (result.own && was_about != touched) refresh(was_about, &result.edits);
   return result;
+}
+
+size_t ClubLog::delivered_contacts() const {
+  size_t count = 0;
+  for (const Log& log : logs_) count += log.delivered;
+  return count;
 }
 
 bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {

@@ -12,9 +12,12 @@
 //   a time, resending under the same identity. A receiver keeps, per
 //   instance, the highest counter applied, and ignores a change at or below
 //   it (a copy stored twice after the hub's duplicate window). A change past
-//   a gap in the counting is applied: the missing one never reached the
+//   a small gap in the counting is applied: the missing one never reached the
 //   stream (the hub refused it, or its position lost it), and holding back
-//   every later change of that position for it would lose far more.
+//   every later change of that position for it would lose far more. A change
+//   further past its instance's last counter than kMostCounterGap is refused
+//   and counted: taken, it would make every later change of that instance
+//   look old, and silence its position.
 // - One owner. The first change in the stream that uses an instance binds
 //   it to its position's name; a change of that instance from another name
 //   is refused, so no position can speak for another.
@@ -64,6 +67,14 @@
 
 // The most contacts one band and mode's log holds: the log file's counters are 16 bits.
 constexpr size_t kClubMostContacts = 32767;
+// The widest gap in an instance's counting that a change may follow.
+constexpr uint32_t kMostCounterGap = 1000;
+// The most instances (starts of positions) the club log keeps apart; a
+// change of yet another is refused and counted.
+constexpr size_t kClubMostInstances = 20000;
+// The most contacts the whole club log holds, all bands and modes together:
+// many times a Field Day's largest; a contact past it is refused and counted.
+constexpr size_t kClubMostAllContacts = 200000;
 
 // A message of the club log as the hub delivered it.
 struct ClubDelivery {
@@ -148,8 +159,9 @@ struct ClubCounts {
 class ClubLog {
  public:
   // The club log of a position that starts with nothing. `instance` is this
-  // start's random number, never 0: a new one at every start.
-  ClubLog(std::string position, uint64_t instance);
+  // start's random number, never 0: a new one at every start. `id_key` is
+  // another, never sent: the unguessable part of its message ids.
+  ClubLog(std::string position, uint64_t instance, uint64_t id_key = 0);
   ClubLog(ClubLog&&) = default;
   ClubLog& operator=(ClubLog&&) = default;
   ClubLog(const ClubLog&) = delete;
@@ -234,6 +246,7 @@ class ClubLog {
   const ClubCounts& counts() const { return counts_; }
   size_t waiting_changes() const { return outbox_.size(); }  // made here, not yet back
   size_t unsent_changes() const;                             // not yet answered by the hub
+  bool is_unsent(const ChangeId& id) const;                  // made here, waiting, not yet answered
   size_t refused_changes() const;                            // refused by the hub: shown here only
 
  private:
@@ -287,6 +300,7 @@ class ClubLog {
   // A sound change of the stream at `sequence`; its journal record made of
   // `data` (none when replayed from the journal).
   Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
+  size_t delivered_contacts() const;  // in the log of the stream, all logs together
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
@@ -303,6 +317,7 @@ class ClubLog {
 
   std::string position_;
   uint64_t instance_;
+  uint64_t id_key_;
   uint32_t next_counter_ = 1;
   uint64_t last_sequence_ = 0;
   ClubCounts counts_;

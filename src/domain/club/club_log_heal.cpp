@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_message_id.h"
 
 void ClubLog::follow_stream(uint64_t club_identity, int64_t created_ns) {
   club_identity_ = club_identity;
@@ -11,7 +12,10 @@ void ClubLog::follow_stream(uint64_t club_identity, int64_t created_ns) {
 }
 
 Outgoing ClubLog::message_of(const Change& change) const {
-  return {change.origin, change_id_text(change.id), encode_change(change), change.id};
+  // On this position's heal subject, which its secret may publish to whoever
+  // made the change, under an id only it can make: a copy that two positions
+  // both send is stored twice, and applied once by its identity.
+  return {heal_subject_tail(position_), change_message_id(change.id, id_key_), encode_change(change), change.id};
 }
 
 std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {

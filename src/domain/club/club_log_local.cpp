@@ -1,6 +1,7 @@
 // The changes made at this position: prepared, committed once journaled,
 // waiting until the stream brings them back, published in the order made.
 #include "domain/club/club_log.h"
+#include "domain/club/club_message_id.h"
 
 Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record) {
   Prepared prepared;
@@ -88,7 +89,7 @@ Committed ClubLog::commit(const LocalChange& local) {
   if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;
   add_waiting(change, local.data, Answer::kNone, 0);
   refresh(change.contact, &result.edits);
-  result.publish = {change.origin, change_id_text(change.id), local.data, change.id};
+  result.publish = {change.origin, change_message_id(change.id, id_key_), local.data, change.id};
   return result;
 }
 
@@ -140,7 +141,8 @@ std::vector<Outgoing> ClubLog::unsent() const {
   std::vector<Outgoing> out;
   for (const auto& entry : outbox_) {
     const Waiting& w = entry.second;
-    if (w.answer == Answer::kNone) out.push_back({w.change.origin, change_id_text(w.change.id), w.data, w.change.id});
+    if (w.answer == Answer::kNone)
+      out.push_back({w.change.origin, change_message_id(w.change.id, id_key_), w.data, w.change.id});
   }
   return out;
 }
@@ -149,6 +151,11 @@ size_t ClubLog::unsent_changes() const {
   size_t count = 0;
   for (const auto& entry : outbox_) count += entry.second.answer == Answer::kNone ? 1 : 0;
   return count;
+}
+
+bool ClubLog::is_unsent(const ChangeId& id) const {
+  auto found = outbox_rank_.find(id);
+  return found != outbox_rank_.end() && outbox_.at(found->second).answer == Answer::kNone;
 }
 
 size_t ClubLog::refused_changes() const {

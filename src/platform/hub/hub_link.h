@@ -25,6 +25,8 @@ struct PendingLimits {
 struct HubConfig {
   std::vector<std::string> urls;                       // nats://HOST:PORT or tls://HOST:PORT; several for a cluster
   std::string token;                                   // the club's secret (see hub_secret.h); empty: the hub asks none
+  std::string user;                                    // or this position's own identity on the hub, in place of it
+  std::string password;                                // and its password
   std::string ca_file;                                 // certificates to trust for TLS; empty: the system's own
   std::string position;                                // this position's name; one holder at a time on the hub
   std::string stream = "VORAK";                        // the stream that keeps the club log

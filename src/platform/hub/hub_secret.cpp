@@ -41,6 +41,14 @@ std::string read_first_line(int fd, bool& failed) {
 
 }  // namespace
 
+bool hub_user_name(const std::string& text) {
+  if (text == "board" || text == "admin") return true;
+  if (text.empty() || text.size() > 15) return false;
+  for (char c : text)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  return true;
+}
+
 HubSecret read_hub_secret(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer: the start would
   // hang before the check below could refuse it.
@@ -74,6 +82,13 @@ HubSecret read_hub_secret(const std::string& path) {
   }
   HubSecret secret;
   secret.ok = true;
-  secret.token = line;
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos && hub_user_name(line.substr(0, colon))) {
+    if (colon + 1 == line.size()) return refuse("the secret in " + path + " names " + line + " with no password");
+    secret.user = line.substr(0, colon);
+    secret.password = line.substr(colon + 1);
+  } else {
+    secret.token = line;
+  }
   return secret;
 }

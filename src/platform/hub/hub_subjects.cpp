@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/hex_text.h"
+
 namespace {
 
 bool token_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
@@ -54,13 +56,6 @@ std::string presence_roll_subject(const std::string& root) { return root + ".pre
 
 std::string presence_news_subject(const std::string& root) { return root + ".presence.news"; }
 
-std::string hex_token(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) {
-    hex.push_back(kDigits[c >> 4]);
-    hex.push_back(kDigits[c & 15]);
-  }
-  return hex;
-}
+std::string inbox_prefix(const std::string& position) { return "_INBOX_VORAK." + hex_token(position); }
+
+std::string hex_token(const std::string& bytes) { return hex_text(bytes); }

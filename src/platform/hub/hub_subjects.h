@@ -24,3 +24,7 @@ std::string presence_roll_subject(const std::string& root);
 std::string presence_news_subject(const std::string& root);
 
 std::string hex_token(const std::string& bytes);
+
+// The inboxes of a position's connection: _INBOX_VORAK.NAME (its name in hex), so
+// that a club's own hub can let each position hear its own replies only.
+std::string inbox_prefix(const std::string& position);

@@ -299,7 +299,11 @@ natsOptions* NatsHubLink::Core::make_options(std::string& error) {
   int64_t reconnect_ms = config.reconnect_wait.count();
   natsStatus status = natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
   if (status == NATS_OK && !config.token.empty()) status = natsOptions_SetToken(options, config.token.c_str());
+  if (status == NATS_OK && !config.user.empty())
+    status = natsOptions_SetUserInfo(options, config.user.c_str(), config.password.c_str());
   if (status == NATS_OK) status = natsOptions_SetName(options, name.c_str());
+  const std::string inboxes = inbox_prefix(config.position);
+  if (status == NATS_OK) status = natsOptions_SetCustomInboxPrefix(options, inboxes.c_str());
   if (status == NATS_OK) status = natsOptions_SetTimeout(options, config.connect_timeout.count());
   if (status == NATS_OK) status = natsOptions_SetMaxReconnect(options, -1);
   if (status == NATS_OK) status = natsOptions_SetReconnectWait(options, reconnect_ms);

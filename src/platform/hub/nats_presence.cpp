@@ -31,7 +31,33 @@ bool valid_instance(const std::string& text) {
 
 std::string bucket_name(const HubConfig& config) { return config.stream + "_POSITIONS"; }
 
+constexpr int32_t kMostNameValue = 1024;  // an instance is 16 hex digits; its headers count too
+constexpr int64_t kMostNamesBytes = int64_t{1} << 20;
+
+void init_bucket(kvConfig& wanted, const HubConfig& config, const std::string& name) {
+  kvConfig_Init(&wanted);
+  wanted.Bucket = name.c_str();
+  wanted.History = 1;
+  wanted.StorageType = js_FileStorage;
+  wanted.Replicas = config.replicas;
+}
+
 }  // namespace
+
+std::string make_names_bucket(jsCtx* js, const HubConfig& config) {
+  const std::string name = bucket_name(config);
+  kvStore* bucket = nullptr;
+  natsStatus status = js_KeyValue(&bucket, js, name.c_str());
+  if (status == NATS_NOT_FOUND) {
+    kvConfig wanted;
+    init_bucket(wanted, config, name);
+    wanted.MaxValueSize = kMostNameValue;
+    wanted.MaxBytes = kMostNamesBytes;
+    status = js_CreateKeyValue(&bucket, js, &wanted);
+  }
+  if (bucket != nullptr) kvStore_Destroy(bucket);
+  return status == NATS_OK ? "" : "cannot make the positions' names on the hub: " + nats_trouble(status);
+}
 
 Presence::Presence(const HubConfig& config, std::function<void()> on_news)
     : config_(config),
@@ -54,11 +80,7 @@ std::string Presence::bind_bucket(jsCtx* js) {
   natsStatus status = js_KeyValue(&bucket_, js, name.c_str());
   if (status == NATS_NOT_FOUND) {
     kvConfig wanted;
-    kvConfig_Init(&wanted);
-    wanted.Bucket = name.c_str();
-    wanted.History = 1;
-    wanted.StorageType = js_FileStorage;
-    wanted.Replicas = config_.replicas;
+    init_bucket(wanted, config_, name);
     status = js_CreateKeyValue(&bucket_, js, &wanted);
     // Another position made it in the meantime.
     if (status != NATS_OK) status = js_KeyValue(&bucket_, js, name.c_str());
@@ -154,7 +176,9 @@ std::string Presence::join(natsConnection* connection, SubscriptionSet& subscrip
   if (answer_inbox_.empty()) {
     natsInbox* inbox = nullptr;
     if (natsInbox_Create(&inbox) != NATS_OK) return "cannot make an inbox for the roll call";
-    answer_inbox_ = inbox;
+    // The roll call's answers come to an inbox of this position's own prefix.
+    const std::string made = inbox;
+    answer_inbox_ = inbox_prefix(config_.position) + made.substr(made.find('.'));
     natsInbox_Destroy(inbox);
   }
   struct Wanted {

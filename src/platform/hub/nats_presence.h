@@ -21,6 +21,11 @@
 #include "platform/hub/hub_link.h"
 #include "platform/hub/nats_subscriptions.h"
 
+// Makes the positions' names' bucket (the set-up's identity does, on a
+// club's own hub), small and with room for one holder per name; an existing
+// one is no error. Empty when there, else why.
+std::string make_names_bucket(jsCtx* js, const HubConfig& config);
+
 class Presence {
  public:
   enum class Claim { kHeld, kInUse, kFailed };

@@ -29,7 +29,64 @@ void note_stream(const jsStreamInfo* info, StreamCheck& check) {
   if (info->Config != nullptr) check.identity = club_identity_of(info->Config->Description);
 }
 
+// The stream as the club keeps it, with its limits (see make_club_stream),
+// named for the club log by its description.
+void init_config(jsStreamConfig& wanted, const HubConfig& config, const char** subjects, const char* description) {
+  jsStreamConfig_Init(&wanted);
+  wanted.Name = config.stream.c_str();
+  wanted.Subjects = subjects;
+  wanted.SubjectsLen = 1;
+  wanted.Storage = js_FileStorage;
+  wanted.Replicas = config.replicas;
+  wanted.MaxMsgSize = static_cast<int32_t>(config.max_message_bytes) + kHeaderRoom;
+  wanted.MaxBytes = kClubStreamBytes;
+  wanted.MaxMsgs = kClubStreamMessages;
+  wanted.MaxMsgsPerSubject = kClubStreamMessagesPerPosition;
+  wanted.Discard = js_DiscardNew;
+  wanted.DiscardNewPerSubject = true;
+  wanted.Description = description;
+}
+
+// The stream the hub has, when it takes our subjects; `description` takes
+// its description when asked for.
+StreamCheck read_stream(jsCtx* js, const HubConfig& config, natsStatus& status, std::string* description = nullptr) {
+  StreamCheck check;
+  const std::string subjects = log_subjects(config.subject_root);
+  jsStreamInfo* info = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  status = js_GetStreamInfo(&info, js, config.stream.c_str(), nullptr, &code);
+  if (status != NATS_OK) {
+    if (code == JSStreamNotFoundErr) status = NATS_NOT_FOUND;
+    check.error = "cannot read the stream " + config.stream + ": " + nats_trouble(status);
+    return check;
+  }
+  if (!takes_subjects(info, subjects)) {
+    check.error = "the hub's stream " + config.stream + " does not take " + subjects;
+  } else {
+    check.ok = true;
+    note_stream(info, check);
+    if (description != nullptr && info->Config != nullptr && info->Config->Description != nullptr)
+      *description = info->Config->Description;
+  }
+  jsStreamInfo_Destroy(info);
+  return check;
+}
+
 constexpr char kDescriptionLead[] = "club log ";
+
+StreamCheck add_stream(jsCtx* js, const HubConfig& config, jsStreamConfig& wanted, jsErrCode& code) {
+  StreamCheck check;
+  jsStreamInfo* info = nullptr;
+  natsStatus status = js_AddStream(&info, js, &wanted, nullptr, &code);
+  if (status == NATS_OK) {
+    check.ok = true;
+    note_stream(info, check);
+    jsStreamInfo_Destroy(info);
+  } else {
+    check.error = "cannot make the stream " + config.stream + ": " + nats_trouble(status);
+  }
+  return check;
+}
 
 }  // namespace
 
@@ -55,63 +112,46 @@ uint64_t club_identity_of(const char* description) {
 }
 
 StreamCheck ensure_stream(jsCtx* js, const HubConfig& config, uint64_t identity) {
-  StreamCheck check;
-  jsStreamInfo* info = nullptr;
-  jsErrCode code = static_cast<jsErrCode>(0);
   // Read first: the stream as it stands, so that one made by another
   // position (or for another club log) is never taken for ours.
-  natsStatus status = js_GetStreamInfo(&info, js, config.stream.c_str(), nullptr, &code);
-  if (status == NATS_OK) {
-    if (!takes_subjects(info, log_subjects(config.subject_root))) {
-      check.error = "the hub's stream " + config.stream + " does not take " + log_subjects(config.subject_root);
-    } else {
-      check.ok = true;
-      note_stream(info, check);
-    }
-    jsStreamInfo_Destroy(info);
-    return check;
-  }
-  if (code != JSStreamNotFoundErr && status != NATS_NOT_FOUND) {
-    check.error = "cannot read the stream " + config.stream + ": " + nats_trouble(status);
-    return check;
-  }
-  check.missing = true;
+  natsStatus status = NATS_OK;
+  StreamCheck check = read_stream(js, config, status);
+  if (status != NATS_NOT_FOUND) return check;
   const std::string description = club_description(identity);
   std::string subjects = log_subjects(config.subject_root);
   const char* subject_list[] = {subjects.c_str()};
   jsStreamConfig wanted;
-  jsStreamConfig_Init(&wanted);
-  wanted.Name = config.stream.c_str();
-  wanted.Subjects = subject_list;
-  wanted.SubjectsLen = 1;
-  wanted.Storage = js_FileStorage;
-  wanted.Replicas = config.replicas;
-  wanted.MaxMsgSize = static_cast<int32_t>(config.max_message_bytes) + kHeaderRoom;
-  wanted.Description = description.c_str();
+  init_config(wanted, config, subject_list, description.c_str());
+  jsErrCode code = static_cast<jsErrCode>(0);
+  check = add_stream(js, config, wanted, code);
+  // Another position made it in the meantime: the first one made stands.
+  if (!check.ok && code == JSStreamNameExistErr) return read_stream(js, config, status);
+  check.missing = check.ok;
+  return check;
+}
 
-  status = js_AddStream(&info, js, &wanted, nullptr, &code);
-  if (status == NATS_OK) {
-    check.ok = true;
-    note_stream(info, check);
-    jsStreamInfo_Destroy(info);
-    return check;
+StreamCheck make_club_stream(jsCtx* js, const HubConfig& config, uint64_t identity) {
+  natsStatus status = NATS_OK;
+  std::string description = club_description(identity);
+  StreamCheck check = read_stream(js, config, status, &description);
+  if (status != NATS_OK && status != NATS_NOT_FOUND) return check;
+  // A stream made before (by a position on a hub of one token) stays the
+  // same club log, brought to the limits: its description is kept.
+  std::string subjects = log_subjects(config.subject_root);
+  const char* subject_list[] = {subjects.c_str()};
+  jsStreamConfig wanted;
+  init_config(wanted, config, subject_list, description.c_str());
+  jsErrCode code = static_cast<jsErrCode>(0);
+  if (status == NATS_NOT_FOUND) {
+    check = add_stream(js, config, wanted, code);
+    if (check.ok || code != JSStreamNameExistErr) return check;
   }
-  if (code != JSStreamNameExistErr) {
-    check.error = "cannot make the stream " + config.stream + ": " + nats_trouble(status);
-    return check;
-  }
-  // The hub has the stream with other settings; it serves if it takes our subjects.
-  status = js_GetStreamInfo(&info, js, config.stream.c_str(), nullptr, &code);
+  jsStreamInfo* info = nullptr;
+  status = js_UpdateStream(&info, js, &wanted, nullptr, &code);
   if (status != NATS_OK) {
-    check.error = "cannot read the stream " + config.stream + ": " + nats_trouble(status);
+    check.error = "cannot bring the stream " + config.stream + " to its limits: " + nats_trouble(status);
     return check;
-  }
-  if (!takes_subjects(info, subjects)) {
-    check.error = "the hub's stream " + config.stream + " does not take " + subjects;
-  } else {
-    check.ok = true;
-    note_stream(info, check);
   }
   jsStreamInfo_Destroy(info);
-  return check;
+  return read_stream(js, config, status);
 }

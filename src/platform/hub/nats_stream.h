@@ -18,10 +18,12 @@ struct StreamCheck {
   std::string error;           // why not, in words
 };
 
-// Makes the stream of `config` (file storage, its replicas, the log's
-// subjects, changes up to max_message_bytes) for the club log `identity`,
-// or accepts the one the hub has, whatever its other settings, when it
-// takes the log's subjects. Several positions may do this at once: an equal
+// Accepts the stream the hub has, whatever its other settings, when it takes
+// the log's subjects, or makes the stream of `config` (file storage, its
+// replicas, the log's subjects, changes up to max_message_bytes, the limits
+// below) for the club log `identity` when the hub has none and lets this
+// identity make one (a hub of one token: a club's own hub makes it at its
+// start, make_club_stream). Several positions may do this at once: an equal
 // stream is no error, and the first one made stands.
 StreamCheck ensure_stream(jsCtx* js, const HubConfig& config, uint64_t identity);
 
@@ -30,6 +32,17 @@ StreamCheck ensure_stream(jsCtx* js, const HubConfig& config, uint64_t identity)
 std::string club_description(uint64_t identity);
 // The identity a description names; 0 for any other text.
 uint64_t club_identity_of(const char* description);
+
+// The stream as a club's own hub keeps it, made or brought to these limits
+// by the set-up's identity: a Field Day's size, no message dropped to make
+// room (the hub refuses what exceeds them) and no one position able to fill
+// it for the others. A stream it makes is named for the club log
+// `identity`; one the hub has keeps its name.
+StreamCheck make_club_stream(jsCtx* js, const HubConfig& config, uint64_t identity);
+
+constexpr int64_t kClubStreamBytes = int64_t{256} << 20;
+constexpr int64_t kClubStreamMessages = 2000000;
+constexpr int64_t kClubStreamMessagesPerPosition = 200000;
 
 // Room for the headers (the change id) on top of a change's data.
 constexpr int32_t kHeaderRoom = 512;

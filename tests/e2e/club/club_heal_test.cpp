@@ -13,6 +13,7 @@
 
 #include "e2e/club/club_position.h"
 #include "e2e/club/raw_publisher.h"
+#include "support/club_own_hub.h"
 #include "support/log_calls.h"
 #include "support/nats_hub.h"
 #include "support/temp_folder.h"
@@ -28,13 +29,23 @@ bool log_all(ClubPosition& p, const std::vector<std::string>& calls, std::set<st
   return true;
 }
 
-// Every position, and one that joins at `hub_url` now, holds exactly the
-// calls shown, each once, in logs of the same bytes; then all have quit.
+// A edits K1BB and B deletes K2AA; true once every position has both and
+// C's panel shows the edit.
+bool edit_and_delete(Club& club, ClubPosition& a, ClubPosition& b, ClubPosition& c, std::set<std::string>& shown) {
+  if (!a.edit("K1BB", {"K1BB", "5A", "WMA"}) || !b.remove("K2AA")) return false;
+  shown.erase("K2AA");
+  converge_at(club, {&a, &b, &c}, static_cast<int>(shown.size()));
+  return c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); });
+}
+
+// Every position, and one that joins at `hub_url` now (with its secret
+// file, when the hub gives each position its own), holds exactly the calls
+// shown, each once, in logs of the same bytes; then all have quit.
 void expect_one_club_log(Club& club, std::vector<ClubPosition*> positions, const std::set<std::string>& shown,
-                         const std::string& hub_url) {
+                         const std::string& hub_url, const std::string& late_secret = "") {
   const int count = static_cast<int>(shown.size());
   converge_at(club, positions, count);
-  ClubPosition& late = club.add({"LATE", hub_url, ""});
+  ClubPosition& late = club.add({late_secret.empty() ? "LATE" : "", hub_url, late_secret});
   ASSERT_TRUE(late.start());
   converge_at(club, {&late}, count);
   positions.push_back(&late);
@@ -101,11 +112,7 @@ TEST(ClubHeal, AHubThatLostChangesGetsThemBackFromThePositions) {
     // Changes the hub acknowledged: new contacts, an edit, a delete.
     ASSERT_TRUE(log_all(c, {"N1CC", "N2CC"}, shown) && log_all(b, {"N3BB"}, shown));
     converge_at(club, {&a, &b, &c}, 6);
-    ASSERT_TRUE(a.edit("K1BB", {"K1BB", "5A", "WMA"}));
-    ASSERT_TRUE(b.remove("K2AA"));
-    shown.erase("K2AA");
-    converge_at(club, {&a, &b, &c}, 5);
-    ASSERT_TRUE(c.wait([&] { return c.panel_shows({"K1BB", "5A", "WMA"}); })) << c.screen();
+    ASSERT_TRUE(edit_and_delete(club, a, b, c, shown)) << club.screens();
     switch (k.loss) {
       case Loss::kStoreWiped:
         hub.stop();
@@ -128,6 +135,31 @@ TEST(ClubHeal, AHubThatLostChangesGetsThemBackFromThePositions) {
       EXPECT_TRUE(p->wait([&] { return p->panel_shows({"K1BB", "5A", "WMA"}); })) << p->name() << "\n" << p->screen();
     expect_one_club_log(club, {&a, &b, &c}, shown, hub.url());
   }
+}
+
+// The club's own hub, each position with its own secret: a position may
+// publish only on its own subjects, and heals on its heal subject.
+TEST(ClubHeal, AClubsOwnHubWhoseStoreWasWipedIsHealedByPositionsWithTheirOwnSecrets) {
+  ClubOwnHub hub(VORAK_BIN, "TENT-A,TENT-B,TENT-C,LATE");
+  Club club;
+  ClubPosition& a = club.add({"", hub.url(), hub.secret("TENT-A")});
+  ClubPosition& b = club.add({"", hub.url(), hub.secret("TENT-B")});
+  ClubPosition& c = club.add({"", hub.url(), hub.secret("TENT-C")});
+  ASSERT_TRUE(a.start() && b.start() && c.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(a, {"K1AA", "K2AA"}, shown) && log_all(b, {"K1BB"}, shown) && log_all(c, {"N1CC"}, shown));
+  converge_at(club, {&a, &b, &c}, 4);
+  ASSERT_TRUE(edit_and_delete(club, a, b, c, shown)) << club.screens();
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  ASSERT_TRUE(log_all(b, {"W1BB", "W2BB"}, shown));
+  converge_at(club, {&a, &b, &c}, 5);
+  for (ClubPosition* p : {&a, &b, &c}) {
+    EXPECT_TRUE(p->wait([&] { return p->panel_shows({"K1BB", "5A", "WMA"}); })) << p->name() << "\n" << p->screen();
+    EXPECT_TRUE(p->wait_link("Hub: 3 positions")) << p->name() << "\n" << p->screen();
+  }
+  expect_one_club_log(club, {&a, &b, &c}, shown, hub.url(), hub.secret("LATE"));
 }
 
 TEST(ClubHeal, AFreshHubOnAnotherPortTakesTheWholeClubLogFromThePositions) {
