@@ -102,8 +102,7 @@ TEST(GotaStation, LogsApartUnderItsCallAndTheSubmissionHoldsBothStations) {
   // earn, each under its station's call.
   const PlainRun run = run_without_terminal(QVORAK_BIN, {"--cabrillo", "--allow-default-call"}, folder.path());
   ASSERT_EQ(0, run.exit_status) << run.err;
-  EXPECT_EQ((std::vector<std::string>{"QSO: N0CAL K1AR", "QSO: W9GTA K1AR"}), qso_lines_of(run.out, "K1AR"))
-      << run.out;
+  EXPECT_EQ((std::vector<std::string>{"QSO: N0CAL K1AR", "QSO: W9GTA K1AR"}), qso_lines_of(run.out, "K1AR")) << run.out;
 }
 
 TEST(GotaStation, ItsCallIsCheckedAndItRunsWithoutAHub) {
