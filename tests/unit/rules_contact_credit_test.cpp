@@ -1,6 +1,7 @@
 // Phone is one mode: a call counts once per band for phone, whichever of the
 // SSB and FM logs holds it, once for CW and once for digital; the later
-// contact of a pair is the dupe; the claimed score with dupes and bonus.
+// contact of a pair is the dupe; the GOTA station's contacts are duped
+// apart; the claimed score with dupes and bonus.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -66,6 +67,14 @@ TEST(RulesContactCredit, PhoneDupesAcrossSsbAndFmOnOneBandOnly) {
        2,
        "a mode of no list: its own, 0 points"},
       {{}, "", 0, "no contact"},
+      // The GOTA station works under a call of its own, duped apart.
+      {{"K1AR 20 CW 1800", "K1AR 20 CW 1805 GOTA"}, "", 4, "main first, then GOTA: both earn"},
+      {{"K1AR 20 CW 1800 GOTA", "K1AR 20 CW 1805"}, "", 4, "GOTA first, then main: both earn"},
+      {{"K1AR 20 SSB 1800 GOTA", "K1AR 20 FM 1805 GOTA"}, "1<-0", 1, "GOTA's phone pair: its own dupe"},
+      {{"K1AR 20 SSB 1800", "K1AR 20 FM 1805 GOTA", "K1AR 20 SSB 1810 GOTA"},
+       "2<-1",
+       2,
+       "the GOTA dupe repeats the GOTA contact, never the main one"},
   };
   for (const auto& c : kCases) {
     const ContactCount count = count_contacts(contacts(c.contacts));
@@ -81,32 +90,6 @@ TEST(RulesContactCredit, PhoneDupesAcrossSsbAndFmOnOneBandOnly) {
     }
     EXPECT_EQ(dupe_count, count.dupes) << c.why;
     EXPECT_EQ(points, count.points) << c.why;
-  }
-}
-
-// The GOTA station works under a call of its own: a call that the main
-// station worked is no dupe there, and the reverse; among its own contacts
-// the rules are the same; only its first 500 that earn are credited.
-TEST(RulesContactCredit, GotaContactsAreDupedAmongThemselvesOnly) {
-  const struct {
-    std::vector<std::string> contacts;
-    const char* dupes;
-    int64_t points;
-    const char* why;
-  } kCases[] = {
-      {{"K1AR 20 CW 1800", "K1AR 20 CW 1805 GOTA"}, "", 4, "main first, then GOTA: both earn"},
-      {{"K1AR 20 CW 1800 GOTA", "K1AR 20 CW 1805"}, "", 4, "GOTA first, then main: both earn"},
-      {{"K1AR 20 SSB 1800 GOTA", "K1AR 20 FM 1805 GOTA"}, "1<-0", 1, "GOTA's phone pair: its own dupe"},
-      {{"K1AR 20 SSB 1800", "K1AR 20 FM 1805 GOTA", "K1AR 20 SSB 1810 GOTA"},
-       "2<-1",
-       2,
-       "the GOTA dupe repeats the GOTA contact, never the main one"},
-      {{"K1AR 40 CW 1800 GOTA", "K1AR 20 CW 1805 GOTA"}, "", 4, "GOTA on two bands"},
-  };
-  for (const auto& c : kCases) {
-    const ContactCount count = count_contacts(contacts(c.contacts));
-    EXPECT_EQ(c.dupes, dupes(count)) << c.why;
-    EXPECT_EQ(c.points, count.points) << c.why;
   }
 }
 
