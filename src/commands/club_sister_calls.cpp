@@ -23,10 +23,17 @@ std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
       worked.contact.NEXT = worked.contact.PRIOR = nullptr;
       worked.band = BANDI[c.current.band];
       worked.mode = sister;
+      worked.logged_by = c.club.logged_by(log, static_cast<int>(i));
       return worked;
     }
   }
   return std::nullopt;
+}
+
+std::string ClubWork::logged_by(int index) const {
+  const ClubWorkCore& c = *core_;
+  if (!c.shown || index < 0 || static_cast<size_t>(index) >= c.club.size(c.current)) return {};
+  return c.club.logged_by(c.current, index);
 }
 
 bool ClubWork::later_dupe(int index) const {

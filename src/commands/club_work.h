@@ -73,6 +73,7 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
   bool deleted(State& s, CONTACT& c) override;
   std::string checkpoint(State& s) override;
   bool later_dupe(int index) const override;
+  std::string logged_by(int index) const override;
 
   // DupesElsewhere: the oldest contact of `call` in the club's sister log
   // of the log in use (FM for SSB, SSB for FM, on the same band), every

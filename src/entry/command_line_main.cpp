@@ -21,13 +21,14 @@ void print_usage(const Edition& e, FILE* out) {
                "Usage: %s [--rig MODEL [--rig-port PORT] | --rigctld HOST:PORT]\n"
                "       %s --hub URL[,URL...] [--hub-secret FILE] [--position NAME]\n"
                "             [--hub-ca FILE]\n"
+               "       %s --gota CALL\n"
                "       %s --cabrillo [FILE] [--club-file FILE] [--set KEY=VALUE]...\n"
                "             [--allow-default-call]\n"
                "       %s --adif [FILE] [--allow-default-call]\n"
                "       %s --club-setup DIR --positions NAME[,NAME...] [--listen ADDRESS:PORT]\n"
                "       %s --club-hub DIR\n"
                "       %s --help | --version\n",
-               e.program, e.program, e.program, e.program, e.program, e.program, e.program);
+               e.program, e.program, e.program, e.program, e.program, e.program, e.program, e.program);
 }
 
 void print_help(const Edition& e, FILE* out) {
@@ -46,6 +47,8 @@ void print_help(const Edition& e, FILE* out) {
                "                     club's token or this position's NAME:PASSWORD\n"
                "  --position NAME    this position's name on the hub (default: the host name)\n"
                "  --hub-ca FILE      the certificates a tls:// hub's must be signed by\n"
+               "  --gota CALL        be the club's GOTA station, under its own CALL: its\n"
+               "                     settings and logs are in the folder gota/ of this one\n"
                "  --rig MODEL        follow the radio of this Hamlib model number ('rigctl\n"
                "                     -l' lists them): between contacts the log in use\n"
                "                     becomes that of the radio's band and mode\n"
@@ -73,6 +76,7 @@ void print_help(const Edition& e, FILE* out) {
                "  VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION, VORAK_HUB_CA_FILE\n"
                "                 as --hub, --hub-secret, --position, --hub-ca when the\n"
                "                 command line names none\n"
+               "  VORAK_GOTA     as --gota when the command line names none\n"
                "  VORAK_RIG, VORAK_RIG_PORT  the rig's model and port, when --rig and\n"
                "                 --rig-port are not given\n"
                "\n"

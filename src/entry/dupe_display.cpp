@@ -9,6 +9,7 @@
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/screen_row.h"
+#include "screen/shared_log.h"
 #include "screen/state.h"
 
 namespace {
@@ -50,20 +51,33 @@ void show_contact_line(State& s, const CONTACT& c, const char* band, const char*
   write_contact_line(s, LineTarget::kScreen, c, kRow, kWorked, band, mode);
 }
 
+// Who made the earlier contact, under "Worked CALL" and left of the choice
+// box (31 cells): the GOTA station, whose log is its own, and the position
+// of the club log that logged it; empty when neither is known.
+std::string logged_by_words(const State& s, const std::string& position) {
+  if (s.gota_call.empty() && position.empty()) return {};
+  std::string words = "logged";
+  if (!s.gota_call.empty()) words += " by GOTA " + s.gota_call;
+  if (!position.empty()) words += " at " + position;
+  return words.substr(0, 31);
+}
+
 // "Dupe! " and the worked display up to the contact's line.
-void show_dupe_frame(State& s) {
+void show_dupe_frame(State& s, const std::string& position) {
   CUROFF(s.console);
   MSG2SCR(s.console, "Dupe! ", kBright, 3, 22);
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
   MSG2SCR(s.console, "Worked ", kNormal, 34, 12);
   MSG2SCR(s.console, s.form.FIELD[F_CALL].STRBUF, kBright, 41, 12);
+  const std::string by = logged_by_words(s, position);
+  if (!by.empty()) MSG2SCR(s.console, by.c_str(), kNormal, 34, 13);
 }
 
 }  // namespace
 
 int show_worked_contact(State& s, const CONTACT& c) {
-  show_dupe_frame(s);
+  show_dupe_frame(s, s.shared != nullptr ? s.shared->logged_by(s.list.Z) : std::string());
   draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
   show_contact_line(s, c, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
   BEEP(s.console);
@@ -71,7 +85,7 @@ int show_worked_contact(State& s, const CONTACT& c) {
 }
 
 int show_worked_elsewhere(State& s, const WorkedElsewhere& worked) {
-  show_dupe_frame(s);
+  show_dupe_frame(s, worked.logged_by);
   // "in the" / "FM log": the contact is edited in its own log.
   std::string log_words = worked.mode + " log";
   log_words.resize(9, ' ');

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "screen/banner.h"
 #include "screen/key_wait.h"
+#include "screen/link_row.h"
 #include "screen/main_screen.h"
 #include "screen/panel.h"
 #include "screen/primitives.h"
@@ -61,6 +62,20 @@ SettingsLoad LOADPFILE(State& s) {
   return SettingsLoad::kRead;
 }
 
+// The GOTA station logs under its own call, whatever its settings file
+// held, and row 2 says which station this is.
+static void take_gota_call(State& s) {
+  if (s.gota_call.empty()) return;
+  const SCRNPARAM& f = s.form.FIELD[F_STATION];
+  copy_text(s.form.FIELD[F_STATION].STRBUF, s.gota_call.c_str());
+  copy_text(s.settings.EFILE.PCALL, s.gota_call.c_str());
+  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  s.console.clrscr();
+  MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
+  s.link_row.hub = "GOTA station " + s.gota_call;
+  draw_link_row(s.console, s.link_row);
+}
+
 Flow MAIN(State& s) {
   Console& con = s.console;
   con.normvideo();
@@ -73,6 +88,7 @@ Flow MAIN(State& s) {
   con.puttext(1, 1, 80, 25, s.screens.SBUF);
   con.set_spare_row(kMainScreenSpareRow);
   LOADPFILE(s);
+  take_gota_call(s);
   load_current_log(s);
   DISPLCTR(s);
   s.panel.X = 0;

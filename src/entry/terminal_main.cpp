@@ -1,8 +1,11 @@
 #include "entry/terminal_main.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,7 +26,8 @@ constexpr int kClubNamePatienceMs = 3000;
 
 }  // namespace
 
-int terminal_main(const Edition& edition, const ClubOptions& club, const RigOptions& rig_options) {
+int terminal_main(const Edition& edition, const ClubOptions& club, const RigOptions& rig_options,
+                  const std::string& gota_call) {
   // A rig that cannot work is a message before anything else.
   RigTarget rig;
   const int rig_status = rig_target_of(edition, rig_options, rig);
@@ -32,10 +36,20 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
     std::fprintf(stderr, "%s: needs a terminal: standard input and output must be a terminal\n", edition.program);
     return 1;
   }
+  // The GOTA station's files stay apart from the main station's, whose
+  // files and their formats are as ever.
+  const std::string folder = gota_call.empty() ? "." : kGotaFolderName;
+  struct stat info;
+  if (!gota_call.empty() && mkdir(folder.c_str(), 0700) != 0 &&
+      (errno != EEXIST || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    std::fprintf(stderr, "%s: the GOTA station's folder %s: %s\n", edition.program, folder.c_str(),
+                 errno == EEXIST ? "is no folder" : std::strerror(errno));
+    return 1;
+  }
   // One copy to a folder, settled before anything is shown or written.
   std::string error;
   FolderLock lock;
-  const FolderLock::Outcome locked = lock.take(".", error);
+  const FolderLock::Outcome locked = lock.take(folder, error);
   if (locked == FolderLock::Outcome::kInUse || locked == FolderLock::Outcome::kRefused) {
     std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
     return 1;
@@ -46,7 +60,7 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
     std::fprintf(stderr, "%s: warning: the hub's secret goes in clear to %s; tls:// (with --hub-ca) keeps it private\n",
                  edition.program, in_clear.c_str());
   }
-  TerminalPlatform platform(".", edition.program, is_program_file_name);
+  TerminalPlatform platform(folder, edition.program, is_program_file_name);
   // One position of a club log: settled before the screen is taken, so a
   // name in use or a damaged club log ends the start with its message.
   std::unique_ptr<ClubPosition> position;
@@ -69,6 +83,7 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
   {
     RigFollowing rig_following(rig, platform.wake());
     State s(platform, edition);
+    s.gota_call = gota_call;
     if (position) position->attach(s);
     rig_following.join(s);
     MAIN(s);

@@ -36,6 +36,9 @@ class SharedLog {
   // Whether the contact at `index` of the list is a later contact of a call
   // that the log holds before it (two positions logged it while apart).
   virtual bool later_dupe(int index) const = 0;
+  // The position that logged the contact at `index` of the list; empty when
+  // the club log does not know it.
+  virtual std::string logged_by(int index) const = 0;
   // Writes the club's files whole (the logs, the state), as before a save
   // of the log in use; gives the trouble in words, empty when all went well.
   virtual std::string checkpoint(State& s) = 0;

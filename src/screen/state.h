@@ -2,6 +2,7 @@
 // fresh one. The parts and their members carry the program's own names.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "base/edition.h"
@@ -59,6 +60,9 @@ struct State {
   std::vector<BackgroundWork*> background;
   // The club log that the log in use is a view of; null when no hub is named.
   SharedLog* shared = nullptr;
+  // The GOTA station's call when this position is the club's GOTA station
+  // (its logs are its own, under this call); empty for the main station.
+  std::string gota_call;
 
   // The station's texts as the form holds them.
   StationTexts station() const { return station_texts(form); }

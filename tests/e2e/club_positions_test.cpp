@@ -59,6 +59,7 @@ TEST(ClubPositions, AContactLoggedAtOnePositionIsInTheOthersPanelAndADupeThere) 
   b.send("w1aw\r");
   ASSERT_TRUE(b.wait_until([&] { return b.row_text(22, 3, 8) == "Dupe! "; })) << b.screen_text();
   EXPECT_EQ("Worked W1AW", b.row_text(12, 34, 44));
+  EXPECT_EQ("logged at ALPHA", b.row_text(13, 34, 48)) << "the position of the earlier contact";
   b.send("\r");
   ASSERT_TRUE(b.wait_until([&] { return b.row_text(22, 3, 8) == "Search"; })) << b.screen_text();
 
@@ -248,17 +249,23 @@ TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLat
   }
   EXPECT_EQ(a.row_text(16), b.row_text(16));
   EXPECT_EQ(a.row_text(17), b.row_text(17));
-  // The call typed again is a dupe of the earlier one at both.
+  // The call typed again is a dupe of the earlier one at both, and both
+  // name the same position as the one that logged it.
+  std::vector<std::string> names;
   for (PtyTerminal* t : {&a, &b}) {
     const std::string earlier = t->row_text(16, 3, 20);
     t->send("w1aw\r");
     ASSERT_TRUE(t->wait_until([&] { return t->row_text(22, 3, 8) == "Dupe! "; })) << t->screen_text();
     EXPECT_EQ(earlier, t->row_text(16, 3, 20)) << "the worked contact shown is the earlier one";
+    names.push_back(t->row_text(13, 34, 48));
     t->send("\r");
     ASSERT_TRUE(t->wait_until([&] { return t->row_text(22, 3, 8) == "Search"; })) << t->screen_text();
     t->send(kAltQ);
     ASSERT_TRUE(t->wait_for_exit());
   }
+  ASSERT_EQ(2u, names.size());
+  EXPECT_EQ(names[0], names[1]);
+  EXPECT_TRUE(names[0] == "logged at ALPHA" || names[0] == "logged at BRAVO") << names[0];
   const auto logs_a = logs_of(folder_a);
   EXPECT_EQ(logs_a, logs_of(folder_b));
   ASSERT_EQ(1u, logs_a.size());

@@ -52,6 +52,32 @@ TEST_F(TwoPositions, OwnWaitingContactsStandAfterTheDeliveredOnes) {
   expect_mirrored();
 }
 
+// Each contact names the position that logged it, at every position: its
+// own while it waits, the instance's owner once the stream brought it, and
+// after a restart, whose new instance never made it.
+TEST_F(TwoPositions, EachContactNamesThePositionThatLoggedIt) {
+  a.log(k20CW, club_record("K1AAA"));
+  EXPECT_EQ("TENT-A", a.club().logged_by(k20CW, 0)) << "waiting";
+  b.log(k20CW, club_record("W2XXX"));
+  meet();
+  a.log(k20CW, club_record("K1BBB"));
+  a.send_all(hub);
+  b.receive(hub);
+  const auto named = [](const ClubPosition& p) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < p.club().size(k20CW); ++i)
+      out.push_back(record_call(p.club().records(k20CW)[i]) + "@" + p.club().logged_by(k20CW, static_cast<int>(i)));
+    return out;
+  };
+  const std::vector<std::string> expected = {"K1AAA@TENT-A", "W2XXX@TENT-B", "K1BBB@TENT-A"};
+  EXPECT_EQ(expected, named(a));
+  EXPECT_EQ(expected, named(b));
+  a.receive(hub);
+  a.checkpoint();
+  a.restart(kC);
+  EXPECT_EQ(expected, named(a)) << "after a restart";
+}
+
 TEST_F(TwoPositions, AContactThatComesBackKeepsItsPlaceWithNoListEdit) {
   a.log(k20CW, club_record("K1AAA"));
   a.send_all(hub);

@@ -222,6 +222,38 @@ TEST(PhoneDupes, AnFmContactIsShownAsADupeOnSsb) {
   EXPECT_EQ(fm_journal, e.t.folder.read("fd20FM.buf"));
 }
 
+// At the GOTA station the worked display says whose log the earlier
+// contact is in, for a dupe of the log in use and of its sister log alike;
+// at the main station with no hub, row 13 stays blank as ever.
+TEST(PhoneDupes, TheWorkedDisplayOfTheGotaStationSaysSo) {
+  const struct {
+    const char* gota_call;
+    const char* typed;
+    const char* words;
+  } kCases[] = {
+      {"", "w2ssb\r", ""},
+      {"", "w1aw\r", ""},
+      {"W9GTA", "w2ssb\r", "logged by GOTA W9GTA"},
+      {"W9GTA", "w1aw\r", "logged by GOTA W9GTA"},
+      {"KD9ABC/9", "w1aw\r", "logged by GOTA KD9ABC/9"},
+  };
+  for (const auto& c : kCases) {
+    PhoneEntry e("20", "SSB");
+    e.t.state.gota_call = c.gota_call;
+    std::string dupe, row13, attributes;
+    e.keys(c.typed).then([&] {
+      dupe = e.text(22, 3, 8);
+      row13 = e.text(13, 34, 65);
+      attributes = e.attrs(13, 34, 65);
+    });
+    e.keys("\r");
+    e.run();
+    EXPECT_EQ("Dupe! ", dupe) << c.typed;
+    EXPECT_EQ(line_of(34, 65, {{34, c.words}}), row13) << c.gota_call << " " << c.typed;
+    EXPECT_EQ(std::string(32, '.'), attributes) << c.gota_call << " " << c.typed;
+  }
+}
+
 // The sister log is read again whenever the log in use changes: a contact
 // just logged on SSB is a dupe on FM after Alt-M, and after Alt-B the calls
 // of the new band's sister log count, those of the old band's no more.

@@ -1,6 +1,7 @@
 // Phone is one mode: a call counts once per band for phone, whichever of the
 // SSB and FM logs holds it, once for CW and once for digital; the later
-// contact of a pair is the dupe; the claimed score with dupes and bonus.
+// contact of a pair is the dupe; the GOTA station's contacts are duped
+// apart; the claimed score with dupes and bonus.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,14 +13,16 @@
 namespace {
 
 // "CALL BAND MODE HHMM" a contact, on 27 June 2026 (a time from 2400 up is
-// the next day).
+// the next day); a fifth word "GOTA" makes it the GOTA station's.
 std::vector<ScoredContact> contacts(const std::vector<std::string>& lines) {
   std::vector<ScoredContact> out;
   for (const std::string& line : lines) {
     std::istringstream in(line);
     ScoredContact c;
     int hhmm = 0;
-    in >> c.call >> c.band >> c.mode >> hhmm;
+    std::string station;
+    in >> c.call >> c.band >> c.mode >> hhmm >> station;
+    c.gota = station == "GOTA";
     const int day = 27 + hhmm / 2400;
     c.when = utc_order(2026, 6, day, hhmm % 2400 / 100, hhmm % 100, 0);
     out.push_back(c);
@@ -64,6 +67,14 @@ TEST(RulesContactCredit, PhoneDupesAcrossSsbAndFmOnOneBandOnly) {
        2,
        "a mode of no list: its own, 0 points"},
       {{}, "", 0, "no contact"},
+      // The GOTA station works under a call of its own, duped apart.
+      {{"K1AR 20 CW 1800", "K1AR 20 CW 1805 GOTA"}, "", 4, "main first, then GOTA: both earn"},
+      {{"K1AR 20 CW 1800 GOTA", "K1AR 20 CW 1805"}, "", 4, "GOTA first, then main: both earn"},
+      {{"K1AR 20 SSB 1800 GOTA", "K1AR 20 FM 1805 GOTA"}, "1<-0", 1, "GOTA's phone pair: its own dupe"},
+      {{"K1AR 20 SSB 1800", "K1AR 20 FM 1805 GOTA", "K1AR 20 SSB 1810 GOTA"},
+       "2<-1",
+       2,
+       "the GOTA dupe repeats the GOTA contact, never the main one"},
   };
   for (const auto& c : kCases) {
     const ContactCount count = count_contacts(contacts(c.contacts));
@@ -79,6 +90,26 @@ TEST(RulesContactCredit, PhoneDupesAcrossSsbAndFmOnOneBandOnly) {
     }
     EXPECT_EQ(dupe_count, count.dupes) << c.why;
     EXPECT_EQ(points, count.points) << c.why;
+  }
+}
+
+TEST(RulesContactCredit, OnlyTheFirstGotaContactsUpToTheLimitEarn) {
+  const struct {
+    int gota;     // GOTA contacts of distinct calls, one a minute
+    int earning;  // how many of them earn
+  } kCases[] = {{kGotaMostCredited - 1, kGotaMostCredited - 1},
+                {kGotaMostCredited, kGotaMostCredited},
+                {kGotaMostCredited + 1, kGotaMostCredited},
+                {kGotaMostCredited + 9, kGotaMostCredited}};
+  for (const auto& c : kCases) {
+    std::vector<ScoredContact> log;
+    for (int i = 0; i < c.gota; ++i)
+      log.push_back({"K" + std::to_string(i) + "A", "20", "CW", utc_order(2026, 6, 27, 18 + i / 60, i % 60, 0), true});
+    log.push_back({"W1AW", "20", "CW", utc_order(2026, 6, 28, 20, 0, 0), false});  // the main station still earns
+    const ContactCount count = count_contacts(log);
+    EXPECT_EQ(0, count.dupes) << c.gota;
+    EXPECT_EQ(2 * (c.earning + 1), count.points) << c.gota;
+    EXPECT_EQ(c.gota > kGotaMostCredited ? 0 : 2, count.credit[c.gota - 1].points) << "the last GOTA contact";
   }
 }
 

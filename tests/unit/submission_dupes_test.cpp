@@ -3,6 +3,7 @@
 // contacts as X-QSO lines, the ADIF file leaves them out and says how many.
 // The logs stay as they are.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -97,6 +98,40 @@ TEST(SubmissionDupes, AdifLeavesOutTheLaterContactsAndSaysHowMany) {
   ASSERT_EQ(1u, run.messages.size());
   EXPECT_EQ(0u, run.messages[0].find("1 dupe left out: ")) << run.messages[0];
   EXPECT_TRUE(t.folder.exists("out.adi"));
+}
+
+// The club's GOTA station logged K1AR on 20 SSB too, and twice on 20 FM;
+// its folder holds its own settings (its call) and logs.
+TEST(SubmissionDupes, GotaContactsAreSentUnderTheGotaCallAndDupedApart) {
+  Session t(QRP_EDITION);
+  dupes_folder(t);
+  ASSERT_EQ(0, mkdir(t.folder.file("gota").c_str(), 0700));
+  t.folder.write("gota/vorak.cfg", settings_bytes("W9GTA", "2A", "WI", "20", "FM"));
+  t.folder.write("gota/fd20SSB.log", log_bytes({worked("K1AR", 18, 5)}));
+  t.folder.write("gota/fd20FM.log", log_bytes({worked("K1AR", 19, 5), worked("W1AW", 19, 15, "3A", "CT")}));
+
+  SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
+  ASSERT_EQ(0, run.status) << run.messages.front();
+  EXPECT_EQ(
+      "QSO: 14000 PH 2026-06-27 1800 W9FD          2A   WI   K1AR          1D   NH\n"
+      "QSO: 14000 PH 2026-06-27 1805 W9GTA         2A   WI   K1AR          1D   NH\n"
+      "QSO: 14000 PH 2026-06-27 1810 W9FD          2A   WI   N5XX          5A   STX\n"
+      "QSO: 14000 CW 2026-06-27 1830 W9FD          2A   WI   K1AR          1D   NH\n"
+      "X-QSO: 14000 PH 2026-06-27 1900 W9FD          2A   WI   K1AR          1D   NH\n"
+      "X-QSO: 14000 PH 2026-06-27 1905 W9GTA         2A   WI   K1AR          1D   NH\n"
+      "QSO: 14000 PH 2026-06-27 1915 W9GTA         2A   WI   W1AW          3A   CT\n"
+      "QSO:  7000 PH 2026-06-27 1930 W9FD          2A   WI   K1AR          1D   NH\n"
+      "X-QSO: 14000 PH 2026-06-27 2000 W9FD          2A   WI   N5XX          5A   STX\n"
+      "END-OF-LOG:\n",
+      contact_lines(run.text));
+  // The main station's 5 points and the GOTA station's 2 phone contacts, x 5.
+  EXPECT_NE(std::string::npos, run.text.find("\nCLAIMED-SCORE: 35\n")) << run.text;
+  EXPECT_NE(std::string::npos, run.text.find("\nCALLSIGN: W9FD\n")) << "the main station's log";
+
+  run = run_submission(t.platform, t.state.edition, SubmissionFormat::kAdif, "", "1.1");
+  EXPECT_EQ(0, run.status);
+  EXPECT_NE(std::string::npos, run.text.find("<CALL:4>W1AW")) << run.text;
+  EXPECT_NE(std::string::npos, run.text.find("<STATION_CALLSIGN:5>W9GTA")) << run.text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and FM together) and digital, times the power multiplier, and the club's
 // bonus points.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -80,6 +81,7 @@ struct Worked {
   const char* mode;
   const char* call;
   int hour, minute;
+  bool gota = false;  // logged by the club's GOTA station, in its folder
 };
 
 struct ClaimCase {
@@ -111,6 +113,19 @@ const ClaimCase kClaimCases[] = {
      2 * 2 + 150,
      1},
     {"BonusAlone", {}, "BONUS: 100 Emergency operations centre\n", 100, 100, 0},
+    {"GotaWorksTheMainStationsCall", {{"20", "SSB", "K1AR", 18, 0}, {"20", "SSB", "K1AR", 18, 5, true}}, "", 10, 4, 0},
+    {"GotaDupesAmongItsOwn",
+     {{"20", "SSB", "K1AR", 18, 0, true}, {"20", "FM", "K1AR", 18, 5, true}, {"20", "CW", "K1AR", 18, 10}},
+     "",
+     15,
+     6,
+     1},
+    {"GotaBonusFromTheClubFile",
+     {{"20", "CW", "W1AW", 18, 0, true}},
+     "BONUS: 100 GOTA operator K9NEW, 100 contacts\n",
+     2 * 5 + 100,
+     2 * 2 + 100,
+     0},
 };
 
 class ClaimedScore : public ::testing::TestWithParam<ClaimCase> {};
@@ -127,7 +142,11 @@ TEST_P(ClaimedScore, EachCallOncePerBandInEachModeGroupAndTheBonus) {
       r.call = w.call;
       r.hour = w.hour;
       r.minute = w.minute;
-      logs[std::string("fd") + w.band + w.mode + ".log"].push_back(r);
+      logs[std::string(w.gota ? "gota/" : "") + "fd" + w.band + w.mode + ".log"].push_back(r);
+      if (w.gota && !t.folder.exists("gota")) {
+        ASSERT_EQ(0, mkdir(t.folder.file("gota").c_str(), 0700));
+        t.folder.write("gota/vorak.cfg", settings_bytes("W9GTA", "2A", "WI", "20", "CW"));
+      }
     }
     for (const auto& [name, contacts] : logs) t.folder.write(name, log_bytes(contacts));
     const long want = edition == &QRP_EDITION ? c.qrp : c.standard;

@@ -260,6 +260,13 @@ bool ClubLog::is_dupe(LogRef log, int index) const {
   return l.calls.at(record_call(s.contact->shown_record)).front() != s.key;
 }
 
+std::string ClubLog::logged_by(LogRef log, int index) const {
+  const uint64_t instance = shown_at(log, index).contact->id.instance;
+  if (instance == instance_) return position_;
+  const auto origin = origins_.find(instance);
+  return origin == origins_.end() ? std::string() : origin->second.name;
+}
+
 std::vector<ClubRecord> ClubLog::records(LogRef log) const {
   const Log& l = logs_[static_cast<size_t>(log.number())];
   std::vector<ClubRecord> out;

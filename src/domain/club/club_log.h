@@ -232,6 +232,9 @@ class ClubLog {
   bool waiting(LogRef log, int index) const;
   // Whether an earlier contact of the log has the same call.
   bool is_dupe(LogRef log, int index) const;
+  // The position that logged the contact: this one for its own, the owner
+  // of the instance for another's; empty when the club log does not know it.
+  std::string logged_by(LogRef log, int index) const;
   // The log's records in order, and its ".log" file.
   std::vector<ClubRecord> records(LogRef log) const;
   std::vector<uint8_t> log_file(LogRef log) const { return log_file_bytes(records(log)); }

@@ -20,6 +20,11 @@ enum LogFileKind : int16_t {
 constexpr const char* kClubStateFileName = "vorak.sync";
 constexpr const char* kClubJournalFileName = "vorak.sync.buf";
 
+// The folder of the club's GOTA station, inside the main station's folder:
+// its own settings (the GOTA call) and its own logs, named as the main
+// station's are, so that no file of the main station changes.
+constexpr const char* kGotaFolderName = "gota";
+
 // Their extensions, by FN.
 extern const char FEXTEN[4][5];
 

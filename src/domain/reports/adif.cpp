@@ -42,6 +42,7 @@ std::string adif_text(const SubmissionLog& log, const ContactCount& count, const
   const STNPARAM& p = log.settings;
   const std::string station = member_text(p.PCALL, sizeof p.PCALL);
   const std::string section = member_text(p.PSECT, sizeof p.PSECT);
+  const std::string gota_call = member_text(log.gota_settings.PCALL, sizeof log.gota_settings.PCALL);
   // Header text must not begin with '<'.
   std::string out = "Field Day log of " + station + ", written by " + edition.program + " " + version + "\n";
   out += field("ADIF_VER", "3.1.4") + "\n";
@@ -49,6 +50,6 @@ std::string adif_text(const SubmissionLog& log, const ContactCount& count, const
   out += field("PROGRAMVERSION", version) + "\n";
   out += "<EOH>\n";
   for (size_t i = 0; i < log.contacts.size(); ++i)
-    if (!count.credit[i].dupe) out += record(log.contacts[i], station, section);
+    if (!count.credit[i].dupe) out += record(log.contacts[i], log.contacts[i].gota ? gota_call : station, section);
   return out;
 }

@@ -34,6 +34,8 @@ std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, c
   const std::string call = member_text(p.PCALL, sizeof p.PCALL);
   const std::string klass = member_text(p.PCLAS, sizeof p.PCLAS);
   const std::string section = member_text(p.PSECT, sizeof p.PSECT);
+  // The GOTA station sends the main station's class and section under its own call.
+  const std::string gota_call = member_text(log.gota_settings.PCALL, sizeof log.gota_settings.PCALL);
 
   CabrilloStation station;
   station.created_by = std::string(edition.program) + " " + version;
@@ -46,7 +48,8 @@ std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, c
 
   std::string out = cabrillo_header(station, club);
   for (size_t i = 0; i < log.contacts.size(); ++i)
-    out += qso_line(count.credit[i].dupe ? "X-QSO" : "QSO", log.contacts[i], call, klass, section);
+    out += qso_line(count.credit[i].dupe ? "X-QSO" : "QSO", log.contacts[i], log.contacts[i].gota ? gota_call : call,
+                    klass, section);
   out += "END-OF-LOG:\n";
   return out;
 }

@@ -86,27 +86,38 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
     int band, mode;
   };
   std::vector<Place> places;  // the log of each of the contacts
-  for (int b = 0; b < kBandCount; ++b) {
-    for (int m = 0; m < kModeCount; ++m) {
-      SubmissionRead read;
-      const std::string name = log_file_name(BANDI[b], MODEI[m], kLogFile);
-      counts[b][m] = 0;
-      if (load_submission_log(scratch, log.platform.files(), name, read)) {
-        for (const CONTACT* c = scratch.START; c != nullptr; c = c->NEXT) {
-          contacts.push_back(scored_contact(*c, b, m));
-          places.push_back({b, m});
+  // The folder's own logs, then those of its GOTA station when it has one.
+  const bool with_gota = log.platform.files().exists(kGotaFolderName);
+  for (const bool gota : {false, true}) {
+    if (gota && !with_gota) break;
+    const std::string folder = gota ? std::string(kGotaFolderName) + "/" : "";
+    for (int b = 0; b < kBandCount; ++b) {
+      for (int m = 0; m < kModeCount; ++m) {
+        SubmissionRead read;
+        const std::string name = folder + log_file_name(BANDI[b], MODEI[m], kLogFile);
+        if (!gota) counts[b][m] = 0;
+        if (load_submission_log(scratch, log.platform.files(), name, read)) {
+          for (const CONTACT* c = scratch.START; c != nullptr; c = c->NEXT) {
+            contacts.push_back(scored_contact(*c, b, m));
+            contacts.back().gota = gota;
+            places.push_back({b, m});
+          }
+        } else if (!gota) {
+          counts[b][m] = b < kStoredBandCount ? log.settings.EFILE.CTX[b][m] : 0;
+          const char* counted = b < kStoredBandCount ? "; counted as the settings recorded it" : "; counted as none";
+          if (problem.empty()) problem = read.errors.front() + counted;
+        } else if (problem.empty()) {
+          problem = read.errors.front() + "; counted as none";
         }
-      } else {
-        counts[b][m] = b < kStoredBandCount ? log.settings.EFILE.CTX[b][m] : 0;
-        const char* counted = b < kStoredBandCount ? "; counted as the settings recorded it" : "; counted as none";
-        if (problem.empty()) problem = read.errors.front() + counted;
+        release_list(scratch);
       }
-      release_list(scratch);
     }
   }
   const ContactCount count = count_contacts(contacts);
+  // A GOTA contact past those the rules credit is no dupe and earns nothing.
   for (size_t i = 0; i < contacts.size(); ++i)
-    if (!count.credit[i].dupe) ++counts[places[i].band][places[i].mode];
+    if (!count.credit[i].dupe && (!contacts[i].gota || count.credit[i].points > 0))
+      ++counts[places[i].band][places[i].mode];
 }
 
 // The bonus points that the club file of the folder claims; a file that

@@ -22,7 +22,7 @@ std::vector<std::string> SisterCalls::load(Platform& platform, const std::string
       continue;
     }
     for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
-      WorkedElsewhere worked{*c, band, sister};
+      WorkedElsewhere worked{*c, band, sister, {}};
       worked.contact.NEXT = worked.contact.PRIOR = nullptr;
       calls_.emplace(std::string(c->CALL, strnlen(c->CALL, sizeof c->CALL)),
                      worked);  // a repeat of the call keeps the oldest

@@ -15,6 +15,9 @@ ScoredContact scored_contact(const CONTACT& c, int band, int mode) {
 ContactCount count_submission(const SubmissionLog& log) {
   std::vector<ScoredContact> scored;
   scored.reserve(log.contacts.size());
-  for (const SubmissionContact& sc : log.contacts) scored.push_back(scored_contact(sc.contact, sc.band, sc.mode));
+  for (const SubmissionContact& sc : log.contacts) {
+    scored.push_back(scored_contact(sc.contact, sc.band, sc.mode));
+    scored.back().gota = sc.gota;
+  }
   return count_contacts(scored);
 }

@@ -23,6 +23,7 @@ namespace {
 struct Reader {
   Files& files;
   ContactList& list;
+  std::string folder = "";  // "" for the main station's files, else the GOTA folder's name and "/"
 };
 
 std::string failure_text(const std::string& name, int error) { return name + ": " + error_text(error); }
@@ -58,22 +59,22 @@ bool valid_time_stamp(const CONTACT& c) {
 
 // Reads the settings; a settings file shorter than the record fills its
 // beginning, as the program reads it.
-void read_settings(Reader& s, SubmissionLog& log, SubmissionRead& read) {
+void read_settings(Reader& s, STNPARAM& settings, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
-  if (!s.files.exists(kSettingsFileName)) {
-    read.errors.push_back(failure_text(kSettingsFileName, ENOENT) +
-                          " (the station's call, class and section come from it)");
+  const std::string file = s.folder + kSettingsFileName;
+  if (!s.files.exists(file)) {
+    read.errors.push_back(failure_text(file, ENOENT) + " (the station's call, class and section come from it)");
     return;
   }
-  FileStatus status = s.files.read(kSettingsFileName, bytes);
+  FileStatus status = s.files.read(file, bytes);
   if (!status.ok) {
-    read.errors.push_back(failure_text(kSettingsFileName, status.error));
+    read.errors.push_back(failure_text(file, status.error));
     return;
   }
-  log.settings = STNPARAM{};
-  if (!bytes.empty()) decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kStnparamSize), log.settings);
+  settings = STNPARAM{};
+  if (!bytes.empty()) decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kStnparamSize), settings);
 
-  const STNPARAM& p = log.settings;
+  const STNPARAM& p = settings;
   struct StationText {
     const char* what;
     const char* text;
@@ -84,18 +85,17 @@ void read_settings(Reader& s, SubmissionLog& log, SubmissionRead& read) {
                                {"station section", p.PSECT, sizeof p.PSECT}};
   for (const StationText& t : texts) {
     if (const char* problem = submission_text_problem(t.text, t.size, true))
-      read.errors.push_back(std::string(kSettingsFileName) + ": the " + t.what + " \"" + shown_text(t.text, t.size) +
-                            "\" is " + problem);
+      read.errors.push_back(file + ": the " + t.what + " \"" + shown_text(t.text, t.size) + "\" is " + problem);
   }
 
   // The current band and mode name the log being kept: one outside the tables
   // would be a log that no submission reads.
   if (band_index(p.PBAND) == kBandCount)
-    read.errors.push_back(std::string(kSettingsFileName) + ": the band \"" + shown_text(p.PBAND, sizeof p.PBAND) +
-                          "\" is no band of " + band_names());
+    read.errors.push_back(file + ": the band \"" + shown_text(p.PBAND, sizeof p.PBAND) + "\" is no band of " +
+                          band_names());
   if (mode_index(p.PMODE) == kModeCount)
-    read.errors.push_back(std::string(kSettingsFileName) + ": the mode \"" + shown_text(p.PMODE, sizeof p.PMODE) +
-                          "\" is no mode of " + mode_names());
+    read.errors.push_back(file + ": the mode \"" + shown_text(p.PMODE, sizeof p.PMODE) + "\" is no mode of " +
+                          mode_names());
 }
 
 // Loads one log's records into the state's list; false after an error.
@@ -174,7 +174,7 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 
 // Reads one band-and-mode log and its journal and adds its contacts.
 void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
-  const std::string name = log_file_name(BANDI[band], MODEI[mode], kLogFile);
+  const std::string name = s.folder + log_file_name(BANDI[band], MODEI[mode], kLogFile);
   if (load_submission_log(s.list, s.files, name, read)) {
     int position = 0;
     for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
@@ -185,6 +185,7 @@ void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, Submiss
       sc.mode = mode;
       sc.log = name;
       sc.position = ++position;
+      sc.gota = !s.folder.empty();
       check_contact(sc, read);
       log.contacts.push_back(sc);
     }
@@ -277,10 +278,17 @@ SubmissionRead read_submission_logs(Platform& platform, SubmissionLog& log) {
   Reader s{platform.files(), list};
   SubmissionRead read;
   log.contacts.clear();
-  read_settings(s, log, read);
+  read_settings(s, log.settings, read);
   for (int16_t band = 0; band < kBandCount; ++band)
     for (int16_t mode = 0; mode < kModeCount; ++mode) read_log(s, band, mode, log, read);
   tell_logs_left_out(s, read);
+  log.has_gota = s.files.exists(kGotaFolderName);
+  if (log.has_gota) {
+    Reader gota{s.files, list, std::string(kGotaFolderName) + "/"};
+    read_settings(gota, log.gota_settings, read);
+    for (int16_t band = 0; band < kBandCount; ++band)
+      for (int16_t mode = 0; mode < kModeCount; ++mode) read_log(gota, band, mode, log, read);
+  }
   std::stable_sort(
       log.contacts.begin(), log.contacts.end(),
       [](const SubmissionContact& a, const SubmissionContact& b) { return time_key(a.contact) < time_key(b.contact); });

@@ -15,15 +15,18 @@ class Platform;
 struct ContactList;
 
 struct SubmissionContact {
-  CONTACT contact;   // links null
-  int16_t band = 0;  // index into BANDI
-  int16_t mode = 0;  // index into MODEI
-  std::string log;   // the log file it belongs to, for messages
-  int position = 0;  // its place in that log, from 1
+  CONTACT contact;    // links null
+  int16_t band = 0;   // index into BANDI
+  int16_t mode = 0;   // index into MODEI
+  std::string log;    // the log file it belongs to, for messages
+  int position = 0;   // its place in that log, from 1
+  bool gota = false;  // made by the GOTA station, under its call
 };
 
 struct SubmissionLog {
   STNPARAM settings = {};
+  bool has_gota = false;                    // the folder holds the GOTA station's folder
+  STNPARAM gota_settings = {};              // its settings: the GOTA call
   std::vector<SubmissionContact> contacts;  // UTC time order; equal times in file order
 };
 
@@ -35,7 +38,8 @@ struct SubmissionRead {
 
 // Reads "vorak.cfg" and every "fd" + band + mode + ".log" of the band and mode
 // tables, with its ".buf" journal, through the platform's files, and checks
-// every text that a submission writes. Every other log of the folder is
+// every text that a submission writes; the same of the GOTA station's folder
+// when there is one, its contacts marked. Every other log of the folder is
 // named: an error when it holds contacts, a note when it holds none.
 SubmissionRead read_submission_logs(Platform& platform, SubmissionLog& log);
 

@@ -33,7 +33,8 @@ std::string once_key(const ScoredContact& c) {
   const ModeRule* rule = rule_of(c.mode);
   const std::string group = rule == nullptr ? "?" + c.mode : std::to_string(static_cast<int>(rule->group));
   // Each text after its length, so no two keys run together.
-  return std::to_string(c.call.size()) + ':' + c.call + std::to_string(c.band.size()) + ':' + c.band + group;
+  return std::string(c.gota ? "G" : "") + std::to_string(c.call.size()) + ':' + c.call + std::to_string(c.band.size()) +
+         ':' + c.band + group;
 }
 
 }  // namespace
@@ -69,6 +70,7 @@ ContactCount count_contacts(const std::vector<ScoredContact>& contacts) {
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return contacts[a].when < contacts[b].when; });
   std::unordered_map<std::string, size_t> first;
   first.reserve(contacts.size());
+  int gota_credited = 0;
   for (size_t i : order) {
     ContactCredit& credit = count.credit[i];
     const auto [at, fresh] = first.emplace(once_key(contacts[i]), i);
@@ -78,6 +80,7 @@ ContactCount count_contacts(const std::vector<ScoredContact>& contacts) {
       ++count.dupes;
       continue;
     }
+    if (contacts[i].gota && ++gota_credited > kGotaMostCredited) continue;
     credit.points = mode_points(contacts[i].mode);
     count.points += credit.points;
   }

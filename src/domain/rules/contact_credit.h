@@ -24,10 +24,15 @@ std::vector<std::string> sister_modes(const std::string& mode);
 // What counting needs of one contact.
 struct ScoredContact {
   std::string call;
-  std::string band;  // as the log's file name has it: "160" ... "02"
-  std::string mode;  // "CW", "SSB", "FM", "DIG"
-  int64_t when = 0;  // orders contacts by UTC time (see utc_order); equal values keep the order given
+  std::string band;   // as the log's file name has it: "160" ... "02"
+  std::string mode;   // "CW", "SSB", "FM", "DIG"
+  int64_t when = 0;   // orders contacts by UTC time (see utc_order); equal values keep the order given
+  bool gota = false;  // made by the club's GOTA station: duped among the GOTA station's own contacts only
 };
+
+// The most contacts of the GOTA station that earn points; later ones are
+// written as they are and earn none.
+constexpr int kGotaMostCredited = 500;
 
 // A number that orders UTC times: yyyymmddhhmmss.
 int64_t utc_order(int year, int month, int day, int hour, int minute, int second);
@@ -46,8 +51,9 @@ struct ContactCount {
 
 // Counts the contacts of every log: of the contacts of one call on one band
 // in one mode, the first in time earns its points and each later one is a
-// dupe, whichever log holds it. Contacts of equal time count in the order
-// given. Both contacts stay in the logs and the files.
+// dupe, whichever log holds it. The GOTA station's contacts are duped among
+// themselves only, and only its first kGotaMostCredited that are no dupe earn. Contacts of equal time count in the
+// order given. Both contacts stay in the logs and the files.
 ContactCount count_contacts(const std::vector<ScoredContact>& contacts);
 
 // The score claimed: the contacts' points times the power multiplier, then
