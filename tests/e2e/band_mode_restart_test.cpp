@@ -154,7 +154,10 @@ TEST(CrashAfterABandChange, RestartOpensOnTheBandInUseAndTheScoreCountsEveryCont
   ASSERT_TRUE(t.wait_for_text("Utilities:")) << t.screen_text();
   t.send("s");
   // CW: 160 80 40 20 ...; 3 contacts x 2 points x 5.
-  ASSERT_TRUE(t.wait_until([&] { return t.row_text(17, 58, 68) == "Total Score"; })) << t.screen_text();
+  // The bonus row is drawn last.
+  ASSERT_TRUE(t.wait_until([&] {
+    return t.row_text(17, 58, 68) == "Total Score" && t.row_text(18, 56, 68) == "Claimed Score";
+  })) << t.screen_text();
   EXPECT_EQ("0     0     2     1     0     0     0     3", t.row_text(12, 11, 53)) << t.screen_text();
   EXPECT_EQ("     30", t.row_text(17, 71, 77));
   EXPECT_EQ(" Bonus Points     100  Claimed Score      130 ", t.row_text(18, 33, 78)) << t.screen_text();
