@@ -61,15 +61,6 @@ void fill_links(const WatcherStatus& status, BoardFacts& facts) {
   }
 }
 
-HubConfig hub_config(const ClubOptions& club) {
-  HubConfig config;
-  config.urls = club.hub_urls;
-  config.token = club.token;
-  config.ca_file = club.ca_file;
-  config.position = club.position;
-  return config;
-}
-
 }  // namespace
 
 int board_main(int argc, char** argv) {
@@ -122,7 +113,7 @@ int board_main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (options.club.club()) {
-    watcher = std::make_unique<NatsClubWatcher>(hub_config(options.club), wake);
+    watcher = std::make_unique<NatsClubWatcher>(hub_config_of(options.club), wake);
     watcher->start();
   }
 

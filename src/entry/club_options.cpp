@@ -96,3 +96,15 @@ int read_club_options(const char* program, int& argc, char** argv, ClubOptions& 
   std::fprintf(stderr, "%s: %s\n", program, fault.c_str());
   return 2;
 }
+
+HubConfig hub_config_of(const ClubOptions& options) {
+  HubConfig config;
+  config.urls = options.hub_urls;
+  config.token = options.token;
+  config.user = options.user;
+  config.password = options.password;
+  config.position = options.position;
+  config.ca_file = options.ca_file;
+  config.replicas = options.hub_urls.size() >= 3 ? 3 : 1;
+  return config;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hub/hub_link.h"
+
 // What the options and their environment variables name.
 struct ClubOptions {
   std::vector<std::string> hub_urls;  // empty: no hub, the program runs alone as ever
@@ -36,3 +38,8 @@ std::string settle_club_options(ClubOptions& options, std::string secret_file,
 // the standard error. The options are taken out of argv; the club's options
 // go with no other argument.
 int read_club_options(const char* program, int& argc, char** argv, ClubOptions& options);
+
+// The hub link's settings of fit options: the hubs, the secret or the
+// identity and its password, the name, the certificates; three hubs or more
+// keep the stream on three of them.
+HubConfig hub_config_of(const ClubOptions& options);

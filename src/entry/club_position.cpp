@@ -9,25 +9,8 @@
 #include "platform/platform.h"
 #include "screen/state.h"
 
-namespace {
-
-HubConfig hub_config(const ClubOptions& options) {
-  HubConfig config;
-  config.urls = options.hub_urls;
-  config.token = options.token;
-  config.user = options.user;
-  config.password = options.password;
-  config.position = options.position;
-  config.ca_file = options.ca_file;
-  // Three hubs or more are a cluster: the stream is kept on three of them.
-  config.replicas = options.hub_urls.size() >= 3 ? 3 : 1;
-  return config;
-}
-
-}  // namespace
-
 ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform)
-    : link_(new NatsHubLink(hub_config(options), platform.wake())),
+    : link_(new NatsHubLink(hub_config_of(options), platform.wake())),
       work_(new ClubWork(options.position, random_instance(), platform, *link_)),
       position_(options.position),
       platform_(platform) {}

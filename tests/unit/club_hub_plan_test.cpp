@@ -70,6 +70,8 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
       {HubRole::kWatcher, "vorak.log.heal.TENT-A", false},
       {HubRole::kWatcher, "$KV.VORAK_POSITIONS." + a, false},
       {HubRole::kWatcher, "vorak.presence.roll", false},
+      {HubRole::kWatcher, "vorak.presence.name." + a, true},  // asks after a name
+      {HubRole::kWatcher, "vorak.presence.news", false},
       {HubRole::kWatcher, "$JS.API.STREAM.INFO.VORAK", true},
       {HubRole::kWatcher, "$JS.API.CONSUMER.CREATE.VORAK", true},
       {HubRole::kWatcher, "$JS.API.STREAM.INFO.KV_VORAK_POSITIONS", true},
@@ -88,6 +90,10 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
   EXPECT_FALSE(allowed(position.subscribe, "_INBOX_VORAK." + b + ".x.1")) << "no hearing another's replies";
   EXPECT_FALSE(allowed(position.subscribe, "_INBOX.x.1"));
   EXPECT_TRUE(allowed(position.publish, "_INBOX_VORAK." + b + ".x.1")) << "answering another's roll call";
+  const HubPermissions watcher = hub_permissions(names, HubRole::kWatcher, "board");
+  EXPECT_TRUE(allowed(watcher.subscribe, "vorak.presence.news")) << "hears the positions come and go";
+  EXPECT_FALSE(allowed(watcher.subscribe, "vorak.presence.name." + a)) << "answers for no name";
+  EXPECT_TRUE(allowed(watcher.subscribe, "_INBOX_VORAK." + hub_name_token("board") + ".x.1")) << "its own replies";
   EXPECT_TRUE(hub_permissions(names, HubRole::kAdmin, "admin").unlimited);
 }
 

@@ -40,17 +40,21 @@ HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::s
   // The ordered consumer's answers to the hub's flow control.
   permissions.publish.push_back("$JS.FC." + names.stream + ".>");
   const std::string token = hub_name_token(name);
+  const std::string presence = names.root + ".presence.";
   if (role == HubRole::kWatcher) {
     // Replies come to the client's inboxes, by the library's prefix or a position's.
     permissions.subscribe.push_back("_INBOX.>");
     permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
+    // It hears the positions come and go and asks after a name (a question
+    // that changes nothing); it answers for no name and takes none.
+    permissions.subscribe.push_back(presence + "news");
+    permissions.publish.push_back(presence + "name.*");
     return permissions;
   }
   // A position hears only its own inboxes (_INBOX_VORAK.NAME, its name in hex), and
   // answers the others' roll calls and name questions in theirs.
   permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
   permissions.publish.push_back("_INBOX_VORAK.*.>");
-  const std::string presence = names.root + ".presence.";
   for (const std::string& subject :
        {names.root + ".log." + name, names.root + ".log." + heal_subject_tail(name),
         "$KV." + names.bucket + "." + token, presence + "name." + token, presence + "roll", presence + "news"})

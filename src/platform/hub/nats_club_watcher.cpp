@@ -119,7 +119,13 @@ bool NatsClubWatcher::Core::connect() {
   const int64_t reconnect_ms = config.reconnect_wait.count();
   natsStatus status = natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
   if (status == NATS_OK && !config.token.empty()) status = natsOptions_SetToken(options, config.token.c_str());
+  if (status == NATS_OK && !config.user.empty())
+    status = natsOptions_SetUserInfo(options, config.user.c_str(), config.password.c_str());
   if (status == NATS_OK) status = natsOptions_SetName(options, "vorak-board");
+  // Replies come to inboxes of the watcher's own name, which a club's own hub
+  // lets it hear (and lets the positions answer in).
+  const std::string inboxes = inbox_prefix(config.user.empty() ? "board" : config.user);
+  if (status == NATS_OK) status = natsOptions_SetCustomInboxPrefix(options, inboxes.c_str());
   if (status == NATS_OK) status = natsOptions_SetTimeout(options, config.connect_timeout.count());
   if (status == NATS_OK) status = natsOptions_SetMaxReconnect(options, -1);
   if (status == NATS_OK) status = natsOptions_SetReconnectWait(options, reconnect_ms);

@@ -3,8 +3,11 @@
 // writes the club log, makes or changes a stream, or claims a name.
 #include <gtest/gtest.h>
 #include <nats/nats.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "e2e/club/club_position.h"
 #include "support/child_process.h"
+#include "support/club_own_hub.h"
 #include "support/nats_hub.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +68,62 @@ class HubSpy {
   std::set<std::string> subjects_;
 };
 
+// The board's /state from its page's address ("http://127.0.0.1:PORT/"),
+// empty when it does not answer.
+std::string board_state(const std::string& address) {
+  const size_t colon = address.rfind(':');
+  const int fd = connect_loopback(std::atoi(address.c_str() + colon + 1));
+  if (fd < 0) return "";
+  const std::string request = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::string got;
+  if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    char buffer[4096];
+    pollfd p{fd, POLLIN, 0};
+    while (poll(&p, 1, kClubPatienceMs) > 0) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return got;
+}
+
+// The page's address that the board prints when it serves.
+std::string page_address(ChildProcess& board) {
+  const std::string said = board.read_line(kClubPatienceMs);
+  const size_t at = said.find("http://");
+  if (at == std::string::npos) return "";
+  const size_t end = said.find_first_of(" \n", at);
+  return said.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// On a club's own hub the watchers' secret is all the board needs: it reads
+// the club log and hears who is there, under permissions that let it write
+// nothing of the club log.
+TEST(BoardHubTraffic, TheWatchersSecretReadsAClubsOwnHub) {
+  ClubOwnHub hub(VORAK_BIN, "ALPHA");
+  Club club;
+  ClubPosition& a = club.add({"ALPHA", hub.url(), hub.secret("ALPHA")});
+  ASSERT_TRUE(a.start()) << a.screen();
+  ASSERT_TRUE(a.log({"W1AW", "1B", "GA"}));
+  ChildProcess board(
+      {{BOARD_BIN, "--hub", hub.url(), "--hub-secret", hub.secret("board"), "--listen", "127.0.0.1:0"}, true, ""});
+  const std::string address = page_address(board);
+  ASSERT_NE("", address);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClubPatienceMs);
+  std::string state;
+  const auto shows_all = [&] {
+    return state.find("W1AW") != std::string::npos && state.find("\"link\":\"reached\"") != std::string::npos;
+  };
+  while (!shows_all() && std::chrono::steady_clock::now() < end) {
+    state = board_state(address);
+    if (!shows_all()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shows_all()) << state;
+  ASSERT_TRUE(a.quit());
+}
+
 TEST(BoardHubTraffic, TheBoardOnlyReadsTheStreamAndAsksAfterNames) {
   NatsHub hub(HubSettings{kToken, ""});
   TempFolder folder;
@@ -96,6 +156,7 @@ TEST(BoardHubTraffic, TheBoardOnlyReadsTheStreamAndAsksAfterNames) {
                                  "$JS.FC.",
                                  "$JS.ACK.VORAK.",
                                  "_INBOX.",
+                                 "_INBOX_VORAK.",
                                  "vorak.presence.name.",
                                  "$JS.EVENT.ADVISORY."};
   for (const std::string& subject : spy.subjects()) {
