@@ -45,6 +45,7 @@ std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions)
     std::lock_guard<std::mutex> lock(mutex_);
     after = through_;
     gap_ = false;
+    fresh_ = true;
   }
   if (after == 0) {
     options.Config.DeliverPolicy = js_DeliverAll;
@@ -137,23 +138,42 @@ void StreamReceiver::receive(natsSubscription* subscription, natsMsg* message) {
   delivery.sequence = meta->Sequence.Stream;
   delivery.hub_time_ns = meta->Timestamp;
   jsMsgMetaData_Destroy(meta);
-
-  std::lock_guard<std::mutex> lock(mutex_);
-  // A consumer made again after a reconnect may begin with what we have.
-  if (delivery.sequence <= through_) return;
-  through_ = delivery.sequence;
-  delivery.reception = reception_;
   const char* subject = natsMsg_GetSubject(message);
   delivery.subject = log_tail(config_.subject_root, subject != nullptr ? subject : "");
-  int length = natsMsg_GetDataLength(message);
-  if (delivery.subject.empty() || length < 0 || static_cast<size_t>(length) > config_.max_message_bytes) {
+  const int length = natsMsg_GetDataLength(message);
+  bool fits = !delivery.subject.empty() && length >= 0 && static_cast<size_t>(length) <= config_.max_message_bytes;
+  if (fits) {
+    const char* id = nullptr;
+    if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id != nullptr) delivery.change_id = id;
+    const char* data = natsMsg_GetData(message);
+    if (data != nullptr) delivery.data.assign(data, data + length);
+  }
+  hand_over(std::move(delivery), fits);
+}
+
+void StreamReceiver::hand_over(HubDelivery delivery, bool fits) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // A consumer made again after a reconnect may begin with what we have.
+  if (delivery.sequence <= through_) return;
+  // Nothing is ever taken out of the stream, so a sequence past the next one
+  // means a message went by unseen (the library's ordered consumer made
+  // again from the wrong place): nothing more is handed over until the link
+  // subscribes again after the last one handed over. The first message of a
+  // subscription begins where the stream holds one.
+  if (!fresh_ && delivery.sequence != through_ + 1) {
+    const bool first = !gap_;
+    gap_ = true;
+    lock.unlock();
+    if (first) on_gap_();
+    return;
+  }
+  fresh_ = false;
+  through_ = delivery.sequence;
+  delivery.reception = reception_;
+  if (!fits) {
     ++refused_;
     return;
   }
-  const char* id = nullptr;
-  if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id != nullptr) delivery.change_id = id;
-  const char* data = natsMsg_GetData(message);
-  if (data != nullptr) delivery.data.assign(data, data + length);
   compare_clocks_locked(delivery.sequence, delivery.hub_time_ns);
   // Under the lock, so deliveries of two subscriptions keep the stream's order.
   inbox_.add_delivery(std::move(delivery));

@@ -4,8 +4,9 @@
 // itself after a reconnect or a gap, from after the last message it gave us;
 // a new subscription (a new connection) starts after the last one handed over.
 // A message the library dropped beyond the pending limits leaves a gap that
-// the ordered consumer does not see: from then on nothing is handed over
-// until the link subscribes again, after the last message handed over.
+// the ordered consumer does not see, and so does one it passed by when it
+// made its consumer again: from then on nothing is handed over until the
+// link subscribes again, after the last message handed over.
 #pragma once
 
 #include <nats/nats.h>
@@ -37,6 +38,11 @@ class StreamReceiver {
   bool gap() const;
   uint64_t refused() const;
 
+  // Places one message of the stream, read from its message (`fits`: its
+  // subject and size are a change's): handed over when it is the next one,
+  // refused and counted when it does not fit, a gap when one went by.
+  void hand_over(HubDelivery delivery, bool fits);
+
   // This position's own change, acknowledged as `sequence` after being sent
   // at `local_ns` (the middle of send and acknowledgement, our clock): when
   // its delivery shows the hub's time, the two clocks are compared.
@@ -53,7 +59,8 @@ class StreamReceiver {
   HubInbox& inbox_;
   const std::function<void()> on_gap_;
   mutable std::mutex mutex_;
-  bool gap_ = false;      // a message dropped: nothing more is handed over
+  bool gap_ = false;      // a message dropped or gone by: nothing more is handed over
+  bool fresh_ = true;     // nothing handed over since the last subscribe
   uint64_t through_ = 0;  // last sequence handed over
   uint64_t refused_ = 0;  // messages skipped as malformed
   uint64_t reception_ = 0;
