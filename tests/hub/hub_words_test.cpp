@@ -62,7 +62,7 @@ TEST(HubUrls, NamesTheFirstHubTheSecretWouldCrossANetworkToInClear) {
     std::string in_clear;  // empty: the secret stays private
   } cases[] = {
       {"nats://hub.example.org:4222", "nats://hub.example.org:4222"},
-      {"nats://10.0.0.5", "nats://10.0.0.5"},
+      {"nats://fieldhub", "nats://fieldhub"},  // a bare name of the field network
       {"tls://hub.example.org:4222", ""},
       {"nats://127.0.0.1:4222", ""},
       {"nats://127.3.4.5:4222", ""},  // all of 127/8 is this computer's
