@@ -7,6 +7,7 @@
 
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_subjects.h"
+#include "platform/hub/nats_connect_options.h"
 #include "platform/hub/nats_receiver.h"
 #include "platform/hub/nats_subscriptions.h"
 #include "platform/hub/nats_trouble.h"
@@ -114,25 +115,10 @@ void NatsClubWatcher::Core::on_presence_news(natsConnection*, natsSubscription*,
 bool NatsClubWatcher::Core::connect() {
   natsOptions* options = nullptr;
   if (natsOptions_Create(&options) != NATS_OK) return false;
-  std::vector<const char*> servers;
-  for (const std::string& url : config.urls) servers.push_back(url.c_str());
-  const int64_t reconnect_ms = config.reconnect_wait.count();
-  natsStatus status = natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
-  if (status == NATS_OK && !config.token.empty()) status = natsOptions_SetToken(options, config.token.c_str());
-  if (status == NATS_OK && !config.user.empty())
-    status = natsOptions_SetUserInfo(options, config.user.c_str(), config.password.c_str());
-  if (status == NATS_OK) status = natsOptions_SetName(options, "vorak-board");
   // Replies come to inboxes of the watcher's own name, which a club's own hub
   // lets it hear (and lets the positions answer in).
   const std::string inboxes = inbox_prefix(config.user.empty() ? "board" : config.user);
-  if (status == NATS_OK) status = natsOptions_SetCustomInboxPrefix(options, inboxes.c_str());
-  if (status == NATS_OK) status = natsOptions_SetTimeout(options, config.connect_timeout.count());
-  if (status == NATS_OK) status = natsOptions_SetMaxReconnect(options, -1);
-  if (status == NATS_OK) status = natsOptions_SetReconnectWait(options, reconnect_ms);
-  if (status == NATS_OK) status = natsOptions_SetReconnectJitter(options, reconnect_ms / 4, reconnect_ms / 2);
-  if (status == NATS_OK) status = natsOptions_SetPingInterval(options, config.ping_interval.count());
-  if (status == NATS_OK) status = natsOptions_SetMaxPingsOut(options, 2);
-  if (status == NATS_OK) status = natsOptions_SetFailRequestsOnDisconnect(options, true);
+  natsStatus status = set_hub_connection(options, config, "vorak-board", inboxes);
   if (status == NATS_OK) status = natsOptions_SetDisconnectedCB(options, on_disconnected, this);
   if (status == NATS_OK) status = natsOptions_SetReconnectedCB(options, on_reconnected, this);
   if (status == NATS_OK) status = natsOptions_SetClosedCB(options, on_closed, this);
