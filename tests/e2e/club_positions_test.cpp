@@ -171,7 +171,7 @@ TEST(ClubPositions, AFifoAsTheSecretFileIsRefusedAtTheStart) {
 // A secret bound for a nats:// hub beyond this computer is a warning on the
 // standard error, which stays on the terminal after the program. The
 // program runs in a network namespace of its own with no network but its
-// own loopback (down), so the hub's address reaches nothing and nothing is
+// own loopback (down), so the hub's name reaches nothing and nothing is
 // sent anywhere.
 TEST(ClubPositions, ASecretSentInClearIsAWarningOnTheStandardError) {
   if (std::system("unshare -n true 2>/dev/null") != 0) GTEST_SKIP() << "no network namespace for this test";
@@ -179,8 +179,8 @@ TEST(ClubPositions, ASecretSentInClearIsAWarningOnTheStandardError) {
     const char* url;
     bool warned;
   } kCases[] = {
-      {"nats://192.0.2.1:4222", true},
-      {"tls://192.0.2.1:4222", false},
+      {"nats://fieldhub:4222", true},
+      {"tls://fieldhub:4222", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.url);
