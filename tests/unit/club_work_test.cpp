@@ -142,7 +142,7 @@ struct ClubSession {
     ASSERT_EQ("", work->open());
     work->start_link();
     t.state.background = {work.get()};
-    t.state.shared = work.get();
+    t.state.keeper = work.get();
     t.state.dupes_elsewhere = work.get();
     load_current_log(t.state);
     show_main_screen(t);
@@ -151,7 +151,7 @@ struct ClubSession {
   void stop(bool cleanly) {
     if (!work) return;
     if (cleanly) work->finish(t.state);
-    t.state.shared = nullptr;
+    t.state.keeper = &t.state.own_journal;
     t.state.dupes_elsewhere = &t.state.sister_calls;
     t.state.background.clear();
     release_list(t.state.list);
