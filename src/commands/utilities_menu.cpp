@@ -3,9 +3,11 @@
 #include <string>
 
 #include "base/error_text.h"
+#include "commands/log_export.h"
 #include "commands/log_messages.h"
 #include "commands/log_saves.h"
-#include "commands/report_screens.h"
+#include "commands/printout.h"
+#include "commands/score_screen.h"
 #include "domain/clock/clock.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/program_files.h"

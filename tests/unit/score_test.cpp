@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "commands/log_changes.h"
-#include "commands/report_screens.h"
+#include "commands/score_screen.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
