@@ -1,7 +1,7 @@
 #include "commands/score_screen.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "domain/logs/log_in_use.h"
 #include "domain/reports/score.h"

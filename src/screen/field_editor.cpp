@@ -1,7 +1,5 @@
 #include "screen/field_editor.h"
 
-#include <cstring>
-
 #include "base/text.h"
 #include "domain/clock/clock.h"
 #include "platform/keys.h"
