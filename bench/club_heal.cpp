@@ -18,7 +18,7 @@
 #include "base/text.h"
 #include "club_stream_fill.h"
 #include "commands/club_work.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/program_files.h"
 #include "platform/files.h"
@@ -44,11 +44,11 @@ struct Position {
         work(name, random_instance(), platform, link) {
     copy_text(s.form.FIELD[F_BAND].STRBUF, "20");
     copy_text(s.form.FIELD[F_MODE].STRBUF, "CW");
-    s.shared = &work;
+    s.keeper = &work;
   }
   ~Position() {
     work.finish(s);
-    s.shared = nullptr;
+    s.keeper = &s.own_journal;
   }
   static HubConfig config_of(const std::string& url, const std::string& name) {
     HubConfig config;

@@ -15,7 +15,7 @@
 #include "base/edition.h"
 #include "base/text.h"
 #include "commands/club_work.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/club/club_log.h"
 #include "domain/logs/log_file.h"
 #include "platform/hub/nats_hub_link.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   config.position = "JOINER";
   NatsHubLink link(config, wake);
   ClubWork work("JOINER", random_instance(), platform, link);
-  s.shared = &work;
+  s.keeper = &work;
 
   const Steady::time_point start = Steady::now();
   if (!work.open().empty()) return 1;
@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
   std::printf("a checkpoint of that club log (28 .log files, the state file): %.3f s%s%s\n", written,
               trouble.empty() ? "" : ": ", trouble.c_str());
   work.finish(s);
-  s.shared = nullptr;
+  s.keeper = &s.own_journal;
   return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "base/edition.h"
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"

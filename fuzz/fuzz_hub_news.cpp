@@ -24,7 +24,7 @@
 
 #include "base/edition.h"
 #include "commands/club_work.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/club/club_change.h"
 #include "domain/logs/log_file.h"
 #include "list_checks.h"
@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     work.start_link();
     check(work.counts().imported == 3 && link.sent.size() == 3);
     s.background = {&work};
-    s.shared = &work;
+    s.keeper = &work;
     s.dupes_elsewhere = &work;
     load_current_log(s);
     compose_main_screen(s);
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     before = work.counts();
     check(before.waiting <= link.sent.size());
     work.finish(s);
-    s.shared = nullptr;
+    s.keeper = &s.own_journal;
     s.dupes_elsewhere = &s.sister_calls;
     s.background.clear();
     release_list(s.list);

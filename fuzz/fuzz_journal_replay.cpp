@@ -6,7 +6,7 @@
 
 #include "base/crc32.h"
 #include "base/edition.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_file.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/edition.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"

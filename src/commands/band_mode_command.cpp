@@ -4,7 +4,8 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
+#include "commands/log_saves.h"
 #include "commands/station_commands.h"
 #include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"

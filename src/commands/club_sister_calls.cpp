@@ -36,8 +36,13 @@ std::string ClubWork::logged_by(int index) const {
   return c.club.logged_by(c.current, index);
 }
 
-bool ClubWork::later_dupe(int index) const {
+std::vector<bool> ClubWork::later_dupes(const CONTACT& newest, int count) const {
   const ClubWorkCore& c = *core_;
-  return c.shown && index >= 0 && static_cast<size_t>(index) < c.club.size(c.current) &&
-         c.club.is_dupe(c.current, index);
+  std::vector<bool> marks;
+  if (!c.shown) return marks;
+  int index = 0;
+  for (const CONTACT* before = newest.PRIOR; before != nullptr; before = before->PRIOR) ++index;
+  for (; count > 0 && index >= 0; --count, --index)
+    marks.push_back(static_cast<size_t>(index) < c.club.size(c.current) && c.club.is_dupe(c.current, index));
+  return marks;
 }

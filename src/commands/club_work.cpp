@@ -415,10 +415,10 @@ void ClubWork::load(State& s) {
   s.list.NUMREC = static_cast<int16_t>(c.length);
 }
 
-SharedRefusal ClubWork::refusal() {
+KeeperRefusal ClubWork::club_refusal() {
   if (!core_->refusal.empty()) return {core_->refusal, "Alt-Q quits; start again once the folder can be written"};
   // Why the change just asked for was refused, told once.
-  SharedRefusal refused{{}, "Search the call again: the contact may have changed at another position"};
+  KeeperRefusal refused{{}, "Search the call again: the contact may have changed at another position"};
   refused.why.swap(core_->refused_change);
   return refused;
 }

@@ -19,7 +19,7 @@
 
 #include "domain/reports/sister_calls.h"
 #include "screen/background.h"
-#include "screen/shared_log.h"
+#include "screen/log_keeper.h"
 
 class HubLink;
 class Platform;
@@ -37,7 +37,7 @@ struct ClubWorkCounts {
   bool healing = false;        // sending again what the hub lost
 };
 
-class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere {
+class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere {
  public:
   // `instance` is this start's random number, never 0 (random_instance()).
   ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link);
@@ -65,14 +65,18 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
   // BackgroundWork
   void pass(State& s) override;
 
-  // SharedLog
+  // LogKeeper: the log in use is loaded from the club log, and a contact
+  // logged, edited or deleted goes prepare, club journal, commit, list,
+  // publish, in place of the log's own journal. A checkpoint writes the
+  // club's ".log" files and its state.
   void load(State& s) override;
-  SharedRefusal refusal() override;
+  KeeperRefusal change_refusal(State& s) override;
+  KeeperRefusal new_contact_refusal(State& s) override;
   bool logged(State& s, const CONTACT& c) override;
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;
   std::string checkpoint(State& s) override;
-  bool later_dupe(int index) const override;
+  std::vector<bool> later_dupes(const CONTACT& newest, int count) const override;
   std::string logged_by(int index) const override;
 
   // DupesElsewhere: the oldest contact of `call` in the club's sister log
@@ -81,6 +85,10 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
   std::optional<WorkedElsewhere> find(const std::string& call) const override;
 
  private:
+  // Why the club log takes no change now (its folder cannot be written), or
+  // why the change just asked for was refused (told once); empty when none.
+  KeeperRefusal club_refusal();
+
   std::unique_ptr<ClubWorkCore> core_;
 };
 

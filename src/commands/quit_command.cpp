@@ -3,12 +3,14 @@
 #include <string>
 
 #include "commands/log_messages.h"
+#include "commands/log_saves.h"
 #include "domain/logs/log_saving.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
+#include "screen/status_line.h"
 
 namespace {
 
@@ -39,13 +41,13 @@ std::string second_quit_note(bool log_safe, const std::string& rescue) {
 // alone, so that it is on disk wherever it can be, and a failure names the
 // log. `log_safe`: no contact waits to be written.
 SaveReport quit_saves(State& s, bool& log_safe) {
-  checkpoint_club_log(s);
+  checkpoint_log_in_use(s);
   SaveReport report = write_settings_and_log(s.log_in_use(), false);
-  show_notices(s, report.notices);
+  show_notices(s.console, report.notices);
   log_safe = report.ok || s.list.K == 0;
   if (log_safe) return report;
   SaveReport alone = write_current_log(s.log_in_use());
-  show_notices(s, alone.notices);
+  show_notices(s.console, alone.notices);
   log_safe = alone.ok;
   return alone.ok ? report : alone;
 }

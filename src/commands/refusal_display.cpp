@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "domain/clock/clock.h"
-#include "domain/logs/log_in_use.h"
 #include "platform/platform.h"
 #include "screen/command_line.h"
 #include "screen/key_wait.h"
@@ -21,30 +19,9 @@ void write_hint(State& s, const std::string& text, int attribute) {
   MSG2SCR(s.console, row.c_str(), attribute, 1, kHintRow);
 }
 
-// The log's own reasons with the club log in place of its journal, which
-// is not written while a hub is named.
-ChangeRefusal refusal_in_club(State& s, bool new_contact) {
-  Journal standing_in = s.journal;
-  standing_in.file = "club";
-  standing_in.refusal.clear();
-  LogInUse log{s.platform, s.list, s.logs, standing_in, s.settings, s.clock, s.rate, s.station()};
-  ChangeRefusal refusal = new_contact ? refusal_of_new_contact(log) : refusal_of_changes(log);
-  const SharedRefusal club = s.shared->refusal();
-  if (!refusal.refused() && !club.why.empty()) refusal = {club.why, club.hint};
-  return refusal;
-}
-
 }  // namespace
 
-ChangeRefusal change_refusal(State& s) {
-  return s.shared != nullptr ? refusal_in_club(s, false) : refusal_of_changes(s.log_in_use());
-}
-
-ChangeRefusal new_contact_refusal(State& s) {
-  return s.shared != nullptr ? refusal_in_club(s, true) : refusal_of_new_contact(s.log_in_use());
-}
-
-void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
+void show_refusal(State& s, const char* what, const KeeperRefusal& refusal) {
   show_error_line(s.console, std::string(what) + ": " + refusal.why);
   write_hint(s, refusal.hint, kReverse);
   BEEP(s.console);

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "base/error_text.h"
+#include "commands/log_export.h"
 #include "commands/log_messages.h"
-#include "commands/report_screens.h"
+#include "commands/log_saves.h"
+#include "commands/printout.h"
+#include "commands/score_screen.h"
 #include "domain/clock/clock.h"
 #include "domain/logs/log_file.h"
 #include "domain/logs/program_files.h"
@@ -63,7 +66,7 @@ bool export_log(State& s) {
 // Score: the summary until any key, then the panel again. It counts the
 // files, so with a hub named the club's files are written first.
 bool show_score(State& s) {
-  checkpoint_club_log(s);
+  checkpoint_log_in_use(s);
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
   MSG2SCR(s.console, "Last 8 Contacts", kBright, 33, 8);

@@ -50,13 +50,13 @@ std::string ClubPosition::open(int patience_ms) {
 
 void ClubPosition::attach(State& s) {
   s.background.push_back(work_.get());
-  s.shared = work_.get();
+  s.keeper = work_.get();
   s.dupes_elsewhere = work_.get();
 }
 
 std::string ClubPosition::finish(State& s) {
   const std::string trouble = work_->finish(s);
-  s.shared = nullptr;
+  s.keeper = &s.own_journal;
   s.dupes_elsewhere = &s.sister_calls;
   s.background.clear();
   return trouble;

@@ -24,7 +24,8 @@ class ClubPosition {
   // hub gives this position its name. Gives why the program must not start:
   // the state file damaged, or the name held by another position.
   std::string open(int patience_ms);
-  // The work beside the key path and the log's view, handed to the state.
+  // The work beside the key path and the keeper of the log in use, handed
+  // to the state; the log's own journal keeps it again at finish().
   void attach(State& s);
   // As the program ends: the last checkpoint; gives its trouble in words.
   std::string finish(State& s);

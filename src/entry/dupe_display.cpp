@@ -9,7 +9,6 @@
 #include "screen/panel.h"
 #include "screen/primitives.h"
 #include "screen/screen_row.h"
-#include "screen/shared_log.h"
 #include "screen/state.h"
 
 namespace {
@@ -77,7 +76,7 @@ void show_dupe_frame(State& s, const std::string& position) {
 }  // namespace
 
 int show_worked_contact(State& s, const CONTACT& c) {
-  show_dupe_frame(s, s.shared != nullptr ? s.shared->logged_by(s.list.Z) : std::string());
+  show_dupe_frame(s, s.keeper->logged_by(s.list.Z));
   draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
   show_contact_line(s, c, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
   BEEP(s.console);

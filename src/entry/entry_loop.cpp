@@ -11,7 +11,7 @@
 #include "base/text.h"
 #include "commands/commands.h"
 #include "commands/exchange_check.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "commands/refusal_display.h"
 #include "domain/clock/clock.h"
 #include "domain/contacts/contact_list.h"
@@ -101,7 +101,7 @@ Flow worked_before(State& s) {
   SCRNPARAM& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
   const bool remove = key == 'D' || key == 'd';
-  ChangeRefusal refusal = edit || remove ? change_refusal(s) : ChangeRefusal{};
+  KeeperRefusal refusal = edit || remove ? change_refusal(s) : KeeperRefusal{};
   if (edit && !refusal.refused()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.entry.CURRENT, kReverse);
@@ -131,7 +131,7 @@ Flow worked_before(State& s) {
 // Call field, state 3: a new call; its serial number is shown and the
 // class is typed next.
 Flow new_call(State& s) {
-  const ChangeRefusal refusal = new_contact_refusal(s);
+  const KeeperRefusal refusal = new_contact_refusal(s);
   if (refusal.refused()) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);

@@ -1,7 +1,8 @@
 #include "entry/startup.h"
 
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
+#include "commands/log_saves.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"
 #include "entry/entry_loop.h"
@@ -32,9 +33,9 @@ static Flow end_of_run(State& s, Flow flow) {
   StopReason reason = s.platform.stop_reason();
   if (flow == Flow::kStop &&
       (reason == StopReason::kHangup || reason == StopReason::kTerminate || reason == StopReason::kQuitKey)) {
-    checkpoint_club_log(s);
+    checkpoint_log_in_use(s);
     const SaveReport saved = save_for_stop(s.log_in_use());
-    show_notices(s, saved.notices);
+    show_notices(s.console, saved.notices);
     if (!saved.ok) s.logs.unsaved_at_stop = saved.message;
   }
   return flow;

@@ -1,5 +1,6 @@
-// The keys of the field editor that are not typed: editing, finishing,
-// the panel keys and the command keys, as tables of key and action.
+// The keys of the field editor that are not typed, as tables of key and action.
+#include "screen/editor_keys.h"
+
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "screen/field_edit.h"
@@ -247,23 +248,4 @@ KeyOutcome extended_key(FieldEdit& e, int scan_code) {
 KeyOutcome control_key(FieldEdit& e, int key) {
   if (key >= kExtendedKey) return extended_key(e, key - kExtendedKey);
   return find_action(kKeys, key)(e);
-}
-
-KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute) {
-  switch (end) {
-    case CommandEnd::kContinue:
-      e.resume(attribute);
-      return kGoOn;
-    case CommandEnd::kContinueAtFirstCell:
-      e.c = 1;  // typing starts again in the field's first cell
-      e.resume(attribute);
-      return kGoOn;
-    case CommandEnd::kRestart:
-      return {true, Flow::kRestart};
-    case CommandEnd::kQuit:
-      return {true, Flow::kQuit};
-    case CommandEnd::kStop:
-      return {true, Flow::kStop};
-  }
-  return kGoOn;
 }

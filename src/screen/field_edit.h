@@ -1,6 +1,7 @@
 // The inside of one run of the field editor: the field, its width, the
-// cursor column, and the edit steps that the keys are made of. Shared by the
-// key loop (field_editor.cpp) and the key tables (editor_keys.cpp).
+// cursor column, and the edit steps that the keys are made of. The key loop
+// (field_editor.cpp) and the key tables (editor_keys.h) both stand on it;
+// it calls neither.
 #pragma once
 
 #include <cstdint>
@@ -51,18 +52,6 @@ constexpr KeyOutcome kFinish{true, Flow::kDone};
 // that came back to the edit).
 inline KeyOutcome go_on_unless(Flow flow) { return flow == Flow::kDone ? kGoOn : KeyOutcome{true, flow}; }
 
-// Whether a key byte is typed into field `index` (letters, digits, "/").
-bool typable(int16_t index, int byte);
-// Switches the label of fields 10 and 11 for a letter or a digit.
-void switch_label(FieldEdit& e, int byte);
-// Types one accepted byte at the cursor, in upper case, by the length rule
-// and the insert mode.
-void type_byte(FieldEdit& e, int byte);
-// Acts on a whole key that is not typed: a byte, or kExtendedKey and a scan code.
-KeyOutcome control_key(FieldEdit& e, int key);
 // How the edit goes on after a command that ran from the Call field; the
 // field's text attribute was `attribute` before it.
 KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute);
-// Whether the edit is of the Call field between contacts: the Search prompt,
-// no logged contact being edited, nothing typed.
-bool between_contacts(const FieldEdit& e);

@@ -1,11 +1,10 @@
 #include "screen/field_editor.h"
 
-#include <cstring>
-
 #include "base/text.h"
 #include "domain/clock/clock.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "screen/editor_keys.h"
 #include "screen/field_edit.h"
 #include "screen/field_table.h"
 #include "screen/key_wait.h"
@@ -41,47 +40,7 @@ constexpr CharRule kCharRules[FIELD_COUNT] = {
 // The upper-case form of an ASCII letter; other bytes as they are.
 uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte); }
 
-}  // namespace
-
-FieldEdit::FieldEdit(State& state, const EditorCommands& editor_commands, int16_t field_index)
-    : s(state),
-      commands(editor_commands),
-      index(field_index),
-      field(state.form.FIELD[field_index]),
-      w(field_width(state.form.FIELD[field_index])) {}
-
-void FieldEdit::move_to(int cell) {
-  c = cell;
-  s.console.gotoxy(c, 1);
-}
-
-void FieldEdit::remove_under_cursor() {
-  if (c < w) s.console.movetext(field.VSX + c, field.VSY, field.VEX, field.VSY, field.VSX + c - 1, field.VSY);
-}
-
-void FieldEdit::read_back() {
-  s.console.gettext(field.VSX, field.VSY, field.VEX, field.VEY, field.SCRBUF);
-  // The last cell is blank by the length rule; a blank just past the cells
-  // keeps the copy inside SCRBUF even if something else wrote that cell.
-  if (static_cast<size_t>(2 * w) < sizeof field.SCRBUF) field.SCRBUF[2 * w] = ' ';
-  SCR2STR(field.STRBUF, field.SCRBUF);
-}
-
-bool FieldEdit::read_back_unless_empty() {
-  char before[sizeof field.STRBUF];
-  std::memcpy(before, field.STRBUF, sizeof before);
-  read_back();
-  if (field.STRBUF[0] != '\0') return true;
-  std::memcpy(field.STRBUF, before, sizeof before);
-  return false;
-}
-
-void FieldEdit::resume(uint8_t attribute) {
-  s.console.window(field.VSX, field.VSY, field.VEX, field.VEY);
-  s.console.textattr(attribute);
-  move_to(c);
-}
-
+// Whether a key byte is typed into field `index` (letters, digits, "/").
 bool typable(int16_t index, int byte) {
   if (index < 0 || index >= FIELD_COUNT) return false;
   const CharRule& rule = kCharRules[index];
@@ -102,6 +61,8 @@ void switch_label(FieldEdit& e, int byte) {
   if (label != nullptr) MSG2SCR(e.s.console, label, kNormal, e.field.PSX, e.field.PSY);
 }
 
+// Types one accepted byte at the cursor, in upper case, by the length rule
+// and the insert mode.
 void type_byte(FieldEdit& e, int byte) {
   if (e.c > e.w - 1) return;  // the last cell stays blank: the character is dropped
   const SCRNPARAM& f = e.field;
@@ -111,6 +72,8 @@ void type_byte(FieldEdit& e, int byte) {
   ++e.c;
 }
 
+// Whether the edit is of the Call field between contacts: the Search prompt,
+// no logged contact being edited, nothing typed.
 bool between_contacts(const FieldEdit& e) {
   if (e.index != F_CALL || e.field.STATFL != ST_READY || e.s.switches.SW3 != 0) return false;
   for (int column = e.field.VSX; column <= e.field.VEX; ++column)
@@ -131,6 +94,8 @@ void replace_on_first_character(FieldEdit& e, bool first_key) {
   MSG2SCR(e.s.console, blanks(e.w).c_str(), kNormal, e.field.VSX, e.field.VSY);
   e.resume(attribute);
 }
+
+}  // namespace
 
 Flow EDITFLD(State& s, const EditorCommands& commands) {
   FieldEdit e(s, commands, s.form.N);

@@ -1,6 +1,7 @@
 #include "screen/panel.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/calendar.h"
 #include "platform/console.h"
@@ -17,14 +18,6 @@ void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8S
 
 // A row of the panel: the texts normal, the call and the labels bright.
 constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
-
-// The place of c in its list, counted from 0 at the start; -1 for none.
-int index_in_list(const CONTACT* c) {
-  if (c == nullptr) return -1;
-  int index = 0;
-  for (const CONTACT* before = c->PRIOR; before != nullptr; before = before->PRIOR) ++index;
-  return index;
-}
 
 }  // namespace
 
@@ -74,10 +67,13 @@ void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   blank_panel_image(s);
   // A club log may hold a later contact of a call worked before: marked as
   // the dupe it is. Alone, a log never does (the dupe check keeps it out).
-  int index = s.shared != nullptr ? index_in_list(c) : -1;
-  for (int row = 17; row >= 10 && c != nullptr; --row, c = c->PRIOR, --index) {
+  constexpr int kRows = 8;
+  const std::vector<bool> later_dupes = c != nullptr ? s.keeper->later_dupes(*c, kRows) : std::vector<bool>();
+  for (size_t shown = 0; shown < kRows && c != nullptr; ++shown, c = c->PRIOR) {
+    const int row = 17 - static_cast<int>(shown);
     write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
-    if (index >= 0 && s.shared->later_dupe(index)) MSG2LBUF(s.screens, kDupeMark, kReverse, kDupeMarkColumn, row);
+    if (shown < later_dupes.size() && later_dupes[shown])
+      MSG2LBUF(s.screens, kDupeMark, kReverse, kDupeMarkColumn, row);
   }
 }
 

@@ -19,9 +19,10 @@
 #include "screen/editor_switches.h"
 #include "screen/form.h"
 #include "screen/link_row.h"
+#include "screen/log_keeper.h"
+#include "screen/own_journal.h"
 #include "screen/panel.h"
 #include "screen/screen_images.h"
-#include "screen/shared_log.h"
 
 class Platform;
 class Console;
@@ -58,8 +59,11 @@ struct State {
   // Work beside the key path (the hub, the rig), given a pass by every key
   // wait; owned by whoever starts the program. Empty when none is named.
   std::vector<BackgroundWork*> background;
-  // The club log that the log in use is a view of; null when no hub is named.
-  SharedLog* shared = nullptr;
+  // The log in use kept alone, in its own files and journal.
+  OwnJournal own_journal;
+  // Who keeps the log in use, through whom every change of it goes: its own
+  // journal, or the club log when positions share one.
+  LogKeeper* keeper = &own_journal;
   // The GOTA station's call when this position is the club's GOTA station
   // (its logs are its own, under this call); empty for the main station.
   std::string gota_call;

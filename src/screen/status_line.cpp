@@ -7,3 +7,7 @@ void show_error_line(Console& console, const std::string& text) {
   row.resize(kScreenColumns, kBlank);
   MSG2SCR(console, row.c_str(), kReverse, 1, 25);
 }
+
+void show_notices(Console& console, const std::vector<std::string>& notices) {
+  for (const std::string& notice : notices) show_error_line(console, notice);
+}

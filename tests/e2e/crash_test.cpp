@@ -18,7 +18,7 @@
 
 #include "base/edition.h"
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/contacts/contact_list.h"
 #include "domain/logs/log_saving.h"
 #include "e2e/pty_terminal.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <memory>
 #include <string>
@@ -142,7 +143,7 @@ struct ClubSession {
     ASSERT_EQ("", work->open());
     work->start_link();
     t.state.background = {work.get()};
-    t.state.shared = work.get();
+    t.state.keeper = work.get();
     t.state.dupes_elsewhere = work.get();
     load_current_log(t.state);
     show_main_screen(t);
@@ -151,7 +152,7 @@ struct ClubSession {
   void stop(bool cleanly) {
     if (!work) return;
     if (cleanly) work->finish(t.state);
-    t.state.shared = nullptr;
+    t.state.keeper = &t.state.own_journal;
     t.state.dupes_elsewhere = &t.state.sister_calls;
     t.state.background.clear();
     release_list(t.state.list);
@@ -794,6 +795,61 @@ TEST(ClubWork, AnEditThatLostARaceWithADeleteElsewhereIsTold) {
     EXPECT_EQ("", list_calls(c.t.state)) << k.what;
     EXPECT_EQ(0u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
+  }
+}
+
+// The club log keeps the log in use while a hub is named, and the log's own
+// reasons still come first: a band or mode of no list takes no contact and
+// says why, as it does alone. Once the club journal cannot be written, the
+// club log's reason is told, with the way out.
+TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs) {
+  struct Case {
+    const char* what;
+    const char* band;
+    const char* mode;
+    bool journal_fails;  // the club journal takes no append
+    const char* keys;    // up to the refusal
+    const char* told;    // row 25
+    const char* hint;    // row 24
+  };
+  const Case cases[] = {
+      {"band of no list", "17", "CW", false, "ve3qq\r",
+       "Not logged: band 17 is none of 160 80 40 20 15 10 02 06 222 432 902 1G2 SAT",
+       "Alt-B, Alt-M: choose a band and a mode of the lists to log"},
+      {"mode of no list", "40", "AM", false, "ve3qq\r", "Not logged: mode AM is none of CW SSB FM DIG",
+       "Alt-B, Alt-M: choose a band and a mode of the lists to log"},
+      {"band unfit for a file name", "1/", "CW", false, "ve3qq\r",
+       "Not logged: band 1/ or mode CW is unfit for a file name",
+       "Alt-B, Alt-M: choose a band and a mode of the lists to log"},
+      {"club journal that cannot be written", "20", "CW", true, "ve3qq\r1e\rct\r",
+       "Not logged: unable to write journal vorak.sync.buf: No space left on device",
+       "Alt-Q quits; start again once the folder can be written"},
+      {"the next contact once the club journal failed", "20", "CW", true, "ve3qq\r1e\rct\rk4aa\r",
+       "Not logged: unable to write journal vorak.sync.buf: No space left on device",
+       "Alt-Q quits; start again once the folder can be written"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClubSession c;
+    copy_text(c.t.state.form.FIELD[F_BAND].STRBUF, k.band);
+    copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, k.mode);
+    load_current_log(c.t.state);
+    ScriptedPlatform& p = c.t.platform;
+    if (k.journal_fails)
+      p.set_fault([](const std::string& op, const std::string& name) {
+        return op == "append" && name == kClubJournalFileName ? ENOSPC : 0;
+      });
+    std::string told, hint;
+    p.keys(k.keys).then([&] {
+      told = trimmed(row_text(c.t.console(), 25, 1, 80));
+      hint = trimmed(row_text(c.t.console(), 24, 1, 80));
+    });
+    FETCHRCD(c.t.state);
+    p.set_fault(nullptr);
+    EXPECT_EQ(k.told, told);
+    EXPECT_EQ(k.hint, hint);
+    EXPECT_EQ(0, c.t.state.list.K);
+    EXPECT_EQ(0u, c.work->counts().contacts);
   }
 }
 

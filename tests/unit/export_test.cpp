@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "commands/report_screens.h"
+#include "commands/log_export.h"
 #include "domain/contacts/contact_list.h"
 #include "support/screen_text.h"
 #include "support/session.h"

@@ -13,7 +13,7 @@
 #include <map>
 #include <set>
 
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"

@@ -11,7 +11,8 @@
 #include <functional>
 
 #include "base/crc32.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
+#include "commands/log_saves.h"
 #include "domain/logs/log_saving.h"
 #include "entry/startup.h"
 #include "screen/status_line.h"
@@ -153,7 +154,7 @@ TEST(Journal, WholeLastRecordThatFailsItsCheckIsDamage) {
   const Change changes[] = {
       {"logged", [](State& s) { return journal_logged(s, numbered_contact(3)); }},
       {"edited", [](State& s) { return journal_edited(s, 0, numbered_contact(7)); }},
-      {"deleted", [](State& s) { return journal_deleted(s, 1); }},
+      {"deleted", [](State& s) { return s.own_journal.journal_deleted(s, 1); }},
   };
   struct Harm {
     const char* what;
@@ -322,7 +323,7 @@ TEST(Journal, JournalGoesOnPastASaveThatFailed) {
     if (c.renamed) t.folder.write("fd20CW.log", encode_log(t.state.list));
     log_and_journal(t.state, numbered_contact(4));
     FIND(t.state.list, "N1");
-    ASSERT_TRUE(journal_deleted(t.state, t.state.list.Z));
+    ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
 
     Restart r(t.folder.path());
     load_current_log(r.state);
@@ -344,7 +345,7 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   EXPECT_EQ("N1 N2 N3", calls_in_file(t.folder, "fd20CW.log"));
   // A deletion after the save is journaled against the saved log.
   FIND(t.state.list, "N1");
-  ASSERT_TRUE(journal_deleted(t.state, t.state.list.Z));
+  ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
   const std::vector<uint8_t> saved = t.folder.read("fd20CW.log");
   std::vector<uint8_t> expected =
       journal_header(static_cast<uint32_t>(saved.size()), crc32_of(saved.data(), saved.size()));
@@ -435,7 +436,7 @@ TEST(Journal, AppendCostsTheSameInALogOf30000AsOf3) {
     grew();
     EXPECT_TRUE(journal_edited(t.state, contacts - 1, *t.state.list.LAST));
     grew();
-    EXPECT_TRUE(journal_deleted(t.state, contacts - 1));
+    EXPECT_TRUE(t.state.own_journal.journal_deleted(t.state, contacts - 1));
     grew();
     std::vector<size_t> steps;
     for (size_t i = 1; i < sizes.size(); ++i) steps.push_back(sizes[i] - sizes[i - 1]);
@@ -456,7 +457,7 @@ TEST(Journal, FailedAppendStopsTheJournalUntilTheNextSave) {
   log_and_journal(t.state, numbered_contact(4));
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "append" ? ENOSPC : 0; });
   FIND(t.state.list, "N1");
-  EXPECT_FALSE(journal_deleted(t.state, t.state.list.Z));
+  EXPECT_FALSE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   t.platform.set_fault(nullptr);
   // Space again, but the journal would miss the deletion: the next change is not written.

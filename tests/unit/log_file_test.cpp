@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
+#include "commands/log_saves.h"
 #include "domain/logs/log_saving.h"
 #include "support/screen_text.h"
 #include "support/session.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/program_files.h"
 #include "domain/reports/sister_calls.h"
 #include "entry/entry_loop.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/change_refusal.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"

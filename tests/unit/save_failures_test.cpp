@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <set>
 
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
+#include "commands/log_saves.h"
 #include "commands/quit_command.h"
 #include "domain/logs/log_saving.h"
 #include "domain/settings/settings_file.h"

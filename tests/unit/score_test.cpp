@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/text.h"
-#include "commands/log_messages.h"
-#include "commands/report_screens.h"
+#include "commands/log_changes.h"
+#include "commands/score_screen.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
@@ -225,7 +225,7 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
       log_contact(run.state, numbered_contact(n));
       ASSERT_TRUE(journal_logged(run.state, *run.state.list.LAST));
     }
-    ASSERT_TRUE(journal_deleted(run.state, 0));
+    ASSERT_TRUE(run.state.own_journal.journal_deleted(run.state, 0));
     for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
   }
   s.settings.EFILE.CTX[kBand40][kCw] = 2;  // as that log was last saved

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/reports/submission.h"
@@ -55,7 +55,7 @@ void journal_of_40cw(Session& t) {
   load_current_log(writer);
   journal_logged(writer, contact_of("N1NEW", "3A", "CT", 2, 0));
   journal_edited(writer, 1, contact_of("AA4ZZ", "13A", "GA", 0, 0));
-  journal_deleted(writer, 0);
+  writer.own_journal.journal_deleted(writer, 0);
 }
 
 TEST(SubmissionJournal, ChangesSinceTheLastSaveAreIn) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "base/text.h"
-#include "commands/log_messages.h"
+#include "commands/log_changes.h"
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "domain/reports/submission.h"

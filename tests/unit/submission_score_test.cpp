@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "commands/report_screens.h"
+#include "commands/score_screen.h"
 #include "domain/reports/score.h"
 #include "domain/reports/submission.h"
 #include "domain/settings/band_mode.h"

@@ -17,7 +17,16 @@ struct ChangeRefusal {
   bool refused() const { return !why.empty(); }
 };
 
-// Any change.
+// The log's own reasons, whoever keeps its changes: its band and mode, and
+// its file refused at load.
+ChangeRefusal refusal_of_log(const LogInUse& log);
+// The reasons of its own journal: off since a write failed, or none kept.
+ChangeRefusal refusal_of_journal(const LogInUse& log);
+// One more contact: refused once the log holds the most a log can.
+ChangeRefusal refusal_of_full_log(const LogInUse& log);
+
+// Any change of the log kept in its own journal: the log's reasons, then
+// the journal's.
 ChangeRefusal refusal_of_changes(const LogInUse& log);
-// One more contact: also refused once the log holds the most a log can.
+// One more contact of the log kept in its own journal: then a full log.
 ChangeRefusal refusal_of_new_contact(const LogInUse& log);

@@ -1,12 +1,9 @@
-#include "commands/report_screens.h"
+#include "commands/score_screen.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
-#include "domain/clock/clock.h"
 #include "domain/logs/log_in_use.h"
-#include "domain/reports/export.h"
-#include "domain/reports/printed_log.h"
 #include "domain/reports/score.h"
 #include "domain/rules/score_bonus.h"
 #include "platform/platform.h"
@@ -27,24 +24,6 @@ void put_mode_row(State& s, const char* label, const char* line, int row) {
   MSG2LBUF(s.screens, label, kBright, 3, row);
   MSG2LBUF(s.screens, line, kNormal, s.score.every_band ? kEveryBandLineColumn : kLineColumn, row);
 }
-
-// The printer did not take a write: say so on the status row and go on.
-// Shown at once, so the operator sees it even while the printout runs on.
-void HANDLER(State& s) {
-  MSG2SCR(s.console, "PRINTER NOT READY!", kBlinkingBright, 51, 25);
-  s.platform.present();
-}
-
-// Shows each page as it goes, and the printer's trouble at once.
-class PrintShown : public PrintWatcher {
- public:
-  explicit PrintShown(State& s) : s_(s) {}
-  void write_failed() override { HANDLER(s_); }
-  void page_done() override { s_.platform.present(); }
-
- private:
-  State& s_;
-};
 
 }  // namespace
 
@@ -75,22 +54,4 @@ void SCORE(State& s) {
 void restore_score_border(State& s) {
   const int at = ((kBonusRow - 1) * kScreenColumns + (kBonusFirstColumn - 1)) * 2;
   s.console.puttext(kBonusFirstColumn, kBonusRow, kBonusLastColumn, kBonusRow, s.screens.SBUF + at);
-}
-
-PrintResult PRINT(State& s) {
-  std::unique_ptr<PrinterStream> printer = s.platform.open_printer();
-  if (printer == nullptr) return PrintResult::kPrinterNotOpened;
-  s.console.clrscr();
-  const int year = first_page_year(s.list, s.platform.calendar_time(zone_rule(s.clock)));
-  PrintShown shown(s);
-  if (print_log(*printer, s.list, s.station(), year, shown)) return PrintResult::kPrinted;
-  HANDLER(s);
-  return PrintResult::kPrintoutFailed;
-}
-
-FileStatus XPORT(State& s) {
-  const FileStatus status = write_export(s.platform.files(), s.logs, s.list);
-  // Blanked only once the file is written, as it would be once the file had opened.
-  if (status.ok) s.console.clrscr();
-  return status;
 }

@@ -1,0 +1,15 @@
+#include "commands/log_changes.h"
+
+#include "screen/state.h"
+
+void load_current_log(State& s) { s.keeper->load(s); }
+
+KeeperRefusal change_refusal(State& s) { return s.keeper->change_refusal(s); }
+
+KeeperRefusal new_contact_refusal(State& s) { return s.keeper->new_contact_refusal(s); }
+
+bool journal_logged(State& s, const CONTACT& c) { return s.keeper->logged(s, c); }
+
+bool journal_edited(State& s, int index, const CONTACT& c) { return s.keeper->edited(s, index, c); }
+
+bool delete_logged(State& s, CONTACT& c) { return s.keeper->deleted(s, c); }

@@ -1,0 +1,10 @@
+// The export of the log in use, as the Alt-U menu writes it.
+#pragma once
+
+#include "platform/files.h"
+
+struct State;
+
+// Writes the export of the list to FILENAME; once it is written, the current
+// text window (the Call field) is blanked.
+FileStatus XPORT(State& s);
