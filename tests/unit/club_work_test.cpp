@@ -132,9 +132,13 @@ struct Remote {
   size_t seen = 0;
 };
 
-// A position on the test double with its club work, as start-up leaves it.
+// A position on the test double with its club work, as start-up leaves it;
+// the club's GOTA station when a GOTA call is given.
 struct ClubSession {
-  ClubSession() { start(); }
+  explicit ClubSession(const std::string& gota_call = "") {
+    t.state.gota_call = gota_call;
+    start();
+  }
   ~ClubSession() { stop(true); }
   void start(uint64_t instance = 0x1111) {
     link.reset(new FakeLink(stream));
@@ -298,6 +302,37 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   EXPECT_EQ("W1AW      D ", later);
   EXPECT_EQ("R", later_look);
   EXPECT_EQ(2, c.t.state.list.K);
+}
+
+// The club's GOTA station dupes among its own contacts only: another
+// position's contact of the main station, of the same call, band and mode,
+// is no dupe there and stays out of its panel; its own second contact of
+// the call is, and the dupe box names the GOTA station and the position.
+TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
+  ClubSession gota("W9GTA");
+  Remote bravo(gota.stream, "BRAVO", 0x2222);
+  bravo.log(gota.here(), "W1AW");  // the main station's log of the band and mode in use
+  ScriptedPlatform& p = gota.t.platform;
+  p.wait_seconds(1);
+  std::string first_status, panel_before, hub_words, second_status, logged_by;
+  p.then([&] { panel_before = trimmed(gota.panel_call(17)); });
+  p.keys("w1aw\r");
+  p.then([&] { first_status = row_text(gota.t.console(), 22, 3, 8); });
+  p.keys("2a\rct\r").wait_seconds(1);
+  p.then([&] { hub_words = trimmed(gota.hub_words()); });
+  p.keys("w1aw\r");
+  p.then([&] {
+    second_status = row_text(gota.t.console(), 22, 3, 8);
+    logged_by = trimmed(row_text(gota.t.console(), 13, 34, 64));
+  });
+  p.keys("\r");
+  FETCHRCD(gota.t.state);
+  EXPECT_EQ("", panel_before);
+  EXPECT_NE("Dupe! ", first_status);
+  EXPECT_EQ("Dupe! ", second_status);
+  EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
+  EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
+  EXPECT_EQ(1, gota.t.state.list.K) << "the GOTA station's log holds its own contact alone";
 }
 
 // The marks follow the club log, the list a moment later: a contact of

@@ -34,6 +34,7 @@ void ClubLog::clear() {
   deleted_.clear();
   club_identity_ = 0;
   stream_created_ns_ = 0;
+  gota_call_.clear();
   for (Log& log : logs_) log = {};
   restored_files_ = {};
 }
@@ -99,6 +100,7 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   if (change.id.counter > origin.highest + 1) ++counts_.gaps;
   origin.highest = change.id.counter;
   origin.name = change.origin;
+  if (change.log.gota) gota_call_ = change.gota_call;
 
   // A change of this position that came back. The stream's copy is the one
   // that counts, should it differ from what was sent.

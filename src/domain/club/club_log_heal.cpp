@@ -27,22 +27,26 @@ std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {
     auto found = origins_.find(id.instance);
     return found != origins_.end() ? found->second.name : std::string();
   };
+  // The GOTA station's contacts go under the call the club log knows for it.
+  auto call_of = [this](LogRef log) { return log.gota ? gota_call_ : std::string(); };
   for (const auto& entry : contacts_) {
     const Contact& c = entry.second;
     if (!c.delivered) continue;
     if (c.sequence > kept) {
-      changes.push_back({c.sequence, Change{owner(c.id), c.id, ChangeKind::kLog, c.id, c.log, c.delivered_record}});
+      changes.push_back(
+          {c.sequence, Change{owner(c.id), c.id, ChangeKind::kLog, c.id, c.log, c.delivered_record, call_of(c.log)}});
     }
     if (c.edit_id.valid() && c.edit_sequence > kept) {
-      changes.push_back(
-          {c.edit_sequence, Change{owner(c.edit_id), c.edit_id, ChangeKind::kEdit, c.id, c.log, c.delivered_record}});
+      changes.push_back({c.edit_sequence, Change{owner(c.edit_id), c.edit_id, ChangeKind::kEdit, c.id, c.log,
+                                                 c.delivered_record, call_of(c.log)}});
     }
   }
   for (const auto& entry : deleted_) {
     const Deleted& d = entry.second;
     if (d.log_sequence <= kept && d.sequence > kept) {
       changes.push_back(
-          {d.sequence, Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}}});
+          {d.sequence,
+           Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}, call_of(d.log)}});
     }
   }
   for (auto& entry : outbox_) {
