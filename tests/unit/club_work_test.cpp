@@ -12,6 +12,7 @@
 #include "commands/club_work_core.h"
 #include "domain/club/club_log.h"
 #include "domain/logs/program_files.h"
+#include "domain/settings/settings_file.h"
 #include "platform/hub/hub_link.h"
 #include "screen/link_row.h"
 #include "support/entry_fixture.h"
@@ -106,7 +107,7 @@ struct Remote {
     stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     follow();
   }
-  void log(LogRef log, const std::string& call) {
+  void log(LogRef log, const std::string& call, const std::string& gota_call = "") {
     follow();
     CONTACT c{};
     copy_text(c.OPERATOR, "OPS");
@@ -121,7 +122,7 @@ struct Remote {
     c.OUTYY = 126;
     ClubRecord record{};
     encode_contact(c, record.data());
-    send(club.prepare_log(log, record));
+    send(club.prepare_log(log, record, gota_call));
   }
   void remove(LogRef log, int index) {
     follow();
@@ -333,6 +334,57 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
   EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
   EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
   EXPECT_EQ(1, gota.t.state.list.K) << "the GOTA station's log holds its own contact alone";
+}
+
+// At a main position another position's GOTA contact of the same call, band
+// and mode is no dupe and stays out of the panel; a checkpoint writes it in
+// the GOTA station's folder, and the GOTA station's settings there name its
+// call for the submission, with the main station's class and section.
+TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFolder) {
+  ClubSession c;
+  STNPARAM settings = {};
+  copy_text(settings.PCALL, "W9FD");
+  copy_text(settings.PCLAS, "3A");
+  copy_text(settings.PSECT, "IL");
+  copy_text(settings.PBAND, "20");
+  copy_text(settings.PMODE, "CW");
+  settings.CTX[3][0] = 1;
+  std::vector<uint8_t> main_settings(kStnparamSize);
+  encode_settings(settings, main_settings.data());
+  c.t.folder.write(kSettingsFileName, main_settings);
+  Remote tent(c.stream, "TENT-G", 0x3333);
+  LogRef gota_log = c.here();
+  gota_log.gota = true;
+  tent.log(gota_log, "W1AW", "W9GTA");
+  ScriptedPlatform& p = c.t.platform;
+  p.wait_seconds(1);
+  std::string panel_before, status;
+  p.then([&] { panel_before = trimmed(c.panel_call(17)); });
+  p.keys("w1aw\r");
+  p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
+  p.keys("2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("", panel_before);
+  EXPECT_NE("Dupe! ", status);
+  EXPECT_EQ(1, c.t.state.list.K) << "the main station's log holds its own contact alone";
+  ASSERT_EQ("", c.work->checkpoint(c.t.state));
+  for (const LogRef log : {c.here(), gota_log}) {
+    const std::vector<uint8_t> bytes = read_file_bytes(c.t.folder.file(club_log_name(log)));
+    EXPECT_EQ(47u, bytes.size()) << club_log_name(log);
+    ClubRecord record{};
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), record.size())),
+              record.begin());
+    EXPECT_EQ("W1AW", record_call(record)) << club_log_name(log);
+  }
+  EXPECT_EQ("gota/fd20CW.log", club_log_name(gota_log));
+  const std::vector<uint8_t> gota_settings = read_file_bytes(c.t.folder.file("gota/vorak.cfg"));
+  ASSERT_EQ(static_cast<size_t>(kStnparamSize), gota_settings.size());
+  STNPARAM read = {};
+  decode_settings(gota_settings.data(), gota_settings.size(), read);
+  EXPECT_STREQ("W9GTA", read.PCALL);
+  EXPECT_STREQ("3A", read.PCLAS);
+  EXPECT_STREQ("IL", read.PSECT);
+  EXPECT_EQ(0, read.CTX[3][0]) << "the main station's counts are not the GOTA station's";
 }
 
 // The marks follow the club log, the list a moment later: a contact of
