@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -550,6 +551,37 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   EXPECT_TRUE(again.sent.empty());
   EXPECT_EQ(4u, work.counts().contacts);
   EXPECT_EQ(4u * 47u, solo.folder.read(log_name).size()) << "the log written from the club log";
+  work.finish(solo.state);
+}
+
+// A folder whose GOTA station logged alone in gota/ joins with those
+// contacts as the GOTA station's, under the call of its settings there.
+TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
+  Session solo;
+  fill_log(solo, 2);
+  GETFNAME(solo.state.log_in_use(), 1);
+  const std::string log_name = solo.state.logs.FILENAME;
+  const std::vector<uint8_t> two = encode_log(solo.state.list);
+  std::filesystem::create_directory(solo.folder.file("gota"));
+  solo.folder.write(std::string("gota/") + log_name, two);
+  STNPARAM gota_settings = {};
+  copy_text(gota_settings.PCALL, "W9GTA");
+  std::vector<uint8_t> settings(kStnparamSize);
+  encode_settings(gota_settings, settings.data());
+  solo.folder.write("gota/vorak.cfg", settings);
+  FakeStream stream;
+  FakeLink link(stream);
+  ClubWork work("ALPHA", 0x1111, solo.platform, link);
+  ASSERT_EQ("", work.open());
+  work.start_link();
+  EXPECT_EQ(2u, work.counts().imported);
+  ASSERT_EQ(2u, link.sent.size());
+  Change sent;
+  ASSERT_TRUE(decode_change(link.sent[0].data.data(), link.sent[0].data.size(), sent).ok());
+  EXPECT_TRUE(sent.log.gota);
+  EXPECT_EQ("W9GTA", sent.gota_call);
+  EXPECT_FALSE(solo.folder.exists(log_name)) << "nothing of the main station's";
+  EXPECT_EQ(two, solo.folder.read(std::string("gota/") + log_name));
   work.finish(solo.state);
 }
 
