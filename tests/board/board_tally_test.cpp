@@ -57,8 +57,8 @@ struct Sent {
   uint32_t contact;  // the counter of the change that logged the contact (edits, deletes)
   std::string call;  // logged or edited to
   std::string section = "CT";
-  int band = 3, mode = 0;  // 20 m CW
-  std::string gota_call;   // the GOTA station's contact under this call; empty: the main station's
+  int band = 3, mode = 0;      // 20 m CW
+  std::string gota_call = "";  // the GOTA station's contact under this call; empty: the main station's
 };
 
 uint64_t instance_of(const std::string& position) { return 0x1000 + std::hash<std::string>()(position) % 0xffff; }

@@ -38,10 +38,10 @@ struct Change {
   std::string origin;  // the position that made it
   ChangeId id;
   ChangeKind kind = ChangeKind::kLog;
-  ContactId contact;      // the contact it is about; the change's own id when it logs one
-  LogRef log;             // the band and mode of the contact
-  ClubRecord record{};    // the contact's record (logged, edited); zeros for a delete
-  std::string gota_call;  // the GOTA station's call for a change of its log (log.gota); empty for the main station
+  ContactId contact;           // the contact it is about; the change's own id when it logs one
+  LogRef log;                  // the band and mode of the contact
+  ClubRecord record{};         // the contact's record (logged, edited); zeros for a delete
+  std::string gota_call = "";  // the GOTA station's call for a change of its log (log.gota); empty for the main station
 };
 
 constexpr uint8_t kChangeVersion = 1;      // a change of the main station's logs

@@ -4,11 +4,12 @@
 //
 // The rules:
 // - Order. The hub's stream gives every change a sequence number that every
-//   position sees alike. A log is its contacts in the order
-//   of the sequence of the change that logged each. This position's own
-//   changes that the stream has not yet brought back ("waiting") count at
-//   once: its own new contacts stand after all delivered ones, in the order
-//   they were made, until they come back and take their place by sequence.
+//   position sees alike. A station's band and mode's log is its contacts
+//   in the order of the sequence of the change that logged each. This
+//   position's own changes that the stream has not yet brought back
+//   ("waiting") count at once: its own new contacts stand after all
+//   delivered ones, in the order they were made, until they come back and
+//   take their place by sequence.
 // - Applied once. A position publishes its changes in counter order, one at
 //   a time, resending under the same identity. A receiver keeps, per
 //   instance, the highest counter applied, and ignores a change at or below
