@@ -36,6 +36,7 @@ void ClubLog::clear() {
   stream_created_ns_ = 0;
   gota_call_.clear();
   for (Log& log : logs_) log = {};
+  delivered_contacts_ = 0;
   restored_files_ = {};
 }
 
@@ -85,7 +86,7 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
                                                                      " starts of positions: " + change.origin +
                                                                      "'s new one is not taken"});
-  if (change.kind == ChangeKind::kLog && delivered_contacts() >= kClubMostAllContacts)
+  if (change.kind == ChangeKind::kLog && delivered_contacts_ >= kClubMostAllContacts)
     return refuse_delivery(sequence,
                            {ChangeRefusal::kFull, "the club log holds " + std::to_string(kClubMostAllContacts) +
                                                       " contacts: " + change.origin + "'s is not taken"});
@@ -124,12 +125,6 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   return result;
 }
 
-size_t ClubLog::delivered_contacts() const {
-  size_t count = 0;
-  for (const Log& log : logs_) count += log.delivered;
-  return count;
-}
-
 bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   Log& log = logs_[static_cast<size_t>(change.log.number())];
   auto found = contacts_.find(change.contact);
@@ -143,6 +138,7 @@ bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
     c.sequence = sequence;
     c.delivered_record = change.record;
     ++log.delivered;
+    ++delivered_contacts_;
     return true;
   }
   if (found == contacts_.end() || !found->second.delivered || found->second.log != change.log) return false;
@@ -154,6 +150,7 @@ bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   } else {
     c.delivered = false;
     --log.delivered;
+    --delivered_contacts_;
     deleted_[change.contact] = {change.log, c.sequence, change.id, sequence};
   }
   return true;

@@ -311,7 +311,6 @@ class ClubLog {
   // A sound change of the stream at `sequence`; its journal record made of
   // `data` (none when replayed from the journal).
   Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
-  size_t delivered_contacts() const;  // in the log of the stream, all logs together
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
@@ -342,6 +341,7 @@ class ClubLog {
   int64_t stream_created_ns_ = 0;
   std::string gota_call_;
   std::array<Log, kClubLogCount> logs_;
+  size_t delivered_contacts_ = 0;  // in the log of the stream, all logs together
   struct FileCheck {
     size_t length = 0;
     uint32_t crc = 0;

@@ -73,6 +73,7 @@ std::vector<ListEdit> ClubLog::forget_stream() {
     delivered.push_back({entry.second.sequence, entry.first});
   }
   for (Log& log : logs_) log.delivered = 0;
+  delivered_contacts_ = 0;
   // From the end of each log: the lists shrink where it is cheapest.
   std::sort(delivered.begin(), delivered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<ListEdit> edits;

@@ -251,6 +251,7 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
       log.shown.push_back(Shown{at, &c});
       add_call(log, c.shown_record, at);
       ++log.delivered;
+      ++delivered_contacts_;
     }
   }
   const uint32_t deletes = second ? in.u32() : 0;
