@@ -70,6 +70,12 @@ TEST(ClubGota, TheGotaStationAndAMainPositionLogOneCallApartAndEveryPositionSubm
   ASSERT_TRUE(gota.wait([&] { return g.row_text(22, 3, 8) == "Search"; })) << gota.screen();
   ASSERT_TRUE(main.quit() && gota.quit());
 
+  // The GOTA position starts again from its folder's club files alone.
+  ASSERT_TRUE(gota.start());
+  EXPECT_EQ(1, gota.counter()) << gota.screen();
+  EXPECT_EQ(1, gota.is_dupe("K1AR"));
+  ASSERT_TRUE(gota.quit());
+
   // A late joiner takes the GOTA contact as the GOTA station's.
   ClubPosition& late = club.add({"TENT-C", hub.url(), ""});
   ASSERT_TRUE(late.start());
