@@ -97,8 +97,8 @@ TEST(ClubGota, TheGotaStationAndAMainPositionLogOneCallApartAndEveryPositionSubm
   }
   EXPECT_TRUE(gota.folder().read("gota/vorak.sync").empty()) << "the club's files are not in the GOTA folder";
 
-  // The station's own settings are the club's at every position: the GOTA
-  // position holds the main station's as they are set there.
+  // The GOTA position writes only the GOTA station's settings: its folder
+  // takes the main station's from a main position for its submission.
   gota.folder().write("vorak.cfg", main.folder().read("vorak.cfg"));
   const PlainRun at_main = main.cabrillo();
   ASSERT_EQ(0, at_main.exit_status) << at_main.err;
