@@ -61,7 +61,7 @@ struct Position {
   std::vector<std::vector<uint8_t>> log_files() {
     work.checkpoint(s);
     std::vector<std::vector<uint8_t>> files;
-    for (int n = 0; n < kClubLogCount; ++n) {
+    for (int n = 0; n < kClubStationLogCount; ++n) {
       std::vector<uint8_t> bytes;
       platform.files().read(club_log_file_name(LogRef::of_number(n)), bytes);
       files.push_back(std::move(bytes));
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!fill_stream(hub.url(), contacts,
-                   [](size_t i) { return LogRef::of_number(static_cast<int>(i % kClubLogCount)); })) {
+                   [](size_t i) { return LogRef::of_number(static_cast<int>(i % kClubStationLogCount)); })) {
     std::fprintf(stderr, "club_heal: the stream was not filled\n");
     return 1;
   }

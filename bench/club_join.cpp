@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     link.start(0);
     const Steady::time_point start = Steady::now();
     for (size_t i = 0; i < contacts; ++i) {
-      const LogRef log = one_log ? LogRef{3, 0} : LogRef::of_number(static_cast<int>(i % kClubLogCount));
+      const LogRef log = one_log ? LogRef{3, 0} : LogRef::of_number(static_cast<int>(i % kClubStationLogCount));
       const Prepared prepared = club.prepare_log(log, record_of(i));
       if (!prepared.ok()) {
         std::fprintf(stderr, "club_join: %s\n", prepared.refusal.c_str());

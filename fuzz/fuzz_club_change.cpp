@@ -1,7 +1,8 @@
 // Messages of the club log's stream from arbitrary bytes: the decoder refuses
-// or reads each exactly (what it takes, it writes back byte for byte), and a
-// club log fed a run of them, amid its own waiting changes, keeps its lists
-// sound and its state file true.
+// or reads each exactly (what it takes, it writes back byte for byte, of the
+// main station's version 1 and the GOTA station's version 2 alike), and a
+// club log fed a run of them, amid its own waiting changes of both stations,
+// keeps its lists sound and its state file true.
 //
 // The input is a run of messages, each: its length (1 byte), a flags byte
 // (bit 0: sent on a subject other than its own; bit 1: an id other than its
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (decode_change(data, size, change).ok()) {
     check(encode_change(change) == std::vector<uint8_t>(data, data + size));
     check(check_change(change).ok());
+    check(change.log.gota == (data[0] == kGotaChangeVersion) && change.log.gota == !change.gota_call.empty());
+    check(change_size_of_head(data, size) == size);
     Change again;
     check(decode_message(change.origin, change_id_text(change.id), data, size, again).ok());
   }
@@ -62,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const Prepared edit = club.prepare_edit({3, 0}, 0, record_of("W1AX"));
   check(edit.ok() && club.commit(edit.local).ok());
+  const Prepared gota = club.prepare_log({3, 0, true}, record_of("W1AW"), "W9GTA");
+  check(gota.ok() && club.commit(gota.local).ok());
   uint64_t sequence = 0;
   size_t at = 0;
   while (at + 2 <= size) {
@@ -91,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClubLog back("TENT-A", 0xA2);
   check(back.restore(state).empty());
   check(back.encode_state() == state);
+  check(back.gota_call() == club.gota_call());
   for (int n = 0; n < kClubLogCount; ++n)
     check(back.records(LogRef::of_number(n)) == club.records(LogRef::of_number(n)));
   return 0;

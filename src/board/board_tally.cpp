@@ -89,6 +89,7 @@ void write_positions(JsonOut& out, const BoardFacts& facts) {
   for (const BoardPosition& p : facts.positions) {
     out.open_object().text("name", p.name).text("link", link_word(p.link));
     out.text("band", p.band >= 0 ? BANDI[p.band] : "").text("mode", p.mode >= 0 ? MODEI[p.mode] : "");
+    out.boolean("gota", p.gota);
     out.text("operator", p.operator_call).text("last_call", p.last_call).number("last_time", p.last_time);
     out.close_object();
   }
@@ -118,6 +119,7 @@ void write_recent(JsonOut& out, const BoardFacts& facts, const ContactCount& cou
     out.text("band", BANDI[contacts[i].band]).text("mode", MODEI[contacts[i].mode]);
     out.text("operator", text_of(c.OPERATOR, sizeof c.OPERATOR));
     out.text("position", i < facts.logged_by.size() ? facts.logged_by[i] : "");
+    out.boolean("gota", contacts[i].gota);
     out.boolean("dupe", count.credit[i].dupe).close_object();
   }
   out.close_array();

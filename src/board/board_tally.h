@@ -17,6 +17,7 @@ enum class PositionLink { kReached, kWaiting, kGone };
 struct BoardPosition {
   std::string name;
   int band = -1, mode = -1;  // of its last contact, indexes into BANDI and MODEI; -1: none yet
+  bool gota = false;         // its last contact is the GOTA station's: it is the club's GOTA station
   std::string operator_call;
   std::string last_call;
   int64_t last_time = 0;  // its last contact's UTC time, seconds since 1970; 0: none

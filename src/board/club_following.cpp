@@ -55,6 +55,7 @@ void ClubFollowing::fill(BoardFacts& facts) const {
       decode_contact(club_.record(log, static_cast<int>(i)).data(), entry.contact.contact);
       entry.contact.band = static_cast<int16_t>(log.band);
       entry.contact.mode = static_cast<int16_t>(log.mode);
+      entry.contact.gota = log.gota;
       entry.contact.position = static_cast<int>(i) + 1;
       auto by = logged_by_.find(club_.contact_id(log, static_cast<int>(i)));
       entry.position = by != logged_by_.end() ? by->second : "";
@@ -76,6 +77,7 @@ void ClubFollowing::fill(BoardFacts& facts) const {
     const CONTACT& c = entry.contact.contact;
     p.band = entry.contact.band;
     p.mode = entry.contact.mode;
+    p.gota = entry.contact.gota;
     p.operator_call = std::string(c.OPERATOR, strnlen(c.OPERATOR, sizeof c.OPERATOR));
     p.last_call = std::string(c.CALL, strnlen(c.CALL, sizeof c.CALL));
     p.last_time = contact_time(c);

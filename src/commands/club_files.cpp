@@ -1,9 +1,11 @@
 // The club's files in the folder: the state file, its journal, the ".log"
 // files written from the club log, and the folder's own logs taken in once.
+#include <algorithm>
 #include <cerrno>
 
 #include "base/crc32.h"
 #include "base/error_text.h"
+#include "base/text.h"
 #include "commands/club_work.h"
 #include "commands/club_work_core.h"
 #include "domain/contacts/contact_list.h"
@@ -11,6 +13,8 @@
 #include "domain/logs/log_file.h"
 #include "domain/logs/program_files.h"
 #include "domain/settings/band_mode.h"
+#include "domain/settings/gota_settings.h"
+#include "domain/settings/settings_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,13 +29,14 @@ std::string keep_aside(Files& files, const std::string& name, bool& moved) {
 
 }  // namespace
 
-std::string club_log_name(LogRef log) { return log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile); }
+std::string club_log_name(LogRef log) {
+  const std::string name = log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile);
+  return log.gota ? std::string(kGotaFolderName) + "/" + name : name;
+}
 
-ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in)
-    : platform(platform_in),
-      files(platform_in.files()),
-      link(link_in),
-      club(std::move(position), instance, random_instance()) {}
+ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
+                           Files& files_in)
+    : platform(platform_in), files(files_in), link(link_in), club(std::move(position), instance, random_instance()) {}
 
 bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!refusal.empty()) return false;
@@ -156,10 +161,14 @@ std::string ClubWorkCore::checkpoint() {
       told_foreign[static_cast<size_t>(n)] = true;
       continue;
     }
+    const FileStatus folder = log.gota ? files.make_folder(kGotaFolderName) : FileStatus::success();
+    if (!folder.ok) return file_error_text("unable to make the GOTA station's folder", kGotaFolderName, folder.error);
     const FileStatus status = files.write(name, bytes);
     if (!status.ok) return file_error_text("unable to open out file", name, status.error);
     mine = {true, bytes.size(), crc32_of(bytes.data(), bytes.size())};
   }
+  const std::string gota_trouble = name_gota_call();
+  if (!gota_trouble.empty()) return gota_trouble;
   // 2. The mark of the new state; 3. the state; 4. a new journal after it.
   std::vector<uint8_t> state = club.encode_state();
   if (journal_started && refusal.empty()) append_journal(club_journal_mark(state));
@@ -193,10 +202,29 @@ void ClubWorkCore::keep_logs_aside() {
   }
 }
 
+std::string ClubWorkCore::name_gota_call() {
+  // The GOTA station's own settings are the program's to write.
+  if (!gota_call.empty() || club.gota_call().empty()) return {};
+  const std::string name = std::string(kGotaFolderName) + "/" + kSettingsFileName;
+  std::vector<uint8_t> gota_file, main_file, bytes;
+  files.read(name, gota_file);
+  files.read(kSettingsFileName, main_file);
+  if (!gota_settings_naming(gota_file, main_file, club.gota_call(), bytes)) return {};
+  FileStatus status = files.make_folder(kGotaFolderName);
+  if (status.ok) status = files.write(name, bytes);
+  return status.ok ? std::string() : file_error_text("unable to open out file", name, status.error);
+}
+
 void ClubWorkCore::import_folder_logs() {
   std::vector<uint8_t> records;
   size_t refused = 0;
   std::string reason;
+  // The GOTA station's logs go in under the call of its settings.
+  std::vector<uint8_t> gota_settings;
+  STNPARAM gota = {};
+  if (files.read(std::string(kGotaFolderName) + "/" + kSettingsFileName, gota_settings).ok)
+    decode_settings(gota_settings.data(), std::min<size_t>(gota_settings.size(), kStnparamSize), gota);
+  const std::string gota_logs_call = member_text(gota.PCALL, sizeof gota.PCALL);
   for (int n = 0; n < kClubLogCount; ++n) {
     const LogRef log = LogRef::of_number(n);
     const std::string name = club_log_name(log);
@@ -220,7 +248,7 @@ void ClubWorkCore::import_folder_logs() {
     for (CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
       ClubRecord record{};
       encode_contact(*c, record.data());
-      const Prepared prepared = club.prepare_log(log, record);
+      const Prepared prepared = club.prepare_log(log, record, log.gota ? gota_logs_call : "");
       if (!prepared.ok()) {
         ++refused;
         reason = prepared.refusal;

@@ -12,7 +12,7 @@ std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
   const ClubWorkCore& c = *core_;
   if (!c.shown) return std::nullopt;
   for (const std::string& sister : sister_modes(MODEI[c.current.mode])) {
-    const LogRef log{c.current.band, club_mode_index(sister)};
+    const LogRef log{c.current.band, club_mode_index(sister), c.current.gota};
     if (!log.valid()) continue;
     const size_t count = c.club.size(log);
     for (size_t i = 0; i < count; ++i) {

@@ -17,6 +17,7 @@
 //                                       id another message held (bright)
 //   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
 //                                       computer, where the field network can read it (bright)
+//   GOTA, ...                           before all of them at the club's GOTA station
 #include <cstdlib>
 #include <string>
 
@@ -51,6 +52,12 @@ std::string row_characters(const Console& console, int row, int column, int widt
 }  // namespace
 
 void ClubWorkCore::update_words() {
+  update_hub_words();
+  // The GOTA station says which station it is, as it does without a hub.
+  if (!gota_call.empty()) words = "GOTA, " + words;
+}
+
+void ClubWorkCore::update_hub_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
   const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted;

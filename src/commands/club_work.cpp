@@ -122,7 +122,10 @@ uint64_t random_instance() {
 }
 
 ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link)
-    : core_(new ClubWorkCore(std::move(position), instance, platform, link)) {}
+    : ClubWork(std::move(position), instance, platform, link, platform.files()) {}
+
+ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files)
+    : core_(new ClubWorkCore(std::move(position), instance, platform, link, club_files)) {}
 
 ClubWork::~ClubWork() = default;
 
@@ -395,7 +398,10 @@ void ClubWork::load(State& s) {
   s.logs.save_refused = false;
   s.logs.refusal.clear();
   s.journal = Journal{};  // the club journal stands in for the log's own
-  c.current = {club_band_index(s.form.FIELD[F_BAND].STRBUF), club_mode_index(s.form.FIELD[F_MODE].STRBUF)};
+  // The GOTA station's log in use is its own station's, duped apart from the main station's.
+  c.gota_call = s.gota_call;
+  c.current = {club_band_index(s.form.FIELD[F_BAND].STRBUF), club_mode_index(s.form.FIELD[F_MODE].STRBUF),
+               !c.gota_call.empty()};
   c.shown = c.current.valid();
   c.length = 0;
   c.panel_stale = false;
@@ -428,7 +434,7 @@ bool ClubWork::logged(State& s, const CONTACT& contact) {
   CONTACT* tail = s.list.LAST;
   if (tail != &contact || !c.shown) return refuse_change(c, "the contact is not the log's newest: not logged");
   return make_here(
-      c, s, [&] { return c.club.prepare_log(c.current, record_of(contact)); }, tail);
+      c, s, [&] { return c.club.prepare_log(c.current, record_of(contact), c.gota_call); }, tail);
 }
 
 bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
@@ -436,7 +442,7 @@ bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
   CONTACT* at = contact_near(s.list, c.length, index);
   if (!c.shown || at == nullptr || at != s.entry.CURRENT) return refuse_change(c, kChangedElsewhere);
   return make_here(
-      c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed)); }, nullptr);
+      c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed), c.gota_call); }, nullptr);
 }
 
 bool ClubWork::deleted(State& s, CONTACT& contact) {
@@ -444,7 +450,7 @@ bool ClubWork::deleted(State& s, CONTACT& contact) {
   const int index = position_of(s.list, contact);
   if (!c.shown || contact_near(s.list, c.length, index) != &contact) return refuse_change(c, kChangedElsewhere);
   return make_here(
-      c, s, [&] { return c.club.prepare_delete(c.current, index); }, nullptr);
+      c, s, [&] { return c.club.prepare_delete(c.current, index, c.gota_call); }, nullptr);
 }
 
 std::string ClubWork::checkpoint(State&) { return core_->checkpoint(); }

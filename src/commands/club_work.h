@@ -21,6 +21,7 @@
 #include "screen/background.h"
 #include "screen/log_keeper.h"
 
+class Files;
 class HubLink;
 class Platform;
 struct ClubWorkCore;
@@ -40,7 +41,11 @@ struct ClubWorkCounts {
 class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere {
  public:
   // `instance` is this start's random number, never 0 (random_instance()).
+  // The club's files are in the platform's folder, or in `club_files`: the
+  // folder that the GOTA station's own folder is in, when this position is
+  // the club's GOTA station (the state's gota_call says so at load()).
   ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link);
+  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files);
   ~ClubWork() override;
   ClubWork(const ClubWork&) = delete;
   ClubWork& operator=(const ClubWork&) = delete;

@@ -29,10 +29,10 @@ struct ClubFileCheck {
 };
 
 struct ClubWorkCore {
-  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in);
+  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in, Files& files_in);
 
   Platform& platform;
-  Files& files;
+  Files& files;  // the folder of the club's files: the platform's own, or the one the GOTA station's folder is in
   HubLink& link;
   ClubLog club;
 
@@ -66,6 +66,7 @@ struct ClubWorkCore {
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`
   LogRef current;
+  std::string gota_call;         // the call of this position when it is the club's GOTA station; empty for a main one
   int length = 0;                // the list's contacts
   std::vector<CONTACT*> parked;  // taken out of the list while the entry line held them
 
@@ -86,6 +87,9 @@ struct ClubWorkCore {
   // The ".log" files of a club log rebuilt after its state file was
   // damaged, which it cannot vouch for: kept aside, so that it writes its own.
   void keep_logs_aside();
+  // At a main position, the GOTA station's settings in its folder name the
+  // call the club log knows for it; gives the trouble in words, empty when none.
+  std::string name_gota_call();
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);
@@ -98,8 +102,9 @@ struct ClubWorkCore {
   void after_change(State& s, bool touched);
   // --- club_words.cpp
   void update_words();
+  void update_hub_words();  // the words of the hub alone
   void draw_words(State& s);
 };
 
-// The name of a band and mode's ".log" file.
+// The name of a log's ".log" file: in the GOTA station's folder for its logs.
 std::string club_log_name(LogRef log);

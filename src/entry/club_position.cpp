@@ -9,11 +9,11 @@
 #include "platform/platform.h"
 #include "screen/state.h"
 
-ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform)
+ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform, Files* club_files)
     : link_(new NatsHubLink(hub_config_of(options), platform.wake())),
-      work_(new ClubWork(options.position, random_instance(), platform, *link_)),
-      position_(options.position),
-      platform_(platform) {}
+      files_(club_files != nullptr ? *club_files : platform.files()),
+      work_(new ClubWork(options.position, random_instance(), platform, *link_, files_)),
+      position_(options.position) {}
 
 ClubPosition::~ClubPosition() {
   work_.reset();
@@ -21,7 +21,7 @@ ClubPosition::~ClubPosition() {
 }
 
 std::string ClubPosition::open(int patience_ms) {
-  Files& files = platform_.files();
+  Files& files = files_;
   // A folder that joins for the first time: a start refused for its name
   // takes back the club files it made, so that the next start under
   // another name joins as this one would have (the folder's logs hold

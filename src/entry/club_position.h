@@ -9,12 +9,15 @@
 #include "commands/club_work.h"
 #include "entry/club_options.h"
 
+class Files;
 class HubLink;
 class Platform;
 
 class ClubPosition {
  public:
-  ClubPosition(const ClubOptions& options, Platform& platform);
+  // The club's files are in the platform's folder, or in `club_files` (the
+  // folder that the GOTA station's own folder is in) when it is not null.
+  ClubPosition(const ClubOptions& options, Platform& platform, Files* club_files = nullptr);
   ~ClubPosition();
   ClubPosition(const ClubPosition&) = delete;
   ClubPosition& operator=(const ClubPosition&) = delete;
@@ -32,7 +35,7 @@ class ClubPosition {
 
  private:
   std::unique_ptr<HubLink> link_;
+  Files& files_;  // the folder of the club's files
   std::unique_ptr<ClubWork> work_;
   std::string position_;
-  Platform& platform_;
 };

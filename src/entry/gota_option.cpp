@@ -2,13 +2,8 @@
 
 #include <cctype>
 
+#include "domain/club/club_change.h"
 #include "entry/value_options.h"
-
-namespace {
-
-constexpr size_t kMostCallLength = 10;  // the Station field's call
-
-}  // namespace
 
 std::string take_gota_option(int& argc, char** argv, std::string& call, bool& named) {
   int taken = 0;
@@ -25,14 +20,8 @@ std::string settle_gota_call(std::string& call, const char* (*environment)(const
     call = value;
     from = "VORAK_GOTA";
   }
-  bool letter = false, digit = false, fit = call.size() <= kMostCallLength;
-  for (char& c : call) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    letter = letter || std::isalpha(u);
-    digit = digit || std::isdigit(u);
-    fit = fit && (std::isalnum(u) || c == '/');
-    c = static_cast<char>(std::toupper(u));
-  }
-  if (fit && letter && digit) return {};
+  // The call as the club log's changes carry it.
+  for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (is_gota_call(call)) return {};
   return from + ": '" + call + "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call";
 }

@@ -13,15 +13,13 @@
 namespace {
 
 // The GOTA station's call of the command line or the environment, for a
-// start at the terminal: 0 when it is fit or none is named, else 2 after
-// the fault is told on the standard error.
-int read_gota_call(const char* program, int argc, char** argv, bool named, const ClubOptions& club, std::string& call) {
+// start at the terminal (alone or as a position of a club log): 0 when it is
+// fit or none is named, else 2 after the fault is told on the standard error.
+int read_gota_call(const char* program, int argc, char** argv, bool named, std::string& call) {
   std::string fault;
   if (named && argc > 1) fault = std::string("--gota goes with no other argument, not with ") + argv[1];
   if (fault.empty() && argc == 1)
     fault = settle_gota_call(call, [](const char* name) -> const char* { return std::getenv(name); });
-  if (fault.empty() && argc == 1 && club.club() && !call.empty())
-    fault = "--gota: the GOTA station keeps its own logs in the folder alone; start it without --hub";
   if (fault.empty()) return 0;
   std::fprintf(stderr, "%s: %s\n", program, fault.c_str());
   return 2;
@@ -43,7 +41,7 @@ int program_main(const Edition& edition, int argc, char** argv) {
   }
   ClubOptions club;
   if (const int fault = read_club_options(edition.program, argc, argv, club)) return fault;
-  if (const int fault = read_gota_call(edition.program, argc, argv, gota_named, club, gota)) return fault;
+  if (const int fault = read_gota_call(edition.program, argc, argv, gota_named, gota)) return fault;
   if (argc > 1) return rig.any ? rig_options_misplaced(edition, argv[1]) : command_line_main(edition, argc, argv);
   return terminal_main(edition, club, rig, gota);
 }

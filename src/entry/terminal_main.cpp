@@ -13,6 +13,7 @@
 #include "entry/club_position.h"
 #include "entry/rig_following.h"
 #include "entry/startup.h"
+#include "platform/folder_files.h"
 #include "platform/folder_lock.h"
 #include "platform/hub/hub_urls.h"
 #include "platform/terminal/error_output_aside.h"
@@ -23,6 +24,16 @@ namespace {
 
 // How long the start waits for the hub to give this position its name.
 constexpr int kClubNamePatienceMs = 3000;
+
+// Takes the folder's lock; false, after the reason is told on the standard
+// error, when another copy holds it or its lock file is no file.
+bool hold_folder(const Edition& edition, FolderLock& lock, const std::string& folder) {
+  std::string why;
+  const FolderLock::Outcome locked = lock.take(folder, why);
+  if (locked != FolderLock::Outcome::kInUse && locked != FolderLock::Outcome::kRefused) return true;
+  std::fprintf(stderr, "%s: %s\n", edition.program, why.c_str());
+  return false;
+}
 
 }  // namespace
 
@@ -46,14 +57,13 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
                  errno == EEXIST ? "is no folder" : std::strerror(errno));
     return 1;
   }
-  // One copy to a folder, settled before anything is shown or written.
+  // One copy to a folder, settled before anything is shown or written. The
+  // GOTA station of a club log keeps the club's files in the folder its own
+  // is in, which is then held too.
+  const bool club_files_apart = club.club() && !gota_call.empty();
+  FolderLock lock, club_lock;
+  if (!hold_folder(edition, lock, folder) || (club_files_apart && !hold_folder(edition, club_lock, "."))) return 1;
   std::string error;
-  FolderLock lock;
-  const FolderLock::Outcome locked = lock.take(folder, error);
-  if (locked == FolderLock::Outcome::kInUse || locked == FolderLock::Outcome::kRefused) {
-    std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
-    return 1;
-  }
   // Said before the screen is taken, so that it stays on the terminal after.
   const std::string in_clear = club.token.empty() ? "" : hub_in_clear(club.hub_urls);
   if (!in_clear.empty()) {
@@ -61,11 +71,12 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
                  edition.program, in_clear.c_str());
   }
   TerminalPlatform platform(folder, edition.program, is_program_file_name);
+  FolderFiles club_files(".");
   // One position of a club log: settled before the screen is taken, so a
   // name in use or a damaged club log ends the start with its message.
   std::unique_ptr<ClubPosition> position;
   if (club.club()) {
-    position.reset(new ClubPosition(club, platform));
+    position.reset(new ClubPosition(club, platform, club_files_apart ? &club_files : nullptr));
     const std::string fault = position->open(kClubNamePatienceMs);
     if (!fault.empty()) {
       std::fprintf(stderr, "%s: %s\n", edition.program, fault.c_str());

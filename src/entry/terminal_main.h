@@ -13,6 +13,7 @@
 // that `club` names, following the rig that the options or the environment
 // name; gives the process exit status. With a `gota_call` the program is the
 // club's GOTA station: it works in the GOTA folder of the current folder
-// (made when missing), under that call.
+// (made when missing), under that call; as a position of a club log, the
+// club's files are those of the current folder, held as its own is.
 int terminal_main(const Edition& edition, const ClubOptions& club, const RigOptions& rig_options,
                   const std::string& gota_call = "");

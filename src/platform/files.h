@@ -40,6 +40,9 @@ class Files {
   virtual FileStatus remove(const std::string& name) = 0;
   // The names of the folder's entries, "." and ".." left out, in no order.
   virtual FileStatus names(std::vector<std::string>& out) = 0;
+  // Makes a folder inside this one, its owner's alone; a folder there
+  // already is no fault, anything else at the name is (ENOTDIR).
+  virtual FileStatus make_folder(const std::string& name) = 0;
   // A file the operator named: a device or FIFO is written straight through,
   // a regular file replaced as by write() (beside the file a link leads to).
   virtual FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) = 0;

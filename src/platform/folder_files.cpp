@@ -207,6 +207,18 @@ FileStatus FolderFiles::names(std::vector<std::string>& out) {
   ::closedir(dir);
   return err == 0 ? FileStatus::success() : FileStatus::failure(err);
 }
+FileStatus FolderFiles::make_folder(const std::string& name) {
+  const std::string folder = path(name);
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    sync_folder_of(folder);
+    return FileStatus::success();
+  }
+  if (errno != EEXIST) return FileStatus::failure(errno);
+  struct stat info;
+  if (::lstat(folder.c_str(), &info) != 0) return FileStatus::failure(errno);
+  return S_ISDIR(info.st_mode) ? FileStatus::success() : FileStatus::failure(ENOTDIR);
+}
+
 FileStatus FolderFiles::write_through(const std::string& target, const std::vector<uint8_t>& bytes) const {
   // Blocking, as a FIFO's writer waits for its reader.
   int fd = calls_->open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);

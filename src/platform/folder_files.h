@@ -65,6 +65,7 @@ class FolderFiles : public Files {
   FileStatus remove(const std::string& name) override;
   // The names of the folder's entries, "." and ".." left out.
   FileStatus names(std::vector<std::string>& out) override;
+  FileStatus make_folder(const std::string& name) override;
 
   // A file the operator named. A device or FIFO (also through a link, as
   // /dev/stdout is) is written straight through, every write and the close

@@ -40,6 +40,12 @@ FileStatus MemoryFiles::names(std::vector<std::string>& out) {
   return FileStatus::success();
 }
 
+FileStatus MemoryFiles::make_folder(const std::string& name) {
+  if (files_.count(name) != 0) return FileStatus::failure(ENOTDIR);
+  folders_.insert(name);
+  return FileStatus::success();
+}
+
 FileStatus MemoryFiles::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
   return write(path, bytes);
 }

@@ -138,6 +138,11 @@ FileStatus ScriptedPlatform::ScriptedFiles::names(std::vector<std::string>& out)
   return owner_.inner_files_.names(out);
 }
 
+FileStatus ScriptedPlatform::ScriptedFiles::make_folder(const std::string& name) {
+  if (int err = owner_.fault("make_folder", name)) return FileStatus::failure(err);
+  return owner_.inner_files_.make_folder(name);
+}
+
 FileStatus ScriptedPlatform::ScriptedFiles::write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (int err = owner_.fault("write", path)) return FileStatus::failure(err);
   return owner_.inner_files_.write_output(path, bytes);

@@ -95,6 +95,7 @@ class ScriptedPlatform : public Platform {
     FileStatus rename(const std::string& from, const std::string& to) override;
     FileStatus remove(const std::string& name) override;
     FileStatus names(std::vector<std::string>& out) override;
+    FileStatus make_folder(const std::string& name) override;
     FileStatus write_output(const std::string& path, const std::vector<uint8_t>& bytes) override;
 
    private:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -56,7 +57,8 @@ struct Sent {
   uint32_t contact;  // the counter of the change that logged the contact (edits, deletes)
   std::string call;  // logged or edited to
   std::string section = "CT";
-  int band = 3, mode = 0;  // 20 m CW
+  int band = 3, mode = 0;      // 20 m CW
+  std::string gota_call = "";  // the GOTA station's contact under this call; empty: the main station's
 };
 
 uint64_t instance_of(const std::string& position) { return 0x1000 + std::hash<std::string>()(position) % 0xffff; }
@@ -67,7 +69,8 @@ HubDelivery delivery_of(const Sent& s, uint64_t sequence) {
   change.id = {instance_of(s.position), s.counter};
   change.kind = s.kind;
   change.contact = s.kind == ChangeKind::kLog ? change.id : ChangeId{instance_of(s.position), s.contact};
-  change.log = {s.band, s.mode};
+  change.log = {s.band, s.mode, !s.gota_call.empty()};
+  change.gota_call = s.gota_call;
   if (s.kind != ChangeKind::kDelete) {
     change.record = record_of(s.call);
     std::fill(change.record.begin() + kRecordSection, change.record.begin() + kRecordSection + 5, 0);
@@ -117,6 +120,18 @@ TEST(BoardTally, AClubLogFollowedShowsWhatTheStreamLeft) {
        0,
        {"SFL"},
        ""},
+      {"the GOTA station's contact of a call the main station worked is no dupe",
+       {{"A", K::kLog, 1, 0, "K1AA"}, {"B", K::kLog, 1, 0, "K1AA", "CT", 3, 0, "W9GTA"}},
+       {"K1AA", "K1AA"},
+       0,
+       {"CT"},
+       "K1AA"},
+      {"the GOTA station's contacts are duped among themselves",
+       {{"B", K::kLog, 1, 0, "K1AA", "CT", 3, 1, "W9GTA"}, {"G", K::kLog, 1, 0, "K1AA", "CT", 3, 2, "W9GTA"}},
+       {"K1AA", "K1AA"},
+       1,
+       {"CT"},
+       "K1AA"},
       {"a delete removes the contact and its section",
        {{"A", K::kLog, 1, 0, "K1AA"}, {"B", K::kLog, 1, 0, "K2BB", "EMA"}, {"B", K::kDelete, 2, 1, ""}},
        {"K1AA"},
@@ -150,6 +165,16 @@ TEST(BoardTally, AClubLogFollowedShowsWhatTheStreamLeft) {
       if (p.name != "B") continue;
       EXPECT_EQ(p.last_call, c.last_of_b) << c.name;
     }
+    // The GOTA station's contacts are marked as the submission marks them,
+    // and its position by its last contact.
+    for (size_t i = 0; i < facts.log.contacts.size(); ++i) {
+      const bool gota = std::any_of(c.sent.begin(), c.sent.end(), [&](const Sent& s) {
+        return !s.gota_call.empty() && s.position == facts.logged_by[i];
+      });
+      EXPECT_EQ(gota, facts.log.contacts[i].gota) << c.name << " " << i;
+    }
+    const bool any_gota = std::any_of(c.sent.begin(), c.sent.end(), [](const Sent& s) { return !s.gota_call.empty(); });
+    EXPECT_EQ(any_gota, json.find("\"gota\":true") != std::string::npos) << c.name << "\n" << json;
   }
 }
 

@@ -105,7 +105,7 @@ TEST(GotaStation, LogsApartUnderItsCallAndTheSubmissionHoldsBothStations) {
   EXPECT_EQ((std::vector<std::string>{"QSO: N0CAL K1AR", "QSO: W9GTA K1AR"}), qso_lines_of(run.out, "K1AR")) << run.out;
 }
 
-TEST(GotaStation, ItsCallIsCheckedAndItRunsWithoutAHub) {
+TEST(GotaStation, ItsCallIsCheckedAloneAndOnAHub) {
   TempFolder folder;
   const struct {
     std::vector<std::string> args;
@@ -116,7 +116,7 @@ TEST(GotaStation, ItsCallIsCheckedAndItRunsWithoutAHub) {
       {{"--gota", "W9GTAW9GTAW"}, "no call sign"},
       {{"--gota"}, "--gota"},
       {{"--gota", "W9GTA", "--cabrillo"}, "--gota goes with no other argument"},
-      {{"--gota", "W9GTA", "--hub", "nats://127.0.0.1:1"}, "without --hub"},
+      {{"--gota", "W9 GTA", "--hub", "nats://127.0.0.1:1"}, "no call sign"},
   };
   for (const auto& c : kCases) {
     const PlainRun run = run_without_terminal(QVORAK_BIN, c.args, folder.path());

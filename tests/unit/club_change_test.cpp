@@ -104,7 +104,7 @@ TEST(ClubChange, EveryFaultOfTheBytesIsRefused) {
       {"one byte short", [](Bytes& b) { b.pop_back(); }, ChangeRefusal::kSize},
       {"one byte over", [](Bytes& b) { b.push_back(0); }, ChangeRefusal::kSize},
       {"version 0", at(0, 0), ChangeRefusal::kVersion},
-      {"version 2", at(0, 2), ChangeRefusal::kVersion},
+      {"version 3", at(0, 3), ChangeRefusal::kVersion},
       {"kind 'l'", at(1, 'l'), ChangeRefusal::kKind},
       {"kind 'E' at the size of 'L'", at(1, 'E'), ChangeRefusal::kSize},
       {"name of 0 characters", at(2, 0), ChangeRefusal::kName},
@@ -152,6 +152,101 @@ TEST(ClubChange, EveryFaultOfTheBytesIsRefused) {
   }
 }
 
+// The GOTA station's change: version 2, its call after the mode.
+Change gota_change_of(ChangeKind kind, const std::string& call = "W9GTA") {
+  Change c = change_of(kind);
+  c.log.gota = true;
+  c.gota_call = call;
+  return c;
+}
+
+// A change of version 1 is the main station's, as every change of an older
+// folder or position is; one of the GOTA station round-trips as version 2,
+// one byte and its call longer, and its head tells its size.
+TEST(ClubChange, VersionOneIsTheMainStationAndVersionTwoTheGotaStation) {
+  const struct {
+    ChangeKind kind;
+    const char* call;
+    size_t size;  // with the six characters of the name
+  } kCases[] = {
+      {ChangeKind::kLog, "W9GTA", 76 + 6},    {ChangeKind::kEdit, "W9GTA", 88 + 6},
+      {ChangeKind::kDelete, "W9GTA", 41 + 6}, {ChangeKind::kLog, "K9A", 76 + 4},
+      {ChangeKind::kLog, "KD9ABC/9", 76 + 9}, {ChangeKind::kEdit, "W9GTAW9GTA", 88 + 11},
+  };
+  for (const auto& c : kCases) {
+    const Change main = change_of(c.kind);
+    const std::vector<uint8_t> main_bytes = encode_change(main);
+    ASSERT_EQ(1, main_bytes[0]);
+    Change back;
+    ASSERT_TRUE(decode_change(main_bytes.data(), main_bytes.size(), back).ok());
+    EXPECT_FALSE(back.log.gota);
+    EXPECT_EQ("", back.gota_call);
+    EXPECT_EQ(main_bytes.size(), change_size_of_head(main_bytes.data(), main_bytes.size()));
+
+    const Change gota = gota_change_of(c.kind, c.call);
+    const std::vector<uint8_t> bytes = encode_change(gota);
+    EXPECT_EQ(c.size, bytes.size()) << c.call;
+    EXPECT_EQ(bytes.size(), change_size(c.kind, 6, std::strlen(c.call)));
+    EXPECT_EQ(bytes.size(), change_size_of_head(bytes.data(), bytes.size()));
+    EXPECT_EQ(2, bytes[0]);
+    // The main station's bytes up to the mode, then the call, then the rest.
+    const size_t call_at = main_bytes.size() - (c.kind == ChangeKind::kDelete ? 0 : kClubRecordSize);
+    EXPECT_TRUE(std::equal(main_bytes.begin() + 1, main_bytes.begin() + static_cast<std::ptrdiff_t>(call_at),
+                           bytes.begin() + 1));
+    EXPECT_EQ(std::strlen(c.call), bytes[call_at]);
+    EXPECT_EQ(c.call, std::string(bytes.begin() + static_cast<std::ptrdiff_t>(call_at) + 1,
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(call_at + 1 + std::strlen(c.call))));
+    ASSERT_TRUE(decode_change(bytes.data(), bytes.size(), back).ok()) << c.call;
+    EXPECT_TRUE(back.log.gota);
+    EXPECT_EQ(gota.log, back.log);
+    EXPECT_EQ(c.call, back.gota_call);
+    EXPECT_EQ(gota.record, back.record);
+    EXPECT_EQ(gota.contact, back.contact);
+    EXPECT_EQ(bytes, encode_change(back));
+  }
+}
+
+TEST(ClubChange, EveryFaultOfTheGotaStationsCallIsRefused) {
+  using Bytes = std::vector<uint8_t>;
+  const size_t call_at = kRecord;  // after the mode of a log change
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> fault;
+    ChangeRefusal refusal;
+  } cases[] = {
+      {"its call's length 0", [=](Bytes& b) { b[call_at] = 0; }, ChangeRefusal::kStation},
+      {"its call's length 11", [=](Bytes& b) { b[call_at] = 11; }, ChangeRefusal::kStation},
+      {"its call's length one short", [=](Bytes& b) { b[call_at] = 4; }, ChangeRefusal::kSize},
+      {"its call's length one over", [=](Bytes& b) { b[call_at] = 6; }, ChangeRefusal::kSize},
+      {"its call in lower case", [=](Bytes& b) { b[call_at + 1] = 'w'; }, ChangeRefusal::kStation},
+      {"its call with a blank", [=](Bytes& b) { b[call_at + 3] = ' '; }, ChangeRefusal::kStation},
+      {"its call without a digit", [=](Bytes& b) { b[call_at + 2] = 'X'; }, ChangeRefusal::kStation},
+      {"its call with a NUL", [=](Bytes& b) { b[call_at + 5] = 0; }, ChangeRefusal::kStation},
+      {"cut before its call", [=](Bytes& b) { b.resize(call_at); }, ChangeRefusal::kSize},
+      {"cut after its call", [=](Bytes& b) { b.resize(call_at + 6); }, ChangeRefusal::kSize},
+      {"version 1 with a call", [=](Bytes& b) { b[0] = 1; }, ChangeRefusal::kSize},
+  };
+  for (const Case& c : cases) {
+    Bytes b = encode_change(gota_change_of(ChangeKind::kLog));
+    c.fault(b);
+    const ChangeCheck check = decode(b);
+    EXPECT_EQ(c.refusal, check.refusal) << c.what << ": " << check.reason;
+    EXPECT_FALSE(check.reason.empty()) << c.what;
+  }
+  // A main station's change read as version 2 takes the record's first byte
+  // for the call's length: never a change.
+  Bytes relabelled = bytes_of(ChangeKind::kLog);
+  relabelled[0] = 2;
+  EXPECT_FALSE(decode(relabelled).ok());
+  // Nothing is sent that the decoder would refuse.
+  for (const char* call : {"", "W9 GTA", "GOTA", "w9gta", "W9GTAW9GTAW"})
+    EXPECT_EQ(ChangeRefusal::kStation, check_change(gota_change_of(ChangeKind::kLog, call)).refusal) << call;
+  Change main_with_call = change_of(ChangeKind::kEdit);
+  main_with_call.gota_call = "W9GTA";
+  EXPECT_EQ(ChangeRefusal::kStation, check_change(main_with_call).refusal);
+  EXPECT_STREQ("station", refusal_name(ChangeRefusal::kStation));
+}
+
 TEST(ClubChange, DatesOfTheCalendarAreTaken) {
   struct Case {
     uint8_t month, day, year;  // years since 1900
@@ -196,10 +291,13 @@ TEST(ClubChange, ChangesThatCannotTravelAreRefusedBeforeEncoding) {
 // Every piece of a sound message is refused, never read past its end.
 TEST(ClubChange, EveryCutOfAChangeIsRefused) {
   for (ChangeKind kind : {ChangeKind::kLog, ChangeKind::kEdit, ChangeKind::kDelete}) {
-    const std::vector<uint8_t> whole = bytes_of(kind);
-    for (size_t size = 0; size < whole.size(); ++size) {
-      const std::vector<uint8_t> piece(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-      EXPECT_FALSE(decode(piece).ok()) << size;
+    for (const std::vector<uint8_t>& whole : {bytes_of(kind), encode_change(gota_change_of(kind))}) {
+      for (size_t size = 0; size < whole.size(); ++size) {
+        const std::vector<uint8_t> piece(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_FALSE(decode(piece).ok()) << size;
+        const size_t told = change_size_of_head(piece.data(), piece.size());
+        EXPECT_TRUE(told == 0 || told == whole.size()) << size;
+      }
     }
   }
 }

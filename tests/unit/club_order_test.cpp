@@ -613,8 +613,8 @@ TEST(ClubLogLimits, TheClubLogKeepsNoMoreInstancesNorContactsThanItsLimits) {
       c.origin = "TENT-C";
       c.id = k.new_instance_each ? ChangeId{kC + i, 1} : ChangeId{kC, static_cast<uint32_t>(i + 1)};
       c.contact = c.id;
-      c.log = LogRef::of_number(static_cast<int>(i % kClubLogCount));
-      c.record = club_record("K" + std::to_string(i / kClubLogCount));
+      c.log = LogRef::of_number(static_cast<int>(i % kClubStationLogCount));
+      c.record = club_record("K" + std::to_string(i / kClubStationLogCount));
       club.deliver({c.origin, change_id_text(c.id), encode_change(c), i + 1});
     }
     EXPECT_EQ(1u, club.counts().refused) << k.what;

@@ -88,10 +88,12 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
 // and one contact; each case spoils one thing and seals it with a good CRC.
 struct HandState {
   // 1: no identity, the logs of the bands up to 2 m; 2: with the identity,
-  // the same logs; 3: with the identity, the logs of every band
+  // the same logs; 3: with the identity, the logs of every band; 4: with
+  // the identity and the GOTA call, every band of both stations
   uint8_t version = 2;
   uint64_t club_identity = 0x5eed5eed5eed5eedull;
   int64_t stream_created_ns = 1767225600000000000;
+  std::string gota_call = "W9GTA";  // version 4
   std::string name = "TENT-A";
   uint64_t last_sequence = 5;
   std::vector<std::pair<uint64_t, uint32_t>> origins = {{kB, 2}};
@@ -122,6 +124,7 @@ struct HandState {
       out.u64(club_identity);
       out.u64(static_cast<uint64_t>(stream_created_ns));
     }
+    if (version >= 4) out.short_text(gota_call);
     out.u64(last_sequence);
     for (uint64_t count : {2, 0, 0, 0, 0}) out.u64(count);
     out.short_text("");
@@ -138,7 +141,9 @@ struct HandState {
       out.u8(static_cast<uint8_t>(waiting.size()));
       out.raw(waiting);
     }
-    const int logs = version == 3 ? kClubLogCount : kStoredBandCount * kClubModeCount;
+    const int logs = version == 4   ? kClubLogCount
+                     : version == 3 ? kClubStationLogCount
+                                    : kStoredBandCount * kClubModeCount;
     for (int n = 0; n < logs; ++n) {
       if (LogRef::of_number(n) != log) {
         out.u32(0);
@@ -176,7 +181,10 @@ TEST(ClubState, TheLayoutIsAsWritten) {
       {k20CW, 2, "20 CW: the first bands' layout"},
       {{club_band_index("02"), 3}, 2, "the last log of the first layout"},
       {{club_band_index("06"), 0}, 3, "6 m CW: every band"},
-      {{club_band_index("SAT"), 3}, 3, "satellite DIG: the last log of all"},
+      {{club_band_index("SAT"), 3}, 3, "satellite DIG: the last log of the main station"},
+      {{3, 0, true}, 4, "the GOTA station's 20 CW: both stations"},
+      {{club_band_index("SAT"), 3, true}, 4, "the GOTA station's satellite DIG: the last log of all"},
+      {k20CW, 4, "a GOTA call known: both stations"},
   };
   for (const auto& c : kCases) {
     HandState hand;
@@ -189,7 +197,16 @@ TEST(ClubState, TheLayoutIsAsWritten) {
     EXPECT_EQ("W2XXX", here.empty() ? "" : here.front()) << c.what;
     EXPECT_EQ("K1AAA", calls_of(back.records(k20CW)).back()) << c.what;  // the waiting change
     EXPECT_EQ(0u, back.unsent_changes()) << c.what;                      // stored at 6
+    EXPECT_EQ(c.version == 4 ? "W9GTA" : "", back.gota_call()) << c.what;
   }
+  // The layout of both stations that knows no GOTA station and holds none of
+  // its contacts is read, and written back in the first layout.
+  HandState no_gota;
+  no_gota.version = 4;
+  no_gota.gota_call = "";
+  ClubLog plain("TENT-A", 9);
+  ASSERT_EQ("", plain.restore(no_gota.bytes()));
+  EXPECT_EQ(HandState().bytes(), plain.encode_state());
   // Every band's layout with nothing from 6 m up is read, and written back
   // in the first layout.
   HandState every;
@@ -272,6 +289,21 @@ TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
          h.contacts = {{{kA, 1}, 4}};
        }},
       {"a byte more", [](HandState& h) { h.extra = {0}; }},
+      {"a GOTA call in lower case",
+       [](HandState& h) {
+         h.version = 4;
+         h.gota_call = "w9gta";
+       }},
+      {"a GOTA call with no digit",
+       [](HandState& h) {
+         h.version = 4;
+         h.gota_call = "WXGTA";
+       }},
+      {"a GOTA call of 11 characters",
+       [](HandState& h) {
+         h.version = 4;
+         h.gota_call = "W9GTAW9GTAW";
+       }},
   };
   for (const Case& c : cases) {
     HandState hand;
@@ -280,6 +312,30 @@ TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
     EXPECT_NE("", back.restore(hand.bytes())) << c.what;
     EXPECT_EQ(0u, back.size(k20CW)) << c.what;
   }
+}
+
+// The waiting changes of a damaged state file are found whole, of the main
+// station (version 1) and of the GOTA station (version 2) alike.
+TEST(ClubState, TheWaitingChangesOfBothStationsAreSalvaged) {
+  ClubLog club("TENT-A", kA);
+  std::vector<std::vector<uint8_t>> made;
+  for (const auto& [log, call] : std::vector<std::pair<LogRef, std::string>>{
+           {k20CW, ""}, {{3, 0, true}, "W9GTA"}, {{club_band_index("SAT"), 1, true}, "KD9ABC/9"}, {k40CW, ""}}) {
+    const Prepared p = club.prepare_log(log, club_record("K1AR"), call);
+    ASSERT_TRUE(p.ok()) << p.refusal;
+    ASSERT_TRUE(club.commit(p.local).ok());
+    made.push_back(p.local.data);
+  }
+  std::vector<uint8_t> damaged = club.encode_state();
+  damaged[5] ^= 0x40;  // the name's length: nothing before the changes reads
+  damaged.back() ^= 0x01;
+  ClubLog back("TENT-A", kA + 1);
+  EXPECT_NE("", back.restore(damaged));
+  EXPECT_EQ(made, back.salvage_waiting(damaged));
+  for (const std::vector<uint8_t>& change : back.salvage_waiting(damaged)) EXPECT_TRUE(back.keep_waiting(change));
+  EXPECT_EQ((std::vector<std::string>{"K1AR"}), calls_of(back.records({3, 0, true})));
+  EXPECT_EQ((std::vector<std::string>{"K1AR"}), calls_of(back.records(k20CW)));
+  EXPECT_EQ(4u, back.unsent_changes());
 }
 
 // --- The club journal.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "commands/club_work_core.h"
 #include "domain/club/club_log.h"
 #include "domain/logs/program_files.h"
+#include "domain/settings/settings_file.h"
 #include "platform/hub/hub_link.h"
 #include "screen/link_row.h"
 #include "support/entry_fixture.h"
@@ -107,7 +109,7 @@ struct Remote {
     stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     follow();
   }
-  void log(LogRef log, const std::string& call) {
+  void log(LogRef log, const std::string& call, const std::string& gota_call = "") {
     follow();
     CONTACT c{};
     copy_text(c.OPERATOR, "OPS");
@@ -122,7 +124,7 @@ struct Remote {
     c.OUTYY = 126;
     ClubRecord record{};
     encode_contact(c, record.data());
-    send(club.prepare_log(log, record));
+    send(club.prepare_log(log, record, gota_call));
   }
   void remove(LogRef log, int index) {
     follow();
@@ -133,9 +135,13 @@ struct Remote {
   size_t seen = 0;
 };
 
-// A position on the test double with its club work, as start-up leaves it.
+// A position on the test double with its club work, as start-up leaves it;
+// the club's GOTA station when a GOTA call is given.
 struct ClubSession {
-  ClubSession() { start(); }
+  explicit ClubSession(const std::string& gota_call = "") {
+    t.state.gota_call = gota_call;
+    start();
+  }
   ~ClubSession() { stop(true); }
   void start(uint64_t instance = 0x1111) {
     link.reset(new FakeLink(stream));
@@ -301,6 +307,88 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   EXPECT_EQ(2, c.t.state.list.K);
 }
 
+// The club's GOTA station dupes among its own contacts only: another
+// position's contact of the main station, of the same call, band and mode,
+// is no dupe there and stays out of its panel; its own second contact of
+// the call is, and the dupe box names the GOTA station and the position.
+TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
+  ClubSession gota("W9GTA");
+  Remote bravo(gota.stream, "BRAVO", 0x2222);
+  bravo.log(gota.here(), "W1AW");  // the main station's log of the band and mode in use
+  ScriptedPlatform& p = gota.t.platform;
+  p.wait_seconds(1);
+  std::string first_status, panel_before, hub_words, second_status, logged_by;
+  p.then([&] { panel_before = trimmed(gota.panel_call(17)); });
+  p.keys("w1aw\r");
+  p.then([&] { first_status = row_text(gota.t.console(), 22, 3, 8); });
+  p.keys("2a\rct\r").wait_seconds(1);
+  p.then([&] { hub_words = trimmed(gota.hub_words()); });
+  p.keys("w1aw\r");
+  p.then([&] {
+    second_status = row_text(gota.t.console(), 22, 3, 8);
+    logged_by = trimmed(row_text(gota.t.console(), 13, 34, 64));
+  });
+  p.keys("\r");
+  FETCHRCD(gota.t.state);
+  EXPECT_EQ("", panel_before);
+  EXPECT_NE("Dupe! ", first_status);
+  EXPECT_EQ("Dupe! ", second_status);
+  EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
+  EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
+  EXPECT_EQ(1, gota.t.state.list.K) << "the GOTA station's log holds its own contact alone";
+}
+
+// At a main position another position's GOTA contact of the same call, band
+// and mode is no dupe and stays out of the panel; a checkpoint writes it in
+// the GOTA station's folder, and the GOTA station's settings there name its
+// call for the submission, with the main station's class and section.
+TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFolder) {
+  ClubSession c;
+  STNPARAM settings = {};
+  copy_text(settings.PCALL, "W9FD");
+  copy_text(settings.PCLAS, "3A");
+  copy_text(settings.PSECT, "IL");
+  copy_text(settings.PBAND, "20");
+  copy_text(settings.PMODE, "CW");
+  settings.CTX[3][0] = 1;
+  std::vector<uint8_t> main_settings(kStnparamSize);
+  encode_settings(settings, main_settings.data());
+  c.t.folder.write(kSettingsFileName, main_settings);
+  Remote tent(c.stream, "TENT-G", 0x3333);
+  LogRef gota_log = c.here();
+  gota_log.gota = true;
+  tent.log(gota_log, "W1AW", "W9GTA");
+  ScriptedPlatform& p = c.t.platform;
+  p.wait_seconds(1);
+  std::string panel_before, status;
+  p.then([&] { panel_before = trimmed(c.panel_call(17)); });
+  p.keys("w1aw\r");
+  p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
+  p.keys("2a\rct\r").wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("", panel_before);
+  EXPECT_NE("Dupe! ", status);
+  EXPECT_EQ(1, c.t.state.list.K) << "the main station's log holds its own contact alone";
+  ASSERT_EQ("", c.work->checkpoint(c.t.state));
+  for (const LogRef log : {c.here(), gota_log}) {
+    const std::vector<uint8_t> bytes = read_file_bytes(c.t.folder.file(club_log_name(log)));
+    EXPECT_EQ(47u, bytes.size()) << club_log_name(log);
+    ClubRecord record{};
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), record.size())),
+              record.begin());
+    EXPECT_EQ("W1AW", record_call(record)) << club_log_name(log);
+  }
+  EXPECT_EQ("gota/fd20CW.log", club_log_name(gota_log));
+  const std::vector<uint8_t> gota_settings = read_file_bytes(c.t.folder.file("gota/vorak.cfg"));
+  ASSERT_EQ(static_cast<size_t>(kStnparamSize), gota_settings.size());
+  STNPARAM read = {};
+  decode_settings(gota_settings.data(), gota_settings.size(), read);
+  EXPECT_STREQ("W9GTA", read.PCALL);
+  EXPECT_STREQ("3A", read.PCLAS);
+  EXPECT_STREQ("IL", read.PSECT);
+  EXPECT_EQ(0, read.CTX[3][0]) << "the main station's counts are not the GOTA station's";
+}
+
 // The marks follow the club log, the list a moment later: a contact of
 // another position that comes in before this position's waiting ones (one
 // of them a dupe) is still drawn in the panel at once.
@@ -464,6 +552,37 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   EXPECT_TRUE(again.sent.empty());
   EXPECT_EQ(4u, work.counts().contacts);
   EXPECT_EQ(4u * 47u, solo.folder.read(log_name).size()) << "the log written from the club log";
+  work.finish(solo.state);
+}
+
+// A folder whose GOTA station logged alone in gota/ joins with those
+// contacts as the GOTA station's, under the call of its settings there.
+TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
+  Session solo;
+  fill_log(solo, 2);
+  GETFNAME(solo.state.log_in_use(), 1);
+  const std::string log_name = solo.state.logs.FILENAME;
+  const std::vector<uint8_t> two = encode_log(solo.state.list);
+  std::filesystem::create_directory(solo.folder.file("gota"));
+  solo.folder.write(std::string("gota/") + log_name, two);
+  STNPARAM gota_settings = {};
+  copy_text(gota_settings.PCALL, "W9GTA");
+  std::vector<uint8_t> settings(kStnparamSize);
+  encode_settings(gota_settings, settings.data());
+  solo.folder.write("gota/vorak.cfg", settings);
+  FakeStream stream;
+  FakeLink link(stream);
+  ClubWork work("ALPHA", 0x1111, solo.platform, link);
+  ASSERT_EQ("", work.open());
+  work.start_link();
+  EXPECT_EQ(2u, work.counts().imported);
+  ASSERT_EQ(2u, link.sent.size());
+  Change sent;
+  ASSERT_TRUE(decode_change(link.sent[0].data.data(), link.sent[0].data.size(), sent).ok());
+  EXPECT_TRUE(sent.log.gota);
+  EXPECT_EQ("W9GTA", sent.gota_call);
+  EXPECT_FALSE(solo.folder.exists(log_name)) << "nothing of the main station's";
+  EXPECT_EQ(two, solo.folder.read(std::string("gota/") + log_name));
   work.finish(solo.state);
 }
 

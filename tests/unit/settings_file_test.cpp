@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "domain/logs/log_file.h"
 #include "domain/logs/log_saving.h"
+#include "domain/settings/gota_settings.h"
 #include "entry/startup.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -209,3 +212,53 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
 }
 
 }  // namespace
+
+// The GOTA station's settings at a position that is not the GOTA station:
+// its own file with the call changed, else the main station's settings
+// under the GOTA call without their counts, else nothing to write.
+TEST(GotaSettings, NameTheGotaCallOverWhatTheFolderHolds) {
+  auto record = [](const char* call, const char* klass, int16_t count) {
+    STNPARAM p = {};
+    copy_text(p.PCALL, call);
+    copy_text(p.PCLAS, klass);
+    copy_text(p.PSECT, "IL");
+    copy_text(p.PBAND, "20");
+    copy_text(p.PMODE, "CW");
+    p.CTX[3][0] = count;
+    std::vector<uint8_t> bytes(kStnparamSize);
+    encode_settings(p, bytes.data());
+    return bytes;
+  };
+  const std::vector<uint8_t> main = record("W9FD", "3A", 12), none;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> gota_file;
+    bool written;
+    const char* klass;  // of the record written
+    int16_t count;
+  } kCases[] = {
+      {"its own file, another call", record("KD9ABC/9", "1D", 4), true, "1D", 4},
+      {"its own file, the call", record("W9GTA", "1D", 4), false, "", 0},
+      {"its own file's call with a tail of an older one", record("W9GTAXYZ", "1D", 4), true, "1D", 4},
+      {"no file of its own", none, true, "3A", 0},
+      {"a file of its own cut short", std::vector<uint8_t>(20, 'W'), true, "3A", 0},
+  };
+  for (const auto& c : kCases) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(c.written, gota_settings_naming(c.gota_file, main, "W9GTA", bytes)) << c.what;
+    if (!c.written) {
+      EXPECT_TRUE(bytes.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(static_cast<size_t>(kStnparamSize), bytes.size()) << c.what;
+    STNPARAM p = {};
+    decode_settings(bytes.data(), bytes.size(), p);
+    EXPECT_EQ(std::string("W9GTA", 5), std::string(p.PCALL, sizeof p.PCALL).substr(0, 5)) << c.what;
+    EXPECT_TRUE(std::all_of(p.PCALL + 5, p.PCALL + sizeof p.PCALL, [](char b) { return b == 0; })) << c.what;
+    EXPECT_STREQ(c.klass, p.PCLAS) << c.what;
+    EXPECT_EQ(c.count, p.CTX[3][0]) << c.what;
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(gota_settings_naming(none, none, "W9GTA", bytes)) << "nothing whole to begin from";
+  EXPECT_FALSE(gota_settings_naming(none, std::vector<uint8_t>(main.begin(), main.begin() + 118), "W9GTA", bytes));
+}

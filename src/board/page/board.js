@@ -78,7 +78,8 @@ function drawPositions(s) {
   const rows = [row(["Position", "Band", "Mode", "Operator", "Last contact", "Link"], true)];
   for (const p of s.positions) {
     const link = el("td", p.link, "link-" + p.link);
-    const tr = row([p.name, p.band, p.mode, p.operator, (p.last_call + " " + utc(p.last_time)).trim(), link]);
+    const name = p.gota ? p.name + " GOTA" : p.name;
+    const tr = row([name, p.band, p.mode, p.operator, (p.last_call + " " + utc(p.last_time)).trim(), link]);
     tr.dataset.position = p.name;
     tr.dataset.link = p.link;
     rows.push(tr);
@@ -95,7 +96,8 @@ function drawRecent(s) {
   const now = Date.now();
   for (const c of s.recent) {
     const mark = el("td", c.dupe ? "D" : "", c.dupe ? "dupe-mark" : "");
-    const tr = row([utc(c.time), c.call, mark, c["class"], c.section, c.band, c.mode, c.operator, c.position]);
+    const position = c.gota ? (c.position + " GOTA").trim() : c.position;
+    const tr = row([utc(c.time), c.call, mark, c["class"], c.section, c.band, c.mode, c.operator, position]);
     if (c.dupe) tr.className = "dupe";
     tr.dataset.call = c.call;
     rows.push(tr);

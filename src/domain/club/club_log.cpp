@@ -34,7 +34,9 @@ void ClubLog::clear() {
   deleted_.clear();
   club_identity_ = 0;
   stream_created_ns_ = 0;
+  gota_call_.clear();
   for (Log& log : logs_) log = {};
+  delivered_contacts_ = 0;
   restored_files_ = {};
 }
 
@@ -84,7 +86,7 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
                                                                      " starts of positions: " + change.origin +
                                                                      "'s new one is not taken"});
-  if (change.kind == ChangeKind::kLog && delivered_contacts() >= kClubMostAllContacts)
+  if (change.kind == ChangeKind::kLog && delivered_contacts_ >= kClubMostAllContacts)
     return refuse_delivery(sequence,
                            {ChangeRefusal::kFull, "the club log holds " + std::to_string(kClubMostAllContacts) +
                                                       " contacts: " + change.origin + "'s is not taken"});
@@ -99,6 +101,7 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   if (change.id.counter > origin.highest + 1) ++counts_.gaps;
   origin.highest = change.id.counter;
   origin.name = change.origin;
+  if (change.log.gota) gota_call_ = change.gota_call;
 
   // A change of this position that came back. The stream's copy is the one
   // that counts, should it differ from what was sent.
@@ -122,12 +125,6 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   return result;
 }
 
-size_t ClubLog::delivered_contacts() const {
-  size_t count = 0;
-  for (const Log& log : logs_) count += log.delivered;
-  return count;
-}
-
 bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   Log& log = logs_[static_cast<size_t>(change.log.number())];
   auto found = contacts_.find(change.contact);
@@ -141,6 +138,7 @@ bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
     c.sequence = sequence;
     c.delivered_record = change.record;
     ++log.delivered;
+    ++delivered_contacts_;
     return true;
   }
   if (found == contacts_.end() || !found->second.delivered || found->second.log != change.log) return false;
@@ -152,6 +150,7 @@ bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {
   } else {
     c.delivered = false;
     --log.delivered;
+    --delivered_contacts_;
     deleted_[change.contact] = {change.log, c.sequence, change.id, sequence};
   }
   return true;

@@ -1,13 +1,15 @@
 // The club log of one position: every contact of every position of the
-// club, per band and mode, in the one order that all positions agree on.
+// club, per station (the main one and the GOTA station), band and mode, in
+// the one order that all positions agree on.
 //
 // The rules:
 // - Order. The hub's stream gives every change a sequence number that every
-//   position sees alike. A band and mode's log is its contacts in the order
-//   of the sequence of the change that logged each. This position's own
-//   changes that the stream has not yet brought back ("waiting") count at
-//   once: its own new contacts stand after all delivered ones, in the order
-//   they were made, until they come back and take their place by sequence.
+//   position sees alike. A station's band and mode's log is its contacts
+//   in the order of the sequence of the change that logged each. This
+//   position's own changes that the stream has not yet brought back
+//   ("waiting") count at once: its own new contacts stand after all
+//   delivered ones, in the order they were made, until they come back and
+//   take their place by sequence.
 // - Applied once. A position publishes its changes in counter order, one at
 //   a time, resending under the same identity. A receiver keeps, per
 //   instance, the highest counter applied, and ignores a change at or below
@@ -169,10 +171,11 @@ class ClubLog {
 
   // --- Changes made here. Prepare, put its journal record on disk, commit,
   // with nothing in between. A change prepared and not committed takes its
-  // counter all the same (the receivers pass over the gap).
-  Prepared prepare_log(LogRef log, const ClubRecord& record);
-  Prepared prepare_edit(LogRef log, int index, const ClubRecord& record);
-  Prepared prepare_delete(LogRef log, int index);
+  // counter all the same (the receivers pass over the gap). A change of the
+  // GOTA station's log goes under `gota_call`, the call it works under.
+  Prepared prepare_log(LogRef log, const ClubRecord& record, const std::string& gota_call = "");
+  Prepared prepare_edit(LogRef log, int index, const ClubRecord& record, const std::string& gota_call = "");
+  Prepared prepare_delete(LogRef log, int index, const std::string& gota_call = "");
   Committed commit(const LocalChange& local);
 
   // --- What the hub brings, in stream order.
@@ -209,6 +212,10 @@ class ClubLog {
   // made (0: not known yet, as in a folder of an older version), and when
   // the hub made the stream it followed (its clock; 0: not known).
   uint64_t club_identity() const { return club_identity_; }
+  // The call of the GOTA station as the club log knows it: that of the last
+  // change of the GOTA station's logs it took, from the stream or made
+  // here; empty while it has taken none.
+  const std::string& gota_call() const { return gota_call_; }
   int64_t stream_created_ns() const { return stream_created_ns_; }
   void follow_stream(uint64_t club_identity, int64_t created_ns);
 
@@ -294,7 +301,8 @@ class ClubLog {
     std::string name;      // the position that owns the instance
   };
 
-  Prepared prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record);
+  Prepared prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record,
+                   const std::string& gota_call);
   std::string commit_fault(const Change& change) const;
   // Adds a change made here to the waiting ones.
   void add_waiting(const Change& change, std::vector<uint8_t> data, Answer answer, uint64_t sequence);
@@ -303,7 +311,6 @@ class ClubLog {
   // A sound change of the stream at `sequence`; its journal record made of
   // `data` (none when replayed from the journal).
   Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
-  size_t delivered_contacts() const;  // in the log of the stream, all logs together
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
@@ -332,7 +339,9 @@ class ClubLog {
   std::map<ContactId, Deleted> deleted_;  // by the contact
   uint64_t club_identity_ = 0;
   int64_t stream_created_ns_ = 0;
+  std::string gota_call_;
   std::array<Log, kClubLogCount> logs_;
+  size_t delivered_contacts_ = 0;  // in the log of the stream, all logs together
   struct FileCheck {
     size_t length = 0;
     uint32_t crc = 0;

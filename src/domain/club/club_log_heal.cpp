@@ -27,22 +27,26 @@ std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {
     auto found = origins_.find(id.instance);
     return found != origins_.end() ? found->second.name : std::string();
   };
+  // The GOTA station's contacts go under the call the club log knows for it.
+  auto call_of = [this](LogRef log) { return log.gota ? gota_call_ : std::string(); };
   for (const auto& entry : contacts_) {
     const Contact& c = entry.second;
     if (!c.delivered) continue;
     if (c.sequence > kept) {
-      changes.push_back({c.sequence, Change{owner(c.id), c.id, ChangeKind::kLog, c.id, c.log, c.delivered_record}});
+      changes.push_back(
+          {c.sequence, Change{owner(c.id), c.id, ChangeKind::kLog, c.id, c.log, c.delivered_record, call_of(c.log)}});
     }
     if (c.edit_id.valid() && c.edit_sequence > kept) {
-      changes.push_back(
-          {c.edit_sequence, Change{owner(c.edit_id), c.edit_id, ChangeKind::kEdit, c.id, c.log, c.delivered_record}});
+      changes.push_back({c.edit_sequence, Change{owner(c.edit_id), c.edit_id, ChangeKind::kEdit, c.id, c.log,
+                                                 c.delivered_record, call_of(c.log)}});
     }
   }
   for (const auto& entry : deleted_) {
     const Deleted& d = entry.second;
     if (d.log_sequence <= kept && d.sequence > kept) {
       changes.push_back(
-          {d.sequence, Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}}});
+          {d.sequence,
+           Change{owner(d.delete_id), d.delete_id, ChangeKind::kDelete, entry.first, d.log, {}, call_of(d.log)}});
     }
   }
   for (auto& entry : outbox_) {
@@ -69,6 +73,7 @@ std::vector<ListEdit> ClubLog::forget_stream() {
     delivered.push_back({entry.second.sequence, entry.first});
   }
   for (Log& log : logs_) log.delivered = 0;
+  delivered_contacts_ = 0;
   // From the end of each log: the lists shrink where it is cheapest.
   std::sort(delivered.begin(), delivered.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<ListEdit> edits;

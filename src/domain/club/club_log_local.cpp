@@ -3,7 +3,8 @@
 #include "domain/club/club_log.h"
 #include "domain/club/club_message_id.h"
 
-Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record) {
+Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record,
+                          const std::string& gota_call) {
   Prepared prepared;
   if (next_counter_ == 0) {
     prepared.refusal = "this start has made all the changes it can count: start again";
@@ -16,6 +17,7 @@ Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact,
   change.contact = kind == ChangeKind::kLog ? change.id : contact;
   change.log = log;
   if (kind != ChangeKind::kDelete) change.record = record;
+  if (log.gota) change.gota_call = gota_call;
   const ChangeCheck check = check_change(change);
   if (!check.ok()) {
     prepared.refusal = check.reason;
@@ -29,7 +31,7 @@ Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact,
   return prepared;
 }
 
-Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record) {
+Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record, const std::string& gota_call) {
   Prepared refused;
   if (!log.valid()) {
     refused.refusal = "no band and mode of the lists";
@@ -40,10 +42,10 @@ Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record) {
     if (!fault.empty()) refused.refusal = "the contact cannot be sent to the club: " + fault;
   }
   if (!refused.ok()) return refused;
-  return prepare(ChangeKind::kLog, log, {}, record);
+  return prepare(ChangeKind::kLog, log, {}, record, gota_call);
 }
 
-Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record) {
+Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record, const std::string& gota_call) {
   Prepared refused;
   if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
     refused.refusal = "no such contact in the log";
@@ -52,16 +54,16 @@ Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record) 
     if (!fault.empty()) refused.refusal = "the edit cannot be sent to the club: " + fault;
   }
   if (!refused.ok()) return refused;
-  return prepare(ChangeKind::kEdit, log, contact_id(log, index), record);
+  return prepare(ChangeKind::kEdit, log, contact_id(log, index), record, gota_call);
 }
 
-Prepared ClubLog::prepare_delete(LogRef log, int index) {
+Prepared ClubLog::prepare_delete(LogRef log, int index, const std::string& gota_call) {
   if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
     Prepared refused;
     refused.refusal = "no such contact in the log";
     return refused;
   }
-  return prepare(ChangeKind::kDelete, log, contact_id(log, index), {});
+  return prepare(ChangeKind::kDelete, log, contact_id(log, index), {}, gota_call);
 }
 
 std::string ClubLog::commit_fault(const Change& change) const {
@@ -88,6 +90,7 @@ Committed ClubLog::commit(const LocalChange& local) {
   // A change replayed from an earlier run under this instance keeps the counting ahead of it.
   if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;
   add_waiting(change, local.data, Answer::kNone, 0);
+  if (change.log.gota) gota_call_ = change.gota_call;
   refresh(change.contact, &result.edits);
   result.publish = {change.origin, change_message_id(change.id, id_key_), local.data, change.id};
   return result;

@@ -3,10 +3,13 @@
 // The state file, little-endian:
 //   "VKCL", its layout's version: 1 (read only) has none of the parts marked
 //       2; 2 has them and the bands up to 2 m alone, written while the bands
-//       from 6 m up hold no contact; 3 has them and every band
+//       from 6 m up hold no contact; 3 has them and every band; 4 has them,
+//       the part marked 4 and the GOTA station's logs after the main
+//       station's, written once the club log knows a GOTA station
 //   the position's name (length, text)
 //   2: the club log's identity (8, 0 when not known), when the hub made
 //       the stream followed (8, its clock in ns; 0 when not known)
+//   4: the GOTA station's call as the club log knows it (length, text)
 //   the last stream sequence applied (8)
 //   the counts: applied, no effect, repeats, gaps, refused (8 each), the
 //       last refusal (length, text)
@@ -17,13 +20,14 @@
 //       where it stored it (8, 0 unless stored), the change (length 1, bytes)
 //   for each band and mode, band by band in the order of the lists, mode by
 //       mode within (the bands up to 2 m alone in versions 1 and 2, every
-//       band in 3): the number of its contacts in the stream's log (4), then
+//       band in 3; in 4 every band of the main station, then every band of
+//       the GOTA station): the number of its contacts in the stream's log (4), then
 //       each by ascending sequence: the instance (8) and counter (4) of its
 //       log change, its sequence (8), its record (47); 2: its last edit's
 //       instance (8), counter (4) and sequence (8), zeros when never edited
 //   2: the contacts the stream deleted: their number (4), then for each,
-//       ascending by contact: its instance (8) and counter (4), its band
-//       and mode's number (1), where it was logged (8), the delete's
+//       ascending by contact: its instance (8) and counter (4), its log's
+//       number (1, as LogRef numbers it), where it was logged (8), the delete's
 //       instance (8) and counter (4), where it was deleted (8)
 //   a CRC-32 of everything before it (4).
 // The contacts are those of the stream alone; the ones this position made
@@ -42,15 +46,18 @@ struct StateLayout {
   uint8_t version;
   int log_count;
   bool has_identity;
+  bool has_gota;  // the GOTA station's call and logs
 };
 constexpr int kFirstBandsLogCount = kStoredBandCount * kClubModeCount;
 constexpr StateLayout kStateLayouts[] = {
-    {1, kFirstBandsLogCount, false},
-    {2, kFirstBandsLogCount, true},
-    {3, kClubLogCount, true},
+    {1, kFirstBandsLogCount, false, false},
+    {2, kFirstBandsLogCount, true, false},
+    {3, kClubStationLogCount, true, false},
+    {4, kClubLogCount, true, true},
 };
 constexpr const StateLayout& kFirstBandsLayout = kStateLayouts[1];
 constexpr const StateLayout& kEveryBandLayout = kStateLayouts[2];
+constexpr const StateLayout& kGotaLayout = kStateLayouts[3];
 
 // The layout of a version; null for a version this program does not read.
 const StateLayout* layout_of_version(uint8_t version) {
@@ -68,13 +75,21 @@ std::vector<uint8_t> ClubLog::encode_state() const {
     if (entry.second.delivered) delivered[static_cast<size_t>(entry.second.log.number())].push_back(&entry.second);
   const bool first_bands_only = std::all_of(delivered.begin() + kFirstBandsLogCount, delivered.end(),
                                             [](const auto& log) { return log.empty(); });
-  const StateLayout& layout = first_bands_only ? kFirstBandsLayout : kEveryBandLayout;
+  // The GOTA station's contacts (and its deleted ones) are of logs past the
+  // main station's; each of them taught the club log the GOTA call.
+  const bool with_gota =
+      !gota_call_.empty() ||
+      std::any_of(delivered.begin() + kClubStationLogCount, delivered.end(),
+                  [](const auto& log) { return !log.empty(); }) ||
+      std::any_of(deleted_.begin(), deleted_.end(), [](const auto& entry) { return entry.second.log.gota; });
+  const StateLayout& layout = with_gota ? kGotaLayout : first_bands_only ? kFirstBandsLayout : kEveryBandLayout;
   ByteWriter out;
   out.raw(kStateMagic, 4);
   out.u8(layout.version);
   out.short_text(position_);
   out.u64(club_identity_);
   out.u64(static_cast<uint64_t>(stream_created_ns_));
+  if (layout.has_gota) out.short_text(gota_call_);
   out.u64(last_sequence_);
   for (uint64_t count : {counts_.applied, counts_.no_effect, counts_.repeats, counts_.gaps, counts_.refused})
     out.u64(count);
@@ -142,6 +157,10 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
   if (second) {
     club_identity_ = in.u64();
     stream_created_ns_ = static_cast<int64_t>(in.u64());
+  }
+  if (layout->has_gota) {
+    gota_call_ = in.short_text();
+    if (!gota_call_.empty() && !is_gota_call(gota_call_)) return fail("the GOTA station's call is no call sign");
   }
   last_sequence_ = in.u64();
   if (last_sequence_ >= (uint64_t{1} << 63)) return fail("stream sequence out of range");
@@ -232,6 +251,7 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
       log.shown.push_back(Shown{at, &c});
       add_call(log, c.shown_record, at);
       ++log.delivered;
+      ++delivered_contacts_;
     }
   }
   const uint32_t deletes = second ? in.u32() : 0;
@@ -246,8 +266,8 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
     d.delete_id.counter = in.u32();
     d.sequence = in.u64();
     if (!in.ok()) break;
-    if (!id.valid() || !d.delete_id.valid() || number >= kClubLogCount || d.log_sequence == 0 ||
-        d.sequence <= d.log_sequence || d.sequence > last_sequence_ || deleted_.count(id) != 0 ||
+    if (!id.valid() || !d.delete_id.valid() || number >= (layout->has_gota ? kClubLogCount : kClubStationLogCount) ||
+        d.log_sequence == 0 || d.sequence <= d.log_sequence || d.sequence > last_sequence_ || deleted_.count(id) != 0 ||
         (!deleted_.empty() && !(deleted_.rbegin()->first < id)))
       return fail("a deleted contact out of order");
     d.log = LogRef::of_number(number);
@@ -360,19 +380,17 @@ bool ClubLog::keep_waiting(const std::vector<uint8_t>& change_bytes) {
 std::vector<std::vector<uint8_t>> ClubLog::salvage_waiting(const std::vector<uint8_t>& damaged_state) const {
   // Each waiting change stands whole in the state file, as it is published:
   // found by its own shape (its version, kind and this position's name, then
-  // a change that decodes), wherever the damage left it and whatever stands
+  // a change of the size its head gives that decodes), wherever the damage left it and whatever stands
   // around it.
   std::vector<std::vector<uint8_t>> kept;
   const size_t name_length = position_.size();
   const uint8_t* bytes = damaged_state.data();
   for (size_t at = 0; at + 3 + name_length <= damaged_state.size(); ++at) {
     const uint8_t* head = bytes + at;
-    if (head[0] != kChangeVersion || head[2] != name_length ||
-        !std::equal(position_.begin(), position_.end(), head + 3))
-      continue;
-    const size_t size = change_size(static_cast<ChangeKind>(head[1]), name_length);
+    if (head[2] != name_length || !std::equal(position_.begin(), position_.end(), head + 3)) continue;
+    const size_t size = change_size_of_head(head, damaged_state.size() - at);
     Change change;
-    if (at + size > damaged_state.size() || !decode_change(head, size, change).ok()) continue;
+    if (size == 0 || at + size > damaged_state.size() || !decode_change(head, size, change).ok()) continue;
     kept.emplace_back(head, head + size);
     at += size - 1;
   }
