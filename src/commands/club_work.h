@@ -83,6 +83,7 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
   std::string checkpoint(State& s) override;
   std::vector<bool> later_dupes(const CONTACT& newest, int count) const override;
   std::string logged_by(int index) const override;
+  std::string station_words(const std::string&) const override { return {}; }
 
   // DupesElsewhere: the oldest contact of `call` in the club's sister log
   // of the log in use (FM for SSB, SSB for FM, on the same band), every

@@ -65,7 +65,7 @@ SettingsLoad LOADPFILE(State& s) {
 
 // The GOTA station logs under its own call, whatever its settings file
 // held, and row 2 says which station this is (with a hub, the club log's
-// words there say it).
+// words say it).
 static void take_gota_call(State& s) {
   if (s.gota_call.empty()) return;
   const SCRNPARAM& f = s.form.FIELD[F_STATION];
@@ -74,8 +74,9 @@ static void take_gota_call(State& s) {
   s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
   s.console.clrscr();
   MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
-  if (s.shared != nullptr) return;
-  s.link_row.hub = "GOTA station " + s.gota_call;
+  const std::string words = s.keeper->station_words(s.gota_call);
+  if (words.empty()) return;
+  s.link_row.hub = words;
   draw_link_row(s.console, s.link_row);
 }
 

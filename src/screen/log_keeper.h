@@ -51,4 +51,7 @@ class LogKeeper {
   // The position that logged the contact at `index` of the list; empty when
   // the keeper does not know it.
   virtual std::string logged_by(int index) const = 0;
+  // What the hub's half of row 2 says of the GOTA station `gota_call` from
+  // the start; empty when the keeper's own words there say it.
+  virtual std::string station_words(const std::string& gota_call) const = 0;
 };

@@ -70,3 +70,5 @@ std::vector<bool> OwnJournal::later_dupes(const CONTACT&, int) const { return {}
 
 // Every contact of a log kept alone was logged here.
 std::string OwnJournal::logged_by(int) const { return {}; }
+
+std::string OwnJournal::station_words(const std::string& gota_call) const { return "GOTA station " + gota_call; }

@@ -18,6 +18,7 @@ class OwnJournal : public LogKeeper {
   std::string checkpoint(State& s) override;
   std::vector<bool> later_dupes(const CONTACT& newest, int count) const override;
   std::string logged_by(int index) const override;
+  std::string station_words(const std::string& gota_call) const override;
 
   // Appends the deletion of the contact at `index` of the list to the
   // journal, synced, and leaves the list as it is; false when it is not
