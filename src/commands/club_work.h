@@ -49,14 +49,14 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
   // it, and at the folder's first join its own logs; then a checkpoint.
   // Gives why the program must not start (the state file damaged: kept
   // aside, so that nothing of it is lost unasked); empty when it may.
-  std::string open();
+  Why open();
   // Starts the link after the stream's last change applied and sends what
   // waits, in order.
   void start_link();
   // The last checkpoint, as the program ends; the contacts the list let go
   // of while they were in use are given back. Gives the checkpoint's
-  // trouble in words (the club journal still holds every change), empty when none.
-  std::string finish(State& s);
+  // trouble in words (the club journal still holds every change), ok when none.
+  Why finish(State& s);
 
   ClubWorkCounts counts() const;
   // The link row's words as the last pass left them.
@@ -67,11 +67,11 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
 
   // SharedLog
   void load(State& s) override;
-  SharedRefusal refusal() override;
+  Why refusal() override;
   bool logged(State& s, const CONTACT& c) override;
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;
-  std::string checkpoint(State& s) override;
+  Why checkpoint(State& s) override;
   bool later_dupe(int index) const override;
   std::string logged_by(int index) const override;
 

@@ -13,9 +13,9 @@
 namespace {
 
 // Tells why a change was not journaled.
-bool tell_journal(State& s, const JournalWrite& write) {
-  if (!write.message.empty()) show_error_line(s.console, write.message);
-  return write.ok;
+bool tell_journal(State& s, const Why& written) {
+  if (!written.ok()) show_error_line(s.console, written.reason);
+  return written.ok();
 }
 
 // Before a save of the log in use, the club's files are written whole, so
@@ -23,15 +23,15 @@ bool tell_journal(State& s, const JournalWrite& write) {
 // Trouble is told and the save goes on: the club journal keeps every change.
 void club_checkpoint(State& s) {
   if (s.shared == nullptr) return;
-  const std::string trouble = s.shared->checkpoint(s);
-  if (!trouble.empty()) show_error_line(s.console, trouble);
+  const Why checked = s.shared->checkpoint(s);
+  if (!checked.ok()) show_error_line(s.console, checked.reason);
 }
 
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
   if (!report.memory_error.empty()) MSG2SCR(s.console, report.memory_error.c_str(), kReverse, 70, 25);
-  show_notices(s, report.lines);
+  show_notices(s, report.notices);
 }
 
 void load_current_log(State& s) {
@@ -57,7 +57,7 @@ void show_notices(State& s, const std::vector<std::string>& notices) {
 
 bool tell_save(State& s, const SaveReport& report) {
   show_notices(s, report.notices);
-  if (report.ok) return true;
+  if (report.ok()) return true;
   show_until_key(s, report.message);
   restore_command_line(s);
   return false;

@@ -42,12 +42,12 @@ SaveReport quit_saves(State& s, bool& log_safe) {
   checkpoint_club_log(s);
   SaveReport report = write_settings_and_log(s.log_in_use(), false);
   show_notices(s, report.notices);
-  log_safe = report.ok || s.list.K == 0;
+  log_safe = report.ok() || s.list.K == 0;
   if (log_safe) return report;
   SaveReport alone = write_current_log(s.log_in_use());
   show_notices(s, alone.notices);
-  log_safe = alone.ok;
-  return alone.ok ? report : alone;
+  log_safe = alone.ok();
+  return alone.ok() ? report : alone;
 }
 
 void leave_plain_screen(State& s) {
@@ -64,7 +64,7 @@ void leave_plain_screen(State& s) {
 Flow quit_program(State& s) {
   bool log_safe = false;
   SaveReport report = quit_saves(s, log_safe);
-  while (!report.ok) {
+  while (!report.ok()) {
     // The rescue file is named before it is written, so the operator knows
     // where the log goes before choosing to leave.
     const std::string rescue = log_safe ? std::string() : rescue_path(s.log_in_use());
@@ -77,7 +77,7 @@ Flow quit_program(State& s) {
       return Flow::kDone;
     }
     report = quit_saves(s, log_safe);
-    if (report.ok || log_safe) break;
+    if (report.ok() || log_safe) break;
     if (rescue.empty()) continue;
     report = write_rescue_log(s.log_in_use(), rescue);
   }

@@ -23,29 +23,29 @@ void write_hint(State& s, const std::string& text, int attribute) {
 
 // The log's own reasons with the club log in place of its journal, which
 // is not written while a hub is named.
-ChangeRefusal refusal_in_club(State& s, bool new_contact) {
+Why refusal_in_club(State& s, bool new_contact) {
   Journal standing_in = s.journal;
   standing_in.file = "club";
   standing_in.refusal.clear();
   LogInUse log{s.platform, s.list, s.logs, standing_in, s.settings, s.clock, s.rate, s.station()};
-  ChangeRefusal refusal = new_contact ? refusal_of_new_contact(log) : refusal_of_changes(log);
-  const SharedRefusal club = s.shared->refusal();
-  if (!refusal.refused() && !club.why.empty()) refusal = {club.why, club.hint};
+  Why refusal = new_contact ? refusal_of_new_contact(log) : refusal_of_changes(log);
+  const Why club = s.shared->refusal();
+  if (refusal.ok() && !club.ok()) refusal = club;
   return refusal;
 }
 
 }  // namespace
 
-ChangeRefusal change_refusal(State& s) {
+Why change_refusal(State& s) {
   return s.shared != nullptr ? refusal_in_club(s, false) : refusal_of_changes(s.log_in_use());
 }
 
-ChangeRefusal new_contact_refusal(State& s) {
+Why new_contact_refusal(State& s) {
   return s.shared != nullptr ? refusal_in_club(s, true) : refusal_of_new_contact(s.log_in_use());
 }
 
-void show_refusal(State& s, const char* what, const ChangeRefusal& refusal) {
-  show_error_line(s.console, std::string(what) + ": " + refusal.why);
+void show_refusal(State& s, const char* what, const Why& refusal) {
+  show_error_line(s.console, std::string(what) + ": " + refusal.reason);
   write_hint(s, refusal.hint, kReverse);
   BEEP(s.console);
   wait_for_key(s);

@@ -22,12 +22,13 @@ class ClubPosition {
   // Before the screen is taken: the club log from the folder, the link
   // started, and a short wait (at most `patience_ms`) to learn whether the
   // hub gives this position its name. Gives why the program must not start:
-  // the state file damaged, or the name held by another position.
-  std::string open(int patience_ms);
+  // the state file damaged, or the name held by another position; ok when
+  // it may start.
+  Why open(int patience_ms);
   // The work beside the key path and the log's view, handed to the state.
   void attach(State& s);
-  // As the program ends: the last checkpoint; gives its trouble in words.
-  std::string finish(State& s);
+  // As the program ends: the last checkpoint; ok, or its trouble in words.
+  Why finish(State& s);
 
  private:
   std::unique_ptr<HubLink> link_;

@@ -6,15 +6,10 @@
 
 #include <string>
 
+#include "base/why.h"
 #include "domain/contacts/contact.h"
 
 struct State;
-
-// Why the club log takes no change, for row 25, and what to do, for row 24.
-struct SharedRefusal {
-  std::string why;  // empty when the change can be made
-  std::string hint;
-};
 
 class SharedLog {
  public:
@@ -23,8 +18,9 @@ class SharedLog {
   // place of the log's load; K and NUMREC count it.
   virtual void load(State& s) = 0;
   // Why no change can be made now, or why the change just asked for was
-  // refused (told once), in words for row 25; empty when it can be made.
-  virtual SharedRefusal refusal() = 0;
+  // refused (told once), in words for row 25, and what to do, for row 24;
+  // ok when it can be made.
+  virtual Why refusal() = 0;
   // A contact just logged, at the tail of the list: kept there once it is on
   // disk (true); left at the tail when it is not (refusal() says why).
   virtual bool logged(State& s, const CONTACT& c) = 0;
@@ -40,6 +36,6 @@ class SharedLog {
   // the club log does not know it.
   virtual std::string logged_by(int index) const = 0;
   // Writes the club's files whole (the logs, the state), as before a save
-  // of the log in use; gives the trouble in words, empty when all went well.
-  virtual std::string checkpoint(State& s) = 0;
+  // of the log in use; ok, or the trouble in words.
+  virtual Why checkpoint(State& s) = 0;
 };

@@ -150,7 +150,7 @@ TEST(FileSyncs, ASaveSyncsItsTemporaryFileBeforeTheRename) {
   load_current_log(t.state);
   log_contact(t.state, numbered_contact(3));
   recorded.clear();
-  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok);
+  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok());
   const int created = recorded.find("open", "fd20CW.log.tmp");
   const int last_write = recorded.find_last("write", "fd20CW.log.tmp");
   const int synced = recorded.find("fsync", "fd20CW.log.tmp");
@@ -186,7 +186,7 @@ TEST(FileSyncs, ASaveThatFailsPartWayLeavesTheOldLogWhole) {
   const SaveReport report = write_current_log(t.state.log_in_use());
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(report.ok);
+  EXPECT_FALSE(report.ok());
   EXPECT_EQ("unable to open out file fd20CW.log: File too large", report.message);
   EXPECT_EQ(log_bytes(5), t.folder.read("fd20CW.log"));
   EXPECT_EQ(names_before, names_in(t.folder));

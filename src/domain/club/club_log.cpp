@@ -42,12 +42,12 @@ Delivered ClubLog::refuse_delivery(uint64_t sequence, ChangeCheck check) {
   Delivered result;
   result.outcome = DeliveryOutcome::kRefused;
   ++counts_.refused;
-  counts_.last_refusal = check.reason;
+  counts_.last_refusal = check.why.reason;
   ClubEvent event;
   event.kind = ClubEventKind::kRefused;
   event.sequence = sequence;
   event.refusal = static_cast<uint8_t>(check.refusal);
-  event.reason = check.reason;
+  event.reason = check.why.reason;
   if (sequence != 0) result.journal = club_journal_record(event);
   result.check = std::move(check);
   return result;

@@ -14,25 +14,25 @@ constexpr const char* kElsewhereHint = "Alt-B, Alt-M: log under another band or 
 
 }  // namespace
 
-ChangeRefusal refusal_of_changes(const LogInUse& log) {
+Why refusal_of_changes(const LogInUse& log) {
   const std::string band = log.station.band;
   const std::string mode = log.station.mode;
   if (!band_and_mode_fit_a_name(log.station.band, log.station.mode))
     return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
   if (!VALIDBAND(log.settings, log.station.band)) return {"band " + band + " is none of " + band_names(), kChooseHint};
   if (!VALIDMODE(log.settings, log.station.mode)) return {"mode " + mode + " is none of " + mode_names(), kChooseHint};
-  const std::string name = shown_file_name(log, kLogFile);
+  const std::string name = shown_file_name(log, LogFileKind::kLog);
   if (log.logs.save_refused) return {name + ": " + log.logs.refusal, kMendHint};
   if (!log.journal.refusal.empty()) return {log.journal.refusal, kMendHint};
   if (log.journal.file.empty()) return {name + ": keeps no journal", kMendHint};
   return {};
 }
 
-ChangeRefusal refusal_of_new_contact(const LogInUse& log) {
-  ChangeRefusal refusal = refusal_of_changes(log);
-  if (!refusal.refused() && log.list.K >= kMostRecords)
+Why refusal_of_new_contact(const LogInUse& log) {
+  Why refusal = refusal_of_changes(log);
+  if (refusal.ok() && log.list.K >= kMostRecords)
     refusal = {
-        shown_file_name(log, kLogFile) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
+        shown_file_name(log, LogFileKind::kLog) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
         kElsewhereHint};
   return refusal;
 }

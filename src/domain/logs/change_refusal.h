@@ -5,19 +5,13 @@
 // and no score would ever count its contacts).
 #pragma once
 
-#include <string>
+#include "base/why.h"
 
 struct LogInUse;
 
-// Why the log takes no change, for row 25, and what the operator can do,
-// for row 24; both empty when it takes changes.
-struct ChangeRefusal {
-  std::string why;
-  std::string hint;
-  bool refused() const { return !why.empty(); }
-};
-
-// Any change.
-ChangeRefusal refusal_of_changes(const LogInUse& log);
-// One more contact: also refused once the log holds the most a log can.
-ChangeRefusal refusal_of_new_contact(const LogInUse& log);
+// Ok when the log takes any change; else why not, for row 25, and what the
+// operator can do, for row 24.
+Why refusal_of_changes(const LogInUse& log);
+// The same for one more contact: also refused once the log holds the most a
+// log can.
+Why refusal_of_new_contact(const LogInUse& log);
