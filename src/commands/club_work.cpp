@@ -189,8 +189,8 @@ void ClubWork::pass(State& s) {
     }
   }
   if (c.journal_bytes > kClubJournalCheckpointBytes) {
-    const std::string trouble = c.checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = c.checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
   c.update_words();
   c.draw_words(s);
@@ -212,8 +212,8 @@ void ClubWorkCore::check_stream(State& s) {
   if (identity != club.club_identity() || status.stream_created_ns != club.stream_created_ns()) {
     // The folder names the club log and the stream it follows from now on.
     club.follow_stream(identity, status.stream_created_ns);
-    const std::string trouble = checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
 }
 
@@ -242,8 +242,8 @@ void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
   reception = link.receive_again(0);
   healing = false;
   ++heals;
-  const std::string trouble = checkpoint();
-  if (!trouble.empty()) show_error_line(s.console, trouble);
+  const Why checked = checkpoint();
+  if (!checked.ok()) show_error_line(s.console, checked.reason);
 }
 
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
@@ -288,8 +288,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
   // One sync for the batch; when it fails the memory is ahead of the disk,
   // and a checkpoint puts the whole club log on disk instead.
   if (!append_journal(records)) {
-    const std::string trouble = checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
 }
 

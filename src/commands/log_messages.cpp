@@ -58,7 +58,7 @@ void show_notices(State& s, const std::vector<std::string>& notices) {
 bool tell_save(State& s, const SaveReport& report) {
   show_notices(s, report.notices);
   if (report.ok()) return true;
-  show_until_key(s, report.message);
+  show_until_key(s, report.why.reason);
   restore_command_line(s);
   return false;
 }

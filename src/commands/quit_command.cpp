@@ -69,7 +69,7 @@ Flow quit_program(State& s) {
     // where the log goes before choosing to leave.
     const std::string rescue = log_safe ? std::string() : rescue_path(s.log_in_use());
     show_note(s, second_quit_note(log_safe, rescue));
-    int key = show_until_key(s, report.message);
+    int key = show_until_key(s, report.why.reason);
     clear_note(s);
     if (key == kInputEnded) return Flow::kStop;
     if (!is_quit_key(key)) {

@@ -35,7 +35,7 @@ static Flow end_of_run(State& s, Flow flow) {
     checkpoint_club_log(s);
     const SaveReport saved = save_for_stop(s.log_in_use());
     show_notices(s, saved.notices);
-    if (!saved.ok()) s.logs.unsaved_at_stop = saved.message;
+    if (!saved.ok()) s.logs.unsaved_at_stop = saved.why.reason;
   }
   return flow;
 }

@@ -29,8 +29,8 @@ TEST(BoardOptions, ListenTakesAnAddressAndAPort) {
   for (const Case& c : cases) {
     std::string address;
     int port = -1;
-    ASSERT_EQ(parse_listen(c.text, address, port), c.ok()) << c.text;
-    if (!c.ok()) continue;
+    ASSERT_EQ(parse_listen(c.text, address, port), c.ok) << c.text;
+    if (!c.ok) continue;
     EXPECT_EQ(address, c.address) << c.text;
     EXPECT_EQ(port, c.port) << c.text;
   }

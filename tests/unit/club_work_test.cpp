@@ -70,7 +70,7 @@ class FakeLink : public HubLink {
 
   // Stores what was sent in the stream and answers it.
   void store_sent() {
-    for (const Sent& s : sent) acks_.push_back({s.ticket, stream_.append(s.subject, s.id, s.data), false, false, {}});
+    for (const Sent& s : sent) acks_.push_back({s.ticket, stream_.append(s.subject, s.id, s.data), false, {}});
     sent.clear();
   }
   struct Sent {
@@ -477,7 +477,7 @@ TEST(ClubWork, ADuplicateAnswerBehindTheStreamIsCountedAndTheClubLogGoesOn) {
   c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
   ASSERT_EQ(2u, c.work->counts().last_sequence);
-  c.link->acks_.push_back({1, 1, true, false, {}});
+  c.link->acks_.push_back({1, 1, true, {}});
   c.link->sent.clear();
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;

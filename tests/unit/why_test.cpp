@@ -7,7 +7,7 @@ namespace {
 TEST(Why, OkExactlyWhenThereIsNoReason) {
   const struct {
     Why why;
-    bool ok;
+    bool went_well;
     const char* note;
   } cases[] = {
       {Why{}, true, "nothing went wrong"},
@@ -15,7 +15,7 @@ TEST(Why, OkExactlyWhenThereIsNoReason) {
       {Why::because("disk full", "free some room"), false, "a reason and a hint"},
       {Why{"", "a hint alone"}, true, "a hint without a reason tells nothing went wrong"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.ok(), c.why.ok()) << c.note;
+  for (const auto& c : cases) EXPECT_EQ(c.went_well, c.why.ok()) << c.note;
 }
 
 TEST(Why, BecauseKeepsTheReasonAndTheHint) {
