@@ -60,15 +60,16 @@ Why ClubWorkCore::open() {
     const Why restored = club.restore(state);
     const std::string owner = club_state_position(state);
     if (!restored.ok() && !owner.empty() && owner != club.position())
-      return Why::because(std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " + club.position() +
-             ": start this folder with --position " + owner);
+      return Why::because(std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " +
+                          club.position() + ": start this folder with --position " + owner);
     if (!restored.ok()) {
       // Kept aside, so that nothing of it is lost unasked; the club log is
       // taken afresh from the hub, with this position's changes that the
       // state file and the journal still hold waiting over it.
       bool moved = false;
       const std::string aside = keep_aside(files, kClubStateFileName, moved);
-      if (!moved) return Why::because(std::string(kClubStateFileName) + " is damaged (" + restored.reason + "); " + aside);
+      if (!moved)
+        return Why::because(std::string(kClubStateFileName) + " is damaged (" + restored.reason + "); " + aside);
       notices.push_back(std::string(kClubStateFileName) + " was damaged: kept as " + aside +
                         "; the club log comes afresh from the hub");
       for (const std::vector<uint8_t>& change : club.salvage_waiting(state)) club.keep_waiting(change);

@@ -28,8 +28,8 @@ Why take_club_options(int& argc, char** argv, ClubOptions& given, std::string& s
   return {};
 }
 
-Why settle_club_options(ClubOptions& options, std::string secret_file,
-                                const char* (*environment)(const char* name), const std::string& host_name) {
+Why settle_club_options(ClubOptions& options, std::string secret_file, const char* (*environment)(const char* name),
+                        const std::string& host_name) {
   const auto from_environment = [environment](const char* name) {
     const char* value = environment(name);
     return value == nullptr ? std::string() : std::string(value);
@@ -59,8 +59,8 @@ Why settle_club_options(ClubOptions& options, std::string secret_file,
   // A position's own credentials name it: the hub lets that name alone write.
   const bool own_name = !options.user.empty() && is_position_name(options.user);
   if (own_name && !options.position.empty() && position_name_from(options.position) != options.user)
-    return Why::because("position '" + options.position + "': the secret " + secret_file + " is position " + options.user +
-           "'s own; start it as " + options.user + " or with that position's secret");
+    return Why::because("position '" + options.position + "': the secret " + secret_file + " is position " +
+                        options.user + "'s own; start it as " + options.user + " or with that position's secret");
   if (own_name) {
     options.position = options.user;
   } else if (options.position.empty()) {
@@ -70,7 +70,8 @@ Why settle_club_options(ClubOptions& options, std::string secret_file,
   } else {
     const std::string name = position_name_from(options.position);
     if (name.empty())
-      return Why::because("position '" + options.position + "': 1 to 15 letters, digits and '-' make a position's name");
+      return Why::because("position '" + options.position +
+                          "': 1 to 15 letters, digits and '-' make a position's name");
     options.position = name;
   }
   return {};
@@ -82,8 +83,8 @@ int read_club_options(const char* program, int& argc, char** argv, ClubOptions& 
   Why why = take_club_options(argc, argv, options, secret_file);
   const bool named = argc != given;
   if (why.ok() && named && argc > 1)
-    why = Why::because(std::string("--hub, --hub-secret, --position and --hub-ca go with no other argument, not with ") +
-                       argv[1]);
+    why = Why::because(
+        std::string("--hub, --hub-secret, --position and --hub-ca go with no other argument, not with ") + argv[1]);
   if (why.ok() && argc == 1) {
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';

@@ -31,8 +31,8 @@ Why take_club_options(int& argc, char** argv, ClubOptions& given, std::string& s
 // none is named; a position's own credentials name it, and a --position
 // that differs is a fault). Ok when the options are fit, else the fault in words.
 // `environment` gives a variable's value, or null when it is not set.
-Why settle_club_options(ClubOptions& options, std::string secret_file,
-                        const char* (*environment)(const char* name), const std::string& host_name);
+Why settle_club_options(ClubOptions& options, std::string secret_file, const char* (*environment)(const char* name),
+                        const std::string& host_name);
 
 // The club's options of the command line and the environment, for main:
 // 0 when they are fit (or none is named), else 2 after the fault is told on

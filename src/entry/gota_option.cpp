@@ -34,5 +34,6 @@ Why settle_gota_call(std::string& call, const char* (*environment)(const char* n
     c = static_cast<char>(std::toupper(u));
   }
   if (fit && letter && digit) return {};
-  return Why::because(from + ": '" + call + "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call");
+  return Why::because(from + ": '" + call +
+                      "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call");
 }

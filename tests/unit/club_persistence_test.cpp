@@ -79,7 +79,8 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
   }
   for (size_t size = 0; size < bytes.size(); ++size) {
     ClubLog back("TENT-A", 1);
-    EXPECT_FALSE(back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))).ok())
+    EXPECT_FALSE(
+        back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))).ok())
         << size;
   }
 }

@@ -67,11 +67,14 @@ Prepared ClubLog::prepare_delete(LogRef log, int index) {
 Why ClubLog::commit_fault(const Change& change) const {
   const ChangeCheck check = check_change(change);
   if (!check.ok()) return check.why;
-  if (change.origin != position_) return Why::because("a change of position " + change.origin + ", not of " + position_);
-  if (outbox_rank_.count(change.id) != 0) return Why::because("change " + change_id_text(change.id) + " is waiting already");
+  if (change.origin != position_)
+    return Why::because("a change of position " + change.origin + ", not of " + position_);
+  if (outbox_rank_.count(change.id) != 0)
+    return Why::because("change " + change_id_text(change.id) + " is waiting already");
   auto found = contacts_.find(change.contact);
   if (change.kind == ChangeKind::kLog) {
-    if (found != contacts_.end()) return Why::because("contact " + change_id_text(change.contact) + " is known already");
+    if (found != contacts_.end())
+      return Why::because("contact " + change_id_text(change.contact) + " is known already");
     if (size(change.log) >= kClubMostContacts) return Why::because("the log is full");
     return {};
   }

@@ -48,10 +48,12 @@ Why text_fault(const ClubRecord& record, const TextMember& m) {
   const uint8_t* member = record.data() + m.offset;
   size_t length = 0;
   while (length < m.size && member[length] != 0) ++length;
-  if (length == m.size) return Why::because(std::string(m.name) + ": no NUL within its " + std::to_string(m.size) + " bytes");
+  if (length == m.size)
+    return Why::because(std::string(m.name) + ": no NUL within its " + std::to_string(m.size) + " bytes");
   if (length < m.least) return Why::because(std::string(m.name) + ": empty");
   for (size_t i = 0; i < length; ++i)
-    if (!taken(member[i], m.takes)) return Why::because(std::string(m.name) + ": character " + byte_text(member[i]) + " not taken");
+    if (!taken(member[i], m.takes))
+      return Why::because(std::string(m.name) + ": character " + byte_text(member[i]) + " not taken");
   for (size_t i = length; i < m.size; ++i)
     if (member[i] != 0) return Why::because(std::string(m.name) + ": bytes after its NUL");
   return {};

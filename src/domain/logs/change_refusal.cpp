@@ -31,8 +31,8 @@ Why refusal_of_changes(const LogInUse& log) {
 Why refusal_of_new_contact(const LogInUse& log) {
   Why refusal = refusal_of_changes(log);
   if (refusal.ok() && log.list.K >= kMostRecords)
-    refusal = {
-        shown_file_name(log, LogFileKind::kLog) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
-        kElsewhereHint};
+    refusal = {shown_file_name(log, LogFileKind::kLog) + " holds " + std::to_string(kMostRecords) +
+                   " contacts, the most a log can",
+               kElsewhereHint};
   return refusal;
 }

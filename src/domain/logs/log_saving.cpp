@@ -104,7 +104,7 @@ LoadReport load_log(const LogInUse& log) {
     log.logs.save_refused = true;
     log.logs.refusal = "over 32767 contacts with its journal, not loaded";
     report.notices.push_back(std::string(log.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
-                           " contacts, more than 32767: not loaded");
+                             " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads

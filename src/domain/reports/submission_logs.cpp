@@ -112,7 +112,7 @@ bool load_records(Reader& s, const std::string& name, const std::vector<uint8_t>
   }
   if (bytes.size() % kRecordSize != 0)
     read.notices.push_back(name + ": " + std::to_string(bytes.size() % kRecordSize) +
-                         " bytes after the last whole record left out, as the program leaves them out");
+                           " bytes after the last whole record left out, as the program leaves them out");
   return true;
 }
 
@@ -137,11 +137,12 @@ bool replay_over_list(Reader& s, const std::string& log_name, const std::vector<
   // The program keeps the changes it could apply and sets the rest aside.
   if (result.kept_aside && result.applied == 0)
     read.notices.push_back(name + ": does not fit " + log_name +
-                         " or is damaged: its changes are left out, as the program leaves them out");
+                           " or is damaged: its changes are left out, as the program leaves them out");
   else if (result.kept_aside)
     read.notices.push_back(name + ": damaged after its first " + std::to_string(result.applied) +
-                         " changes: the rest is left out, as the program leaves it out");
-  if (result.torn_tail) read.notices.push_back(name + ": a last change cut short left out, as the program leaves it out");
+                           " changes: the rest is left out, as the program leaves it out");
+  if (result.torn_tail)
+    read.notices.push_back(name + ": a last change cut short left out, as the program leaves it out");
   return true;
 }
 
@@ -222,13 +223,15 @@ void tell_logs_left_out(Reader& s, SubmissionRead& read) {
   }
   std::set<std::string> stems;
   for (const std::string& name : names)
-    if (name.compare(0, 2, "fd") == 0 && (ends_with(name, extension_of(LogFileKind::kLog)) || ends_with(name, extension_of(LogFileKind::kJournal))) &&
+    if (name.compare(0, 2, "fd") == 0 &&
+        (ends_with(name, extension_of(LogFileKind::kLog)) || ends_with(name, extension_of(LogFileKind::kJournal))) &&
         !is_listed_log(name))
       stems.insert(name.substr(0, name.size() - 4));
   for (const std::string& stem : stems) {
     std::string files;
     for (const LogFileKind file : {LogFileKind::kLog, LogFileKind::kJournal})
-      if (s.files.exists(stem + extension_of(file))) files += (files.empty() ? "" : " and ") + stem + extension_of(file);
+      if (s.files.exists(stem + extension_of(file)))
+        files += (files.empty() ? "" : " and ") + stem + extension_of(file);
     SubmissionRead log_read;
     if (!load_submission_log(s.list, s.files, stem + extension_of(LogFileKind::kLog), log_read)) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());

@@ -31,7 +31,7 @@ struct SubmissionLog {
 };
 
 struct SubmissionRead {
-  std::vector<std::string> errors;  // bad input, each naming its file: nothing may be written
+  std::vector<std::string> errors;   // bad input, each naming its file: nothing may be written
   std::vector<std::string> notices;  // worth telling, but the contacts are whole
   bool ok() const { return errors.empty(); }
 };

@@ -136,8 +136,8 @@ SettingsRead read_settings_file(Files& files, STNPARAM& EFILE) {
   const FileStatus read = RDPFILE(files, kSettingsFileName, image, kStnparamSize);
   if (!read.ok() && read.error == kNotRegularFile) {
     // A FIFO, device or link in its place is never read: the built-in settings stay.
-    return {SettingsLoad::kRefused,
-            Why::because(file_error_text("unable to read", kSettingsFileName, read.error) + "; built-in settings used")};
+    return {SettingsLoad::kRefused, Why::because(file_error_text("unable to read", kSettingsFileName, read.error) +
+                                                 "; built-in settings used")};
   }
   decode_settings(image, kStnparamSize, EFILE);
   return {SettingsLoad::kRead, {}};

@@ -59,7 +59,7 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
 }
 
 Why make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
-                             const std::function<bool()>& hub_runs) {
+                     const std::function<bool()>& hub_runs) {
   const auto until = std::chrono::steady_clock::now() + patience;
   std::string error;
   natsConnection* connection = nullptr;

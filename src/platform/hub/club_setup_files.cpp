@@ -40,7 +40,8 @@ Why make_private_folder(const std::string& dir) {
   if (S_ISLNK(info.st_mode)) return Why::because("the folder " + dir + " is a link; name the folder itself");
   if (!S_ISDIR(info.st_mode)) return Why::because(dir + " is not a folder");
   if (info.st_uid != geteuid()) return Why::because("the folder " + dir + " belongs to another user");
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Why::because("others may write to the folder " + dir + ": chmod 700 " + dir);
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return Why::because("others may write to the folder " + dir + ": chmod 700 " + dir);
   return {};
 }
 

@@ -110,8 +110,7 @@ natsStatus Presence::ask_holder(natsConnection* connection, bool& answered) {
   return status;
 }
 
-Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions,
-                                Why& why) {
+Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions, Why& why) {
   holds_name_ = false;
   name_subscribed_ = false;
   why = bind_bucket(js);

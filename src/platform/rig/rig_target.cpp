@@ -88,7 +88,8 @@ bool split_host_port(const std::string& text, std::string& host, std::string& po
 Why rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target) {
   target = RigTarget();
   if (model.empty()) return port.empty() ? Why{} : Why::because("a rig port needs a rig model (--rig MODEL)");
-  if (!all_digits(model) || model.size() > 6) return Why::because("not a Hamlib rig model number: '" + shown(model) + "'");
+  if (!all_digits(model) || model.size() > 6)
+    return Why::because("not a Hamlib rig model number: '" + shown(model) + "'");
   const int number = std::atoi(model.c_str());
   prepare_hamlib();
   const rig_caps* caps;
@@ -107,10 +108,11 @@ Why rig_target_from_options(const std::string& model, const std::string& port, R
         return Why::because("the port of " + model_words(*caps, number) + " is HOST:PORT, not '" + shown(port) + "'");
       break;
     case PortKind::kDevice:
-      if (port.empty()) return Why::because(model_words(*caps, number) + " needs a rig port (--rig-port /dev/ttyUSB0, or HOST:PORT)");
+      if (port.empty())
+        return Why::because(model_words(*caps, number) + " needs a rig port (--rig-port /dev/ttyUSB0, or HOST:PORT)");
       if (!device_path(port) && !split_host_port(port, host, service))
-        return Why::because("the port of " + model_words(*caps, number) + " is a device such as /dev/ttyUSB0 or HOST:PORT, not '" +
-               shown(port) + "'");
+        return Why::because("the port of " + model_words(*caps, number) +
+                            " is a device such as /dev/ttyUSB0 or HOST:PORT, not '" + shown(port) + "'");
       break;
   }
   target.model = number;

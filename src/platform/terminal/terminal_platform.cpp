@@ -145,8 +145,9 @@ Why TerminalPlatform::start() {
   if (m.screen == nullptr) {
     terminal_signals::uninstall();
     const char* term = std::getenv("TERM");
-    return Why::because(term == nullptr || *term == '\0' ? std::string("TERM is not set: the type of the terminal is unknown")
-                                                         : std::string("cannot use the terminal type '") + term + "'");
+    return Why::because(term == nullptr || *term == '\0'
+                            ? std::string("TERM is not set: the type of the terminal is unknown")
+                            : std::string("cannot use the terminal type '") + term + "'");
   }
   set_term(m.screen);
   m.keyboard.setup();
