@@ -90,8 +90,8 @@ int board_main(int argc, char** argv) {
   ClubFollowing following;
   if (!options.folder.empty()) {
     folder_watch = std::make_unique<FolderWatch>(options.folder);
-    if (!folder_watch->error().empty()) {
-      std::fprintf(stderr, "vorak-board: cannot follow the folder %s\n", folder_watch->error().c_str());
+    if (!folder_watch->why().ok()) {
+      std::fprintf(stderr, "vorak-board: cannot follow the folder %s\n", folder_watch->why().reason.c_str());
       return 1;
     }
   }

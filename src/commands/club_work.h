@@ -48,7 +48,7 @@ class ClubWork : public BackgroundWork, public SharedLog, public DupesElsewhere 
   // Takes the club log from the folder: the state file, its journal over
   // it, and at the folder's first join its own logs; then a checkpoint.
   // Gives why the program must not start (the state file damaged: kept
-  // aside, so that nothing of it is lost unasked); empty when it may.
+  // aside, so that nothing of it is lost unasked); ok when it may.
   Why open();
   // Starts the link after the stream's last change applied and sends what
   // waits, in order.
