@@ -79,8 +79,8 @@ struct ClubWorkCore {
   std::string drawn;  // the words last drawn, as cells
 
   // --- club_files.cpp
-  std::string open();
-  std::string checkpoint();
+  Why open();
+  Why checkpoint();
   bool append_journal(const std::vector<uint8_t>& records);
   void import_folder_logs();
   // The ".log" files of a club log rebuilt after its state file was

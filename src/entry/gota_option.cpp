@@ -10,14 +10,14 @@ constexpr size_t kMostCallLength = 10;  // the Station field's call
 
 }  // namespace
 
-std::string take_gota_option(int& argc, char** argv, std::string& call, bool& named) {
+Why take_gota_option(int& argc, char** argv, std::string& call, bool& named) {
   int taken = 0;
-  const std::string fault = take_value_options(argc, argv, {{"--gota", &call, true}}, taken);
+  const Why why = take_value_options(argc, argv, {{"--gota", &call, true}}, taken);
   named = taken > 0;
-  return fault;
+  return why;
 }
 
-std::string settle_gota_call(std::string& call, const char* (*environment)(const char* name)) {
+Why settle_gota_call(std::string& call, const char* (*environment)(const char* name)) {
   std::string from = "--gota";
   if (call.empty()) {
     const char* value = environment("VORAK_GOTA");
@@ -34,5 +34,6 @@ std::string settle_gota_call(std::string& call, const char* (*environment)(const
     c = static_cast<char>(std::toupper(u));
   }
   if (fit && letter && digit) return {};
-  return from + ": '" + call + "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call";
+  return Why::because(from + ": '" + call +
+                      "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call");
 }

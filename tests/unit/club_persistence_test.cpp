@@ -43,7 +43,7 @@ TEST(ClubState, RoundTripsEverything) {
   const ClubLog& a = t.a.club();
   const std::vector<uint8_t> bytes = a.encode_state();
   ClubLog back("TENT-A", 0x5151);
-  ASSERT_EQ("", back.restore(bytes));
+  ASSERT_TRUE(back.restore(bytes).ok());
   EXPECT_EQ(bytes, back.encode_state());
   EXPECT_EQ(a.last_sequence(), back.last_sequence());
   EXPECT_EQ(a.counts(), back.counts());
@@ -73,13 +73,14 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
     std::vector<uint8_t> damaged = bytes;
     damaged[i] ^= 0x10;
     ClubLog back("TENT-A", 1);
-    EXPECT_NE("", back.restore(damaged)) << "byte " << i;
+    EXPECT_FALSE(back.restore(damaged).ok()) << "byte " << i;
     EXPECT_EQ(0u, back.last_sequence());
     EXPECT_EQ(0u, back.waiting_changes());
   }
   for (size_t size = 0; size < bytes.size(); ++size) {
     ClubLog back("TENT-A", 1);
-    EXPECT_NE("", back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
+    EXPECT_FALSE(
+        back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))).ok())
         << size;
   }
 }
@@ -183,7 +184,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
     hand.log = c.log;
     hand.version = c.version;
     ClubLog back("TENT-A", 9);
-    ASSERT_EQ("", back.restore(hand.bytes())) << c.what;
+    ASSERT_TRUE(back.restore(hand.bytes()).ok()) << c.what;
     EXPECT_EQ(hand.bytes(), back.encode_state()) << c.what;
     const std::vector<std::string> here = calls_of(back.records(c.log));
     EXPECT_EQ("W2XXX", here.empty() ? "" : here.front()) << c.what;
@@ -196,7 +197,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   every.version = 3;
   HandState first;
   ClubLog back("TENT-A", 9);
-  ASSERT_EQ("", back.restore(every.bytes()));
+  ASSERT_TRUE(back.restore(every.bytes()).ok());
   EXPECT_EQ(first.bytes(), back.encode_state());
   EXPECT_EQ(first.club_identity, back.club_identity());
   EXPECT_EQ(first.stream_created_ns, back.stream_created_ns());
@@ -204,7 +205,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   HandState oldest;
   oldest.version = 1;
   ClubLog older("TENT-A", 9);
-  ASSERT_EQ("", older.restore(oldest.bytes()));
+  ASSERT_TRUE(older.restore(oldest.bytes()).ok());
   EXPECT_EQ(0u, older.club_identity());
   EXPECT_EQ(calls_of(back.records(k20CW)), calls_of(older.records(k20CW)));
   EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
@@ -277,7 +278,7 @@ TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
     HandState hand;
     c.fault(hand);
     ClubLog back("TENT-A", 9);
-    EXPECT_NE("", back.restore(hand.bytes())) << c.what;
+    EXPECT_FALSE(back.restore(hand.bytes()).ok()) << c.what;
     EXPECT_EQ(0u, back.size(k20CW)) << c.what;
   }
 }
@@ -394,7 +395,7 @@ TEST(ClubJournal, ACrashAtEachStepOfWritingTheStateLosesNothing) {
   for (const Step& s : steps) {
     ClubLog back("TENT-A", 7);
     if (!s.state.empty()) {
-      ASSERT_EQ("", back.restore(s.state)) << s.what;
+      ASSERT_TRUE(back.restore(s.state).ok()) << s.what;
     }
     const ClubJournal read = read_club_journal(s.journal, s.state);
     EXPECT_FALSE(read.damaged || read.not_ours) << s.what;
