@@ -69,7 +69,7 @@ struct Position {
     return files;
   }
   static std::string club_log_file_name(LogRef log) {
-    return log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile);
+    return log_file_name(BANDI[log.band], MODEI[log.mode], LogFileKind::kLog);
   }
 
   TempFolder folder;
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < count; ++i) {
     positions.push_back(std::make_unique<Position>(hub.url(), "POS-" + std::to_string(i)));
     Position& p = *positions.back();
-    if (!p.work.open().empty()) return 1;
+    if (!p.work.open().ok()) return 1;
     load_current_log(p.s);
     p.work.start_link();
   }

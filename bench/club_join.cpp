@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
       const LogRef log = one_log ? LogRef{3, 0} : LogRef::of_number(static_cast<int>(i % kClubStationLogCount));
       const Prepared prepared = club.prepare_log(log, record_of(i));
       if (!prepared.ok()) {
-        std::fprintf(stderr, "club_join: %s\n", prepared.refusal.c_str());
+        std::fprintf(stderr, "club_join: %s\n", prepared.why.reason.c_str());
         return 1;
       }
       const Committed committed = club.commit(prepared.local);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   s.keeper = &work;
 
   const Steady::time_point start = Steady::now();
-  if (!work.open().empty()) return 1;
+  if (!work.open().ok()) return 1;
   load_current_log(s);
   work.start_link();
   int passes = 0;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   }
   const int in_list = s.list.K;
   const Steady::time_point checkpoint = Steady::now();
-  const std::string trouble = work.checkpoint(s);
+  const std::string trouble = work.checkpoint(s).reason;
   const double written = seconds_since(checkpoint);
   std::printf(
       "a position joins a club log of %zu contacts: all in its club log and the log in use "

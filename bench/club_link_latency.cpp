@@ -106,7 +106,7 @@ class Position {
       Delivered delivered = club_.deliver({d.subject, d.change_id, std::move(d.data), d.sequence});
       append(delivered.journal);
     }
-    for (const HubAck& ack : news.acks) append(club_.acknowledged(tickets_[ack.ticket], ack.sequence, ack.refused));
+    for (const HubAck& ack : news.acks) append(club_.acknowledged(tickets_[ack.ticket], ack.sequence, !ack.ok()));
     if (sync_) fdatasync(journal_);
     const size_t now = club_.size(k20Cw);
     if (now != contacts_) {

@@ -112,7 +112,7 @@ void BM_RestoreStateOf30000(benchmark::State& bench) {
   const std::vector<uint8_t> state = club_of_30000().encode_state();
   for (auto _ : bench) {
     ClubLog club("TENT-S", 0x12);
-    if (!club.restore(state).empty()) bench.SkipWithError("refused");
+    if (!club.restore(state).ok()) bench.SkipWithError("refused");
   }
 }
 BENCHMARK(BM_RestoreStateOf30000)->Unit(benchmark::kMillisecond);

@@ -47,9 +47,9 @@ void BM_SaveLog30000(benchmark::State& bench) {
   State s(platform, QRP_EDITION);
   fill_list(s);
   for (auto _ : bench) {
-    GETFNAME(s.log_in_use(), 1);
+    GETFNAME(s.log_in_use(), LogFileKind::kLog);
     FileStatus status = SAVEDAT(s.log_in_use());  // temporary file, checked writes, fsync, rename
-    if (!status.ok) bench.SkipWithError(std::strerror(status.error));
+    if (!status.ok()) bench.SkipWithError(std::strerror(status.error));
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
 }
@@ -60,10 +60,10 @@ void BM_LoadLog30000(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
   fill_list(s);
-  GETFNAME(s.log_in_use(), 1);
-  if (!SAVEDAT(s.log_in_use()).ok) bench.SkipWithError("could not write the log");
+  GETFNAME(s.log_in_use(), LogFileKind::kLog);
+  if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
-    GETFNAME(s.log_in_use(), 1);
+    GETFNAME(s.log_in_use(), LogFileKind::kLog);
     if (LOADDAT(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.NUMREC != kContacts)
       bench.SkipWithError("the log did not load whole");
   }
@@ -77,8 +77,8 @@ void BM_SisterCalls30000(benchmark::State& bench) {
   State s(platform, QRP_EDITION);
   copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
   fill_list(s);
-  GETFNAME(s.log_in_use(), 1);
-  if (!SAVEDAT(s.log_in_use()).ok) bench.SkipWithError("could not write the log");
+  GETFNAME(s.log_in_use(), LogFileKind::kLog);
+  if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
   SisterCalls sister;
   for (auto _ : bench) {
     sister.load(platform, "20", "SSB");

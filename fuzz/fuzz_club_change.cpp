@@ -37,7 +37,7 @@ void check_lists(const ClubLog& club) {
     check(club.log_file(log).size() == records.size() * kClubRecordSize);
     const std::vector<bool> dupes = dupe_flags(records);
     for (size_t i = 0; i < records.size(); ++i) {
-      check(record_fault(records[i]).empty());
+      check(record_fault(records[i]).ok());
       check(club.is_dupe(log, static_cast<int>(i)) == dupes[i]);
     }
   }
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What it holds comes back whole from its state file.
   const std::vector<uint8_t> state = club.encode_state();
   ClubLog back("TENT-A", 0xA2);
-  check(back.restore(state).empty());
+  check(back.restore(state).ok());
   check(back.encode_state() == state);
   check(back.gota_call() == club.gota_call());
   for (int n = 0; n < kClubLogCount; ++n)

@@ -66,14 +66,14 @@ std::vector<uint8_t> journal_of(const uint8_t* data, size_t size, const std::vec
 // A state file is refused, or taken and written back as it was (or in
 // today's layout); whether taken.
 bool check_restore(ClubLog& club, const std::vector<uint8_t>& state) {
-  if (club.restore(state).empty()) {
+  if (club.restore(state).ok()) {
     // Layout 2 is written as it was read; the oldest layout, and every
     // band's with nothing from 6 m up, come back in layout 2, which is then
     // taken exactly.
     const std::vector<uint8_t> written = club.encode_state();
     const bool rewritten = state.size() > 4 && state[4] != 2;
     ClubLog again("TENT-A", 0xA1);
-    check(written == state || (rewritten && again.restore(written).empty() && again.encode_state() == written));
+    check(written == state || (rewritten && again.restore(written).ok() && again.encode_state() == written));
     return true;
   }
   check(club.last_sequence() == 0 && club.waiting_changes() == 0);
@@ -96,10 +96,10 @@ void check_journal(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>
   for (int n = 0; n < kClubLogCount; ++n) {
     const LogRef log = LogRef::of_number(n);
     check(club.records(log).size() == club.size(log));
-    for (const ClubRecord& r : club.records(log)) check(record_fault(r).empty());
+    for (const ClubRecord& r : club.records(log)) check(record_fault(r).ok());
   }
   ClubLog back("TENT-A", 0xA2);
-  check(back.restore(club.encode_state()).empty());
+  check(back.restore(club.encode_state()).ok());
 }
 
 }  // namespace

@@ -108,9 +108,8 @@ void feed(const uint8_t* data, size_t size, FuzzLink& link, ClubWork& work, Stat
         HubAck ack;
         ack.ticket = bytes[0];
         ack.duplicate = bytes[1] & 1;
-        ack.refused = bytes[1] & 2;
-        if (ack.refused) {
-          ack.reason = "the hub refused the change";
+        if (bytes[1] & 2) {
+          ack.why = Why::because("the hub refused the change");
         } else {
           ack.sequence = (bytes[1] & 4) ? link.sequence : ++link.sequence;
         }
@@ -163,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     State s(platform, QRP_EDITION);
     FuzzLink link;
     ClubWork work("TENT-A", 0xA1, platform, link);
-    check(work.open().empty());
+    check(work.open().ok());
     work.start_link();
     check(work.counts().imported == 3 && link.sent.size() == 3);
     s.background = {&work};
@@ -189,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State s(platform, QRP_EDITION);
   FuzzLink link;
   ClubWork again("TENT-A", 0xA2, platform, link);
-  check(again.open().empty());
+  check(again.open().ok());
   const ClubWorkCounts after = again.counts();
   check(after.contacts == before.contacts && after.last_sequence == before.last_sequence);
   check(after.waiting == before.waiting && after.refused == before.refused);

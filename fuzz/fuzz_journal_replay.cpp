@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedPlatform platform(folder);
     State s(platform, QRP_EDITION);
     folder.put("fd20CW.log", kLog.data(), kLog.size());
-    GETFNAME(s.log_in_use(), 1);
+    GETFNAME(s.log_in_use(), LogFileKind::kLog);
     check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded);
     size_t valid = 0;
     const ReplayResult result = apply_journal(s.list, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   load_current_log(s);
   check(checked_list_length(s) == s.list.K);
   std::vector<uint8_t> kept;
-  if (platform.files().read("fd20CW.buf.bad", kept).ok) {
+  if (platform.files().read("fd20CW.buf.bad", kept).ok()) {
     check(kept == journal);  // kept aside whole
-  } else if (platform.files().read("fd20CW.buf", kept).ok) {
+  } else if (platform.files().read("fd20CW.buf", kept).ok()) {
     check(starts_with(journal, kept));  // whole, or cut of a torn end
   } else {
     check(size < 2 + 9 + 4 || done);  // a journal torn within its header, or one the log holds
   }
   std::vector<uint8_t> log;
-  check(platform.files().read("fd20CW.log", log).ok && log == kLog);
+  check(platform.files().read("fd20CW.log", log).ok() && log == kLog);
 
   // A change after the replay is journaled where a later replay finds it.
   if (s.journal.refusal.empty() && s.list.START != nullptr) {
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedPlatform later_platform(later_folder);
     State later(later_platform, QRP_EDITION);
     std::vector<uint8_t> now;
-    check(platform.files().read("fd20CW.buf", now).ok);
+    check(platform.files().read("fd20CW.buf", now).ok());
     later_folder.put("fd20CW.log", kLog.data(), kLog.size());
     later_folder.put("fd20CW.buf", now.data(), now.size());
     load_current_log(later);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", data, size);
   State s(platform, QRP_EDITION);
 
-  GETFNAME(s.log_in_use(), 1);
+  GETFNAME(s.log_in_use(), LogFileKind::kLog);
   const LogLoad result = LOADDAT(s.log_in_use()).outcome;
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<CONTACT> before;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) before.push_back(*c);
   folder.put("fd20CW.log", saved.data(), saved.size());
-  GETFNAME(s.log_in_use(), 1);
+  GETFNAME(s.log_in_use(), LogFileKind::kLog);
   check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded && s.list.NUMREC == static_cast<int16_t>(records));
   size_t i = 0;
   for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT, ++i) {

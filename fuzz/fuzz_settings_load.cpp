@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = F_STATION; i <= F_OPERATOR; ++i) check(std::strlen(s.form.FIELD[i].STRBUF) < widths[i]);
 
   // The band and mode as the file gave them name the log.
-  for (int16_t FN = 0; FN < 4; ++FN) {
-    GETFNAME(s.log_in_use(), FN);
+  for (const LogFileKind kind : kLogFileKinds) {
+    GETFNAME(s.log_in_use(), kind);
     check(ends_within(s.logs.FILENAME));
     check(s.logs.FILENAME[0] == '\0' || plain_log_name(s.logs.FILENAME));
   }
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Saved and read again: the same record.
   const STNPARAM loaded = s.settings.EFILE;
-  check(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok);
+  check(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok());
   uint8_t image[kStnparamSize];
   encode_settings(s.settings.EFILE, image);
   STNPARAM again = {};

@@ -21,21 +21,19 @@ bool parse_listen(const std::string& text, std::string& address, int& port) {
   return true;
 }
 
-std::string parse_board_options(int argc, char** argv, BoardOptions& options,
-                                const char* (*environment)(const char* name)) {
+Why parse_board_options(int argc, char** argv, BoardOptions& options, const char* (*environment)(const char* name)) {
   std::vector<char*> args(argv, argv + argc);
   args.push_back(nullptr);  // as argv ends
   int count = argc;
   std::string secret_file;
-  std::string fault = take_club_options(count, args.data(), options.club, secret_file);
-  if (!fault.empty()) return fault;
+  if (Why why = take_club_options(count, args.data(), options.club, secret_file); !why.ok()) return why;
   std::string listen;
   int taken = 0;
-  fault = take_value_options(
+  Why why = take_value_options(
       count, args.data(),
       {{"--folder", &options.folder, true}, {"--listen", &listen, true}, {"--club-file", &options.club_file, true}},
       taken);
-  if (!fault.empty()) return fault;
+  if (!why.ok()) return why;
   for (int i = 1; i < count; ++i) {
     const std::string word = args[static_cast<size_t>(i)];
     if (word == "--qrp") {
@@ -45,19 +43,19 @@ std::string parse_board_options(int argc, char** argv, BoardOptions& options,
     } else if (word == "--version") {
       options.version = true;
     } else {
-      return "unknown argument '" + word + "'";
+      return Why::because("unknown argument '" + word + "'");
     }
   }
-  if (options.help || options.version) return "";
+  if (options.help || options.version) return {};
   if (!listen.empty() && !parse_listen(listen, options.address, options.port))
-    return "--listen: '" + listen + "' is not ADDRESS:PORT";
+    return Why::because("--listen: '" + listen + "' is not ADDRESS:PORT");
   // The board claims no position's name; the club options want one all the same.
   if (options.club.position.empty()) options.club.position = "BOARD";
-  fault = settle_club_options(options.club, secret_file, environment, "board");
-  if (!fault.empty()) return fault;
+  why = settle_club_options(options.club, secret_file, environment, "board");
+  if (!why.ok()) return why;
   if (options.club.club() == !options.folder.empty())
-    return options.folder.empty()
-               ? "name the club's hub (--hub URL --hub-secret FILE) or a folder of logs (--folder DIR)"
-               : "--folder goes without --hub: the board reads one or the other";
-  return "";
+    return Why::because(options.folder.empty()
+                            ? "name the club's hub (--hub URL --hub-secret FILE) or a folder of logs (--folder DIR)"
+                            : "--folder goes without --hub: the board reads one or the other");
+  return {};
 }

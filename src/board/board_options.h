@@ -21,10 +21,9 @@ struct BoardOptions {
   bool version = false;
 };
 
-// Reads the arguments (argv[0] is the program). Gives the usage fault in
-// words, empty when the options are fit; the hub's secret is read here.
-std::string parse_board_options(int argc, char** argv, BoardOptions& options,
-                                const char* (*environment)(const char* name));
+// Reads the arguments (argv[0] is the program). Ok when the options are
+// fit, else the usage fault in words; the hub's secret is read here.
+Why parse_board_options(int argc, char** argv, BoardOptions& options, const char* (*environment)(const char* name));
 
 // "ADDRESS:PORT", "[IPv6]:PORT" or ":PORT" into its parts; false when it is none.
 bool parse_listen(const std::string& text, std::string& address, int& port);

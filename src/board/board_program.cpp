@@ -65,9 +65,9 @@ void fill_links(const WatcherStatus& status, BoardFacts& facts) {
 
 int board_main(int argc, char** argv) {
   BoardOptions options;
-  const std::string fault = parse_board_options(argc, argv, options, environment);
-  if (!fault.empty()) {
-    std::fprintf(stderr, "vorak-board: %s\n", fault.c_str());
+  const Why fault = parse_board_options(argc, argv, options, environment);
+  if (!fault.ok()) {
+    std::fprintf(stderr, "vorak-board: %s\n", fault.reason.c_str());
     usage(stderr);
     return 2;
   }
@@ -90,15 +90,14 @@ int board_main(int argc, char** argv) {
   ClubFollowing following;
   if (!options.folder.empty()) {
     folder_watch = std::make_unique<FolderWatch>(options.folder);
-    if (!folder_watch->error().empty()) {
-      std::fprintf(stderr, "vorak-board: cannot follow the folder %s\n", folder_watch->error().c_str());
+    if (!folder_watch->why().ok()) {
+      std::fprintf(stderr, "vorak-board: cannot follow the folder %s\n", folder_watch->why().reason.c_str());
       return 1;
     }
   }
   BoardServer server;
-  const std::string listening = server.start(options.address, options.port);
-  if (!listening.empty()) {
-    std::fprintf(stderr, "vorak-board: %s\n", listening.c_str());
+  if (const Why listening = server.start(options.address, options.port); !listening.ok()) {
+    std::fprintf(stderr, "vorak-board: %s\n", listening.reason.c_str());
     return 1;
   }
   signal_wake = &wake;

@@ -156,7 +156,7 @@ BoardServer::~BoardServer() {
   MHD_stop_daemon(daemon_);
 }
 
-std::string BoardServer::start(const std::string& address, int port) {
+Why BoardServer::start(const std::string& address, int port) {
   sockaddr_storage where{};
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&where);
@@ -169,15 +169,15 @@ std::string BoardServer::start(const std::string& address, int port) {
     v6->sin6_port = htons(static_cast<uint16_t>(port));
     flags |= MHD_USE_IPv6;
   } else {
-    return "'" + address + "' is no IPv4 or IPv6 address";
+    return Why::because("'" + address + "' is no IPv4 or IPv6 address");
   }
   daemon_ = MHD_start_daemon(flags, static_cast<uint16_t>(port), nullptr, nullptr, &BoardServerCalls::on_request, this,
                              MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&where), MHD_OPTION_CONNECTION_LIMIT,
                              kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_END);
-  if (daemon_ == nullptr) return "cannot listen on " + address + " port " + std::to_string(port);
+  if (daemon_ == nullptr) return Why::because("cannot listen on " + address + " port " + std::to_string(port));
   const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
   port_ = info != nullptr ? info->port : port;
-  return "";
+  return {};
 }
 
 void BoardServer::publish(std::string json) {

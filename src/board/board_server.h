@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "base/why.h"
+
 struct MHD_Daemon;
 
 class BoardServer {
@@ -24,8 +26,8 @@ class BoardServer {
   BoardServer(const BoardServer&) = delete;
   BoardServer& operator=(const BoardServer&) = delete;
 
-  // Listens on the address (an IPv4 or IPv6 literal) and port; empty, or why not.
-  std::string start(const std::string& address, int port);
+  // Listens on the address (an IPv4 or IPv6 literal) and port; ok, or why not.
+  Why start(const std::string& address, int port);
   // The port it listens on (the one picked, for port 0).
   int port() const { return port_; }
   // A new state for every page: the JSON text.

@@ -23,14 +23,14 @@ namespace {
 std::string keep_aside(Files& files, const std::string& name, bool& moved) {
   const std::string aside = aside_name(files, name);
   const FileStatus status = aside.empty() ? FileStatus::failure(EEXIST) : files.rename(name, aside);
-  moved = status.ok;
-  return status.ok ? aside : file_error_text("cannot keep " + name + " aside", "", status.error);
+  moved = status.ok();
+  return status.ok() ? aside : file_error_text("cannot keep " + name + " aside", "", status.error);
 }
 
 }  // namespace
 
 std::string club_log_name(LogRef log) {
-  const std::string name = log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile);
+  const std::string name = log_file_name(BANDI[log.band], MODEI[log.mode], LogFileKind::kLog);
   return log.gota ? std::string(kGotaFolderName) + "/" + name : name;
 }
 
@@ -45,7 +45,7 @@ bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!journal_started) bytes = club_journal_header(state_named);
   bytes.insert(bytes.end(), records.begin(), records.end());
   const FileStatus status = files.append(kClubJournalFileName, bytes);
-  if (!status.ok) {
+  if (!status.ok()) {
     refusal = file_error_text("unable to write journal", kClubJournalFileName, status.error);
     return false;
   }
@@ -54,26 +54,27 @@ bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   return true;
 }
 
-std::string ClubWorkCore::open() {
+Why ClubWorkCore::open() {
   std::vector<uint8_t> state;
   const FileStatus read_state = files.read(kClubStateFileName, state);
-  const bool have_state = read_state.ok;
-  if (!read_state.ok && read_state.error != ENOENT)
-    return file_error_text("cannot read the club log", kClubStateFileName, read_state.error);
+  const bool have_state = read_state.ok();
+  if (!read_state.ok() && read_state.error != ENOENT)
+    return read_state.why("cannot read the club log", kClubStateFileName);
   bool rebuilt = false;
   if (have_state) {
-    const std::string fault = club.restore(state);
+    const Why restored = club.restore(state);
     const std::string owner = club_state_position(state);
-    if (!fault.empty() && !owner.empty() && owner != club.position())
-      return std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " + club.position() +
-             ": start this folder with --position " + owner;
-    if (!fault.empty()) {
+    if (!restored.ok() && !owner.empty() && owner != club.position())
+      return Why::because(std::string(kClubStateFileName) + " is the club log of position " + owner + ", not " +
+                          club.position() + ": start this folder with --position " + owner);
+    if (!restored.ok()) {
       // Kept aside, so that nothing of it is lost unasked; the club log is
       // taken afresh from the hub, with this position's changes that the
       // state file and the journal still hold waiting over it.
       bool moved = false;
       const std::string aside = keep_aside(files, kClubStateFileName, moved);
-      if (!moved) return std::string(kClubStateFileName) + " is damaged (" + fault + "); " + aside;
+      if (!moved)
+        return Why::because(std::string(kClubStateFileName) + " is damaged (" + restored.reason + "); " + aside);
       notices.push_back(std::string(kClubStateFileName) + " was damaged: kept as " + aside +
                         "; the club log comes afresh from the hub");
       for (const std::vector<uint8_t>& change : club.salvage_waiting(state)) club.keep_waiting(change);
@@ -82,7 +83,7 @@ std::string ClubWorkCore::open() {
   }
   std::vector<uint8_t> journal;
   const FileStatus read_journal = files.read(kClubJournalFileName, journal);
-  const bool have_journal = read_journal.ok;
+  const bool have_journal = read_journal.ok();
   if (have_journal && rebuilt) {
     // It follows the damaged state: its own changes are taken, the rest the hub gives again.
     uint32_t named_length = 0, named_crc = 0;
@@ -116,7 +117,7 @@ std::string ClubWorkCore::open() {
                               : kept);
     }
   } else if (read_journal.error != ENOENT) {
-    return file_error_text("cannot read the club journal", kClubJournalFileName, read_journal.error);
+    return read_journal.why("cannot read the club journal", kClubJournalFileName);
   }
   state_named = have_state && !rebuilt ? state : std::vector<uint8_t>();
   if (rebuilt) keep_logs_aside();
@@ -125,16 +126,16 @@ std::string ClubWorkCore::open() {
   if (!have_state && !have_journal) import_folder_logs();
   const std::array<bool, kClubLogCount> imported_logs = adopted;
   changed.fill(true);
-  const std::string trouble = checkpoint();
-  if (!trouble.empty()) notices.push_back(trouble);
+  const Why checked = checkpoint();
+  if (!checked.ok()) notices.push_back(checked.reason);
   // The journals of the logs taken in are ended as a save ends them: their
   // changes are in the club log and in the ".log" files just written.
-  for (int n = 0; trouble.empty() && n < kClubLogCount; ++n)
+  for (int n = 0; checked.ok() && n < kClubLogCount; ++n)
     if (imported_logs[static_cast<size_t>(n)]) files.remove(journal_name_of(club_log_name(LogRef::of_number(n))));
   return {};
 }
 
-std::string ClubWorkCore::checkpoint() {
+Why ClubWorkCore::checkpoint() {
   // 1. The ".log" files from the club log, where they are the club log's own.
   for (int n = 0; n < kClubLogCount; ++n) {
     if (!changed[static_cast<size_t>(n)]) continue;
@@ -143,9 +144,9 @@ std::string ClubWorkCore::checkpoint() {
     const std::vector<uint8_t> bytes = club.log_file(log);
     std::vector<uint8_t> disk;
     const FileStatus read = files.read(name, disk);
-    const bool missing = !read.ok && read.error == ENOENT;
+    const bool missing = !read.ok() && read.error == ENOENT;
     ClubFileCheck& mine = written[static_cast<size_t>(n)];
-    if (read.ok && disk == bytes) {
+    if (read.ok() && disk == bytes) {
       mine = {true, bytes.size(), crc32_of(bytes.data(), bytes.size())};
       continue;
     }
@@ -162,27 +163,27 @@ std::string ClubWorkCore::checkpoint() {
       continue;
     }
     const FileStatus folder = log.gota ? files.make_folder(kGotaFolderName) : FileStatus::success();
-    if (!folder.ok) return file_error_text("unable to make the GOTA station's folder", kGotaFolderName, folder.error);
+    if (!folder.ok()) return folder.why("unable to make the GOTA station's folder", kGotaFolderName);
     const FileStatus status = files.write(name, bytes);
-    if (!status.ok) return file_error_text("unable to open out file", name, status.error);
+    if (!status.ok()) return status.why("unable to open out file", name);
     mine = {true, bytes.size(), crc32_of(bytes.data(), bytes.size())};
   }
-  const std::string gota_trouble = name_gota_call();
-  if (!gota_trouble.empty()) return gota_trouble;
+  const Why gota_trouble = name_gota_call();
+  if (!gota_trouble.ok()) return gota_trouble;
   // 2. The mark of the new state; 3. the state; 4. a new journal after it.
   std::vector<uint8_t> state = club.encode_state();
   if (journal_started && refusal.empty()) append_journal(club_journal_mark(state));
   const FileStatus saved = files.write(kClubStateFileName, state);
-  if (!saved.ok) return file_error_text("unable to write the club log", kClubStateFileName, saved.error);
+  if (!saved.ok()) return saved.why("unable to write the club log", kClubStateFileName);
   state_named = std::move(state);
   changed.fill(false);
   adopted.fill(false);
   const std::vector<uint8_t> header = club_journal_header(state_named);
   const FileStatus started = files.write(kClubJournalFileName, header);
-  if (!started.ok) {
+  if (!started.ok()) {
     journal_started = false;
     refusal = file_error_text("unable to write journal", kClubJournalFileName, started.error);
-    return refusal;
+    return Why::because(refusal);
   }
   journal_started = true;
   journal_bytes = header.size();
@@ -195,24 +196,24 @@ void ClubWorkCore::keep_logs_aside() {
     const LogRef log = LogRef::of_number(n);
     const std::string name = club_log_name(log);
     std::vector<uint8_t> bytes;
-    if (!files.read(name, bytes).ok || bytes == club.log_file(log)) continue;
+    if (!files.read(name, bytes).ok() || bytes == club.log_file(log)) continue;
     bool moved = false;
     const std::string kept = keep_aside(files, name, moved);
     notices.push_back(moved ? name + " kept as " + kept + "; written again from the club log" : kept);
   }
 }
 
-std::string ClubWorkCore::name_gota_call() {
+Why ClubWorkCore::name_gota_call() {
   // The GOTA station's own settings are the program's to write.
   if (!gota_call.empty() || club.gota_call().empty()) return {};
   const std::string name = std::string(kGotaFolderName) + "/" + kSettingsFileName;
   std::vector<uint8_t> gota_file, main_file, bytes;
-  files.read(name, gota_file);
+  (void)files.read(name, gota_file);
   files.read(kSettingsFileName, main_file);
   if (!gota_settings_naming(gota_file, main_file, club.gota_call(), bytes)) return {};
   FileStatus status = files.make_folder(kGotaFolderName);
-  if (status.ok) status = files.write(name, bytes);
-  return status.ok ? std::string() : file_error_text("unable to open out file", name, status.error);
+  if (status.ok()) status = files.write(name, bytes);
+  return status.ok() ? Why{} : status.why("unable to open out file", name);
 }
 
 void ClubWorkCore::import_folder_logs() {
@@ -222,16 +223,16 @@ void ClubWorkCore::import_folder_logs() {
   // The GOTA station's logs go in under the call of its settings.
   std::vector<uint8_t> gota_settings;
   STNPARAM gota = {};
-  if (files.read(std::string(kGotaFolderName) + "/" + kSettingsFileName, gota_settings).ok)
+  if (files.read(std::string(kGotaFolderName) + "/" + kSettingsFileName, gota_settings).ok())
     decode_settings(gota_settings.data(), std::min<size_t>(gota_settings.size(), kStnparamSize), gota);
   const std::string gota_logs_call = member_text(gota.PCALL, sizeof gota.PCALL);
   for (int n = 0; n < kClubLogCount; ++n) {
     const LogRef log = LogRef::of_number(n);
     const std::string name = club_log_name(log);
     std::vector<uint8_t> bytes;
-    const bool have_log = files.read(name, bytes).ok;
+    const bool have_log = files.read(name, bytes).ok();
     std::vector<uint8_t> journal;
-    const bool have_journal = files.read(journal_name_of(name), journal).ok;
+    const bool have_journal = files.read(journal_name_of(name), journal).ok();
     if (!have_log && !have_journal) continue;
     // The log as the program loads it: the file, then its journal over it.
     ContactList list(platform);
@@ -251,7 +252,7 @@ void ClubWorkCore::import_folder_logs() {
       const Prepared prepared = club.prepare_log(log, record, log.gota ? gota_logs_call : "");
       if (!prepared.ok()) {
         ++refused;
-        reason = prepared.refusal;
+        reason = prepared.why.reason;
         continue;
       }
       records.insert(records.end(), prepared.local.journal.begin(), prepared.local.journal.end());

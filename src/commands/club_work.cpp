@@ -100,10 +100,10 @@ bool refuse_change(ClubWorkCore& c, const std::string& why) {
 bool make_here(ClubWorkCore& c, State& s, const std::function<Prepared()>& prepare, CONTACT* logged) {
   if (!c.refusal.empty()) return refuse_change(c, c.refusal);
   const Prepared prepared = prepare();
-  if (!prepared.ok()) return refuse_change(c, prepared.refusal);
+  if (!prepared.ok()) return refuse_change(c, prepared.why.reason);
   if (!c.append_journal(prepared.local.journal)) return refuse_change(c, c.refusal);
   const Committed committed = c.club.commit(prepared.local);
-  if (!committed.ok()) return refuse_change(c, committed.refusal);
+  if (!committed.ok()) return refuse_change(c, committed.why.reason);
   if (logged != nullptr) unlink_contact(s.list, logged);
   c.apply(s, committed.edits, logged, true);
   c.publish(committed.publish);
@@ -129,7 +129,7 @@ ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, 
 
 ClubWork::~ClubWork() = default;
 
-std::string ClubWork::open() { return core_->open(); }
+Why ClubWork::open() { return core_->open(); }
 
 void ClubWork::start_link() {
   core_->link.follow_club(core_->club.club_identity(), core_->club.stream_created_ns());
@@ -138,10 +138,10 @@ void ClubWork::start_link() {
   core_->update_words();
 }
 
-std::string ClubWork::finish(State& s) {
-  const std::string trouble = core_->checkpoint();
+Why ClubWork::finish(State& s) {
+  const Why checked = core_->checkpoint();
   core_->release_parked(s, true);
-  return trouble;
+  return checked;
 }
 
 ClubWorkCounts ClubWork::counts() const {
@@ -192,8 +192,8 @@ void ClubWork::pass(State& s) {
     }
   }
   if (c.journal_bytes > kClubJournalCheckpointBytes) {
-    const std::string trouble = c.checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = c.checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
   c.update_words();
   c.draw_words(s);
@@ -215,8 +215,8 @@ void ClubWorkCore::check_stream(State& s) {
   if (identity != club.club_identity() || status.stream_created_ns != club.stream_created_ns()) {
     // The folder names the club log and the stream it follows from now on.
     club.follow_stream(identity, status.stream_created_ns);
-    const std::string trouble = checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
 }
 
@@ -245,8 +245,8 @@ void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
   reception = link.receive_again(0);
   healing = false;
   ++heals;
-  const std::string trouble = checkpoint();
-  if (!trouble.empty()) show_error_line(s.console, trouble);
+  const Why checked = checkpoint();
+  if (!checked.ok()) show_error_line(s.console, checked.reason);
 }
 
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
@@ -274,12 +274,12 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     // the change itself was not stored. Never on its own a sign of a new
     // stream: that is told by the stream's facts (check_stream).
     const bool healed = heal_tickets.erase(ack.ticket) != 0;
-    const bool behind = !ack.refused && ack.sequence != 0 && ack.sequence <= club.last_sequence();
+    const bool behind = ack.ok() && ack.sequence != 0 && ack.sequence <= club.last_sequence();
     if (!healed && behind && ack.duplicate && club.is_unsent(id)) {
       ++preempted;
       continue;
     }
-    const std::vector<uint8_t> record = club.acknowledged(id, ack.sequence, ack.refused);
+    const std::vector<uint8_t> record = club.acknowledged(id, ack.sequence, !ack.ok());
     records.insert(records.end(), record.begin(), record.end());
   }
   // Shown before the sync: what the hub brought is still in its stream, and
@@ -291,8 +291,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
   // One sync for the batch; when it fails the memory is ahead of the disk,
   // and a checkpoint puts the whole club log on disk instead.
   if (!append_journal(records)) {
-    const std::string trouble = checkpoint();
-    if (!trouble.empty()) show_error_line(s.console, trouble);
+    const Why checked = checkpoint();
+    if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
 }
 
@@ -394,7 +394,7 @@ void ClubWork::load(State& s) {
   release_list(s.list);
   c.release_parked(s, false);
   const LogInUse log = s.log_in_use();
-  GETFNAME(log, kLogFile);
+  GETFNAME(log, LogFileKind::kLog);
   s.logs.save_refused = false;
   s.logs.refusal.clear();
   s.journal = Journal{};  // the club journal stands in for the log's own
@@ -421,11 +421,12 @@ void ClubWork::load(State& s) {
   s.list.NUMREC = static_cast<int16_t>(c.length);
 }
 
-KeeperRefusal ClubWork::club_refusal() {
-  if (!core_->refusal.empty()) return {core_->refusal, "Alt-Q quits; start again once the folder can be written"};
+Why ClubWork::club_refusal() {
+  if (!core_->refusal.empty())
+    return Why::because(core_->refusal, "Alt-Q quits; start again once the folder can be written");
   // Why the change just asked for was refused, told once.
-  KeeperRefusal refused{{}, "Search the call again: the contact may have changed at another position"};
-  refused.why.swap(core_->refused_change);
+  Why refused{{}, "Search the call again: the contact may have changed at another position"};
+  refused.reason.swap(core_->refused_change);
   return refused;
 }
 
@@ -453,4 +454,4 @@ bool ClubWork::deleted(State& s, CONTACT& contact) {
       c, s, [&] { return c.club.prepare_delete(c.current, index, c.gota_call); }, nullptr);
 }
 
-std::string ClubWork::checkpoint(State&) { return core_->checkpoint(); }
+Why ClubWork::checkpoint(State&) { return core_->checkpoint(); }

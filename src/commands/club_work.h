@@ -53,15 +53,15 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
   // Takes the club log from the folder: the state file, its journal over
   // it, and at the folder's first join its own logs; then a checkpoint.
   // Gives why the program must not start (the state file damaged: kept
-  // aside, so that nothing of it is lost unasked); empty when it may.
-  std::string open();
+  // aside, so that nothing of it is lost unasked); ok when it may.
+  Why open();
   // Starts the link after the stream's last change applied and sends what
   // waits, in order.
   void start_link();
   // The last checkpoint, as the program ends; the contacts the list let go
   // of while they were in use are given back. Gives the checkpoint's
-  // trouble in words (the club journal still holds every change), empty when none.
-  std::string finish(State& s);
+  // trouble in words (the club journal still holds every change), ok when none.
+  Why finish(State& s);
 
   ClubWorkCounts counts() const;
   // The link row's words as the last pass left them.
@@ -75,12 +75,12 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
   // publish, in place of the log's own journal. A checkpoint writes the
   // club's ".log" files and its state.
   void load(State& s) override;
-  KeeperRefusal change_refusal(State& s) override;
-  KeeperRefusal new_contact_refusal(State& s) override;
+  Why change_refusal(State& s) override;
+  Why new_contact_refusal(State& s) override;
   bool logged(State& s, const CONTACT& c) override;
   bool edited(State& s, int index, const CONTACT& changed) override;
   bool deleted(State& s, CONTACT& c) override;
-  std::string checkpoint(State& s) override;
+  Why checkpoint(State& s) override;
   std::vector<bool> later_dupes(const CONTACT& newest, int count) const override;
   std::string logged_by(int index) const override;
   std::string station_words(const std::string&) const override { return {}; }
@@ -92,8 +92,8 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
 
  private:
   // Why the club log takes no change now (its folder cannot be written), or
-  // why the change just asked for was refused (told once); empty when none.
-  KeeperRefusal club_refusal();
+  // why the change just asked for was refused (told once); ok when none.
+  Why club_refusal();
 
   std::unique_ptr<ClubWorkCore> core_;
 };

@@ -80,8 +80,8 @@ struct ClubWorkCore {
   std::string drawn;  // the words last drawn, as cells
 
   // --- club_files.cpp
-  std::string open();
-  std::string checkpoint();
+  Why open();
+  Why checkpoint();
   bool append_journal(const std::vector<uint8_t>& records);
   void import_folder_logs();
   // The ".log" files of a club log rebuilt after its state file was
@@ -89,7 +89,7 @@ struct ClubWorkCore {
   void keep_logs_aside();
   // At a main position, the GOTA station's settings in its folder name the
   // call the club log knows for it; gives the trouble in words, empty when none.
-  std::string name_gota_call();
+  Why name_gota_call();
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);

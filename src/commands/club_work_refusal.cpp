@@ -3,6 +3,7 @@
 // club work's other files, which see the club log's own kinds of refusal.
 #include <utility>
 
+#include "base/why.h"
 #include "commands/club_work.h"
 #include "domain/logs/change_refusal.h"
 #include "domain/logs/log_in_use.h"
@@ -11,23 +12,21 @@
 namespace {
 
 // The first of the log's reasons, else the club log's.
-KeeperRefusal first_refusal(const ChangeRefusal& log, KeeperRefusal club) {
-  return log.refused() ? KeeperRefusal{log.why, log.hint} : club;
-}
+Why first_refusal(Why log, Why club) { return log.ok() ? std::move(club) : std::move(log); }
 
 }  // namespace
 
 // The club's refusal is asked for even when the log's comes first: a change
 // refused is told once, and never later for another change.
-KeeperRefusal ClubWork::change_refusal(State& s) {
-  KeeperRefusal club = club_refusal();
+Why ClubWork::change_refusal(State& s) {
+  Why club = club_refusal();
   return first_refusal(refusal_of_log(s.log_in_use()), std::move(club));
 }
 
-KeeperRefusal ClubWork::new_contact_refusal(State& s) {
-  KeeperRefusal club = club_refusal();
+Why ClubWork::new_contact_refusal(State& s) {
+  Why club = club_refusal();
   const LogInUse log = s.log_in_use();
-  ChangeRefusal refusal = refusal_of_log(log);
-  if (!refusal.refused()) refusal = refusal_of_full_log(log);
-  return first_refusal(refusal, std::move(club));
+  Why refusal = refusal_of_log(log);
+  if (refusal.ok()) refusal = refusal_of_full_log(log);
+  return first_refusal(std::move(refusal), std::move(club));
 }

@@ -4,9 +4,9 @@
 
 void load_current_log(State& s) { s.keeper->load(s); }
 
-KeeperRefusal change_refusal(State& s) { return s.keeper->change_refusal(s); }
+Why change_refusal(State& s) { return s.keeper->change_refusal(s); }
 
-KeeperRefusal new_contact_refusal(State& s) { return s.keeper->new_contact_refusal(s); }
+Why new_contact_refusal(State& s) { return s.keeper->new_contact_refusal(s); }
 
 bool journal_logged(State& s, const CONTACT& c) { return s.keeper->logged(s, c); }
 

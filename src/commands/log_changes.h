@@ -11,9 +11,10 @@ struct State;
 // Loads the log of the band and mode in use and tells what the load found.
 void load_current_log(State& s);
 
-// Why the log in use takes no change now, and no new contact.
-KeeperRefusal change_refusal(State& s);
-KeeperRefusal new_contact_refusal(State& s);
+// Why the log in use takes no change now, and no new contact; ok when it
+// takes it.
+Why change_refusal(State& s);
+Why new_contact_refusal(State& s);
 
 // One change of the list kept on disk; false when it is not, and
 // change_refusal() then says why. c was just logged at the list's tail; the

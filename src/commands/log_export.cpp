@@ -7,6 +7,6 @@
 FileStatus XPORT(State& s) {
   const FileStatus status = write_export(s.platform.files(), s.logs, s.list);
   // Blanked only once the file is written, as it would be once the file had opened.
-  if (status.ok) s.console.clrscr();
+  if (status.ok()) s.console.clrscr();
   return status;
 }

@@ -12,8 +12,8 @@ int show_until_key(State& s, const std::string& text) {
 
 bool tell_save(State& s, const SaveReport& report) {
   show_notices(s.console, report.notices);
-  if (report.ok) return true;
-  show_until_key(s, report.message);
+  if (report.ok()) return true;
+  show_until_key(s, report.why.reason);
   restore_command_line(s);
   return false;
 }

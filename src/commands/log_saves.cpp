@@ -9,8 +9,8 @@
 #include "screen/status_line.h"
 
 void checkpoint_log_in_use(State& s) {
-  const std::string trouble = s.keeper->checkpoint(s);
-  if (!trouble.empty()) show_error_line(s.console, trouble);
+  const Why checked = s.keeper->checkpoint(s);
+  if (!checked.ok()) show_error_line(s.console, checked.reason);
 }
 
 bool save_current_log(State& s) {

@@ -44,12 +44,12 @@ SaveReport quit_saves(State& s, bool& log_safe) {
   checkpoint_log_in_use(s);
   SaveReport report = write_settings_and_log(s.log_in_use(), false);
   show_notices(s.console, report.notices);
-  log_safe = report.ok || s.list.K == 0;
+  log_safe = report.ok() || s.list.K == 0;
   if (log_safe) return report;
   SaveReport alone = write_current_log(s.log_in_use());
   show_notices(s.console, alone.notices);
-  log_safe = alone.ok;
-  return alone.ok ? report : alone;
+  log_safe = alone.ok();
+  return alone.ok() ? report : alone;
 }
 
 void leave_plain_screen(State& s) {
@@ -66,12 +66,12 @@ void leave_plain_screen(State& s) {
 Flow quit_program(State& s) {
   bool log_safe = false;
   SaveReport report = quit_saves(s, log_safe);
-  while (!report.ok) {
+  while (!report.ok()) {
     // The rescue file is named before it is written, so the operator knows
     // where the log goes before choosing to leave.
     const std::string rescue = log_safe ? std::string() : rescue_path(s.log_in_use());
     show_note(s, second_quit_note(log_safe, rescue));
-    int key = show_until_key(s, report.message);
+    int key = show_until_key(s, report.why.reason);
     clear_note(s);
     if (key == kInputEnded) return Flow::kStop;
     if (!is_quit_key(key)) {
@@ -79,7 +79,7 @@ Flow quit_program(State& s) {
       return Flow::kDone;
     }
     report = quit_saves(s, log_safe);
-    if (report.ok || log_safe) break;
+    if (report.ok() || log_safe) break;
     if (rescue.empty()) continue;
     report = write_rescue_log(s.log_in_use(), rescue);
   }

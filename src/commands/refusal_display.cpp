@@ -21,8 +21,8 @@ void write_hint(State& s, const std::string& text, int attribute) {
 
 }  // namespace
 
-void show_refusal(State& s, const char* what, const KeeperRefusal& refusal) {
-  show_error_line(s.console, std::string(what) + ": " + refusal.why);
+void show_refusal(State& s, const char* what, const Why& refusal) {
+  show_error_line(s.console, std::string(what) + ": " + refusal.reason);
   write_hint(s, refusal.hint, kReverse);
   BEEP(s.console);
   wait_for_key(s);

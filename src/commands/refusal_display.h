@@ -9,4 +9,4 @@ struct State;
 // in reverse video, with the bell; they stay until the next key, which is
 // not taken (Alt-B or Alt-M goes straight on to another log). Then row 24 is
 // blank again and the command line is back.
-void show_refusal(State& s, const char* what, const KeeperRefusal& refusal);
+void show_refusal(State& s, const char* what, const Why& refusal);

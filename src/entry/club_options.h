@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
 #include "platform/hub/hub_link.h"
 
 // What the options and their environment variables name.
@@ -20,18 +21,18 @@ struct ClubOptions {
 
 // Takes --hub URL[,URL...], --hub-secret FILE, --position NAME and
 // --hub-ca FILE (and the forms --hub=URL ...) out of argv, leaving the other arguments in order;
-// argc is changed to match. Gives the usage fault in words, empty when none.
-std::string take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file);
+// argc is changed to match. Ok, or the usage fault in words.
+Why take_club_options(int& argc, char** argv, ClubOptions& given, std::string& secret_file);
 
 // The environment's VORAK_HUB, VORAK_HUB_SECRET_FILE, VORAK_POSITION and
 // VORAK_HUB_CA_FILE for what the command line left unnamed, then the checks:
 // the hub addresses, the secret file (read here), the certificates' file
 // (readable), the position's name (the host name's when
 // none is named; a position's own credentials name it, and a --position
-// that differs is a fault). Gives the fault in words, empty when the options are fit.
+// that differs is a fault). Ok when the options are fit, else the fault in words.
 // `environment` gives a variable's value, or null when it is not set.
-std::string settle_club_options(ClubOptions& options, std::string secret_file,
-                                const char* (*environment)(const char* name), const std::string& host_name);
+Why settle_club_options(ClubOptions& options, std::string secret_file, const char* (*environment)(const char* name),
+                        const std::string& host_name);
 
 // The club's options of the command line and the environment, for main:
 // 0 when they are fit (or none is named), else 2 after the fault is told on

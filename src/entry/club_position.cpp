@@ -20,15 +20,14 @@ ClubPosition::~ClubPosition() {
   link_.reset();
 }
 
-std::string ClubPosition::open(int patience_ms) {
+Why ClubPosition::open(int patience_ms) {
   Files& files = files_;
   // A folder that joins for the first time: a start refused for its name
   // takes back the club files it made, so that the next start under
   // another name joins as this one would have (the folder's logs hold
   // every contact the start took in).
   const bool first_join = !files.exists(kClubStateFileName) && !files.exists(kClubJournalFileName);
-  const std::string fault = work_->open();
-  if (!fault.empty()) return fault;
+  if (Why opened = work_->open(); !opened.ok()) return opened;
   work_->start_link();
   // The hub answers at once when it is there; an absent hub is no reason to
   // wait longer: the program starts alone and joins when the hub comes.
@@ -40,7 +39,8 @@ std::string ClubPosition::open(int patience_ms) {
         files.remove(kClubJournalFileName);
         files.remove(kClubStateFileName);
       }
-      return "another position on the hub is named " + position_ + ": start this one with --position OTHER-NAME";
+      return Why::because("another position on the hub is named " + position_ +
+                          ": start this one with --position OTHER-NAME");
     }
     if (status.ready || status.reach == HubReach::kRefused || !status.reason.empty()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -54,10 +54,10 @@ void ClubPosition::attach(State& s) {
   s.dupes_elsewhere = work_.get();
 }
 
-std::string ClubPosition::finish(State& s) {
-  const std::string trouble = work_->finish(s);
+Why ClubPosition::finish(State& s) {
+  const Why finished = work_->finish(s);
   s.keeper = &s.own_journal;
   s.dupes_elsewhere = &s.sister_calls;
   s.background.clear();
-  return trouble;
+  return finished;
 }

@@ -25,13 +25,14 @@ class ClubPosition {
   // Before the screen is taken: the club log from the folder, the link
   // started, and a short wait (at most `patience_ms`) to learn whether the
   // hub gives this position its name. Gives why the program must not start:
-  // the state file damaged, or the name held by another position.
-  std::string open(int patience_ms);
+  // the state file damaged, or the name held by another position; ok when
+  // it may start.
+  Why open(int patience_ms);
   // The work beside the key path and the keeper of the log in use, handed
   // to the state; the log's own journal keeps it again at finish().
   void attach(State& s);
-  // As the program ends: the last checkpoint; gives its trouble in words.
-  std::string finish(State& s);
+  // As the program ends: the last checkpoint; ok, or its trouble in words.
+  Why finish(State& s);
 
  private:
   std::unique_ptr<HubLink> link_;

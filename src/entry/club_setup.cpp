@@ -39,8 +39,8 @@ void hand_on(int signal_number) {
 
 // The club log this hub folder keeps: named once, so that a stream made again
 // after a wiped store is the same club log, which the positions heal. 0, with
-// `error` saying why, when it can be neither read nor made.
-uint64_t club_log_identity(const std::string& dir, std::string& error) {
+// `why` saying why, when it can be neither read nor made.
+uint64_t club_log_identity(const std::string& dir, Why& why) {
   std::ifstream in(dir + "/" + kIdentityName);
   std::string text;
   if (in) {
@@ -49,20 +49,20 @@ uint64_t club_log_identity(const std::string& dir, std::string& error) {
       const uint64_t identity = std::strtoull(text.c_str(), nullptr, 16);
       if (identity != 0) return identity;
     }
-    error = dir + "/" + kIdentityName + " names no club log";
+    why = Why::because(dir + "/" + kIdentityName + " names no club log");
     return 0;
   }
   uint64_t identity = 0;
   while (identity == 0) {
     text = random_password().substr(0, kIdentityDigits);
     if (text.size() != kIdentityDigits) {
-      error = "no random numbers from the kernel";
+      why = Why::because("no random numbers from the kernel");
       return 0;
     }
     identity = std::strtoull(text.c_str(), nullptr, 16);
   }
-  error = write_private_file(dir, kIdentityName, text + "\n");
-  return error.empty() ? identity : 0;
+  why = write_private_file(dir, kIdentityName, text + "\n");
+  return why.ok() ? identity : 0;
 }
 
 int fault(const Edition& edition, const std::string& text, int status) {
@@ -87,8 +87,9 @@ bool listen_address(const std::string& text) {
 // A folder's path that the hub's config may hold in quotes.
 bool plain_path(const std::string& path) { return path.find_first_of("\"\\\n\r$") == std::string::npos; }
 
-// The secrets the folder holds already: user -> password.
-std::map<std::string, std::string> secrets_in(const std::string& dir, std::string& error) {
+// The secrets the folder holds already: user -> password; `why` says why
+// when one of them cannot be read.
+std::map<std::string, std::string> secrets_in(const std::string& dir, Why& why) {
   std::map<std::string, std::string> secrets;
   DIR* folder = opendir(dir.c_str());
   if (folder == nullptr) return secrets;
@@ -98,8 +99,9 @@ std::map<std::string, std::string> secrets_in(const std::string& dir, std::strin
     if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kSecretSuffix) != 0) continue;
     const std::string user = name.substr(0, name.size() - suffix);
     const HubSecret secret = read_hub_secret(dir + "/" + name);
-    if (!secret.ok || secret.user != user) {
-      error = dir + "/" + name + ": " + (secret.ok ? "not the secret of " + user : secret.error);
+    if (!secret.ok() || secret.user != user) {
+      why = secret.ok() ? Why::because(dir + "/" + name + ": not the secret of " + user)
+                        : secret.why.within(dir + "/" + name + ": ");
       break;
     }
     secrets[user] = secret.password;
@@ -132,22 +134,22 @@ ClubSetupArguments parse_club_setup_arguments(int argc, char** argv) {
   const std::vector<ValueOption> options = {
       {"--club-setup", &args.dir, true}, {"--positions", &positions, true}, {"--listen", &listen, true}};
   int taken = 0;
-  args.error = take_value_options(argc, argv, options, taken);
-  if (!args.error.empty()) return args;
+  args.why = take_value_options(argc, argv, options, taken);
+  if (!args.ok()) return args;
   if (argc > 1) {
-    args.error = std::string("--club-setup takes no argument ") + argv[1];
+    args.why = Why::because(std::string("--club-setup takes no argument ") + argv[1]);
   } else if (positions.empty()) {
-    args.error = "--club-setup needs --positions NAME[,NAME...]";
+    args.why = Why::because("--club-setup needs --positions NAME[,NAME...]");
   } else if (!listen.empty() && !listen_address(listen)) {
-    args.error = "--listen " + listen + ": ADDRESS:PORT, as 0.0.0.0:4222";
+    args.why = Why::because("--listen " + listen + ": ADDRESS:PORT, as 0.0.0.0:4222");
   }
   if (!listen.empty()) args.listen = listen;
   std::stringstream list(positions);
   std::string given;
-  while (args.error.empty() && std::getline(list, given, ',')) {
+  while (args.ok() && std::getline(list, given, ',')) {
     const std::string name = position_name_from(given);
     if (name.empty()) {
-      args.error = "position '" + given + "': 1 to 15 letters, digits and '-' make a position's name";
+      args.why = Why::because("position '" + given + "': 1 to 15 letters, digits and '-' make a position's name");
     } else if (std::find(args.positions.begin(), args.positions.end(), name) == args.positions.end()) {
       args.positions.push_back(name);
     }
@@ -157,17 +159,17 @@ ClubSetupArguments parse_club_setup_arguments(int argc, char** argv) {
 
 int club_setup_main(const Edition& edition, int argc, char** argv) {
   const ClubSetupArguments args = parse_club_setup_arguments(argc, argv);
-  if (!args.error.empty()) return fault(edition, args.error, 2);
-  std::string error = make_private_folder(args.dir);
-  if (!error.empty()) return fault(edition, error, 1);
+  if (!args.ok()) return fault(edition, args.why.reason, 2);
+  Why why = make_private_folder(args.dir);
+  if (!why.ok()) return fault(edition, why.reason, 1);
   char* resolved = realpath(args.dir.c_str(), nullptr);
   if (resolved == nullptr) return fault(edition, "cannot find the folder " + args.dir, 1);
   const std::string dir = resolved;
   free(resolved);
   if (!plain_path(dir)) return fault(edition, "the folder's path may hold no quote, backslash, '$' or line end", 2);
 
-  std::map<std::string, std::string> secrets = secrets_in(dir, error);
-  if (!error.empty()) return fault(edition, error, 1);
+  std::map<std::string, std::string> secrets = secrets_in(dir, why);
+  if (!why.ok()) return fault(edition, why.reason, 1);
   std::vector<HubUser> users = {{kAdminUser, HubRole::kAdmin, ""}, {kWatcherUser, HubRole::kWatcher, ""}};
   std::vector<std::string> positions;
   for (const auto& secret : secrets)
@@ -181,17 +183,16 @@ int club_setup_main(const Edition& edition, int argc, char** argv) {
     if (password.empty()) {
       password = random_password();
       if (password.empty()) return fault(edition, "the kernel gives no random bytes", 1);
-      error = write_private_file(dir, user.name + kSecretSuffix, user.name + ":" + password + "\n");
-      if (!error.empty()) return fault(edition, error, 1);
+      why = write_private_file(dir, user.name + kSecretSuffix, user.name + ":" + password + "\n");
+      if (!why.ok()) return fault(edition, why.reason, 1);
     }
     user.password_hash = bcrypt_hash(password);
     if (user.password_hash.empty()) return fault(edition, "cannot make a bcrypt hash of a password", 1);
   }
-  error = make_private_folder(dir + "/" + kStoreName);
-  if (error.empty())
-    error =
-        write_private_file(dir, kConfigName, hub_config_text(HubNames(), args.listen, dir + "/" + kStoreName, users));
-  if (!error.empty()) return fault(edition, error, 1);
+  why = make_private_folder(dir + "/" + kStoreName);
+  if (why.ok())
+    why = write_private_file(dir, kConfigName, hub_config_text(HubNames(), args.listen, dir + "/" + kStoreName, users));
+  if (!why.ok()) return fault(edition, why.reason, 1);
 
   const std::string port = args.listen.substr(args.listen.rfind(':') + 1);
   const std::string host =
@@ -211,17 +212,17 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
   std::string given;
   const std::vector<ValueOption> options = {{"--club-hub", &given, true}};
   int taken = 0;
-  std::string error = take_value_options(argc, argv, options, taken);
-  if (error.empty() && argc > 1) error = std::string("--club-hub takes no argument ") + argv[1];
-  if (!error.empty()) return fault(edition, error, 2);
+  Why why = take_value_options(argc, argv, options, taken);
+  if (why.ok() && argc > 1) why = Why::because(std::string("--club-hub takes no argument ") + argv[1]);
+  if (!why.ok()) return fault(edition, why.reason, 2);
   const std::string dir = given;
   const std::string config_file = dir + "/" + kConfigName;
   const std::string listen = listen_of(config_file);
   if (listen.empty()) return fault(edition, config_file + " is no hub.conf of --club-setup", 1);
   const HubSecret admin = read_hub_secret(dir + "/" + kAdminUser + kSecretSuffix);
-  if (!admin.ok || admin.user != kAdminUser) return fault(edition, "the hub's own secret: " + admin.error, 1);
-  const uint64_t identity = club_log_identity(dir, error);
-  if (identity == 0) return fault(edition, error, 1);
+  if (!admin.ok() || admin.user != kAdminUser) return fault(edition, "the hub's own secret: " + admin.why.reason, 1);
+  const uint64_t identity = club_log_identity(dir, why);
+  if (identity == 0) return fault(edition, why.reason, 1);
 
   HubConfig config;
   const std::string host = listen.substr(0, listen.rfind(':'));
@@ -235,8 +236,8 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
   hand.sa_flags = SA_RESTART;
   sigaction(SIGINT, &hand, nullptr);
   sigaction(SIGTERM, &hand, nullptr);
-  const pid_t pid = start_hub_server("nats-server", config_file, error);
-  if (pid < 0) return fault(edition, error, 1);
+  const pid_t pid = start_hub_server("nats-server", config_file, why);
+  if (pid < 0) return fault(edition, why.reason, 1);
   hub_pid = pid;
   int status = 0;
   bool ended = false;
@@ -244,8 +245,8 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
     ended = ended || waitpid(pid, &status, WNOHANG) == pid;
     return !ended;
   };
-  error = make_club_stores(config, identity, kHubPatience, hub_runs);
-  if (!error.empty()) {
+  why = make_club_stores(config, identity, kHubPatience, hub_runs);
+  if (!why.ok()) {
     if (!ended) kill(pid, SIGTERM);
   } else {
     std::printf("The hub runs (pid %d) at %s with the club log's stream.\n", static_cast<int>(pid), listen.c_str());
@@ -254,6 +255,6 @@ int club_hub_main(const Edition& edition, int argc, char** argv) {
   while (!ended && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   hub_pid = 0;
-  if (!error.empty()) return fault(edition, error, 1);
+  if (!why.ok()) return fault(edition, why.reason, 1);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "base/edition.h"
+#include "base/why.h"
 
 struct ClubSetupArguments {
   std::string dir;
   std::vector<std::string> positions;  // as the hub knows them: upper case
   std::string listen = "0.0.0.0:4222";
-  std::string error;  // the usage fault; empty when fit
+  Why why;  // the usage fault; ok when fit
+
+  bool ok() const { return why.ok(); }
 };
 
 // The arguments after --club-setup (argv[1]).

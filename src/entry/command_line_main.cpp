@@ -127,7 +127,7 @@ int command_line_main(const Edition& edition, int argc, char** argv) {
   }
   if (option == "--cabrillo" || option == "--adif") {
     const SubmissionArguments args = parse_submission_arguments(argc, argv);
-    if (!args.error.empty()) return usage_error(edition, args.error.c_str(), args.argument.c_str());
+    if (!args.ok()) return usage_error(edition, args.why.reason.c_str(), args.argument.c_str());
     return submission_main(edition, args);
   }
   return usage_error(edition, "unknown argument", argv[1]);

@@ -101,14 +101,14 @@ Flow worked_before(State& s) {
   SCRNPARAM& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
   const bool remove = key == 'D' || key == 'd';
-  KeeperRefusal refusal = edit || remove ? change_refusal(s) : KeeperRefusal{};
-  if (edit && !refusal.refused()) {
+  Why refusal = edit || remove ? change_refusal(s) : Why{};
+  if (edit && refusal.ok()) {
     call.STATFL = ST_EDIT;
     place_on_panel(s, *s.entry.CURRENT, kReverse);
     CURON(s.console, s.switches);
     return Flow::kDone;
   }
-  if (remove && !refusal.refused()) {
+  if (remove && refusal.ok()) {
     // The deletion is journaled before the contact leaves the list and the screen.
     if (delete_logged(s, *s.entry.CURRENT)) {
       s.entry.CURRENT = nullptr;
@@ -120,7 +120,7 @@ Flow worked_before(State& s) {
   call.STATFL = ST_READY;
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.LAST);
-  if (refusal.refused()) {
+  if (!refusal.ok()) {
     show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
   }
@@ -131,8 +131,8 @@ Flow worked_before(State& s) {
 // Call field, state 3: a new call; its serial number is shown and the
 // class is typed next.
 Flow new_call(State& s) {
-  const KeeperRefusal refusal = new_contact_refusal(s);
-  if (refusal.refused()) {
+  const Why refusal = new_contact_refusal(s);
+  if (!refusal.ok()) {
     // Back to the Search prompt with the call in its field, for another log.
     SCRNPARAM& call = call_field(s);
     show_status(s, "Search", kNormal);

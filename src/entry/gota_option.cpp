@@ -5,14 +5,14 @@
 #include "domain/club/club_change.h"
 #include "entry/value_options.h"
 
-std::string take_gota_option(int& argc, char** argv, std::string& call, bool& named) {
+Why take_gota_option(int& argc, char** argv, std::string& call, bool& named) {
   int taken = 0;
-  const std::string fault = take_value_options(argc, argv, {{"--gota", &call, true}}, taken);
+  const Why why = take_value_options(argc, argv, {{"--gota", &call, true}}, taken);
   named = taken > 0;
-  return fault;
+  return why;
 }
 
-std::string settle_gota_call(std::string& call, const char* (*environment)(const char* name)) {
+Why settle_gota_call(std::string& call, const char* (*environment)(const char* name)) {
   std::string from = "--gota";
   if (call.empty()) {
     const char* value = environment("VORAK_GOTA");
@@ -23,5 +23,6 @@ std::string settle_gota_call(std::string& call, const char* (*environment)(const
   // The call as the club log's changes carry it.
   for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (is_gota_call(call)) return {};
-  return from + ": '" + call + "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call";
+  return Why::because(from + ": '" + call +
+                      "' is no call sign: 1 to 10 letters, digits and '/', the GOTA station's own call");
 }

@@ -16,12 +16,12 @@ namespace {
 // start at the terminal (alone or as a position of a club log): 0 when it is
 // fit or none is named, else 2 after the fault is told on the standard error.
 int read_gota_call(const char* program, int argc, char** argv, bool named, std::string& call) {
-  std::string fault;
-  if (named && argc > 1) fault = std::string("--gota goes with no other argument, not with ") + argv[1];
-  if (fault.empty() && argc == 1)
-    fault = settle_gota_call(call, [](const char* name) -> const char* { return std::getenv(name); });
-  if (fault.empty()) return 0;
-  std::fprintf(stderr, "%s: %s\n", program, fault.c_str());
+  Why why;
+  if (named && argc > 1) why = Why::because(std::string("--gota goes with no other argument, not with ") + argv[1]);
+  if (why.ok() && argc == 1)
+    why = settle_gota_call(call, [](const char* name) -> const char* { return std::getenv(name); });
+  if (why.ok()) return 0;
+  std::fprintf(stderr, "%s: %s\n", program, why.reason.c_str());
   return 2;
 }
 
@@ -34,9 +34,9 @@ int program_main(const Edition& edition, int argc, char** argv) {
   if (rig_status >= 0) return rig_status;
   std::string gota;
   bool gota_named = false;
-  const std::string gota_fault = take_gota_option(argc, argv, gota, gota_named);
-  if (!gota_fault.empty()) {
-    std::fprintf(stderr, "%s: %s\n", edition.program, gota_fault.c_str());
+  const Why gota_fault = take_gota_option(argc, argv, gota, gota_named);
+  if (!gota_fault.ok()) {
+    std::fprintf(stderr, "%s: %s\n", edition.program, gota_fault.reason.c_str());
     return 2;
   }
   ClubOptions club;

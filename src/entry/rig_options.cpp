@@ -27,24 +27,23 @@ int take_rig_options(const Edition& edition, int& argc, char** argv, RigOptions&
   const std::vector<ValueOption> options = {
       {"--rig", &given.model, false}, {"--rig-port", &given.port, false}, {"--rigctld", &given.rigctld, false}};
   int taken = 0;
-  const std::string fault = take_value_options(argc, argv, options, taken);
-  if (!fault.empty()) return fail(edition, fault);
+  if (const Why why = take_value_options(argc, argv, options, taken); !why.ok()) return fail(edition, why.reason);
   given.any = taken > 0;
   return -1;
 }
 
 int rig_target_of(const Edition& edition, const RigOptions& given, RigTarget& rig) {
-  std::string message;
+  Why why;
   if (!given.rigctld.empty()) {
     if (!given.model.empty() || !given.port.empty())
       return fail(edition, "--rigctld is instead of --rig and --rig-port");
-    message = rigctld_target_from_option(given.rigctld, rig);
+    why = rigctld_target_from_option(given.rigctld, rig);
   } else {
     const std::string model = !given.model.empty() ? given.model : environment("VORAK_RIG");
     const std::string port = !given.port.empty() ? given.port : environment("VORAK_RIG_PORT");
-    message = rig_target_from_options(model, port, rig);
+    why = rig_target_from_options(model, port, rig);
   }
-  if (!message.empty()) return fail(edition, message);
+  if (!why.ok()) return fail(edition, why.reason);
   return -1;
 }
 

@@ -36,14 +36,14 @@ static Flow end_of_run(State& s, Flow flow) {
     checkpoint_log_in_use(s);
     const SaveReport saved = save_for_stop(s.log_in_use());
     show_notices(s.console, saved.notices);
-    if (!saved.ok) s.logs.unsaved_at_stop = saved.message;
+    if (!saved.ok()) s.logs.unsaved_at_stop = saved.why.reason;
   }
   return flow;
 }
 
 SettingsLoad LOADPFILE(State& s) {
   const SettingsRead read = read_settings_file(s.platform.files(), s.settings.EFILE);
-  if (read.outcome == SettingsLoad::kRefused) show_error_line(s.console, read.message);
+  if (!read.ok()) show_error_line(s.console, read.why.reason);
   if (read.outcome != SettingsLoad::kRead) return read.outcome;
 
   const STNPARAM& p = s.settings.EFILE;

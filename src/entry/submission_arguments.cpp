@@ -7,8 +7,8 @@ bool is_value(const char* text) { return text != nullptr && text[0] != '\0' && t
 
 // Sets the usage error once; the first one found is told.
 void refuse(SubmissionArguments& args, const char* error, const std::string& argument) {
-  if (!args.error.empty()) return;
-  args.error = error;
+  if (!args.ok()) return;
+  args.why = Why::because(error);
   args.argument = argument;
 }
 
@@ -19,7 +19,7 @@ SubmissionArguments parse_submission_arguments(int argc, char** argv) {
   const std::string option = argv[1];
   args.format = option == "--adif" ? SubmissionFormat::kAdif : SubmissionFormat::kCabrillo;
   bool have_file = false, have_club_file = false;
-  for (int i = 2; i < argc && args.error.empty(); ++i) {
+  for (int i = 2; i < argc && args.ok(); ++i) {
     const std::string arg = argv[i];
     if (arg == "--allow-default-call") {
       if (args.allow_default_call) refuse(args, "given twice:", arg);
@@ -30,7 +30,7 @@ SubmissionArguments parse_submission_arguments(int argc, char** argv) {
       if (args.format != SubmissionFormat::kCabrillo) refuse(args, "only --cabrillo takes", arg);
       if (i + 1 >= argc || !is_value(argv[i + 1])) refuse(args, "a value must follow", arg);
       if (arg == "--club-file" && have_club_file) refuse(args, "given twice:", arg);
-      if (!args.error.empty()) break;
+      if (!args.ok()) break;
       if (arg == "--club-file") {
         args.club.file = argv[++i];
         have_club_file = true;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/why.h"
 #include "domain/reports/submission.h"
 
 struct SubmissionArguments {
@@ -11,8 +12,10 @@ struct SubmissionArguments {
   std::string file;                 // the output; empty: the standard output
   ClubSource club;                  // --club-file FILE, each --set KEY=VALUE
   bool allow_default_call = false;  // --allow-default-call: write a station still called N0CAL
-  std::string error;                // a usage error, "not a file name"; empty when the arguments are good
+  Why why;                          // a usage error, "not a file name"; ok when the arguments are good
   std::string argument;             // the argument the error is about
+
+  bool ok() const { return why.ok(); }
 };
 
 // Reads argv[1] (--cabrillo or --adif) and what follows it: at most one

@@ -28,10 +28,9 @@ constexpr int kClubNamePatienceMs = 3000;
 // Takes the folder's lock; false, after the reason is told on the standard
 // error, when another copy holds it or its lock file is no file.
 bool hold_folder(const Edition& edition, FolderLock& lock, const std::string& folder) {
-  std::string why;
-  const FolderLock::Outcome locked = lock.take(folder, why);
-  if (locked != FolderLock::Outcome::kInUse && locked != FolderLock::Outcome::kRefused) return true;
-  std::fprintf(stderr, "%s: %s\n", edition.program, why.c_str());
+  const Why locked = lock.take(folder);
+  if (locked.ok()) return true;
+  std::fprintf(stderr, "%s: %s\n", edition.program, locked.reason.c_str());
   return false;
 }
 
@@ -63,7 +62,6 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
   const bool club_files_apart = club.club() && !gota_call.empty();
   FolderLock lock, club_lock;
   if (!hold_folder(edition, lock, folder) || (club_files_apart && !hold_folder(edition, club_lock, "."))) return 1;
-  std::string error;
   // Said before the screen is taken, so that it stays on the terminal after.
   const std::string in_clear = club.token.empty() ? "" : hub_in_clear(club.hub_urls);
   if (!in_clear.empty()) {
@@ -77,20 +75,19 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
   std::unique_ptr<ClubPosition> position;
   if (club.club()) {
     position.reset(new ClubPosition(club, platform, club_files_apart ? &club_files : nullptr));
-    const std::string fault = position->open(kClubNamePatienceMs);
-    if (!fault.empty()) {
-      std::fprintf(stderr, "%s: %s\n", edition.program, fault.c_str());
+    if (const Why opened = position->open(kClubNamePatienceMs); !opened.ok()) {
+      std::fprintf(stderr, "%s: %s\n", edition.program, opened.reason.c_str());
       return 1;
     }
   }
-  if (!platform.start(error)) {
-    std::fprintf(stderr, "%s: %s\n", edition.program, error.c_str());
+  if (const Why started = platform.start(); !started.ok()) {
+    std::fprintf(stderr, "%s: %s\n", edition.program, started.reason.c_str());
     return 1;
   }
   // Hamlib may write to the standard error from the rig link's thread.
   ErrorOutputAside aside(rig.model != 0);
   std::string unsaved;
-  std::string club_trouble;
+  Why club_finished;
   {
     RigFollowing rig_following(rig, platform.wake());
     State s(platform, edition);
@@ -98,13 +95,14 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
     if (position) position->attach(s);
     rig_following.join(s);
     MAIN(s);
-    if (position) club_trouble = position->finish(s);
+    if (position) club_finished = position->finish(s);
     unsaved = s.logs.unsaved_at_stop;
   }
   platform.finish();
   aside.restore();
   // The club journal still holds every change: the next start writes the files.
-  if (!club_trouble.empty()) std::fprintf(stderr, "%s: the club log: %s\n", edition.program, club_trouble.c_str());
+  if (!club_finished.ok())
+    std::fprintf(stderr, "%s: the club log: %s\n", edition.program, club_finished.reason.c_str());
   // Stopped from outside with contacts that reached no file: the terminal
   // (when it is still there) and the exit status say so.
   if (!unsaved.empty()) {

@@ -19,7 +19,7 @@ const ValueOption* option_of(const std::vector<ValueOption>& options, const char
 
 }  // namespace
 
-std::string take_value_options(int& argc, char** argv, const std::vector<ValueOption>& options, int& taken) {
+Why take_value_options(int& argc, char** argv, const std::vector<ValueOption>& options, int& taken) {
   std::vector<const ValueOption*> named;
   taken = 0;
   int kept = 1;
@@ -31,12 +31,12 @@ std::string take_value_options(int& argc, char** argv, const std::vector<ValueOp
       continue;
     }
     if (value == nullptr) {
-      if (i + 1 >= argc) return std::string(option->name) + " needs a value";
+      if (i + 1 >= argc) return Why::because(std::string(option->name) + " needs a value");
       value = argv[++i];
     }
     for (const ValueOption* before : named)
-      if (before == option && option->once) return std::string(option->name) + " is named twice";
-    if (*value == '\0') return std::string(option->name) + " needs a value";
+      if (before == option && option->once) return Why::because(std::string(option->name) + " is named twice");
+    if (*value == '\0') return Why::because(std::string(option->name) + " needs a value");
     named.push_back(option);
     *option->value = value;
     ++taken;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
+
 struct ValueOption {
   const char* name;    // "--hub"
   std::string* value;  // where its value goes
@@ -12,7 +14,6 @@ struct ValueOption {
 };
 
 // Takes every option of `options` out of argv, leaving the other arguments in
-// order; argc is changed to match and `taken` counts the options taken. Gives
-// the fault in words ("--hub needs a value", "--hub is named twice"), empty
-// when there is none.
-std::string take_value_options(int& argc, char** argv, const std::vector<ValueOption>& options, int& taken);
+// order; argc is changed to match and `taken` counts the options taken. Ok,
+// or the fault in words ("--hub needs a value", "--hub is named twice").
+Why take_value_options(int& argc, char** argv, const std::vector<ValueOption>& options, int& taken);

@@ -9,14 +9,21 @@
 #include <vector>
 
 #include "base/error_text.h"
+#include "base/why.h"
 
-// Outcome of a file operation; error is an errno value (or kNotRegularFile)
-// when ok is false.
+// Outcome of a file operation.
 struct FileStatus {
-  bool ok = true;
-  int error = 0;
+  int error = 0;  // an errno value (or kNotRegularFile); 0 when the operation went through
+
+  bool ok() const { return error == 0; }
+  // The failure in the program's words, as file_error_text gives them; ok
+  // when the operation went through.
+  Why why(const std::string& words, const std::string& name) const {
+    return ok() ? Why{} : Why::because(file_error_text(words, name, error));
+  }
   static FileStatus success() { return {}; }
-  static FileStatus failure(int err) { return {false, err}; }
+  // `err` is not 0.
+  static FileStatus failure(int err) { return {err}; }
 };
 
 // Links are never followed, and only regular files are read or appended to

@@ -58,7 +58,7 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FolderLock::Outcome FolderLock::take(const std::string& folder, std::string& why) {
+Why FolderLock::take(const std::string& folder) {
   const std::string path = FolderFiles(folder).path(kLockFileName);
   // Never through a link, and never waiting on a FIFO put in its place.
   const int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
@@ -69,37 +69,34 @@ FolderLock::Outcome FolderLock::take(const std::string& folder, std::string& why
     // writes out while this one runs.
     type = F_RDLCK;
     fd = ::open(path.c_str(), O_RDONLY | flags);
-    if (fd < 0 && errno == ENOENT) return Outcome::kUnused;
+    if (fd < 0 && errno == ENOENT) return {};  // nothing to lock
   }
   const int open_error = errno;
   const std::string not_a_file =
       std::string(kLockFileName) + ": not a regular file; remove it to start the logger here";
-  if (fd < 0) {
-    why = open_error == ELOOP ? not_a_file : std::string(kLockFileName) + ": " + error_text(open_error);
-    return Outcome::kRefused;
-  }
+  if (fd < 0)
+    return Why::because(open_error == ELOOP ? not_a_file : std::string(kLockFileName) + ": " + error_text(open_error));
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    why = not_a_file;
-    return Outcome::kRefused;
+    return Why::because(not_a_file);
   }
   if (set_lock(fd, type) != 0) {
     const int err = errno;
     if (err == EACCES || err == EAGAIN) {
       const long pid = holder_of(fd, type);
       ::close(fd);
-      why = "another copy of the logger is using this folder";
-      if (pid > 0) why += " (process " + std::to_string(pid) + ")";
-      return Outcome::kInUse;
+      std::string in_use = "another copy of the logger is using this folder";
+      if (pid > 0) in_use += " (process " + std::to_string(pid) + ")";
+      return Why::because(in_use);
     }
     ::close(fd);
-    return Outcome::kUnused;  // ENOLCK and the like: this file system keeps no locks
+    return {};  // ENOLCK and the like: this file system keeps no locks
   }
   fd_ = fd;
   if (type == F_WRLCK) {
     const std::string pid = std::to_string(static_cast<long>(getpid())) + "\n";
     if (ftruncate(fd, 0) == 0) write_all(fd, pid.data(), pid.size());
   }
-  return Outcome::kHeld;
+  return {};
 }

@@ -5,26 +5,25 @@
 
 #include <string>
 
+#include "base/why.h"
+
 // The name of the lock file in the program's folder.
 constexpr const char* kLockFileName = "vorak.lck";
 
 class FolderLock {
  public:
-  enum class Outcome {
-    kHeld,     // this process owns the folder now
-    kUnused,   // no lock can be had (a folder nobody can write, a file system without locks): go on without
-    kInUse,    // another process holds the folder
-    kRefused,  // the lock file is no regular file: nothing is started
-  };
-
   FolderLock() = default;
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
   // Takes the folder's lock without waiting and writes this process's id into
-  // the lock file. For kInUse and kRefused, `why` is the text for the operator.
-  Outcome take(const std::string& folder, std::string& why);
+  // the lock file. Ok when this process owns the folder now, and when no lock
+  // can be had (a folder nobody can write, a file system without locks: it
+  // goes on without). Not ok, with the text for the operator, when another
+  // process holds the folder or the lock file is no regular file: nothing is
+  // started then.
+  Why take(const std::string& folder);
 
  private:
   int fd_ = -1;

@@ -9,12 +9,12 @@
 FolderWatch::FolderWatch(const std::string& folder) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) {
-    error_ = std::strerror(errno);
+    why_ = Why::because(std::strerror(errno));
     return;
   }
   const uint32_t events = IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
   if (inotify_add_watch(fd_, folder.c_str(), events) < 0) {
-    error_ = folder + ": " + std::strerror(errno);
+    why_ = Why::because(folder + ": " + std::strerror(errno));
     close(fd_);
     fd_ = -1;
   }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/why.h"
+
 class FolderWatch {
  public:
   explicit FolderWatch(const std::string& folder);
@@ -12,8 +14,8 @@ class FolderWatch {
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
-  // Empty when watching, else why not.
-  const std::string& error() const { return error_; }
+  // Ok when watching, else why not.
+  const Why& why() const { return why_; }
   // Readable while a change waits; for poll().
   int fd() const { return fd_; }
   // Reads away what waits; true when something in the folder changed.
@@ -21,5 +23,5 @@ class FolderWatch {
 
  private:
   int fd_ = -1;
-  std::string error_;
+  Why why_;
 };

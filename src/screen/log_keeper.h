@@ -9,17 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
 #include "domain/contacts/contact.h"
 
 struct State;
-
-// Why the log in use takes no change, for row 25, and what to do, for row 24;
-// both empty when it takes the change.
-struct KeeperRefusal {
-  std::string why;
-  std::string hint;
-  bool refused() const { return !why.empty(); }
-};
 
 class LogKeeper {
  public:
@@ -28,10 +21,11 @@ class LogKeeper {
   // count it) and tells on row 25 what the load found.
   virtual void load(State& s) = 0;
   // Why no change can be made now, or why the change just asked for was
-  // refused (told once); empty when a change can be made.
-  virtual KeeperRefusal change_refusal(State& s) = 0;
+  // refused (told once), for row 25, and what to do, for row 24; ok when a
+  // change can be made.
+  virtual Why change_refusal(State& s) = 0;
   // The same for one more contact, which a full log also refuses.
-  virtual KeeperRefusal new_contact_refusal(State& s) = 0;
+  virtual Why new_contact_refusal(State& s) = 0;
   // A contact just logged, at the tail of the list: kept once it is on disk
   // (true); left at the tail when it is not, and change_refusal() says why.
   virtual bool logged(State& s, const CONTACT& c) = 0;
@@ -42,8 +36,8 @@ class LogKeeper {
   // deletion is on disk (true).
   virtual bool deleted(State& s, CONTACT& c) = 0;
   // Writes what the keeper holds whole, as before a save of the log in use;
-  // gives the trouble in words, empty when all went well.
-  virtual std::string checkpoint(State& s) = 0;
+  // ok, or the trouble in words.
+  virtual Why checkpoint(State& s) = 0;
   // Which of `count` contacts of the list, from `newest` back (element 0 is
   // `newest`), are later contacts of a call the log holds before them (two
   // positions logged it apart); a contact past the end is none.

@@ -13,18 +13,16 @@
 namespace {
 
 // Tells why a change was not journaled; gives whether it was.
-bool tell_journal(State& s, const JournalWrite& write) {
-  if (!write.message.empty()) show_error_line(s.console, write.message);
-  return write.ok;
+bool tell_journal(State& s, const Why& written) {
+  if (!written.ok()) show_error_line(s.console, written.reason);
+  return written.ok();
 }
-
-KeeperRefusal keeper_refusal(const ChangeRefusal& refusal) { return {refusal.why, refusal.hint}; }
 
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
   if (!report.memory_error.empty()) MSG2SCR(s.console, report.memory_error.c_str(), kReverse, 70, 25);
-  show_notices(s.console, report.lines);
+  show_notices(s.console, report.notices);
 }
 
 void OwnJournal::load(State& s) {
@@ -35,11 +33,9 @@ void OwnJournal::load(State& s) {
   show_notices(s.console, s.sister_calls.load(s.platform, station.band, station.mode));
 }
 
-KeeperRefusal OwnJournal::change_refusal(State& s) { return keeper_refusal(refusal_of_changes(s.log_in_use())); }
+Why OwnJournal::change_refusal(State& s) { return refusal_of_changes(s.log_in_use()); }
 
-KeeperRefusal OwnJournal::new_contact_refusal(State& s) {
-  return keeper_refusal(refusal_of_new_contact(s.log_in_use()));
-}
+Why OwnJournal::new_contact_refusal(State& s) { return refusal_of_new_contact(s.log_in_use()); }
 
 bool OwnJournal::logged(State& s, const CONTACT& c) {
   return tell_journal(s, append_logged(s.journal, s.platform.files(), c));
@@ -62,7 +58,7 @@ bool OwnJournal::journal_deleted(State& s, int index) {
 }
 
 // The log's own saves write it whole: there is nothing more to write first.
-std::string OwnJournal::checkpoint(State&) { return {}; }
+Why OwnJournal::checkpoint(State&) { return {}; }
 
 // A log kept alone never holds a later contact of a call it holds: the dupe
 // check keeps it out.

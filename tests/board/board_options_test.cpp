@@ -63,7 +63,8 @@ TEST(BoardOptions, OneSourceOfTheClubLogIsNamed) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     BoardOptions options;
-    const std::string fault = parse_board_options(static_cast<int>(words.size()), argv.data(), options, no_environment);
+    const std::string fault =
+        parse_board_options(static_cast<int>(words.size()), argv.data(), options, no_environment).reason;
     const std::string shown = testing::PrintToString(c.args);
     if (c.fault_has.empty()) {
       EXPECT_EQ(fault, "") << shown;

@@ -60,7 +60,7 @@ double cpu_seconds() {
 
 TEST(BoardServer, AnswersReadsAndRefusesEveryOtherMethod) {
   BoardServer server;
-  ASSERT_EQ(server.start("127.0.0.1", 0), "");
+  ASSERT_TRUE(server.start("127.0.0.1", 0).ok());
   server.publish("{\"claimed\":42}");
   struct Case {
     const char* method;
@@ -87,7 +87,7 @@ TEST(BoardServer, ManyEventStreamsEachGetEveryStateAndGoneOnesAreLetGo) {
   constexpr int kStreams = 200;
   constexpr int kStates = 20;
   BoardServer server;
-  ASSERT_EQ(server.start("127.0.0.1", 0), "");
+  ASSERT_TRUE(server.start("127.0.0.1", 0).ok());
   server.publish("{\"n\":0}");
   std::vector<int> streams;
   std::vector<std::string> got(kStreams);

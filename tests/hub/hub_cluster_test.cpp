@@ -43,7 +43,7 @@ TEST(HubCluster, OneHubKilledLoggingGoesOnAndNothingIsLost) {
   for (int i = 10; i < 20; ++i) sender.publish("one.contact", "one-" + std::to_string(i), texts[i]);
 
   ASSERT_TRUE(sender.wait_acks(20)) << sender.status().reason;
-  for (size_t i = 0; i < 20; ++i) EXPECT_FALSE(sender.acks[i].refused);
+  for (size_t i = 0; i < 20; ++i) EXPECT_TRUE(sender.acks[i].ok());
   ASSERT_TRUE(receiver.wait_deliveries(20)) << receiver.status().reason;
   EXPECT_FALSE(receiver.wait_for([&] { return receiver.deliveries.size() > 20; }, std::chrono::milliseconds(300)));
   EXPECT_EQ(texts_of(receiver.deliveries), texts);

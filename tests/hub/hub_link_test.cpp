@@ -61,7 +61,7 @@ TEST(HubLink, ChangesOfOneLinkReachAnotherInOrderAndAreAcknowledged) {
     EXPECT_EQ(sender.acks[i].ticket, i + 1);
     EXPECT_EQ(sender.acks[i].sequence, i + 1);
     EXPECT_FALSE(sender.acks[i].duplicate);
-    EXPECT_FALSE(sender.acks[i].refused);
+    EXPECT_TRUE(sender.acks[i].ok());
   }
   EXPECT_EQ(sender.status().waiting, 0u);
   EXPECT_EQ(receiver.status().received_through, 5u);
@@ -192,7 +192,7 @@ TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesU
   EXPECT_EQ(sender.status().reach, HubReach::kConnected);
   for (size_t i = 0; i < 30; ++i) {
     EXPECT_EQ(sender.acks[i].ticket, i + 1);
-    EXPECT_FALSE(sender.acks[i].refused);
+    EXPECT_TRUE(sender.acks[i].ok());
     if (i > 0) {
       EXPECT_GT(sender.acks[i].sequence, sender.acks[i - 1].sequence) << "in order, once each";
     }

@@ -44,16 +44,16 @@ TEST(HubUrls, TakesHubAddressesAndRefusesTheRest) {
   };
   for (const Case& one : cases) {
     HubUrls parsed = parse_hub_urls(one.list);
-    EXPECT_EQ(parsed.ok, !one.urls.empty()) << "'" << one.list << "': " << parsed.error;
-    if (parsed.ok) {
+    EXPECT_EQ(parsed.ok(), !one.urls.empty()) << "'" << one.list << "': " << parsed.why.reason;
+    if (parsed.ok()) {
       EXPECT_EQ(parsed.urls, one.urls) << one.list;
     } else {
-      EXPECT_FALSE(parsed.error.empty()) << one.list;
+      EXPECT_FALSE(parsed.why.reason.empty()) << one.list;
     }
   }
   std::string seventeen;
   for (int i = 0; i < 17; ++i) seventeen += "nats://h" + std::to_string(i) + ":4222,";
-  EXPECT_FALSE(parse_hub_urls(seventeen).ok);
+  EXPECT_FALSE(parse_hub_urls(seventeen).ok());
 }
 
 TEST(HubUrls, NamesTheFirstHubTheSecretWouldCrossANetworkToInClear) {
@@ -75,7 +75,7 @@ TEST(HubUrls, NamesTheFirstHubTheSecretWouldCrossANetworkToInClear) {
   };
   for (const Case& one : cases) {
     HubUrls parsed = parse_hub_urls(one.list);
-    ASSERT_TRUE(parsed.ok) << one.list << ": " << parsed.error;
+    ASSERT_TRUE(parsed.ok()) << one.list << ": " << parsed.why.reason;
     EXPECT_EQ(one.in_clear, hub_in_clear(parsed.urls)) << one.list;
   }
 }
@@ -116,15 +116,15 @@ TEST(HubSecret, ReadsTheFirstLineOfAFileOnlyItsOwnerMayRead) {
     folder.write_text(name, one.content);
     chmod(folder.file(name).c_str(), one.mode);
     HubSecret secret = read_hub_secret(folder.file(name));
-    EXPECT_EQ(secret.ok, !one.token.empty()) << name << ": " << secret.error;
+    EXPECT_EQ(secret.ok(), !one.token.empty()) << name << ": " << secret.why.reason;
     EXPECT_EQ(secret.user.empty() ? secret.token : secret.user + ":" + secret.password, one.token) << name;
     EXPECT_TRUE(secret.user.empty() || secret.token.empty()) << name;
     if (!one.words.empty()) {
-      EXPECT_NE(secret.error.find(one.words), std::string::npos) << name << ": " << secret.error;
+      EXPECT_NE(secret.why.reason.find(one.words), std::string::npos) << name << ": " << secret.why.reason;
     }
   }
-  EXPECT_NE(read_hub_secret(folder.file("missing")).error.find("cannot open"), std::string::npos);
-  EXPECT_NE(read_hub_secret(folder.path()).error.find("not a regular file"), std::string::npos);
+  EXPECT_NE(read_hub_secret(folder.file("missing")).why.reason.find("cannot open"), std::string::npos);
+  EXPECT_NE(read_hub_secret(folder.path()).why.reason.find("not a regular file"), std::string::npos);
 }
 
 // A FIFO (or a device) in the secret's place is refused at once: opening a
@@ -141,9 +141,9 @@ TEST(HubSecret, RefusesAFifoAtOnce) {
     FAIL() << "reading a FIFO as the secret waits for a writer";
   }
   const HubSecret secret = reading.get();
-  EXPECT_FALSE(secret.ok);
-  EXPECT_NE(secret.error.find("not a regular file"), std::string::npos) << secret.error;
-  EXPECT_NE(read_hub_secret("/dev/null").error.find("not a regular file"), std::string::npos);
+  EXPECT_FALSE(secret.ok());
+  EXPECT_NE(secret.why.reason.find("not a regular file"), std::string::npos) << secret.why.reason;
+  EXPECT_NE(read_hub_secret("/dev/null").why.reason.find("not a regular file"), std::string::npos);
 }
 
 TEST(HubSubjects, ChecksWhatBecomesASubjectOrAnIdentity) {

@@ -53,7 +53,7 @@ TEST(RigTarget, ModelAndPortOptions) {
   };
   for (const auto& c : kCases) {
     RigTarget target{7, "junk"};
-    const std::string message = rig_target_from_options(c.model, c.port, target);
+    const std::string message = rig_target_from_options(c.model, c.port, target).reason;
     if (c.message[0] == '\0') {
       EXPECT_EQ(message, "") << c.model << " " << c.port;
     } else {
@@ -75,7 +75,7 @@ TEST(RigTarget, RigctldOption) {
   };
   for (const auto& c : kCases) {
     RigTarget target;
-    const std::string message = rigctld_target_from_option(c.host_port, target);
+    const std::string message = rigctld_target_from_option(c.host_port, target).reason;
     EXPECT_EQ(message.empty(), c.taken) << c.host_port << ": " << message;
     EXPECT_EQ(target.model, c.taken ? kRigctldModel : 0) << c.host_port;
     EXPECT_EQ(target.port, c.taken ? c.host_port : "") << c.host_port;

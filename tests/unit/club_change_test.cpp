@@ -147,8 +147,8 @@ TEST(ClubChange, EveryFaultOfTheBytesIsRefused) {
     Bytes b = bytes_of(ChangeKind::kLog);
     c.fault(b);
     const ChangeCheck check = decode(b);
-    EXPECT_EQ(c.refusal, check.refusal) << c.what << ": " << check.reason;
-    EXPECT_FALSE(check.reason.empty()) << c.what;
+    EXPECT_EQ(c.refusal, check.refusal) << c.what << ": " << check.why.reason;
+    EXPECT_FALSE(check.why.ok()) << c.what;
   }
 }
 
@@ -230,8 +230,8 @@ TEST(ClubChange, EveryFaultOfTheGotaStationsCallIsRefused) {
     Bytes b = encode_change(gota_change_of(ChangeKind::kLog));
     c.fault(b);
     const ChangeCheck check = decode(b);
-    EXPECT_EQ(c.refusal, check.refusal) << c.what << ": " << check.reason;
-    EXPECT_FALSE(check.reason.empty()) << c.what;
+    EXPECT_EQ(c.refusal, check.refusal) << c.what << ": " << check.why.reason;
+    EXPECT_FALSE(check.why.reason.empty()) << c.what;
   }
   // A main station's change read as version 2 takes the record's first byte
   // for the call's length: never a change.

@@ -171,8 +171,8 @@ class ClubPosition {
   void restart(uint64_t instance) {
     ClubLog fresh(name_, instance, id_key_of(instance));
     if (!state_.empty()) {
-      const std::string fault = fresh.restore(state_);
-      ASSERT_EQ("", fault);
+      const Why restored = fresh.restore(state_);
+      ASSERT_TRUE(restored.ok()) << restored.reason;
     }
     const ClubJournal read = read_club_journal(journal_, state_);
     ASSERT_FALSE(read.damaged);
@@ -218,10 +218,10 @@ class ClubPosition {
 
  private:
   void make(const Prepared& prepared) {
-    ASSERT_TRUE(prepared.ok()) << prepared.refusal;
+    ASSERT_TRUE(prepared.ok()) << prepared.why.reason;
     append(prepared.local.journal);
     Committed committed = club_.commit(prepared.local);
-    ASSERT_TRUE(committed.ok()) << committed.refusal;
+    ASSERT_TRUE(committed.ok()) << committed.why.reason;
     mirror(committed.edits);
     queue_.push_back(committed.publish);
     made_.push_back(committed.publish.id);

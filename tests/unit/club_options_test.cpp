@@ -38,9 +38,9 @@ Taken take(std::vector<std::string> args, std::map<std::string, std::string> env
   int argc = static_cast<int>(argv.size()) - 1;
   Taken taken;
   std::string secret_file;
-  taken.fault = take_club_options(argc, argv.data(), taken.options, secret_file);
+  taken.fault = take_club_options(argc, argv.data(), taken.options, secret_file).reason;
   for (int i = 1; i < argc; ++i) taken.left.push_back(argv[static_cast<size_t>(i)]);
-  if (taken.fault.empty()) taken.fault = settle_club_options(taken.options, secret_file, from_environment, host);
+  if (taken.fault.empty()) taken.fault = settle_club_options(taken.options, secret_file, from_environment, host).reason;
   return taken;
 }
 

@@ -498,13 +498,13 @@ TEST_F(TwoPositions, AnEditOfTheCallMovesItsDupes) {
 TEST_F(TwoPositions, AChangeThatCannotTravelIsRefusedHere) {
   ClubRecord lower = club_record("W1AW");
   lower[kRecordCall] = 'w';
-  EXPECT_NE("", a.club().prepare_log(k20CW, lower).refusal);
-  EXPECT_NE("", a.club().prepare_log({kClubBandCount, 0}, club_record("W1AW")).refusal);
-  EXPECT_NE("", a.club().prepare_edit(k20CW, 0, club_record("W1AW")).refusal);
-  EXPECT_NE("", a.club().prepare_delete(k20CW, -1).refusal);
+  EXPECT_FALSE(a.club().prepare_log(k20CW, lower).ok());
+  EXPECT_FALSE(a.club().prepare_log({kClubBandCount, 0}, club_record("W1AW")).ok());
+  EXPECT_FALSE(a.club().prepare_edit(k20CW, 0, club_record("W1AW")).ok());
+  EXPECT_FALSE(a.club().prepare_delete(k20CW, -1).ok());
   a.log(k20CW, club_record("W1AW"));
-  EXPECT_NE("", a.club().prepare_edit(k20CW, 0, lower).refusal);
-  EXPECT_NE("", a.club().prepare_delete(k20CW, 1).refusal);
+  EXPECT_FALSE(a.club().prepare_edit(k20CW, 0, lower).ok());
+  EXPECT_FALSE(a.club().prepare_delete(k20CW, 1).ok());
   EXPECT_EQ(1u, a.club().size(k20CW));
   EXPECT_EQ(1u, a.queued());
 }
@@ -559,7 +559,7 @@ TEST(ClubLogLimits, ALogHoldsNoMoreContactsThanItsFileCounts) {
   a.receive(hub);
   EXPECT_EQ(kClubMostContacts, a.club().size(k20CW));
   EXPECT_EQ(1u, a.club().counts().no_effect);
-  EXPECT_NE("", a.club().prepare_log(k20CW, club_record("W1AW")).refusal);
+  EXPECT_FALSE(a.club().prepare_log(k20CW, club_record("W1AW")).ok());
 }
 
 // A log at its limit takes contacts again once one of its contacts is

@@ -43,7 +43,7 @@ TEST(ClubState, RoundTripsEverything) {
   const ClubLog& a = t.a.club();
   const std::vector<uint8_t> bytes = a.encode_state();
   ClubLog back("TENT-A", 0x5151);
-  ASSERT_EQ("", back.restore(bytes));
+  ASSERT_TRUE(back.restore(bytes).ok());
   EXPECT_EQ(bytes, back.encode_state());
   EXPECT_EQ(a.last_sequence(), back.last_sequence());
   EXPECT_EQ(a.counts(), back.counts());
@@ -73,13 +73,14 @@ TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
     std::vector<uint8_t> damaged = bytes;
     damaged[i] ^= 0x10;
     ClubLog back("TENT-A", 1);
-    EXPECT_NE("", back.restore(damaged)) << "byte " << i;
+    EXPECT_FALSE(back.restore(damaged).ok()) << "byte " << i;
     EXPECT_EQ(0u, back.last_sequence());
     EXPECT_EQ(0u, back.waiting_changes());
   }
   for (size_t size = 0; size < bytes.size(); ++size) {
     ClubLog back("TENT-A", 1);
-    EXPECT_NE("", back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
+    EXPECT_FALSE(
+        back.restore(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))).ok())
         << size;
   }
 }
@@ -191,7 +192,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
     hand.log = c.log;
     hand.version = c.version;
     ClubLog back("TENT-A", 9);
-    ASSERT_EQ("", back.restore(hand.bytes())) << c.what;
+    ASSERT_TRUE(back.restore(hand.bytes()).ok()) << c.what;
     EXPECT_EQ(hand.bytes(), back.encode_state()) << c.what;
     const std::vector<std::string> here = calls_of(back.records(c.log));
     EXPECT_EQ("W2XXX", here.empty() ? "" : here.front()) << c.what;
@@ -205,7 +206,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   no_gota.version = 4;
   no_gota.gota_call = "";
   ClubLog plain("TENT-A", 9);
-  ASSERT_EQ("", plain.restore(no_gota.bytes()));
+  ASSERT_TRUE(plain.restore(no_gota.bytes()).ok());
   EXPECT_EQ(HandState().bytes(), plain.encode_state());
   // Every band's layout with nothing from 6 m up is read, and written back
   // in the first layout.
@@ -213,7 +214,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   every.version = 3;
   HandState first;
   ClubLog back("TENT-A", 9);
-  ASSERT_EQ("", back.restore(every.bytes()));
+  ASSERT_TRUE(back.restore(every.bytes()).ok());
   EXPECT_EQ(first.bytes(), back.encode_state());
   EXPECT_EQ(first.club_identity, back.club_identity());
   EXPECT_EQ(first.stream_created_ns, back.stream_created_ns());
@@ -221,7 +222,7 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   HandState oldest;
   oldest.version = 1;
   ClubLog older("TENT-A", 9);
-  ASSERT_EQ("", older.restore(oldest.bytes()));
+  ASSERT_TRUE(older.restore(oldest.bytes()).ok());
   EXPECT_EQ(0u, older.club_identity());
   EXPECT_EQ(calls_of(back.records(k20CW)), calls_of(older.records(k20CW)));
   EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
@@ -309,7 +310,7 @@ TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
     HandState hand;
     c.fault(hand);
     ClubLog back("TENT-A", 9);
-    EXPECT_NE("", back.restore(hand.bytes())) << c.what;
+    EXPECT_FALSE(back.restore(hand.bytes()).ok()) << c.what;
     EXPECT_EQ(0u, back.size(k20CW)) << c.what;
   }
 }
@@ -322,7 +323,7 @@ TEST(ClubState, TheWaitingChangesOfBothStationsAreSalvaged) {
   for (const auto& [log, call] : std::vector<std::pair<LogRef, std::string>>{
            {k20CW, ""}, {{3, 0, true}, "W9GTA"}, {{club_band_index("SAT"), 1, true}, "KD9ABC/9"}, {k40CW, ""}}) {
     const Prepared p = club.prepare_log(log, club_record("K1AR"), call);
-    ASSERT_TRUE(p.ok()) << p.refusal;
+    ASSERT_TRUE(p.ok()) << p.why.reason;
     ASSERT_TRUE(club.commit(p.local).ok());
     made.push_back(p.local.data);
   }
@@ -330,7 +331,7 @@ TEST(ClubState, TheWaitingChangesOfBothStationsAreSalvaged) {
   damaged[5] ^= 0x40;  // the name's length: nothing before the changes reads
   damaged.back() ^= 0x01;
   ClubLog back("TENT-A", kA + 1);
-  EXPECT_NE("", back.restore(damaged));
+  EXPECT_FALSE(back.restore(damaged).ok());
   EXPECT_EQ(made, back.salvage_waiting(damaged));
   for (const std::vector<uint8_t>& change : back.salvage_waiting(damaged)) EXPECT_TRUE(back.keep_waiting(change));
   EXPECT_EQ((std::vector<std::string>{"K1AR"}), calls_of(back.records({3, 0, true})));
@@ -450,7 +451,7 @@ TEST(ClubJournal, ACrashAtEachStepOfWritingTheStateLosesNothing) {
   for (const Step& s : steps) {
     ClubLog back("TENT-A", 7);
     if (!s.state.empty()) {
-      ASSERT_EQ("", back.restore(s.state)) << s.what;
+      ASSERT_TRUE(back.restore(s.state).ok()) << s.what;
     }
     const ClubJournal read = read_club_journal(s.journal, s.state);
     EXPECT_FALSE(read.damaged || read.not_ours) << s.what;

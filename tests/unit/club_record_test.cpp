@@ -55,9 +55,9 @@ TEST(ClubRecord, LogFileIsTheProgramsOwnBytes) {
 // What the program writes of a contact typed at the form is a record the club takes.
 TEST(ClubRecord, ContactsTheProgramWritesAreTaken) {
   const char* calls[] = {"W1AW", "W1AW/3", "VE3ABC/QRP", "K"};
-  for (const char* call : calls) EXPECT_EQ("", record_fault(club_record(call, "599", "123"))) << call;
-  EXPECT_EQ("", record_fault(club_record("N0CALL", "", "")));  // an edit may blank class and section
-  EXPECT_NE("", record_fault(ClubRecord{}));                   // no call
+  for (const char* call : calls) EXPECT_TRUE(record_fault(club_record(call, "599", "123")).ok()) << call;
+  EXPECT_TRUE(record_fault(club_record("N0CALL", "", "")).ok());  // an edit may blank class and section
+  EXPECT_FALSE(record_fault(ClubRecord{}).ok());                  // no call
 }
 
 TEST(ClubDupes, TheLaterOfOneCallIsTheDupe) {

@@ -39,10 +39,10 @@ TEST(ClubSetupArguments, NamesAndAddressOrTheFault) {
   for (const Case& k : cases) {
     const ClubSetupArguments args = parsed(k.args);
     if (k.positions.empty()) {
-      EXPECT_NE(std::string::npos, args.error.find(k.listen)) << k.listen << ": " << args.error;
+      EXPECT_NE(std::string::npos, args.why.reason.find(k.listen)) << k.listen << ": " << args.why.reason;
       continue;
     }
-    EXPECT_EQ("", args.error) << k.listen;
+    EXPECT_TRUE(args.ok()) << k.listen << ": " << args.why.reason;
     EXPECT_EQ("hub", args.dir);
     EXPECT_EQ(k.positions, args.positions) << k.listen;
     EXPECT_EQ(k.listen, args.listen);

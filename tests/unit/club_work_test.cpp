@@ -73,7 +73,7 @@ class FakeLink : public HubLink {
 
   // Stores what was sent in the stream and answers it.
   void store_sent() {
-    for (const Sent& s : sent) acks_.push_back({s.ticket, stream_.append(s.subject, s.id, s.data), false, false, {}});
+    for (const Sent& s : sent) acks_.push_back({s.ticket, stream_.append(s.subject, s.id, s.data), false, {}});
     sent.clear();
   }
   struct Sent {
@@ -104,7 +104,7 @@ struct Remote {
     }
   }
   void send(const Prepared& prepared) {
-    ASSERT_TRUE(prepared.ok()) << prepared.refusal;
+    ASSERT_TRUE(prepared.ok()) << prepared.why.reason;
     const Committed committed = club.commit(prepared.local);
     stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     follow();
@@ -146,7 +146,7 @@ struct ClubSession {
   void start(uint64_t instance = 0x1111) {
     link.reset(new FakeLink(stream));
     work.reset(new ClubWork("ALPHA", instance, t.platform, *link));
-    ASSERT_EQ("", work->open());
+    ASSERT_TRUE(work->open().ok());
     work->start_link();
     t.state.background = {work.get()};
     t.state.keeper = work.get();
@@ -369,7 +369,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", status);
   EXPECT_EQ(1, c.t.state.list.K) << "the main station's log holds its own contact alone";
-  ASSERT_EQ("", c.work->checkpoint(c.t.state));
+  ASSERT_TRUE(c.work->checkpoint(c.t.state).ok());
   for (const LogRef log : {c.here(), gota_log}) {
     const std::vector<uint8_t> bytes = read_file_bytes(c.t.folder.file(club_log_name(log)));
     EXPECT_EQ(47u, bytes.size()) << club_log_name(log);
@@ -419,7 +419,7 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ASSERT_EQ(1u, c.link->sent.size());
   EXPECT_EQ("ALPHA", c.link->sent[0].subject);
   EXPECT_EQ(1u, c.work->counts().waiting);
-  EXPECT_FALSE(c.t.folder.exists(log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kJournalFile)))
+  EXPECT_FALSE(c.t.folder.exists(log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kJournal)))
       << "the log's own journal is not written with a hub named";
   EXPECT_EQ("Hub: 1 waiting to send", trimmed(c.work->words()));
   // The hub stores it and answers, before the stream brings it back: the
@@ -535,7 +535,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   {
     FakeLink link(stream);
     ClubWork work("ALPHA", 0x1111, solo.platform, link);
-    ASSERT_EQ("", work.open());
+    ASSERT_TRUE(work.open().ok());
     work.start_link();
     EXPECT_EQ(4u, work.counts().imported);
     EXPECT_EQ(4u, link.sent.size());
@@ -546,7 +546,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   }
   FakeLink again(stream);
   ClubWork work("ALPHA", 0x4444, solo.platform, again);
-  ASSERT_EQ("", work.open());
+  ASSERT_TRUE(work.open().ok());
   work.start_link();
   EXPECT_EQ(0u, work.counts().imported) << "taken in once only";
   EXPECT_TRUE(again.sent.empty());
@@ -560,7 +560,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
 TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
   Session solo;
   fill_log(solo, 2);
-  GETFNAME(solo.state.log_in_use(), 1);
+  GETFNAME(solo.state.log_in_use(), LogFileKind::kLog);
   const std::string log_name = solo.state.logs.FILENAME;
   const std::vector<uint8_t> two = encode_log(solo.state.list);
   std::filesystem::create_directory(solo.folder.file("gota"));
@@ -573,7 +573,7 @@ TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
   FakeStream stream;
   FakeLink link(stream);
   ClubWork work("ALPHA", 0x1111, solo.platform, link);
-  ASSERT_EQ("", work.open());
+  ASSERT_TRUE(work.open().ok());
   work.start_link();
   EXPECT_EQ(2u, work.counts().imported);
   ASSERT_EQ(2u, link.sent.size());
@@ -597,7 +597,7 @@ TEST(ClubWork, ADuplicateAnswerBehindTheStreamIsCountedAndTheClubLogGoesOn) {
   c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
   FETCHRCD(c.t.state);
   ASSERT_EQ(2u, c.work->counts().last_sequence);
-  c.link->acks_.push_back({1, 1, true, false, {}});
+  c.link->acks_.push_back({1, 1, true, {}});
   c.link->sent.clear();
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;
@@ -666,7 +666,7 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     EXPECT_EQ(c.stream.messages.size(), c.work->counts().last_sequence) << k.what;
     c.stop(true);
     std::vector<uint8_t> file;
-    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok) << k.what;
+    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok()) << k.what;
     EXPECT_EQ(joiner.club.log_file(c.here()), file) << k.what;
   }
 }
@@ -717,12 +717,12 @@ namespace {
 TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  const std::string name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+  const std::string name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kLog);
   for (int round = 1; round <= 3; ++round) {
     bravo.log(c.here(), "W" + std::to_string(round) + "AW");
     c.t.platform.wait_seconds(1);
     FETCHRCD(c.t.state);
-    EXPECT_EQ("", c.work->checkpoint(c.t.state)) << "round " << round;
+    EXPECT_TRUE(c.work->checkpoint(c.t.state).ok()) << "round " << round;
     EXPECT_EQ(static_cast<size_t>(round) * 47u, c.t.folder.read(name).size()) << "round " << round;
   }
 }
@@ -754,7 +754,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     p.then([&] { c.link->store_sent(); }).wait_seconds(1);
     p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // never stored by the hub
     FETCHRCD(c.t.state);
-    ASSERT_EQ("", c.work->checkpoint(c.t.state)) << k.what;
+    ASSERT_TRUE(c.work->checkpoint(c.t.state).ok()) << k.what;
     p.keys("n5xx\r2a\rct\r").wait_seconds(1);  // in the journal only
     FETCHRCD(c.t.state);
     ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
@@ -772,7 +772,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
     c.stop(true);
-    const std::string log_name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], kLogFile);
+    const std::string log_name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kLog);
     EXPECT_EQ(4u * 47u, c.t.folder.read(log_name).size()) << k.what << ": written from the club log again";
   }
 }
@@ -787,7 +787,7 @@ TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
   const std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
   FakeLink link(c.stream);
   ClubWork work("CHARLIE", 0x5555, c.t.platform, link);
-  const std::string fault = work.open();
+  const std::string fault = work.open().reason;
   EXPECT_NE(std::string::npos, fault.find("the club log of position ALPHA, not CHARLIE")) << fault;
   EXPECT_EQ(state, c.t.folder.read(kClubStateFileName));
   EXPECT_FALSE(c.t.folder.exists("vorak.sync.bad"));

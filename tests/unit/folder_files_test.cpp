@@ -150,7 +150,7 @@ TEST(FileSyncs, ASaveSyncsItsTemporaryFileBeforeTheRename) {
   load_current_log(t.state);
   log_contact(t.state, numbered_contact(3));
   recorded.clear();
-  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok);
+  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok());
   const int created = recorded.find("open", "fd20CW.log.tmp");
   const int last_write = recorded.find_last("write", "fd20CW.log.tmp");
   const int synced = recorded.find("fsync", "fd20CW.log.tmp");
@@ -186,8 +186,8 @@ TEST(FileSyncs, ASaveThatFailsPartWayLeavesTheOldLogWhole) {
   const SaveReport report = write_current_log(t.state.log_in_use());
   setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(report.ok);
-  EXPECT_EQ("unable to open out file fd20CW.log: File too large", report.message);
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ("unable to open out file fd20CW.log: File too large", report.why.reason);
   EXPECT_EQ(log_bytes(5), t.folder.read("fd20CW.log"));
   EXPECT_EQ(names_before, names_in(t.folder));
   EXPECT_EQ(10, t.state.list.K);
@@ -279,21 +279,22 @@ TEST(FolderLockFile, TakenOnceAndNeverThroughAnythingButAFile) {
     const std::string place = t.folder.file(kLockFileName);
     ASSERT_EQ(0, link ? symlink(elsewhere.file("target").c_str(), place.c_str()) : mkfifo(place.c_str(), 0644));
     FolderLock lock;
-    std::string why;
-    EXPECT_EQ(FolderLock::Outcome::kRefused, lock.take(t.folder.path(), why));
-    EXPECT_EQ("vorak.lck: not a regular file; remove it to start the logger here", why);
+    const Why refused = lock.take(t.folder.path());
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ("vorak.lck: not a regular file; remove it to start the logger here", refused.reason);
   }
   EXPECT_EQ(std::vector<uint8_t>{'x'}, elsewhere.read("target"));
 
   Session t;
   FolderLock first;
-  std::string why;
-  ASSERT_EQ(FolderLock::Outcome::kHeld, first.take(t.folder.path(), why));
+  ASSERT_TRUE(first.take(t.folder.path()).ok());
   EXPECT_EQ(std::to_string(getpid()) + "\n", read_file_text(t.folder.file(kLockFileName)));
   // The file read and closed again: the lock belongs to its own descriptor and stays.
   FolderLock second;
-  EXPECT_EQ(FolderLock::Outcome::kInUse, second.take(t.folder.path(), why));
-  EXPECT_EQ("another copy of the logger is using this folder (process " + std::to_string(getpid()) + ")", why);
+  const Why in_use = second.take(t.folder.path());
+  EXPECT_FALSE(in_use.ok());
+  EXPECT_EQ("another copy of the logger is using this folder (process " + std::to_string(getpid()) + ")",
+            in_use.reason);
 }
 
 }  // namespace

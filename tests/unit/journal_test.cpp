@@ -284,7 +284,7 @@ TEST(Journal, JournalOfAFinishedSaveIsDoneAndGoesWithoutAWord) {
   // The kill comes where the journal would have been removed.
   t.platform.set_fault(
       [](const std::string& op, const std::string& name) { return op == "remove" && name == "fd20CW.buf" ? EIO : 0; });
-  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok);
+  ASSERT_TRUE(write_current_log(t.state.log_in_use()).ok());
   t.platform.set_fault(nullptr);
   ASSERT_EQ("N1 N2 N3 N4", calls_in_file(t.folder, "fd20CW.log"));
   ASSERT_TRUE(t.folder.exists("fd20CW.buf"));
@@ -318,7 +318,7 @@ TEST(Journal, JournalGoesOnPastASaveThatFailed) {
     load_current_log(t.state);
     log_and_journal(t.state, numbered_contact(3));
     t.platform.set_fault([](const std::string& op, const std::string&) { return op == "write" ? ENOSPC : 0; });
-    ASSERT_FALSE(write_current_log(t.state.log_in_use()).ok);
+    ASSERT_FALSE(write_current_log(t.state.log_in_use()).ok());
     t.platform.set_fault(nullptr);
     if (c.renamed) t.folder.write("fd20CW.log", encode_log(t.state.list));
     log_and_journal(t.state, numbered_contact(4));
@@ -526,8 +526,8 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   // What was replayed is given up with the rest: the log is never saved over.
   EXPECT_EQ(0, r.state.list.K);
   EXPECT_EQ(0, list_length(r.state.list));
-  GETFNAME(r.state.log_in_use(), 1);
-  EXPECT_FALSE(SAVEDAT(r.state.log_in_use()).ok);
+  GETFNAME(r.state.log_in_use(), LogFileKind::kLog);
+  EXPECT_FALSE(SAVEDAT(r.state.log_in_use()).ok());
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));

@@ -24,7 +24,7 @@ void set_band_mode(State& s, const char* band, const char* mode) {
 // and shows what the load tells, as the program does.
 LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
   t.folder.write("fd20CW.log", bytes);
-  GETFNAME(t.state.log_in_use(), 1);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   const LoadResult loaded = LOADDAT(t.state.log_in_use());
   show_load_report(t.state, loaded.report);
   return loaded.outcome;
@@ -47,18 +47,21 @@ TEST(LogFileNames, FromBandModeAndExtension) {
   struct Case {
     const char* band;
     const char* mode;
-    int16_t fn;
+    LogFileKind kind;
     const char* name;
   } cases[] = {
-      {"20", "CW", 1, "fd20CW.log"},     {"160", "SSB", 1, "fd160SSB.log"},  // 12 characters
-      {"160", "DIG", 3, "fd160DIG.bak"}, {"02", "FM", 2, "fd02FM.asc"},
-      {"40", "SSB", 0, "fd40SSB.buf"},   {"20", "cw", 1, "fd20cw.log"},  // letters keep their case
+      {"20", "CW", LogFileKind::kLog, "fd20CW.log"},
+      {"160", "SSB", LogFileKind::kLog, "fd160SSB.log"},  // 12 characters
+      {"160", "DIG", LogFileKind::kBackup, "fd160DIG.bak"},
+      {"02", "FM", LogFileKind::kExport, "fd02FM.asc"},
+      {"40", "SSB", LogFileKind::kJournal, "fd40SSB.buf"},
+      {"20", "cw", LogFileKind::kLog, "fd20cw.log"},  // letters keep their case
   };
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
     t.state.list.NUMREC = 5;
-    GETFNAME(t.state.log_in_use(), c.fn);
+    GETFNAME(t.state.log_in_use(), c.kind);
     EXPECT_STREQ(c.name, t.state.logs.FILENAME) << c.band << c.mode;
     EXPECT_EQ(0, t.state.list.NUMREC);
   }
@@ -75,7 +78,7 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    GETFNAME(t.state.log_in_use(), 1);
+    GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
     EXPECT_STREQ("", t.state.logs.FILENAME) << c.band << " " << c.mode;
   }
 }
@@ -96,8 +99,8 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
   Session t;
   for (const CONTACT& c : three_contacts()) log_contact(t.state, c);
-  GETFNAME(t.state.log_in_use(), 1);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -118,8 +121,8 @@ TEST(LogFileRecord, ReaderIgnoresLinkWordsAndBytesAfterTheNul) {
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
   // Written again, the file is the clean fixture.
-  GETFNAME(t.state.log_in_use(), 1);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -168,7 +171,7 @@ TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
   CONTACT* only = t.state.list.START;
-  GETFNAME(t.state.log_in_use(), 1);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(LogLoad::kNoLog, LOADDAT(t.state.log_in_use()).outcome);
   EXPECT_EQ(only, t.state.list.START);
   EXPECT_EQ(only, t.state.list.LAST);
@@ -180,10 +183,10 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   Session t;
   for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
   const std::vector<CONTACT> before = list_of(t.state);
-  GETFNAME(t.state.log_in_use(), 1);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
-  GETFNAME(t.state.log_in_use(), 1);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(LogLoad::kLoaded, LOADDAT(t.state.log_in_use()).outcome);
   EXPECT_EQ(200, t.state.list.NUMREC);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
@@ -197,7 +200,7 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
   load_current_log(t.state);
   EXPECT_EQ(3, t.state.list.K);
   EXPECT_EQ(3, t.state.list.NUMREC);
-  GETFNAME(t.state.log_in_use(), 2);  // the export's name
+  GETFNAME(t.state.log_in_use(), LogFileKind::kExport);  // the export's name
   EXPECT_EQ(0, t.state.list.NUMREC);
   EXPECT_STREQ("fd20CW.asc", t.state.logs.FILENAME);
   load_current_log(t.state);
@@ -259,7 +262,7 @@ TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
   log_contact(t.state, numbered_contact(7));
-  EXPECT_FALSE(write_current_log(t.state.log_in_use()).ok);
+  EXPECT_FALSE(write_current_log(t.state.log_in_use()).ok());
   EXPECT_EQ(log_bytes(4), t.folder.read("fd20CW.log"));
 }
 

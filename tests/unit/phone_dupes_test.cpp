@@ -39,7 +39,7 @@ void write_log(Session& t, const char* band, const char* mode, const std::vector
     c.minute = 30 + static_cast<int>(i);
     contacts.push_back(c);
   }
-  t.folder.write(log_file_name(band, mode, kLogFile), log_bytes(contacts));
+  t.folder.write(log_file_name(band, mode, LogFileKind::kLog), log_bytes(contacts));
 }
 
 // Journals a contact of `call` into the log of a band and mode, as a running
@@ -133,7 +133,7 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
 
   copy_text(t.state.form.FIELD[F_BAND].STRBUF, "40");
   copy_text(t.state.form.FIELD[F_MODE].STRBUF, "SSB");
-  GETFNAME(t.state.log_in_use(), 1);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   load_current_log(t.state);
   EXPECT_EQ(trouble[0], trimmed(row_bytes(t.console(), 25)));
 }
@@ -144,7 +144,7 @@ struct PhoneEntry {
     write_logs(t);
     copy_text(t.state.form.FIELD[F_BAND].STRBUF, band);
     copy_text(t.state.form.FIELD[F_MODE].STRBUF, mode);
-    GETFNAME(t.state.log_in_use(), 1);
+    GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
     load_current_log(t.state);
     show_main_screen(t);
   }

@@ -318,7 +318,7 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
   EXPECT_EQ(0, list_length(t.state.list));
   EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
             trimmed(row_bytes(t.console(), 25)));
-  EXPECT_TRUE(refusal_of_changes(t.state.log_in_use()).refused());
+  EXPECT_FALSE(refusal_of_changes(t.state.log_in_use()).ok());
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
 }

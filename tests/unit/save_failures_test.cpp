@@ -152,7 +152,7 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
   std::vector<uint8_t> expected = log_bytes(3);
   std::vector<uint8_t> rescued = read_file_bytes(path);
   ASSERT_EQ(expected.size(), rescued.size());
-  GETFNAME(t.state.log_in_use(), 1);
+  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(encode_log(t.state.list), rescued);
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));  // the log in its place is whole
 }
@@ -436,7 +436,7 @@ TEST(SaveFailures, StopWritesTheLogInPlaceWhenOnlyTheSettingsFail) {
   Session t;
   start_with_log(t, 2);
   make_folder(t.folder, "vorak.cfg");
-  EXPECT_TRUE(save_for_stop(t.state.log_in_use()).ok);
+  EXPECT_TRUE(save_for_stop(t.state.log_in_use()).ok());
   EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size());
 }
 

@@ -66,7 +66,7 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
 TEST(SettingsFile, WritesTheHandWrittenFixture) {
   Session t;
   set_fixture_state(t.state);
-  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok);
+  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -94,7 +94,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
   s.list.K = 12;
-  ASSERT_TRUE(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok);
+  ASSERT_TRUE(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -181,7 +181,7 @@ TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, F_BAND, "17");
   t.state.list.K = 9;
-  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok);
+  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   STNPARAM p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   decode_settings(bytes.data(), bytes.size(), p);

@@ -130,7 +130,7 @@ TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
   copy_text(saver.form.FIELD[F_MODE].STRBUF, "CW");
   load_current_log(saver);
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "remove" ? EIO : 0; });
-  ASSERT_TRUE(write_current_log(saver.log_in_use()).ok);
+  ASSERT_TRUE(write_current_log(saver.log_in_use()).ok());
   t.platform.set_fault(nullptr);
   ASSERT_TRUE(t.folder.exists("fd40CW.buf"));
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kNameMember = 4;  // band and mode names, NUL-padded
 
-ChangeCheck refuse(ChangeRefusal refusal, std::string reason) { return {refusal, std::move(reason)}; }
+ChangeCheck refuse(ChangeRefusal refusal, std::string reason) { return {refusal, Why::because(std::move(reason))}; }
 
 bool carries_contact(ChangeKind kind) { return kind != ChangeKind::kLog; }
 bool carries_record(ChangeKind kind) { return kind != ChangeKind::kDelete; }
@@ -110,8 +110,8 @@ ChangeCheck check_change(const Change& change) {
   if (!change.log.gota && !change.gota_call.empty())
     return refuse(ChangeRefusal::kStation, "a call for the main station's log");
   if (carries_record(change.kind)) {
-    std::string fault = record_fault(change.record);
-    if (!fault.empty()) return refuse(ChangeRefusal::kRecord, "record: " + fault);
+    const Why fault = record_fault(change.record);
+    if (!fault.ok()) return refuse(ChangeRefusal::kRecord, "record: " + fault.reason);
   } else {
     for (uint8_t b : change.record)
       if (b != 0) return refuse(ChangeRefusal::kRecord, "a delete carries no record");

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
 #include "domain/club/club_identity.h"
 #include "domain/club/club_record.h"
 #include "domain/club/club_tables.h"
@@ -76,8 +77,8 @@ constexpr int kChangeRefusalCount = 18;
 const char* refusal_name(ChangeRefusal refusal);
 
 struct ChangeCheck {
-  ChangeRefusal refusal = ChangeRefusal::kNone;
-  std::string reason;  // in words, naming what is wrong; empty when ok
+  ChangeRefusal refusal = ChangeRefusal::kNone;  // what is wrong, for counting
+  Why why;                                       // in words, naming what is wrong; ok when nothing is
   bool ok() const { return refusal == ChangeRefusal::kNone; }
 };
 

@@ -44,12 +44,12 @@ Delivered ClubLog::refuse_delivery(uint64_t sequence, ChangeCheck check) {
   Delivered result;
   result.outcome = DeliveryOutcome::kRefused;
   ++counts_.refused;
-  counts_.last_refusal = check.reason;
+  counts_.last_refusal = check.why.reason;
   ClubEvent event;
   event.kind = ClubEventKind::kRefused;
   event.sequence = sequence;
   event.refusal = static_cast<uint8_t>(check.refusal);
-  event.reason = check.reason;
+  event.reason = check.why.reason;
   if (sequence != 0) result.journal = club_journal_record(event);
   result.check = std::move(check);
   return result;
@@ -57,7 +57,8 @@ Delivered ClubLog::refuse_delivery(uint64_t sequence, ChangeCheck check) {
 
 Delivered ClubLog::deliver(const ClubDelivery& delivery) {
   if (delivery.sequence == 0 || delivery.sequence >= kWaitingKey)
-    return refuse_delivery(0, {ChangeRefusal::kSequence, "stream sequence " + std::to_string(delivery.sequence)});
+    return refuse_delivery(
+        0, {ChangeRefusal::kSequence, Why::because("stream sequence " + std::to_string(delivery.sequence))});
   if (delivery.sequence <= last_sequence_) {
     Delivered already;
     already.outcome = DeliveryOutcome::kAlready;
@@ -75,21 +76,23 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   auto owner = origins_.find(change.id.instance);
   if (owner != origins_.end() && owner->second.name != change.origin)
     return refuse_delivery(
-        sequence, {ChangeRefusal::kOwner, "instance " + change_id_text(change.id).substr(0, 16) +
-                                              " belongs to position " + owner->second.name + ", not " + change.origin});
+        sequence,
+        {ChangeRefusal::kOwner, Why::because("instance " + change_id_text(change.id).substr(0, 16) +
+                                             " belongs to position " + owner->second.name + ", not " + change.origin)});
   const uint32_t highest = owner != origins_.end() ? owner->second.highest : 0;
   if (change.id.counter > highest && change.id.counter - highest > kMostCounterGap)
     return refuse_delivery(
-        sequence, {ChangeRefusal::kCounter, "counter " + std::to_string(change.id.counter) + " of " + change.origin +
-                                                " after " + std::to_string(highest)});
+        sequence, {ChangeRefusal::kCounter, Why::because("counter " + std::to_string(change.id.counter) + " of " +
+                                                         change.origin + " after " + std::to_string(highest))});
   if (owner == origins_.end() && origins_.size() >= kClubMostInstances)
-    return refuse_delivery(sequence, {ChangeRefusal::kInstances, "more than " + std::to_string(kClubMostInstances) +
-                                                                     " starts of positions: " + change.origin +
-                                                                     "'s new one is not taken"});
-  if (change.kind == ChangeKind::kLog && delivered_contacts_ >= kClubMostAllContacts)
     return refuse_delivery(sequence,
-                           {ChangeRefusal::kFull, "the club log holds " + std::to_string(kClubMostAllContacts) +
-                                                      " contacts: " + change.origin + "'s is not taken"});
+                           {ChangeRefusal::kInstances,
+                            Why::because("more than " + std::to_string(kClubMostInstances) +
+                                         " starts of positions: " + change.origin + "'s new one is not taken")});
+  if (change.kind == ChangeKind::kLog && delivered_contacts_ >= kClubMostAllContacts)
+    return refuse_delivery(
+        sequence, {ChangeRefusal::kFull, Why::because("the club log holds " + std::to_string(kClubMostAllContacts) +
+                                                      " contacts: " + change.origin + "'s is not taken")});
   Delivered result;
   if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];

@@ -112,16 +112,16 @@ struct LocalChange {
 };
 
 struct Prepared {
-  std::string refusal;  // why this change cannot be made; empty when it can
+  Why why;  // why this change cannot be made; ok when it can
   LocalChange local;
-  bool ok() const { return refusal.empty(); }
+  bool ok() const { return why.ok(); }
 };
 
 struct Committed {
-  std::string refusal;  // why it was not applied (it does not fit the club log); empty when it was
+  Why why;  // why it was not applied (it does not fit the club log); ok when it was
   std::vector<ListEdit> edits;
   Outgoing publish;
-  bool ok() const { return refusal.empty(); }
+  bool ok() const { return why.ok(); }
 };
 
 enum class DeliveryOutcome : uint8_t {
@@ -191,9 +191,9 @@ class ClubLog {
   // --- The state file, and the journal over it.
   // The whole club log in bytes (see club_log_state.cpp for the layout).
   std::vector<uint8_t> encode_state() const;
-  // Takes the club log from a state file; on a fault, says why and leaves
-  // the club log empty. A state file of another position is a fault.
-  std::string restore(const std::vector<uint8_t>& bytes);
+  // Takes the club log from a state file; ok, or on a fault why not, with
+  // the club log left empty. A state file of another position is a fault.
+  Why restore(const std::vector<uint8_t>& bytes);
   // Applies one event read back from the club journal; false when it does
   // not fit the club log as it stands (the journal is damaged from there).
   bool replay(const ClubEvent& event);
@@ -303,7 +303,7 @@ class ClubLog {
 
   Prepared prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record,
                    const std::string& gota_call);
-  std::string commit_fault(const Change& change) const;
+  Why commit_fault(const Change& change) const;
   // Adds a change made here to the waiting ones.
   void add_waiting(const Change& change, std::vector<uint8_t> data, Answer answer, uint64_t sequence);
   // Takes a change that came back out of the waiting ones; gives the contact it was about.

@@ -7,7 +7,7 @@ Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact,
                           const std::string& gota_call) {
   Prepared prepared;
   if (next_counter_ == 0) {
-    prepared.refusal = "this start has made all the changes it can count: start again";
+    prepared.why = Why::because("this start has made all the changes it can count: start again");
     return prepared;
   }
   Change& change = prepared.local.change;
@@ -20,7 +20,7 @@ Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact,
   if (log.gota) change.gota_call = gota_call;
   const ChangeCheck check = check_change(change);
   if (!check.ok()) {
-    prepared.refusal = check.reason;
+    prepared.why = check.why;
     return prepared;
   }
   prepared.local.data = encode_change(change);
@@ -34,12 +34,12 @@ Prepared ClubLog::prepare(ChangeKind kind, LogRef log, const ContactId& contact,
 Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record, const std::string& gota_call) {
   Prepared refused;
   if (!log.valid()) {
-    refused.refusal = "no band and mode of the lists";
+    refused.why = Why::because("no band and mode of the lists");
   } else if (size(log) >= kClubMostContacts) {
-    refused.refusal = "the log holds " + std::to_string(kClubMostContacts) + " contacts: no more";
+    refused.why = Why::because("the log holds " + std::to_string(kClubMostContacts) + " contacts: no more");
   } else {
-    const std::string fault = record_fault(record);
-    if (!fault.empty()) refused.refusal = "the contact cannot be sent to the club: " + fault;
+    const Why fault = record_fault(record);
+    if (!fault.ok()) refused.why = fault.within("the contact cannot be sent to the club: ");
   }
   if (!refused.ok()) return refused;
   return prepare(ChangeKind::kLog, log, {}, record, gota_call);
@@ -48,10 +48,10 @@ Prepared ClubLog::prepare_log(LogRef log, const ClubRecord& record, const std::s
 Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record, const std::string& gota_call) {
   Prepared refused;
   if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
-    refused.refusal = "no such contact in the log";
+    refused.why = Why::because("no such contact in the log");
   } else {
-    const std::string fault = record_fault(record);
-    if (!fault.empty()) refused.refusal = "the edit cannot be sent to the club: " + fault;
+    const Why fault = record_fault(record);
+    if (!fault.ok()) refused.why = fault.within("the edit cannot be sent to the club: ");
   }
   if (!refused.ok()) return refused;
   return prepare(ChangeKind::kEdit, log, contact_id(log, index), record, gota_call);
@@ -60,31 +60,34 @@ Prepared ClubLog::prepare_edit(LogRef log, int index, const ClubRecord& record, 
 Prepared ClubLog::prepare_delete(LogRef log, int index, const std::string& gota_call) {
   if (!log.valid() || index < 0 || static_cast<size_t>(index) >= size(log)) {
     Prepared refused;
-    refused.refusal = "no such contact in the log";
+    refused.why = Why::because("no such contact in the log");
     return refused;
   }
   return prepare(ChangeKind::kDelete, log, contact_id(log, index), {}, gota_call);
 }
 
-std::string ClubLog::commit_fault(const Change& change) const {
+Why ClubLog::commit_fault(const Change& change) const {
   const ChangeCheck check = check_change(change);
-  if (!check.ok()) return check.reason;
-  if (change.origin != position_) return "a change of position " + change.origin + ", not of " + position_;
-  if (outbox_rank_.count(change.id) != 0) return "change " + change_id_text(change.id) + " is waiting already";
+  if (!check.ok()) return check.why;
+  if (change.origin != position_)
+    return Why::because("a change of position " + change.origin + ", not of " + position_);
+  if (outbox_rank_.count(change.id) != 0)
+    return Why::because("change " + change_id_text(change.id) + " is waiting already");
   auto found = contacts_.find(change.contact);
   if (change.kind == ChangeKind::kLog) {
-    if (found != contacts_.end()) return "contact " + change_id_text(change.contact) + " is known already";
-    if (size(change.log) >= kClubMostContacts) return "the log is full";
+    if (found != contacts_.end())
+      return Why::because("contact " + change_id_text(change.contact) + " is known already");
+    if (size(change.log) >= kClubMostContacts) return Why::because("the log is full");
     return {};
   }
   if (found == contacts_.end() || !found->second.shown || found->second.log != change.log)
-    return "contact " + change_id_text(change.contact) + " is not in the log";
+    return Why::because("contact " + change_id_text(change.contact) + " is not in the log");
   return {};
 }
 
 Committed ClubLog::commit(const LocalChange& local) {
   Committed result;
-  result.refusal = commit_fault(local.change);
+  result.why = commit_fault(local.change);
   if (!result.ok()) return result;
   const Change& change = local.change;
   // A change replayed from an earlier run under this instance keeps the counting ahead of it.

@@ -136,11 +136,11 @@ std::vector<uint8_t> ClubLog::encode_state() const {
   return out.bytes();
 }
 
-std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
+Why ClubLog::restore(const std::vector<uint8_t>& bytes) {
   clear();
-  auto fail = [this](std::string why) {
+  auto fail = [this](const std::string& fault) {
     clear();
-    return "club state: " + why;
+    return Why::because("club state: " + fault);
   };
   if (bytes.size() < 4 + 1 + 4) return fail("too short");
   ByteReader check(bytes.data() + bytes.size() - 4, 4);
@@ -203,7 +203,7 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
     k.data.assign(data, data + length);
     const ChangeCheck decoded = decode_change(data, length, k.change);
     if (answer > 2 || (answer == 1) != (k.sequence != 0)) return fail("a waiting change's answer is unfit");
-    if (!decoded.ok()) return fail("a waiting change: " + decoded.reason);
+    if (!decoded.ok()) return fail("a waiting change: " + decoded.why.reason);
     if (k.change.origin != position_) return fail("a waiting change of position " + k.change.origin);
     k.answer = static_cast<Answer>(answer);
     waiting.push_back(std::move(k));
@@ -235,8 +235,8 @@ std::string ClubLog::restore(const std::vector<uint8_t>& bytes) {
       c.delivered = true;
       c.sequence = at;
       std::copy(record, record + kClubRecordSize, c.delivered_record.begin());
-      const std::string fault = record_fault(c.delivered_record);
-      if (!fault.empty()) return fail("a contact's record: " + fault);
+      const Why fault = record_fault(c.delivered_record);
+      if (!fault.ok()) return fail("a contact's record: " + fault.reason);
       if (second) {
         c.edit_id.instance = in.u64();
         c.edit_id.counter = in.u32();

@@ -44,16 +44,18 @@ std::string byte_text(uint8_t c) {
   return text;
 }
 
-std::string text_fault(const ClubRecord& record, const TextMember& m) {
+Why text_fault(const ClubRecord& record, const TextMember& m) {
   const uint8_t* member = record.data() + m.offset;
   size_t length = 0;
   while (length < m.size && member[length] != 0) ++length;
-  if (length == m.size) return std::string(m.name) + ": no NUL within its " + std::to_string(m.size) + " bytes";
-  if (length < m.least) return std::string(m.name) + ": empty";
+  if (length == m.size)
+    return Why::because(std::string(m.name) + ": no NUL within its " + std::to_string(m.size) + " bytes");
+  if (length < m.least) return Why::because(std::string(m.name) + ": empty");
   for (size_t i = 0; i < length; ++i)
-    if (!taken(member[i], m.takes)) return std::string(m.name) + ": character " + byte_text(member[i]) + " not taken";
+    if (!taken(member[i], m.takes))
+      return Why::because(std::string(m.name) + ": character " + byte_text(member[i]) + " not taken");
   for (size_t i = length; i < m.size; ++i)
-    if (member[i] != 0) return std::string(m.name) + ": bytes after its NUL";
+    if (member[i] != 0) return Why::because(std::string(m.name) + ": bytes after its NUL");
   return {};
 }
 
@@ -65,21 +67,20 @@ int days_in_month(int month, int year) {
 
 }  // namespace
 
-std::string record_fault(const ClubRecord& record) {
+Why record_fault(const ClubRecord& record) {
   for (const TextMember& m : kTextMembers) {
-    std::string fault = text_fault(record, m);
-    if (!fault.empty()) return fault;
+    if (Why fault = text_fault(record, m); !fault.ok()) return fault;
   }
   const uint8_t* time = record.data() + kRecordTime;
   for (size_t i = 0; i < 6; ++i) {
     const TimeMember& t = kTimeMembers[i];
     if (time[i] < t.least || time[i] > t.most)
-      return std::string(t.name) + " " + std::to_string(time[i]) + " out of range";
+      return Why::because(std::string(t.name) + " " + std::to_string(time[i]) + " out of range");
   }
   if (time[4] > days_in_month(time[3], 1900 + time[5]))
-    return "day " + std::to_string(time[4]) + " past the end of month " + std::to_string(time[3]);
+    return Why::because("day " + std::to_string(time[4]) + " past the end of month " + std::to_string(time[3]));
   for (size_t i = kRecordLinks; i < kClubRecordSize; ++i)
-    if (record[i] != 0) return "link words not zero";
+    if (record[i] != 0) return Why::because("link words not zero");
   return {};
 }
 

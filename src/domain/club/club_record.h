@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
+
 constexpr size_t kClubRecordSize = 47;
 using ClubRecord = std::array<uint8_t, kClubRecordSize>;
 
@@ -17,12 +19,12 @@ using ClubRecord = std::array<uint8_t, kClubRecordSize>;
 constexpr size_t kRecordOperator = 0, kRecordLogger = 8, kRecordCall = 16, kRecordClass = 27, kRecordSection = 32,
                  kRecordTime = 37, kRecordLinks = 43;
 
-// Why a record cannot be a contact of the club log, or empty when it can. It
+// Ok when a record can be a contact of the club log, else why not. It
 // must be as the program writes a contact: each text of the characters its
 // field takes (letters in upper case), within its member and then zeros to
 // the member's end, a call of at least one character; hour, minute, second,
 // month and day in range (the day for its month and year); link words zero.
-std::string record_fault(const ClubRecord& record);
+Why record_fault(const ClubRecord& record);
 
 // The call of a record: its text up to the NUL, never past the member.
 std::string record_call(const ClubRecord& record);

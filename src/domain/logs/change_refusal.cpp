@@ -14,35 +14,36 @@ constexpr const char* kElsewhereHint = "Alt-B, Alt-M: log under another band or 
 
 }  // namespace
 
-ChangeRefusal refusal_of_log(const LogInUse& log) {
+Why refusal_of_log(const LogInUse& log) {
   const std::string band = log.station.band;
   const std::string mode = log.station.mode;
   if (!band_and_mode_fit_a_name(log.station.band, log.station.mode))
     return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
   if (!VALIDBAND(log.settings, log.station.band)) return {"band " + band + " is none of " + band_names(), kChooseHint};
   if (!VALIDMODE(log.settings, log.station.mode)) return {"mode " + mode + " is none of " + mode_names(), kChooseHint};
-  if (log.logs.save_refused) return {shown_file_name(log, kLogFile) + ": " + log.logs.refusal, kMendHint};
+  if (log.logs.save_refused) return {shown_file_name(log, LogFileKind::kLog) + ": " + log.logs.refusal, kMendHint};
   return {};
 }
 
-ChangeRefusal refusal_of_journal(const LogInUse& log) {
+Why refusal_of_journal(const LogInUse& log) {
   if (!log.journal.refusal.empty()) return {log.journal.refusal, kMendHint};
-  if (log.journal.file.empty()) return {shown_file_name(log, kLogFile) + ": keeps no journal", kMendHint};
+  if (log.journal.file.empty()) return {shown_file_name(log, LogFileKind::kLog) + ": keeps no journal", kMendHint};
   return {};
 }
 
-ChangeRefusal refusal_of_full_log(const LogInUse& log) {
+Why refusal_of_full_log(const LogInUse& log) {
   if (log.list.K < kMostRecords) return {};
-  return {shown_file_name(log, kLogFile) + " holds " + std::to_string(kMostRecords) + " contacts, the most a log can",
+  return {shown_file_name(log, LogFileKind::kLog) + " holds " + std::to_string(kMostRecords) +
+              " contacts, the most a log can",
           kElsewhereHint};
 }
 
-ChangeRefusal refusal_of_changes(const LogInUse& log) {
-  const ChangeRefusal refusal = refusal_of_log(log);
-  return refusal.refused() ? refusal : refusal_of_journal(log);
+Why refusal_of_changes(const LogInUse& log) {
+  const Why refusal = refusal_of_log(log);
+  return refusal.ok() ? refusal_of_journal(log) : refusal;
 }
 
-ChangeRefusal refusal_of_new_contact(const LogInUse& log) {
-  const ChangeRefusal refusal = refusal_of_changes(log);
-  return refusal.refused() ? refusal : refusal_of_full_log(log);
+Why refusal_of_new_contact(const LogInUse& log) {
+  const Why refusal = refusal_of_changes(log);
+  return refusal.ok() ? refusal_of_full_log(log) : refusal;
 }

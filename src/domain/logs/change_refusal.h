@@ -2,31 +2,25 @@
 // deleted). A change is shown as done only once it is on disk, so a log that
 // cannot keep it takes none: one refused at load, one whose journal is off,
 // a full one, and one whose band or mode is none of the lists (no submission
-// and no score would ever count its contacts).
+// and no score would ever count its contacts). Each gives ok when the log
+// takes the change; else why not, for row 25, and what the operator can do,
+// for row 24.
 #pragma once
 
-#include <string>
+#include "base/why.h"
 
 struct LogInUse;
 
-// Why the log takes no change, for row 25, and what the operator can do,
-// for row 24; both empty when it takes changes.
-struct ChangeRefusal {
-  std::string why;
-  std::string hint;
-  bool refused() const { return !why.empty(); }
-};
-
 // The log's own reasons, whoever keeps its changes: its band and mode, and
 // its file refused at load.
-ChangeRefusal refusal_of_log(const LogInUse& log);
+Why refusal_of_log(const LogInUse& log);
 // The reasons of its own journal: off since a write failed, or none kept.
-ChangeRefusal refusal_of_journal(const LogInUse& log);
+Why refusal_of_journal(const LogInUse& log);
 // One more contact: refused once the log holds the most a log can.
-ChangeRefusal refusal_of_full_log(const LogInUse& log);
+Why refusal_of_full_log(const LogInUse& log);
 
 // Any change of the log kept in its own journal: the log's reasons, then
 // the journal's.
-ChangeRefusal refusal_of_changes(const LogInUse& log);
+Why refusal_of_changes(const LogInUse& log);
 // One more contact of the log kept in its own journal: then a full log.
-ChangeRefusal refusal_of_new_contact(const LogInUse& log);
+Why refusal_of_new_contact(const LogInUse& log);

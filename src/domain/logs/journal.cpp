@@ -61,7 +61,7 @@ void note_base(Journal& j, Files& files) {
   std::vector<uint8_t> bytes;
   j.base_length = 0;
   j.base_crc = 0;
-  if (!j.file.empty() && files.read(log_name_of(j.file), bytes).ok) {
+  if (!j.file.empty() && files.read(log_name_of(j.file), bytes).ok()) {
     j.base_length = static_cast<uint32_t>(bytes.size());
     j.base_crc = crc32_of(bytes.data(), bytes.size());
   }
@@ -152,20 +152,21 @@ Applied apply_record(ContactList& list, const Record& record) {
 }
 
 // Appends a record, writing the header first when the journal has none yet.
-JournalWrite append_record(Journal& j, Files& files, const std::vector<uint8_t>& record) {
-  if (j.file.empty()) return {false, {}};  // this log keeps no journal
-  if (!j.refusal.empty()) return {false, j.refusal};
+Why append_record(Journal& j, Files& files, const std::vector<uint8_t>& record) {
+  // Never reached from the entry loop, which refuses every change of such a log first.
+  if (j.file.empty()) return Why::because("the log keeps no journal");
+  if (!j.refusal.empty()) return Why::because(j.refusal);
   std::vector<uint8_t> bytes;
   if (!j.has_header) bytes = journal_header(j.base_length, j.base_crc);
   bytes.insert(bytes.end(), record.begin(), record.end());
   FileStatus status = files.append(j.file, bytes);
-  if (!status.ok) {
+  if (!status.ok()) {
     // A change missing from the journal would put later ones at wrong places.
     refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
-    return {false, j.refusal};
+    return Why::because(j.refusal);
   }
   j.has_header = true;
-  return {true, {}};
+  return {};
 }
 
 // A journal that does not fit its log, or is damaged after `valid` good
@@ -175,7 +176,7 @@ void keep_aside(Journal& j, Files& files, const std::vector<uint8_t>& bytes, siz
   const std::string& name = j.file;
   const std::string aside = aside_name(files, name);
   FileStatus moved = aside.empty() ? FileStatus::failure(EEXIST) : files.rename(name, aside);
-  if (!moved.ok) {
+  if (!moved.ok()) {
     result.message = file_error_text("journal " + name + " unfit, left as it is", "", moved.error);
     refuse_journal(j, result.message, true);
   } else if (valid == 0) {
@@ -184,7 +185,7 @@ void keep_aside(Journal& j, Files& files, const std::vector<uint8_t>& bytes, siz
     result.message =
         "journal " + name + " damaged after " + std::to_string(result.applied) + " changes: kept as " + aside;
     FileStatus restarted = files.write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
-    if (restarted.ok)
+    if (restarted.ok())
       j.has_header = true;
     else
       refuse_journal(j, file_error_text("unable to write journal", name, restarted.error), false);
@@ -257,7 +258,7 @@ ReplayResult replay_journal(const LogInUse& log) {
   j.base_crc = 0;
   // A log that was not loaded whole leaves its journal alone, unread and unwritten.
   const std::string name_of_log = member_text(log.logs.FILENAME, sizeof log.logs.FILENAME);
-  const std::string extension = FEXTEN[kLogFile];
+  const std::string extension = extension_of(LogFileKind::kLog);
   if (log.logs.save_refused || name_of_log.size() <= extension.size() ||
       name_of_log.compare(name_of_log.size() - extension.size(), extension.size(), extension) != 0)
     return {};
@@ -269,7 +270,7 @@ ReplayResult replay_journal(const LogInUse& log) {
   ReplayResult result;
   std::vector<uint8_t> bytes;
   FileStatus status = files.read(name, bytes);
-  if (!status.ok) {
+  if (!status.ok()) {
     result.message = file_error_text("unable to read journal", name, status.error);
     refuse_journal(j, result.message, true);
     return result;
@@ -286,7 +287,7 @@ ReplayResult replay_journal(const LogInUse& log) {
   }
   if (applied.done) {
     // Every change is in the log: a save ended but the journal did not.
-    applied.message = end_journal(j, files);
+    applied.message = end_journal(j, files).reason;
     return applied;
   }
   if (applied.kept_aside) {
@@ -298,7 +299,7 @@ ReplayResult replay_journal(const LogInUse& log) {
     // journal torn within its header held no change.
     FileStatus cut =
         valid == 0 ? files.remove(name) : files.write(name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + valid));
-    if (!cut.ok) {
+    if (!cut.ok()) {
       applied.message = file_error_text("unable to cut the torn end of journal", name, cut.error);
       refuse_journal(j, applied.message, false);
       return applied;
@@ -308,23 +309,23 @@ ReplayResult replay_journal(const LogInUse& log) {
   return applied;
 }
 
-std::string end_journal(Journal& j, Files& files) {
-  std::string trouble;
+Why end_journal(Journal& j, Files& files) {
+  Why why;
   if (j.file.empty() || j.not_ours) {
     note_base(j, files);
-    return trouble;
+    return why;
   }
   j.refusal.clear();
   j.has_header = false;
   if (files.exists(j.file)) {
     FileStatus removed = files.remove(j.file);
-    if (!removed.ok) {
+    if (!removed.ok()) {
       refuse_journal(j, file_error_text("unable to end journal", j.file, removed.error), false);
-      trouble = j.refusal;
+      why = Why::because(j.refusal);
     }
   }
   note_base(j, files);
-  return trouble;
+  return why;
 }
 
 void journal_saving(Journal& j, Files& files, const std::vector<uint8_t>& log) {
@@ -336,16 +337,16 @@ void journal_saving(Journal& j, Files& files, const std::vector<uint8_t>& log) {
   // it: the journal stops until a save ends it. Without the mark the save
   // goes on all the same; only a crash before the journal ends then finds a
   // journal that does not fit, which is kept aside and reported.
-  if (!status.ok) refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
+  if (!status.ok()) refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
 }
 
-JournalWrite append_logged(Journal& j, Files& files, const CONTACT& c) {
+Why append_logged(Journal& j, Files& files, const CONTACT& c) {
   std::vector<uint8_t> payload(kRecordSize);
   encode_contact(c, payload.data());
   return append_record(j, files, frame(JournalRecord::kLogged, payload));
 }
 
-JournalWrite append_edited(Journal& j, Files& files, int index, const CONTACT& c) {
+Why append_edited(Journal& j, Files& files, int index, const CONTACT& c) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
   auto put_text = [&payload](const char* text, size_t size) {
@@ -359,7 +360,7 @@ JournalWrite append_edited(Journal& j, Files& files, int index, const CONTACT& c
   return append_record(j, files, frame(JournalRecord::kEdited, payload));
 }
 
-JournalWrite append_deleted(Journal& j, Files& files, int index) {
+Why append_deleted(Journal& j, Files& files, int index) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
   return append_record(j, files, frame(JournalRecord::kDeleted, payload));

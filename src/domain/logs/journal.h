@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
 #include "domain/contacts/contact.h"
 #include "platform/files.h"
 
@@ -33,17 +34,10 @@ struct ReplayResult {
   std::string message;      // for row 25; empty when there is nothing to tell
 };
 
-// How an append of a change went.
-struct JournalWrite {
-  bool ok = true;
-  std::string message;  // why not, for row 25; empty when the log keeps no journal at all
-};
-
 // Notes the log file as it now stands on disk as the base of a new journal,
 // and ends the journal that led up to it. Call after a successful save of the
-// ".log" file. Gives the row-25 text of a journal that could not be ended,
-// empty when all is well.
-std::string end_journal(Journal& journal, Files& files);
+// ".log" file. Ok, or the row-25 text of a journal that could not be ended.
+Why end_journal(Journal& journal, Files& files);
 // Replays the journal of the log just loaded (FILENAME is its ".log" name)
 // over the list: the list and K then hold the state of the moment of the
 // crash. Call right after every load; it also binds the journal to that log
@@ -58,12 +52,12 @@ ReplayResult replay_journal(const LogInUse& log);
 // Nothing when no journal is being written.
 void journal_saving(Journal& journal, Files& files, const std::vector<uint8_t>& log);
 
-// Append one change of the list, synced before they return; each is not ok
-// when the change is not journaled (it is in memory all the same, and later
-// changes are not journaled until the next save).
-JournalWrite append_logged(Journal& journal, Files& files, const CONTACT& c);
-JournalWrite append_edited(Journal& journal, Files& files, int index, const CONTACT& c);
-JournalWrite append_deleted(Journal& journal, Files& files, int index);
+// Append one change of the list, synced before they return; each is not ok,
+// with the row-25 text, when the change is not journaled (it is in memory all
+// the same, and later changes are not journaled until the next save).
+Why append_logged(Journal& journal, Files& files, const CONTACT& c);
+Why append_edited(Journal& journal, Files& files, int index, const CONTACT& c);
+Why append_deleted(Journal& journal, Files& files, int index);
 
 // The journal's bytes: records one after another, each its type (one byte),
 // the length of its payload (one byte), the payload, and a CRC-32 of those

@@ -36,16 +36,16 @@ LoadReport error_line(const std::string& text) { return {{}, {text}}; }
 
 }  // namespace
 
-std::string shown_file_name(const LogInUse& log, int16_t FN) {
-  return log_file_name(log.station.band, log.station.mode, FN);
+std::string shown_file_name(const LogInUse& log, LogFileKind kind) {
+  return log_file_name(log.station.band, log.station.mode, kind);
 }
 
-void GETFNAME(const LogInUse& log, int16_t FN) {
+void GETFNAME(const LogInUse& log, LogFileKind kind) {
   log.list.NUMREC = 0;
   log.logs.FILENAME[0] = '\0';
-  if (FN < 0 || FN >= 4 || !band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
+  if (!band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
   // "fd" + 3 + 3 + 4 characters: at most 12, the size of FILENAME less its NUL.
-  std::string name = shown_file_name(log, FN);
+  std::string name = shown_file_name(log, kind);
   copy_text(log.logs.FILENAME, name.c_str());
 }
 
@@ -126,7 +126,7 @@ LoadResult LOADDAT(const LogInUse& log) {
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
   FileStatus status = log.platform.files().read(logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
-  if (!status.ok) {
+  if (!status.ok()) {
     if (status.error == ENOENT) return {LogLoad::kNoLog, {}};  // no log yet: the ordinary case, no word
     if (status.error == ENOMEM)
       return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 1"));

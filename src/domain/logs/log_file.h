@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/contacts/contact.h"
+#include "domain/logs/program_files.h"
 #include "platform/files.h"
 
 struct ContactList;
@@ -23,10 +24,11 @@ constexpr int kRecordSize = 47;
 // The most records a log may hold: NUMREC and K count them in 16 bits.
 constexpr int kMostRecords = 32767;
 
-// What a load tells the operator on row 25, in order.
+// What a load tells the operator on row 25, in order: a load always goes on
+// (with the log, or with none), so it has no failure, only notices.
 struct LoadReport {
-  std::string memory_error;        // "MEM ERR 1" or "MEM ERR 2", shown at column 70; empty when memory sufficed
-  std::vector<std::string> lines;  // messages over the whole row, each shown over the one before
+  std::string memory_error;          // "MEM ERR 1" or "MEM ERR 2", shown at column 70; empty when memory sufficed
+  std::vector<std::string> notices;  // messages over the whole row, each shown over the one before
 };
 
 // How LOADDAT went.
@@ -40,10 +42,10 @@ struct LoadResult {
   LoadReport report;
 };
 
-// FILENAME := "fd" + band + mode + the extension of FN (0 ".buf", 1 ".log",
-// 2 ".asc", 3 ".bak"); NUMREC := 0. FILENAME stays empty when the band is not
+// FILENAME := "fd" + band + mode + the extension of the kind (".buf", ".log",
+// ".asc", ".bak"); NUMREC := 0. FILENAME stays empty when the band is not
 // all digits or the mode not all letters, so no other path can come of it.
-void GETFNAME(const LogInUse& log, int16_t FN);
+void GETFNAME(const LogInUse& log, LogFileKind kind);
 // Writes the whole list to FILENAME, crash-safe; the status says whether it
 // reached the disk. Refused (EINVAL, EPERM) for an empty FILENAME and for a
 // log that was not loaded whole.
@@ -53,7 +55,7 @@ FileStatus SAVEDAT(const LogInUse& log);
 LoadResult LOADDAT(const LogInUse& log);
 // The name GETFNAME would build for the band and mode in use, unchecked:
 // only for showing to the operator.
-std::string shown_file_name(const LogInUse& log, int16_t FN);
+std::string shown_file_name(const LogInUse& log, LogFileKind kind);
 
 // The 47-byte file form of a contact. The links are written as zero.
 void encode_contact(const CONTACT& c, uint8_t* record);

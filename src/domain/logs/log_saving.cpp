@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kLogWords = "unable to open out file";
 constexpr const char* kSettingsWords = "File error";
 
-SaveReport failed(std::string message) { return SaveReport{false, std::move(message), {}}; }
+SaveReport failed(std::string reason) { return SaveReport{Why::because(std::move(reason)), {}}; }
 
 // The report of a step that followed `before`: the trouble told on the way
 // stays, in its order.
@@ -30,32 +30,31 @@ SaveReport after(const SaveReport& before, SaveReport next) {
 }
 
 // Whether the log of the current band and mode may be written; FILENAME is
-// then the file of extension FN.
-bool may_write_log(const LogInUse& log, int16_t FN) {
-  GETFNAME(log, FN);
+// then its file of that kind.
+bool may_write_log(const LogInUse& log, LogFileKind kind) {
+  GETFNAME(log, kind);
   return log.logs.FILENAME[0] != '\0' && !log.logs.save_refused;
 }
 
-// The row-25 text of a log write that failed or was refused.
-SaveReport log_failure(const LogInUse& log, int16_t FN, const FileStatus& status) {
+// The row-25 text of a log write that may_write_log refused.
+SaveReport log_refusal(const LogInUse& log, LogFileKind kind) {
   const LogFiles& logs = log.logs;
   if (logs.FILENAME[0] == '\0')
-    return failed(std::string(kLogWords) + " " + shown_file_name(log, FN) + ": band or mode unfit for a file name");
-  if (logs.save_refused) return failed(std::string(kLogWords) + " " + logs.FILENAME + ": " + logs.refusal);
-  return failed(file_error_text(kLogWords, logs.FILENAME, status.error));
+    return failed(std::string(kLogWords) + " " + shown_file_name(log, kind) + ": band or mode unfit for a file name");
+  return failed(std::string(kLogWords) + " " + logs.FILENAME + ": " + logs.refusal);
 }
 
-SaveReport write_log_file(const LogInUse& log, int16_t FN) {
-  if (!may_write_log(log, FN)) return log_failure(log, FN, FileStatus::failure(0));
+SaveReport write_log_file(const LogInUse& log, LogFileKind kind) {
+  if (!may_write_log(log, kind)) return log_refusal(log, kind);
   Files& files = log.platform.files();
-  if (FN == kLogFile) journal_saving(log.journal, files, encode_log(log.list));
+  if (kind == LogFileKind::kLog) journal_saving(log.journal, files, encode_log(log.list));
   FileStatus status = SAVEDAT(log);
-  if (!status.ok) return log_failure(log, FN, status);
+  if (!status.ok()) return {status.why(kLogWords, log.logs.FILENAME), {}};
   SaveReport report;
-  if (FN == kLogFile) {
+  if (kind == LogFileKind::kLog) {
     // The log on disk now holds every change.
-    const std::string trouble = end_journal(log.journal, files);
-    if (!trouble.empty()) report.notices.push_back(trouble);
+    const Why ended = end_journal(log.journal, files);
+    if (!ended.ok()) report.notices.push_back(ended.reason);
   }
   return report;
 }
@@ -70,7 +69,7 @@ struct SettingsCopy {
 SettingsCopy copy_settings_file(Files& files) {
   SettingsCopy copy;
   copy.existed = files.exists(kSettingsFileName);
-  if (copy.existed) copy.known = files.read(kSettingsFileName, copy.bytes).ok;
+  if (copy.existed) copy.known = files.read(kSettingsFileName, copy.bytes).ok();
   return copy;
 }
 
@@ -86,7 +85,7 @@ void put_back_settings_file(Files& files, const SettingsCopy& copy) {
 
 LoadReport load_log(const LogInUse& log) {
   ContactList& list = log.list;
-  GETFNAME(log, kLogFile);
+  GETFNAME(log, LogFileKind::kLog);
   LoadResult loaded = LOADDAT(log);
   if (loaded.outcome == LogLoad::kLoaded) {
     list.K = list.NUMREC;
@@ -97,15 +96,15 @@ LoadReport load_log(const LogInUse& log) {
   LoadReport report = std::move(loaded.report);
   // The changes made since this log was last saved, if a crash cut the run short.
   const ReplayResult replayed = replay_journal(log);
-  if (!replayed.message.empty()) report.lines.push_back(replayed.message);
+  if (!replayed.message.empty()) report.notices.push_back(replayed.message);
   // More than K can count, as a journal of a run that let the counter wrap
   // can hold: refused as a log of more than 32767 contacts is.
   const int contacts = list_length(list);
   if (contacts > kMostRecords) {
     log.logs.save_refused = true;
     log.logs.refusal = "over 32767 contacts with its journal, not loaded";
-    report.lines.push_back(std::string(log.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
-                           " contacts, more than 32767: not loaded");
+    report.notices.push_back(std::string(log.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
+                             " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads
@@ -119,25 +118,24 @@ LoadReport load_log(const LogInUse& log) {
 
 SaveReport write_current_log(const LogInUse& log) {
   if (log.list.K == 0) return {};
-  return write_log_file(log, kLogFile);
+  return write_log_file(log, LogFileKind::kLog);
 }
 
 SaveReport write_settings(const LogInUse& log) {
   FileStatus status = SAVEPFILE(log.platform.files(), log.settings, log.settings_sources());
-  if (!status.ok) return failed(file_error_text(kSettingsWords, kSettingsFileName, status.error));
-  return {};
+  return {status.why(kSettingsWords, kSettingsFileName), {}};
 }
 
 SaveReport write_settings_and_log(const LogInUse& log, bool backup) {
   const bool with_log = log.list.K != 0;
   // A log that may not be written stops the whole save before anything is written.
-  if (with_log && !may_write_log(log, kLogFile)) return log_failure(log, kLogFile, FileStatus::failure(0));
+  if (with_log && !may_write_log(log, LogFileKind::kLog)) return log_refusal(log, LogFileKind::kLog);
   SettingsCopy before = copy_settings_file(log.platform.files());
   SaveReport report = write_settings(log);
-  if (!report.ok || !with_log) return report;
-  report = write_log_file(log, kLogFile);
-  if (report.ok && backup) report = after(report, write_log_file(log, kBackupFile));
-  if (!report.ok) put_back_settings_file(log.platform.files(), before);
+  if (!report.ok() || !with_log) return report;
+  report = write_log_file(log, LogFileKind::kLog);
+  if (report.ok() && backup) report = after(report, write_log_file(log, LogFileKind::kBackup));
+  if (!report.ok()) put_back_settings_file(log.platform.files(), before);
   return report;
 }
 
@@ -155,7 +153,7 @@ std::string rescue_path(const LogInUse& log) {
   const bool fit = band_and_mode_fit_a_name(log.station.band, log.station.mode);
   const std::string base = (fit ? log_stem(log.station.band, log.station.mode) : log_stem("", "")) + "-" + stamp;
   // Never over an earlier rescue.
-  const std::string extension = FEXTEN[kLogFile];
+  const std::string extension = extension_of(LogFileKind::kLog);
   std::string path = folder + "/" + base + extension;
   for (int n = 2; platform.files().exists(path); ++n) path = folder + "/" + base + "-" + std::to_string(n) + extension;
   return path;
@@ -165,18 +163,17 @@ SaveReport write_rescue_log(const LogInUse& log, const std::string& path) {
   FileStatus status = log.platform.files().write(path, encode_log(log.list));
   // Row 25 has room for the file's own name and the reason; the folder is
   // named on row 24 by the quit that offers the rescue.
-  if (!status.ok) return failed(file_error_text(kLogWords, path.substr(path.find_last_of('/') + 1), status.error));
-  return {};
+  return {status.why(kLogWords, path.substr(path.find_last_of('/') + 1)), {}};
 }
 
 SaveReport save_for_stop(const LogInUse& log) {
   const SaveReport whole = write_settings_and_log(log, false);
-  if (whole.ok) return whole;
+  if (whole.ok()) return whole;
   if (log.list.K == 0) return after(whole, {});  // no contact was waiting to be written
   const SaveReport in_place = after(whole, write_current_log(log));
-  if (in_place.ok) return in_place;
+  if (in_place.ok()) return in_place;
   std::string path = rescue_path(log);
-  if (path.empty()) return after(in_place, failed(in_place.message + "; no home folder for a rescue copy"));
+  if (path.empty()) return after(in_place, failed(in_place.why.reason + "; no home folder for a rescue copy"));
   SaveReport rescue = write_rescue_log(log, path);
-  return after(in_place, rescue.ok ? SaveReport{} : failed(in_place.message + "; " + rescue.message));
+  return after(in_place, rescue.ok() ? SaveReport{} : failed(in_place.why.reason + "; " + rescue.why.reason));
 }

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
 #include "domain/logs/log_file.h"
 
 struct LogInUse;
 
 // How a save went.
 struct SaveReport {
-  bool ok = true;
-  std::string message;               // the row-25 text when it failed
+  Why why;                           // the row-25 text when it failed; ok when the save went through
   std::vector<std::string> notices;  // row-25 texts of trouble on the way that is told all the same, in order
+
+  bool ok() const { return why.ok(); }
 };
 
 // GETFNAME(1), LOADDAT and the journal's replay: K := the contacts of the log
@@ -41,6 +43,6 @@ SaveReport write_rescue_log(const LogInUse& log, const std::string& path);
 
 // The quit sequence's saves when the terminal has gone away or the system
 // stops the program: nobody can be asked, so when the log cannot be written in
-// its place it goes to the rescue folder. ok when the log is on disk; else the
-// message says where it could not be written.
+// its place it goes to the rescue folder. Ok when the log is on disk; else the
+// reason says where it could not be written.
 SaveReport save_for_stop(const LogInUse& log);

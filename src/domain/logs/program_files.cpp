@@ -9,7 +9,19 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 
-const char FEXTEN[4][5] = {".buf", ".log", ".asc", ".bak"};
+const char* extension_of(LogFileKind kind) {
+  switch (kind) {
+    case LogFileKind::kJournal:
+      return ".buf";
+    case LogFileKind::kLog:
+      return ".log";
+    case LogFileKind::kExport:
+      return ".asc";
+    case LogFileKind::kBackup:
+      return ".bak";
+  }
+  return "";
+}
 
 namespace {
 
@@ -54,15 +66,17 @@ bool band_and_mode_fit_a_name(const char* band, const char* mode) {
 
 std::string log_stem(const std::string& band, const std::string& mode) { return "fd" + band + mode; }
 
-std::string log_file_name(const std::string& band, const std::string& mode, int16_t FN) {
-  std::string name = log_stem(band, mode);
-  if (FN >= 0 && FN < 4) name += FEXTEN[FN];
-  return name;
+std::string log_file_name(const std::string& band, const std::string& mode, LogFileKind kind) {
+  return log_stem(band, mode) + extension_of(kind);
 }
 
-std::string journal_name_of(const std::string& log) { return log.substr(0, log.size() - 4) + FEXTEN[kJournalFile]; }
+std::string journal_name_of(const std::string& log) {
+  return log.substr(0, log.size() - 4) + extension_of(LogFileKind::kJournal);
+}
 
-std::string log_name_of(const std::string& journal) { return journal.substr(0, journal.size() - 4) + FEXTEN[kLogFile]; }
+std::string log_name_of(const std::string& journal) {
+  return journal.substr(0, journal.size() - 4) + extension_of(LogFileKind::kLog);
+}
 
 bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);
@@ -73,8 +87,8 @@ bool is_program_file_name(const std::string& name) {
   const auto mode_and_extension_from = [&own](size_t at) {
     if (!skip_run(own, at, is_letter)) return false;
     const std::string extension = own.substr(at);
-    for (const char* known : FEXTEN)
-      if (extension == known) return true;
+    for (const LogFileKind kind : kLogFileKinds)
+      if (extension == extension_of(kind)) return true;
     return false;
   };
   size_t at = 2;

@@ -8,13 +8,16 @@
 
 class Files;
 
-// The files of a log, by FN as GETFNAME takes it.
-enum LogFileKind : int16_t {
-  kJournalFile = 0,  // ".buf", the journal of the changes since the last save
-  kLogFile = 1,      // ".log", the log, 47 bytes a contact
-  kExportFile = 2,   // ".asc", the ASCII export
-  kBackupFile = 3,   // ".bak", the backup copy
+// The files of a log.
+enum class LogFileKind : uint8_t {
+  kJournal,  // ".buf", the journal of the changes since the last save
+  kLog,      // ".log", the log, 47 bytes a contact
+  kExport,   // ".asc", the ASCII export
+  kBackup,   // ".bak", the backup copy
 };
+// Every kind, in that order.
+constexpr LogFileKind kLogFileKinds[] = {LogFileKind::kJournal, LogFileKind::kLog, LogFileKind::kExport,
+                                         LogFileKind::kBackup};
 // The club log's files, kept while a hub is named: its state, and the
 // journal of every change since the state was written.
 constexpr const char* kClubStateFileName = "vorak.sync";
@@ -25,17 +28,17 @@ constexpr const char* kClubJournalFileName = "vorak.sync.buf";
 // station's are, so that no file of the main station changes.
 constexpr const char* kGotaFolderName = "gota";
 
-// Their extensions, by FN.
-extern const char FEXTEN[4][5];
+// The extension of a log's file of that kind: ".buf", ".log", ".asc" or ".bak".
+const char* extension_of(LogFileKind kind);
 
 // Whether a band and a mode may stand in a file name: the band digits or one
 // of the band list's names ("1G2", "SAT"), the mode letters, at most 3 of each.
 bool band_and_mode_fit_a_name(const char* band, const char* mode);
 // "fd" + band + mode: how the names of a log's files begin.
 std::string log_stem(const std::string& band, const std::string& mode);
-// The stem and the extension of FN (none for another FN); unchecked, so for
-// showing to the operator or for the bands and modes of the tables.
-std::string log_file_name(const std::string& band, const std::string& mode, int16_t FN);
+// The stem and the extension of the kind; unchecked, so for showing to the
+// operator or for the bands and modes of the tables.
+std::string log_file_name(const std::string& band, const std::string& mode, LogFileKind kind);
 // The journal of a ".log" file, and the ".log" file of a journal.
 std::string journal_name_of(const std::string& log);
 std::string log_name_of(const std::string& journal);

@@ -17,7 +17,7 @@ ClubLoad load_club(Files& files, const ClubSource& source) {
     std::vector<uint8_t> bytes;
     const FileStatus status =
         target.empty() ? FileStatus::failure(errno) : files.read(target, bytes, kClubFileMostBytes + 1);
-    if (!status.ok) {
+    if (!status.ok()) {
       load.read.errors.push_back(load.name + ": " + error_text(status.error));
       return load;
     }

@@ -94,7 +94,7 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
     for (int b = 0; b < kBandCount; ++b) {
       for (int m = 0; m < kModeCount; ++m) {
         SubmissionRead read;
-        const std::string name = folder + log_file_name(BANDI[b], MODEI[m], kLogFile);
+        const std::string name = folder + log_file_name(BANDI[b], MODEI[m], LogFileKind::kLog);
         if (!gota) counts[b][m] = 0;
         if (load_submission_log(scratch, log.platform.files(), name, read)) {
           for (const CONTACT* c = scratch.START; c != nullptr; c = c->NEXT) {

@@ -15,7 +15,7 @@ std::vector<std::string> SisterCalls::load(Platform& platform, const std::string
   if (band_index(band.c_str()) == kBandCount || mode_index(mode.c_str()) == kModeCount) return trouble;
   ContactList list(platform);
   for (const std::string& sister : sister_modes(mode)) {
-    const std::string name = log_file_name(band, sister, kLogFile);
+    const std::string name = log_file_name(band, sister, LogFileKind::kLog);
     SubmissionRead read;
     if (!load_submission_log(list, platform.files(), name, read)) {
       for (const std::string& error : read.errors) trouble.push_back(error + ": its phone dupes are not seen");

@@ -46,7 +46,7 @@ SubmissionRun run_submission(Platform& platform, const Edition& edition, Submiss
   }
   SubmissionLog log;
   SubmissionRead read = read_submission_logs(platform, log);
-  run.messages = read.notes;
+  run.messages = read.notices;
   ClubFacts facts;
   if (format == SubmissionFormat::kCabrillo) facts = club_facts(platform, edition, club, read.errors);
   if (read.ok() && !allow_default_call &&
@@ -70,7 +70,7 @@ SubmissionRun run_submission(Platform& platform, const Edition& edition, Submiss
     return run;
   }
   FileStatus status = platform.files().write_output(file, std::vector<uint8_t>(text.begin(), text.end()));
-  if (!status.ok) {
+  if (!status.ok()) {
     run.messages.push_back(file + ": " + error_text(status.error) + "; nothing written");
     run.status = 1;
   }

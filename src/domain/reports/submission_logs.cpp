@@ -67,7 +67,7 @@ void read_settings(Reader& s, STNPARAM& settings, SubmissionRead& read) {
     return;
   }
   FileStatus status = s.files.read(file, bytes);
-  if (!status.ok) {
+  if (!status.ok()) {
     read.errors.push_back(failure_text(file, status.error));
     return;
   }
@@ -111,8 +111,8 @@ bool load_records(Reader& s, const std::string& name, const std::vector<uint8_t>
     append_at_tail(s.list, c);
   }
   if (bytes.size() % kRecordSize != 0)
-    read.notes.push_back(name + ": " + std::to_string(bytes.size() % kRecordSize) +
-                         " bytes after the last whole record left out, as the program leaves them out");
+    read.notices.push_back(name + ": " + std::to_string(bytes.size() % kRecordSize) +
+                           " bytes after the last whole record left out, as the program leaves them out");
   return true;
 }
 
@@ -124,7 +124,7 @@ bool replay_over_list(Reader& s, const std::string& log_name, const std::vector<
   if (!s.files.exists(name)) return true;
   std::vector<uint8_t> journal;
   FileStatus status = s.files.read(name, journal);
-  if (!status.ok) {
+  if (!status.ok()) {
     read.errors.push_back(failure_text(name, status.error));
     return false;
   }
@@ -136,12 +136,13 @@ bool replay_over_list(Reader& s, const std::string& log_name, const std::vector<
   }
   // The program keeps the changes it could apply and sets the rest aside.
   if (result.kept_aside && result.applied == 0)
-    read.notes.push_back(name + ": does not fit " + log_name +
-                         " or is damaged: its changes are left out, as the program leaves them out");
+    read.notices.push_back(name + ": does not fit " + log_name +
+                           " or is damaged: its changes are left out, as the program leaves them out");
   else if (result.kept_aside)
-    read.notes.push_back(name + ": damaged after its first " + std::to_string(result.applied) +
-                         " changes: the rest is left out, as the program leaves it out");
-  if (result.torn_tail) read.notes.push_back(name + ": a last change cut short left out, as the program leaves it out");
+    read.notices.push_back(name + ": damaged after its first " + std::to_string(result.applied) +
+                           " changes: the rest is left out, as the program leaves it out");
+  if (result.torn_tail)
+    read.notices.push_back(name + ": a last change cut short left out, as the program leaves it out");
   return true;
 }
 
@@ -174,7 +175,7 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 
 // Reads one band-and-mode log and its journal and adds its contacts.
 void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
-  const std::string name = s.folder + log_file_name(BANDI[band], MODEI[mode], kLogFile);
+  const std::string name = s.folder + log_file_name(BANDI[band], MODEI[mode], LogFileKind::kLog);
   if (load_submission_log(s.list, s.files, name, read)) {
     int position = 0;
     for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
@@ -197,7 +198,7 @@ void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, Submiss
 bool is_listed_log(const std::string& name) {
   for (const auto& band : BANDI)
     for (const auto& mode : MODEI)
-      for (const int16_t file : {kLogFile, kJournalFile})
+      for (const LogFileKind file : {LogFileKind::kLog, LogFileKind::kJournal})
         if (name == log_file_name(band, mode, file)) return true;
   return false;
 }
@@ -216,28 +217,30 @@ std::string no_list_words() { return "no log of the bands " + band_names() + " a
 void tell_logs_left_out(Reader& s, SubmissionRead& read) {
   std::vector<std::string> names;
   FileStatus status = s.files.names(names);
-  if (!status.ok) {
+  if (!status.ok()) {
     read.errors.push_back(failure_text("the folder", status.error) + " (each of its logs must be seen)");
     return;
   }
   std::set<std::string> stems;
   for (const std::string& name : names)
-    if (name.compare(0, 2, "fd") == 0 && (ends_with(name, FEXTEN[kLogFile]) || ends_with(name, FEXTEN[kJournalFile])) &&
+    if (name.compare(0, 2, "fd") == 0 &&
+        (ends_with(name, extension_of(LogFileKind::kLog)) || ends_with(name, extension_of(LogFileKind::kJournal))) &&
         !is_listed_log(name))
       stems.insert(name.substr(0, name.size() - 4));
   for (const std::string& stem : stems) {
     std::string files;
-    for (const int16_t file : {kLogFile, kJournalFile})
-      if (s.files.exists(stem + FEXTEN[file])) files += (files.empty() ? "" : " and ") + stem + FEXTEN[file];
+    for (const LogFileKind file : {LogFileKind::kLog, LogFileKind::kJournal})
+      if (s.files.exists(stem + extension_of(file)))
+        files += (files.empty() ? "" : " and ") + stem + extension_of(file);
     SubmissionRead log_read;
-    if (!load_submission_log(s.list, s.files, stem + FEXTEN[kLogFile], log_read)) {
+    if (!load_submission_log(s.list, s.files, stem + extension_of(LogFileKind::kLog), log_read)) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
       continue;
     }
     const int contacts = list_length(s.list);
     release_list(s.list);
     if (contacts == 0)
-      read.notes.push_back(files + ": holds no contact, not included: " + no_list_words());
+      read.notices.push_back(files + ": holds no contact, not included: " + no_list_words());
     else
       read.errors.push_back(files + ": " + std::to_string(contacts) + (contacts == 1 ? " contact" : " contacts") +
                             " not included: " + no_list_words());
@@ -254,7 +257,7 @@ bool load_submission_log(ContactList& list, Files& files, const std::string& nam
   release_list(s.list);
   if (s.files.exists(name)) {
     FileStatus status = s.files.read(name, bytes);
-    if (!status.ok) {
+    if (!status.ok()) {
       read.errors.push_back(failure_text(name, status.error));
       return false;
     }

@@ -31,8 +31,8 @@ struct SubmissionLog {
 };
 
 struct SubmissionRead {
-  std::vector<std::string> errors;  // bad input, each naming its file: nothing may be written
-  std::vector<std::string> notes;   // worth telling, but the contacts are whole
+  std::vector<std::string> errors;   // bad input, each naming its file: nothing may be written
+  std::vector<std::string> notices;  // worth telling, but the contacts are whole
   bool ok() const { return errors.empty(); }
 };
 
@@ -46,7 +46,7 @@ SubmissionRead read_submission_logs(Platform& platform, SubmissionLog& log);
 // Loads the log file `name` into the list as the program loads it:
 // its whole records, then its ".buf" journal replayed (the files stay as they
 // are). No file is an empty log. False after an error, which `read` names;
-// its notes tell what was left out.
+// its notices tell what was left out.
 bool load_submission_log(ContactList& list, Files& files, const std::string& name, SubmissionRead& read);
 
 // Why a text cannot go into a submission, or null when it can: empty (when

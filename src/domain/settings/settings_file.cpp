@@ -93,7 +93,7 @@ FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUF
   std::vector<uint8_t> bytes;
   size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
   FileStatus read = files.read(FNAME, bytes, wanted);
-  if (!read.ok) {
+  if (!read.ok()) {
     if (!files.exists(FNAME)) files.write(FNAME, {});
     return read;
   }
@@ -134,10 +134,10 @@ SettingsRead read_settings_file(Files& files, STNPARAM& EFILE) {
   uint8_t image[kStnparamSize];
   encode_settings(EFILE, image);
   const FileStatus read = RDPFILE(files, kSettingsFileName, image, kStnparamSize);
-  if (!read.ok && read.error == kNotRegularFile) {
+  if (!read.ok() && read.error == kNotRegularFile) {
     // A FIFO, device or link in its place is never read: the built-in settings stay.
-    return {SettingsLoad::kRefused,
-            file_error_text("unable to read", kSettingsFileName, read.error) + "; built-in settings used"};
+    return {SettingsLoad::kRefused, Why::because(file_error_text("unable to read", kSettingsFileName, read.error) +
+                                                 "; built-in settings used")};
   }
   decode_settings(image, kStnparamSize, EFILE);
   return {SettingsLoad::kRead, {}};

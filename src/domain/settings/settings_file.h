@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/why.h"
 #include "domain/clock/clock.h"
 #include "domain/settings/station_texts.h"
 #include "domain/settings/stnparam.h"
@@ -60,7 +61,9 @@ enum class SettingsLoad {
 };
 struct SettingsRead {
   SettingsLoad outcome = SettingsLoad::kNoFile;
-  std::string message;  // for row 25 when refused
+  Why why;  // for row 25 when refused; ok when the file was read or there is none
+
+  bool ok() const { return why.ok(); }
 };
 // Reads "vorak.cfg" over EFILE.
 SettingsRead read_settings_file(Files& files, STNPARAM& EFILE);

@@ -42,10 +42,10 @@ natsConnection* connect_once(const HubConfig& admin, std::string& error) {
 
 }  // namespace
 
-pid_t start_hub_server(const std::string& program, const std::string& config_file, std::string& error) {
+pid_t start_hub_server(const std::string& program, const std::string& config_file, Why& why) {
   const pid_t pid = fork();
   if (pid < 0) {
-    error = std::string("cannot start ") + program + ": " + std::strerror(errno);
+    why = Why::because("cannot start " + program + ": " + std::strerror(errno));
     return -1;
   }
   if (pid == 0) {
@@ -58,34 +58,35 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
   return pid;
 }
 
-std::string make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
-                             const std::function<bool()>& hub_runs) {
+Why make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
+                     const std::function<bool()>& hub_runs) {
   const auto until = std::chrono::steady_clock::now() + patience;
   std::string error;
   natsConnection* connection = nullptr;
   while ((connection = connect_once(admin, error)) == nullptr) {
-    if (!hub_runs()) return "the hub ended at its start (its log says why)";
-    if (std::chrono::steady_clock::now() >= until) return "the hub did not answer: " + error;
+    if (!hub_runs()) return Why::because("the hub ended at its start (its log says why)");
+    if (std::chrono::steady_clock::now() >= until) return Why::because("the hub did not answer: " + error);
     std::this_thread::sleep_for(kRetry);
   }
   jsOptions options;
   jsOptions_Init(&options);
   options.Wait = admin.ack_wait.count();
   jsCtx* js = nullptr;
+  Why why;
   // JetStream answers a moment after the hub takes connections.
   for (;;) {
     if (js == nullptr && natsConnection_JetStream(&js, connection, &options) != NATS_OK) {
       js = nullptr;
-      error = "no memory";
+      why = Why::because("no memory");
       break;
     }
     const StreamCheck stream = make_club_stream(js, admin, identity);
-    error = stream.ok ? make_names_bucket(js, admin) : stream.error;
-    if (error.empty() || std::chrono::steady_clock::now() >= until) break;
+    why = stream.ok() ? make_names_bucket(js, admin) : stream.why;
+    if (why.ok() || std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(kRetry);
   }
   if (js != nullptr) jsCtx_Destroy(js);
   natsConnection_Close(connection);
   natsConnection_Destroy(connection);
-  return error;
+  return why;
 }

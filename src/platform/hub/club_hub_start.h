@@ -10,15 +10,16 @@
 #include <functional>
 #include <string>
 
+#include "base/why.h"
 #include "platform/hub/hub_link.h"
 
 // Starts `program` -c `config_file` as a child process; its pid, or -1 with
-// `error` saying why.
-pid_t start_hub_server(const std::string& program, const std::string& config_file, std::string& error);
+// `why` saying why.
+pid_t start_hub_server(const std::string& program, const std::string& config_file, Why& why);
 
 // Connects as `admin` (its urls, user and password) until the hub answers,
 // `patience` runs out or `hub_runs` says the hub ended, and makes the stream
-// (for the club log `identity`, when the hub has none) and the bucket. Empty
-// when both are there, else why.
-std::string make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
-                             const std::function<bool()>& hub_runs);
+// (for the club log `identity`, when the hub has none) and the bucket. Ok
+// when both are there, else why not.
+Why make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
+                     const std::function<bool()>& hub_runs);

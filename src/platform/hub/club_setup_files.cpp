@@ -17,7 +17,8 @@ namespace {
 constexpr int kBcryptCost = 11;
 constexpr size_t kPasswordBytes = 32;
 
-std::string failed(const std::string& what) { return what + ": " + std::strerror(errno); }
+// `what` failed, for the reason errno gives.
+Why failed(const std::string& what) { return Why::because(what + ": " + std::strerror(errno)); }
 
 bool write_all(int fd, const std::string& text) {
   size_t done = 0;
@@ -32,18 +33,19 @@ bool write_all(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string make_private_folder(const std::string& dir) {
+Why make_private_folder(const std::string& dir) {
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return failed("cannot make the folder " + dir);
   struct stat info;
   if (lstat(dir.c_str(), &info) != 0) return failed("cannot read the folder " + dir);
-  if (S_ISLNK(info.st_mode)) return "the folder " + dir + " is a link; name the folder itself";
-  if (!S_ISDIR(info.st_mode)) return dir + " is not a folder";
-  if (info.st_uid != geteuid()) return "the folder " + dir + " belongs to another user";
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "others may write to the folder " + dir + ": chmod 700 " + dir;
-  return "";
+  if (S_ISLNK(info.st_mode)) return Why::because("the folder " + dir + " is a link; name the folder itself");
+  if (!S_ISDIR(info.st_mode)) return Why::because(dir + " is not a folder");
+  if (info.st_uid != geteuid()) return Why::because("the folder " + dir + " belongs to another user");
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return Why::because("others may write to the folder " + dir + ": chmod 700 " + dir);
+  return {};
 }
 
-std::string write_private_file(const std::string& dir, const std::string& name, const std::string& text) {
+Why write_private_file(const std::string& dir, const std::string& name, const std::string& text) {
   const std::string path = dir + "/" + name;
   const std::string temporary = path + ".new-" + std::to_string(getpid());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -56,11 +58,11 @@ std::string write_private_file(const std::string& dir, const std::string& name, 
     return failed("cannot write " + path);
   }
   if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = failed("cannot put " + path + " in place");
+    const Why why = failed("cannot put " + path + " in place");
     unlink(temporary.c_str());
     return why;
   }
-  return "";
+  return {};
 }
 
 std::string random_password() {

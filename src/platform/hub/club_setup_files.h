@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "base/why.h"
+
 // Makes `dir` (mode 700) when it is missing. Refuses a link, a file that is
-// not a folder and a folder others may write to. Empty when fit, else why.
-std::string make_private_folder(const std::string& dir);
+// not a folder and a folder others may write to. Ok when fit, else why not.
+Why make_private_folder(const std::string& dir);
 
 // Writes `text` as `dir`/`name`, mode 600, replacing the file that is there.
-// Empty when written, else why.
-std::string write_private_file(const std::string& dir, const std::string& name, const std::string& text);
+// Ok when written, else why not.
+Why write_private_file(const std::string& dir, const std::string& name, const std::string& text);
 
 // A new password: 32 random bytes from the kernel, as 64 hex digits; empty
 // when the kernel gives none.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
+
 // The most that may wait in one subscription of the link for its handler;
 // what the hub sends beyond it is dropped and counted.
 struct PendingLimits {
@@ -63,8 +65,9 @@ struct HubAck {
   uint64_t ticket = 0;     // as publish() gave it
   uint64_t sequence = 0;   // its place in the stream; 0 when refused
   bool duplicate = false;  // the hub had it already (sent before under the same identity)
-  bool refused = false;    // the hub will never store it; not tried again
-  std::string reason;      // why it was refused
+  Why why;                 // why the hub will never store it (not tried again); ok when it stored it
+
+  bool ok() const { return why.ok(); }
 };
 
 // What arrived since the last take.

@@ -11,9 +11,9 @@ namespace {
 
 constexpr size_t kMaxTokenBytes = 1024;
 
-HubSecret refuse(const std::string& error) {
+HubSecret refuse(const std::string& reason) {
   HubSecret secret;
-  secret.error = error;
+  secret.why = Why::because(reason);
   return secret;
 }
 
@@ -81,7 +81,6 @@ HubSecret read_hub_secret(const std::string& path) {
     }
   }
   HubSecret secret;
-  secret.ok = true;
   const size_t colon = line.find(':');
   if (colon != std::string::npos && hub_user_name(line.substr(0, colon))) {
     if (colon + 1 == line.size()) return refuse("the secret in " + path + " names " + line + " with no password");

@@ -7,12 +7,15 @@
 
 #include <string>
 
+#include "base/why.h"
+
 struct HubSecret {
-  bool ok = false;
+  Why why;               // why it was not read, in words for the operator; ok when it was
   std::string token;     // the club's token; empty when the file holds credentials
   std::string user;      // the identity of USER:PASSWORD; empty for a token
   std::string password;  // its password
-  std::string error;     // why it was not read, in words for the operator
+
+  bool ok() const { return why.ok(); }
 };
 
 // The user of a USER:PASSWORD line: a position's name (A-Z, 0-9 and '-', 1 to

@@ -103,19 +103,18 @@ HubUrls parse_hub_urls(const std::string& list) {
     if (url.empty()) continue;
     std::string fault = url_fault(url);
     if (!fault.empty()) {
-      result.error = url + ": " + fault;
+      result.why = Why::because(url + ": " + fault);
       return result;
     }
     result.urls.push_back(url);
   }
   if (result.urls.empty()) {
-    result.error = "no hub address";
+    result.why = Why::because("no hub address");
     return result;
   }
   if (result.urls.size() > kMaxHubs) {
-    result.error = "more than 16 hub addresses";
+    result.why = Why::because("more than 16 hub addresses");
     return result;
   }
-  result.ok = true;
   return result;
 }

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/why.h"
+
 struct HubUrls {
-  bool ok = false;
+  Why why;  // the first address that is not one, in words; ok when every one is
   std::vector<std::string> urls;
-  std::string error;  // the first address that is not one, in words
+  bool ok() const { return why.ok(); }
 };
 
 // Splits and checks a list of hub addresses. Refuses other schemes, a missing

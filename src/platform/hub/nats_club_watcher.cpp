@@ -32,7 +32,7 @@ struct NatsClubWatcher::Core {
 
   void run();
   bool connect();
-  std::string subscribe();
+  Why subscribe();
   void ask_positions();
   void resubscribe();
   void note_gap();
@@ -143,34 +143,33 @@ bool NatsClubWatcher::Core::connect() {
   return true;
 }
 
-std::string NatsClubWatcher::Core::subscribe() {
+Why NatsClubWatcher::Core::subscribe() {
   if (js == nullptr) {
     jsOptions options;
     jsOptions_Init(&options);
     options.Wait = config.ack_wait.count();
     if (natsConnection_JetStream(&js, connection, &options) != NATS_OK) {
       js = nullptr;
-      return "the hub link has no memory";
+      return Why::because("the hub link has no memory");
     }
   }
-  std::string error = receiver.subscribe(js, stream_subscriptions);
-  if (!error.empty()) return error;
+  if (Why why = receiver.subscribe(js, stream_subscriptions); !why.ok()) return why;
   natsSubscription* news = nullptr;
   const std::string subject = presence_news_subject(config.subject_root);
   if (natsConnection_Subscribe(&news, connection, subject.c_str(), on_presence_news, this) != NATS_OK ||
       !news_subscriptions.add(news, config.presence_pending))
-    return "cannot hear the positions come and go";
-  return "";
+    return Why::because("cannot hear the positions come and go");
+  return {};
 }
 
 // A message was dropped beyond the pending limits: the stream is taken again
 // after the last message handed over, so nothing of the club log is skipped.
 void NatsClubWatcher::Core::resubscribe() {
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
-  const std::string error = abandoned ? "the hub link is stuck" : receiver.subscribe(js, stream_subscriptions);
+  const Why why = abandoned ? Why::because("the hub link is stuck") : receiver.subscribe(js, stream_subscriptions);
   std::lock_guard<std::mutex> lock(mutex);
-  set_reason_locked(error);
-  if (!error.empty()) subscribed = false;
+  set_reason_locked(why.reason);
+  if (!why.ok()) subscribed = false;
 }
 
 void NatsClubWatcher::Core::note_gap() {
@@ -215,10 +214,10 @@ void NatsClubWatcher::Core::run() {
     if (connection == nullptr) {
       if (!connect()) waited = true;
     } else if (!subscribed) {
-      const std::string error = subscribe();
+      const Why why = subscribe();
       std::lock_guard<std::mutex> lock(mutex);
-      set_reason_locked(error);
-      if (error.empty()) {
+      set_reason_locked(why.reason);
+      if (why.ok()) {
         subscribed = true;
         inbox.mark_link_changed();
       } else {

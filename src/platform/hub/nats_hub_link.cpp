@@ -389,7 +389,7 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
 }
 
 void NatsHubLink::Core::set_up() {
-  std::string error;
+  Why why;
   if (js == nullptr) {
     jsOptions options;
     jsOptions_Init(&options);
@@ -399,40 +399,40 @@ void NatsHubLink::Core::set_up() {
     options.PublishAsync.AckHandlerClosure = this;
     if (natsConnection_JetStream(&js, connection, &options) != NATS_OK) {
       js = nullptr;
-      error = "the hub link has no memory";
+      why = Why::because("the hub link has no memory");
     }
   }
   StreamCheck stream;
   Presence::Claim claim = Presence::Claim::kFailed;
   uint64_t received_before = 0;
-  if (error.empty()) {
+  if (why.ok()) {
     received_before = receiver.received_through();
     stream = ensure_stream(js, config, identity_to_make());
-    error = stream.error;
+    why = stream.why;
   }
-  if (error.empty()) {
+  if (why.ok()) {
     std::lock_guard<std::mutex> lock(mutex);
     note_stream_locked(stream, received_before);
-    if (other_club) error = "the hub's stream " + config.stream + " holds another club log";
+    if (other_club) why = Why::because("the hub's stream " + config.stream + " holds another club log");
   }
-  if (error.empty()) {
-    claim = presence.claim(connection, js, presence_subscriptions, error);
-    if (claim == Presence::Claim::kInUse) error = "another position on the hub is named " + config.position;
+  if (why.ok()) {
+    claim = presence.claim(connection, js, presence_subscriptions, why);
+    if (claim == Presence::Claim::kInUse) why = Why::because("another position on the hub is named " + config.position);
   }
-  if (error.empty()) error = receiver.subscribe(js, stream_subscriptions);
-  if (error.empty()) error = presence.join(connection, presence_subscriptions);
-  if (!error.empty()) {
+  if (why.ok()) why = receiver.subscribe(js, stream_subscriptions);
+  if (why.ok()) why = presence.join(connection, presence_subscriptions);
+  if (!why.ok()) {
     // On a connection that stays: start clean next time.
     if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
     if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
   }
 
   std::lock_guard<std::mutex> lock(mutex);
-  if (!error.empty()) {
+  if (!why.ok()) {
     name_in_use = claim == Presence::Claim::kInUse;
     if (name_in_use) inbox.mark_link_changed();
     next_setup = Clock::now() + (other_club ? config.refused_retry : config.retry_wait);
-    set_reason_locked(error);
+    set_reason_locked(why.reason);
     return;
   }
   ready = true;
@@ -445,14 +445,14 @@ void NatsHubLink::Core::set_up() {
 
 void NatsHubLink::Core::resubscribe() {
   // After the last message handed over; what was dropped comes again.
-  std::string error;
+  Why why;
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
-  if (!abandoned) error = receiver.subscribe(js, stream_subscriptions);
+  if (!abandoned) why = receiver.subscribe(js, stream_subscriptions);
   std::lock_guard<std::mutex> lock(mutex);
-  if (!error.empty()) {
+  if (!why.ok()) {
     ready = false;
     next_setup = Clock::now() + config.retry_wait;
-    set_reason_locked(error);
+    set_reason_locked(why.reason);
   }
 }
 
@@ -500,9 +500,9 @@ void NatsHubLink::Core::check_stream() {
   bool stop_receiving = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    if (!stream.ok) {
+    if (!stream.ok()) {
       next_check = Clock::now() + config.retry_wait;
-      set_reason_locked(stream.error);
+      set_reason_locked(stream.why.reason);
       return;
     }
     check_needed = false;
@@ -531,12 +531,12 @@ void NatsHubLink::Core::receive_again() {
   }
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
   receiver.resume_after(after, reception);
-  const std::string error = receiver.subscribe(js, stream_subscriptions);
-  if (error.empty()) return;
+  const Why why = receiver.subscribe(js, stream_subscriptions);
+  if (why.ok()) return;
   std::lock_guard<std::mutex> lock(mutex);
   receive_needed = true;
   next_check = Clock::now() + config.retry_wait;
-  set_reason_locked(error);
+  set_reason_locked(why.reason);
 }
 
 void NatsHubLink::Core::roll_call() {
@@ -694,8 +694,7 @@ void NatsHubLink::Core::answer_batch_locked(const std::vector<Outgoing>& batch) 
       result.sequence = answer.sequence;
       result.duplicate = answer.duplicate;
     } else if (answer.answered && answer.code == JSStreamMessageExceedsMaximumErr) {
-      result.refused = true;
-      result.reason = "the hub refused the change: " + answer.trouble;
+      result.why = Why::because("the hub refused the change: " + answer.trouble);
     } else {
       if (answer.status == NATS_NO_RESPONDERS) stream_lost = true;
       trouble = answer.answered ? answer.trouble : "no answer from the hub";

@@ -44,7 +44,7 @@ void init_bucket(kvConfig& wanted, const HubConfig& config, const std::string& n
 
 }  // namespace
 
-std::string make_names_bucket(jsCtx* js, const HubConfig& config) {
+Why make_names_bucket(jsCtx* js, const HubConfig& config) {
   const std::string name = bucket_name(config);
   kvStore* bucket = nullptr;
   natsStatus status = js_KeyValue(&bucket, js, name.c_str());
@@ -56,7 +56,8 @@ std::string make_names_bucket(jsCtx* js, const HubConfig& config) {
     status = js_CreateKeyValue(&bucket, js, &wanted);
   }
   if (bucket != nullptr) kvStore_Destroy(bucket);
-  return status == NATS_OK ? "" : "cannot make the positions' names on the hub: " + nats_trouble(status);
+  if (status != NATS_OK) return Why::because("cannot make the positions' names on the hub: " + nats_trouble(status));
+  return {};
 }
 
 Presence::Presence(const HubConfig& config, std::function<void()> on_news)
@@ -74,8 +75,8 @@ void Presence::forget_connection() {
   name_subscribed_ = false;
 }
 
-std::string Presence::bind_bucket(jsCtx* js) {
-  if (bucket_ != nullptr) return "";
+Why Presence::bind_bucket(jsCtx* js) {
+  if (bucket_ != nullptr) return {};
   std::string name = bucket_name(config_);
   natsStatus status = js_KeyValue(&bucket_, js, name.c_str());
   if (status == NATS_NOT_FOUND) {
@@ -87,9 +88,9 @@ std::string Presence::bind_bucket(jsCtx* js) {
   }
   if (status != NATS_OK) {
     bucket_ = nullptr;
-    return "cannot reach the positions' names on the hub: " + nats_trouble(status);
+    return Why::because("cannot reach the positions' names on the hub: " + nats_trouble(status));
   }
-  return "";
+  return {};
 }
 
 natsStatus Presence::ask_holder(natsConnection* connection, bool& answered) {
@@ -109,19 +110,18 @@ natsStatus Presence::ask_holder(natsConnection* connection, bool& answered) {
   return status;
 }
 
-Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions,
-                                std::string& error) {
+Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions, Why& why) {
   holds_name_ = false;
   name_subscribed_ = false;
-  error = bind_bucket(js);
-  if (!error.empty()) return Claim::kFailed;
+  why = bind_bucket(js);
+  if (!why.ok()) return Claim::kFailed;
   auto subscribe_name = [&]() -> bool {
     if (name_subscribed_) return true;
     natsSubscription* subscription = nullptr;
     std::string subject = presence_name_subject(config_.subject_root, config_.position);
     natsStatus status = natsConnection_Subscribe(&subscription, connection, subject.c_str(), on_name_question, this);
     if (status != NATS_OK || !subscriptions.add(subscription, config_.presence_pending)) {
-      error = "cannot hold the position's name: " + nats_trouble(status);
+      why = Why::because("cannot hold the position's name: " + nats_trouble(status));
       return false;
     }
     // The hub must know we answer before the key says we hold the name.
@@ -146,7 +146,7 @@ Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, Subscript
       continue;  // another position wrote the key first: look again
     }
     if (status != NATS_OK) {
-      error = "cannot read the positions' names: " + nats_trouble(status);
+      why = Why::because("cannot read the positions' names: " + nats_trouble(status));
       return Claim::kFailed;
     }
     uint64_t revision = kvEntry_Revision(entry);
@@ -154,7 +154,7 @@ Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, Subscript
     bool answered = false;
     status = ask_holder(connection, answered);
     if (status != NATS_OK) {
-      error = "cannot ask who holds the name: " + nats_trouble(status);
+      why = Why::because("cannot ask who holds the name: " + nats_trouble(status));
       return Claim::kFailed;
     }
     if (answered) return Claim::kInUse;
@@ -168,14 +168,14 @@ Presence::Claim Presence::claim(natsConnection* connection, jsCtx* js, Subscript
     if (status == NATS_TIMEOUT || status == NATS_CONNECTION_CLOSED) break;
     // Another position took it over first: it answers on the next look.
   }
-  error = "cannot take the position's name: the hub did not settle who holds it";
+  why = Why::because("cannot take the position's name: the hub did not settle who holds it");
   return Claim::kFailed;
 }
 
-std::string Presence::join(natsConnection* connection, SubscriptionSet& subscriptions) {
+Why Presence::join(natsConnection* connection, SubscriptionSet& subscriptions) {
   if (answer_inbox_.empty()) {
     natsInbox* inbox = nullptr;
-    if (natsInbox_Create(&inbox) != NATS_OK) return "cannot make an inbox for the roll call";
+    if (natsInbox_Create(&inbox) != NATS_OK) return Why::because("cannot make an inbox for the roll call");
     // The roll call's answers come to an inbox of this position's own prefix.
     const std::string made = inbox;
     answer_inbox_ = inbox_prefix(config_.position) + made.substr(made.find('.'));
@@ -194,12 +194,12 @@ std::string Presence::join(natsConnection* connection, SubscriptionSet& subscrip
     natsSubscription* subscription = nullptr;
     natsStatus status = natsConnection_Subscribe(&subscription, connection, one.subject.c_str(), one.handler, this);
     if (status != NATS_OK || !subscriptions.add(subscription, config_.presence_pending)) {
-      return "cannot join the positions on the hub: " + nats_trouble(status);
+      return Why::because("cannot join the positions on the hub: " + nats_trouble(status));
     }
   }
   natsConnection_FlushTimeout(connection, config_.ack_wait.count());
   announce(connection);
-  return "";
+  return {};
 }
 
 void Presence::announce(natsConnection* connection) {

@@ -18,13 +18,14 @@
 #include <set>
 #include <string>
 
+#include "base/why.h"
 #include "platform/hub/hub_link.h"
 #include "platform/hub/nats_subscriptions.h"
 
 // Makes the positions' names' bucket (the set-up's identity does, on a
 // club's own hub), small and with room for one holder per name; an existing
-// one is no error. Empty when there, else why.
-std::string make_names_bucket(jsCtx* js, const HubConfig& config);
+// one is no error. Ok when it is there, else why not.
+Why make_names_bucket(jsCtx* js, const HubConfig& config);
 
 class Presence {
  public:
@@ -37,10 +38,11 @@ class Presence {
   Presence& operator=(const Presence&) = delete;
 
   // Takes this position's name on the hub for this connection; the name's
-  // subscription joins `subscriptions`. `error` says why when kFailed.
-  Claim claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions, std::string& error);
-  // Answers roll calls and hears the others from now on, and tells them.
-  std::string join(natsConnection* connection, SubscriptionSet& subscriptions);
+  // subscription joins `subscriptions`. `why` says why when kFailed.
+  Claim claim(natsConnection* connection, jsCtx* js, SubscriptionSet& subscriptions, Why& why);
+  // Answers roll calls and hears the others from now on, and tells them;
+  // ok, or why not.
+  Why join(natsConnection* connection, SubscriptionSet& subscriptions);
   // Tells the others that this position is (again) on the hub.
   void announce(natsConnection* connection);
   // Calls the roll; answers gather until end_roll_call(), which counts them.
@@ -63,7 +65,8 @@ class Presence {
                               void* closure);
   // Whether another position answers to our name now.
   natsStatus ask_holder(natsConnection* connection, bool& answered);
-  std::string bind_bucket(jsCtx* js);
+  // The names' bucket, found or made; ok, or why not.
+  Why bind_bucket(jsCtx* js);
 
   const HubConfig& config_;
   std::function<void()> on_news_;

@@ -34,7 +34,7 @@ void StreamReceiver::resume_after(uint64_t sequence, uint64_t reception) {
   reception_ = reception;
 }
 
-std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions) {
+Why StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions) {
   jsSubOptions options;
   jsSubOptions_Init(&options);
   options.Stream = config_.stream.c_str();
@@ -57,12 +57,12 @@ std::string StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions)
   jsErrCode code = static_cast<jsErrCode>(0);
   std::string subjects = log_subjects(config_.subject_root);
   natsStatus status = js_Subscribe(&subscription, js, subjects.c_str(), on_message, this, nullptr, &options, &code);
-  if (status != NATS_OK) return "cannot receive the club log: " + nats_trouble(status);
+  if (status != NATS_OK) return Why::because("cannot receive the club log: " + nats_trouble(status));
   // Beyond the limits the library drops a message; the ordered consumer sees
   // the gap and starts again after the last one handed over.
   if (!subscriptions.add(subscription, config_.stream_pending))
-    return "cannot receive the club log: the subscription closed";
-  return "";
+    return Why::because("cannot receive the club log: the subscription closed");
+  return {};
 }
 
 uint64_t StreamReceiver::received_through() const {

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "base/why.h"
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_link.h"
 #include "platform/hub/nats_subscriptions.h"
@@ -30,8 +31,8 @@ class StreamReceiver {
   // Where to begin before the first subscription: after this sequence.
   // Deliveries carry `reception` from then on.
   void resume_after(uint64_t sequence, uint64_t reception = 0);
-  // Subscribes on `js`; the subscription joins `subscriptions`. Empty, or why not.
-  std::string subscribe(jsCtx* js, SubscriptionSet& subscriptions);
+  // Subscribes on `js`; the subscription joins `subscriptions`. Ok, or why not.
+  Why subscribe(jsCtx* js, SubscriptionSet& subscriptions);
 
   uint64_t received_through() const;
   // A message was dropped since the last subscribe: subscribe again.

@@ -57,13 +57,12 @@ StreamCheck read_stream(jsCtx* js, const HubConfig& config, natsStatus& status, 
   status = js_GetStreamInfo(&info, js, config.stream.c_str(), nullptr, &code);
   if (status != NATS_OK) {
     if (code == JSStreamNotFoundErr) status = NATS_NOT_FOUND;
-    check.error = "cannot read the stream " + config.stream + ": " + nats_trouble(status);
+    check.why = Why::because("cannot read the stream " + config.stream + ": " + nats_trouble(status));
     return check;
   }
   if (!takes_subjects(info, subjects)) {
-    check.error = "the hub's stream " + config.stream + " does not take " + subjects;
+    check.why = Why::because("the hub's stream " + config.stream + " does not take " + subjects);
   } else {
-    check.ok = true;
     note_stream(info, check);
     if (description != nullptr && info->Config != nullptr && info->Config->Description != nullptr)
       *description = info->Config->Description;
@@ -79,11 +78,10 @@ StreamCheck add_stream(jsCtx* js, const HubConfig& config, jsStreamConfig& wante
   jsStreamInfo* info = nullptr;
   natsStatus status = js_AddStream(&info, js, &wanted, nullptr, &code);
   if (status == NATS_OK) {
-    check.ok = true;
     note_stream(info, check);
     jsStreamInfo_Destroy(info);
   } else {
-    check.error = "cannot make the stream " + config.stream + ": " + nats_trouble(status);
+    check.why = Why::because("cannot make the stream " + config.stream + ": " + nats_trouble(status));
   }
   return check;
 }
@@ -125,8 +123,8 @@ StreamCheck ensure_stream(jsCtx* js, const HubConfig& config, uint64_t identity)
   jsErrCode code = static_cast<jsErrCode>(0);
   check = add_stream(js, config, wanted, code);
   // Another position made it in the meantime: the first one made stands.
-  if (!check.ok && code == JSStreamNameExistErr) return read_stream(js, config, status);
-  check.missing = check.ok;
+  if (!check.ok() && code == JSStreamNameExistErr) return read_stream(js, config, status);
+  check.missing = check.ok();
   return check;
 }
 
@@ -144,12 +142,12 @@ StreamCheck make_club_stream(jsCtx* js, const HubConfig& config, uint64_t identi
   jsErrCode code = static_cast<jsErrCode>(0);
   if (status == NATS_NOT_FOUND) {
     check = add_stream(js, config, wanted, code);
-    if (check.ok || code != JSStreamNameExistErr) return check;
+    if (check.ok() || code != JSStreamNameExistErr) return check;
   }
   jsStreamInfo* info = nullptr;
   status = js_UpdateStream(&info, js, &wanted, nullptr, &code);
   if (status != NATS_OK) {
-    check.error = "cannot bring the stream " + config.stream + " to its limits: " + nats_trouble(status);
+    check.why = Why::because("cannot bring the stream " + config.stream + " to its limits: " + nats_trouble(status));
     return check;
   }
   jsStreamInfo_Destroy(info);

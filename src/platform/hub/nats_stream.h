@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "base/why.h"
 #include "platform/hub/hub_link.h"
 
 struct StreamCheck {
-  bool ok = false;
+  Why why;                     // why the stream cannot be used; ok when it can
   int replicas = 0;            // as the hub keeps it
   int64_t created_ns = 0;      // when the hub made the stream, by its clock (ns since 1970 UTC)
   uint64_t last_sequence = 0;  // the stream's last message then
   uint64_t identity = 0;       // the club log it was made for, from its description; 0: none named
   bool missing = false;        // the hub had no such stream: it was made now
-  std::string error;           // why not, in words
+
+  bool ok() const { return why.ok(); }
 };
 
 // Accepts the stream the hub has, whatever its other settings, when it takes

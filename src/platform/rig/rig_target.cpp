@@ -85,10 +85,11 @@ bool split_host_port(const std::string& text, std::string& host, std::string& po
   return number >= 1 && number <= 65535;
 }
 
-std::string rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target) {
+Why rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target) {
   target = RigTarget();
-  if (model.empty()) return port.empty() ? "" : "a rig port needs a rig model (--rig MODEL)";
-  if (!all_digits(model) || model.size() > 6) return "not a Hamlib rig model number: '" + shown(model) + "'";
+  if (model.empty()) return port.empty() ? Why{} : Why::because("a rig port needs a rig model (--rig MODEL)");
+  if (!all_digits(model) || model.size() > 6)
+    return Why::because("not a Hamlib rig model number: '" + shown(model) + "'");
   const int number = std::atoi(model.c_str());
   prepare_hamlib();
   const rig_caps* caps;
@@ -96,7 +97,7 @@ std::string rig_target_from_options(const std::string& model, const std::string&
     std::lock_guard<std::mutex> lock(hamlib_lock());
     caps = number == RIG_MODEL_NONE ? nullptr : rig_get_caps(number);
   }
-  if (caps == nullptr) return "unknown Hamlib rig model " + model + " ('rigctl -l' lists the models)";
+  if (caps == nullptr) return Why::because("unknown Hamlib rig model " + model + " ('rigctl -l' lists the models)");
 
   std::string host, service;
   switch (port_kind(caps->port_type)) {
@@ -104,26 +105,27 @@ std::string rig_target_from_options(const std::string& model, const std::string&
       break;  // the port is not used
     case PortKind::kNetwork:
       if (!port.empty() && !split_host_port(port, host, service))
-        return "the port of " + model_words(*caps, number) + " is HOST:PORT, not '" + shown(port) + "'";
+        return Why::because("the port of " + model_words(*caps, number) + " is HOST:PORT, not '" + shown(port) + "'");
       break;
     case PortKind::kDevice:
-      if (port.empty()) return model_words(*caps, number) + " needs a rig port (--rig-port /dev/ttyUSB0, or HOST:PORT)";
+      if (port.empty())
+        return Why::because(model_words(*caps, number) + " needs a rig port (--rig-port /dev/ttyUSB0, or HOST:PORT)");
       if (!device_path(port) && !split_host_port(port, host, service))
-        return "the port of " + model_words(*caps, number) + " is a device such as /dev/ttyUSB0 or HOST:PORT, not '" +
-               shown(port) + "'";
+        return Why::because("the port of " + model_words(*caps, number) +
+                            " is a device such as /dev/ttyUSB0 or HOST:PORT, not '" + shown(port) + "'");
       break;
   }
   target.model = number;
   target.port = port;
-  return "";
+  return {};
 }
 
-std::string rigctld_target_from_option(const std::string& host_port, RigTarget& target) {
+Why rigctld_target_from_option(const std::string& host_port, RigTarget& target) {
   target = RigTarget();
   std::string host, port;
   if (!split_host_port(host_port, host, port))
-    return "rigctld is HOST:PORT (such as localhost:4532), not '" + shown(host_port) + "'";
+    return Why::because("rigctld is HOST:PORT (such as localhost:4532), not '" + shown(host_port) + "'");
   target.model = kRigctldModel;
   target.port = host_port;
-  return "";
+  return {};
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "base/why.h"
+
 // Hamlib's "NET rigctl": any rigctld, on this machine or another.
 constexpr int kRigctldModel = 2;
 
@@ -15,14 +17,14 @@ struct RigTarget {
 };
 
 // From --rig and --rig-port (or their environment variables; either may be
-// ""). Fills target and gives "" when they name a rig that can work (or no
-// rig at all), else the message for the operator. Whether the rig answers is
+// ""). Fills target and is ok when they name a rig that can work (or no rig
+// at all), else gives the message for the operator. Whether the rig answers is
 // not checked here. At start-up, before a link runs (a link's thread may hold
 // Hamlib for as long as a slow rig takes).
-std::string rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target);
+Why rig_target_from_options(const std::string& model, const std::string& port, RigTarget& target);
 
 // From --rigctld HOST:PORT: model 2 at that address; the message as above.
-std::string rigctld_target_from_option(const std::string& host_port, RigTarget& target);
+Why rigctld_target_from_option(const std::string& host_port, RigTarget& target);
 
 // Splits HOST:PORT or [IPv6]:PORT; false unless the host is a plain name or
 // address and PORT is 1 to 65535.

@@ -134,23 +134,20 @@ TerminalPlatform::~TerminalPlatform() {
   delete impl_;
 }
 
-bool TerminalPlatform::start(std::string& error) {
+Why TerminalPlatform::start() {
   Impl& m = *impl_;
-  if (m.running()) return true;
+  if (m.running()) return {};
   const bool unicode = choose_locale();
-  if (!terminal_signals::install(STDIN_FILENO)) {
-    error = "cannot read the settings of the terminal";
-    return false;
-  }
+  if (!terminal_signals::install(STDIN_FILENO)) return Why::because("cannot read the settings of the terminal");
   // newterm() rather than initscr(), which would end the program itself
   // when the terminal type is unknown.
   m.screen = newterm(nullptr, stdout, stdin);
   if (m.screen == nullptr) {
     terminal_signals::uninstall();
     const char* term = std::getenv("TERM");
-    error = term == nullptr || *term == '\0' ? std::string("TERM is not set: the type of the terminal is unknown")
-                                             : std::string("cannot use the terminal type '") + term + "'";
-    return false;
+    return Why::because(term == nullptr || *term == '\0'
+                            ? std::string("TERM is not set: the type of the terminal is unknown")
+                            : std::string("cannot use the terminal type '") + term + "'");
   }
   set_term(m.screen);
   m.keyboard.setup();
@@ -159,7 +156,7 @@ bool TerminalPlatform::start(std::string& error) {
   terminal_signals::set_reset_bytes(STDOUT_FILENO, reset_bytes());
   m.stop = StopReason::kNone;
   m.empty_wakes = 0;
-  return true;
+  return {};
 }
 
 void TerminalPlatform::finish() {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/why.h"
 #include "platform/folder_files.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_printer.h"
@@ -18,8 +19,8 @@ class TerminalPlatform : public Platform {
   explicit TerminalPlatform(std::string folder, std::string program = "vorak", FileNameRule own_file = nullptr);
   ~TerminalPlatform() override;
 
-  // Takes over the terminal; false with a reason when it cannot.
-  bool start(std::string& error);
+  // Takes over the terminal; ok, or why it cannot.
+  Why start();
   // Gives the terminal back as it was. Safe to call more than once.
   void finish();
 

@@ -49,9 +49,8 @@ void draw_keys(Console& con, const std::string& list) {
 int main(int argc, char** argv) {
   const bool keys_only = argc > 1 && std::strcmp(argv[1], "--keys") == 0;
   TerminalPlatform platform(".", "terminal_probe");
-  std::string error;
-  if (!platform.start(error)) {
-    std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
+  if (const Why started = platform.start(); !started.ok()) {
+    std::fprintf(stderr, "terminal_probe: %s\n", started.reason.c_str());
     return 1;
   }
   Console& con = platform.console();

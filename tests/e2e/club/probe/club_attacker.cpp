@@ -124,7 +124,7 @@ int read_all(natsConnection* connection, jsCtx* js, const std::string& stream, c
 int main(int argc, char** argv) {
   if (argc < 5) return say("failed", "usage: club_attacker URL SECRET_FILE ATTACK ARGS...");
   const HubSecret secret = read_hub_secret(argv[2]);
-  if (!secret.ok) return say("failed", secret.error);
+  if (!secret.ok()) return say("failed", secret.why.reason);
   const std::string attack = argv[3];
   std::vector<std::string> args(argv + 4, argv + argc);
   natsOptions* options = nullptr;
