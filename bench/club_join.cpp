@@ -32,7 +32,7 @@ using Steady = std::chrono::steady_clock;
 double seconds_since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
 ClubRecord record_of(size_t i) {
-  CONTACT c{};
+  LoggedContact c{};
   copy_text(c.OPERATOR, "OPS");
   copy_text(c.LOGGER, "LOGS");
   copy_text(c.CALL, ("W" + std::to_string(i) + "X").c_str());
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "club_join: only %zu contacts came\n", work.counts().contacts);
     return 1;
   }
-  const int in_list = s.list.K;
+  const int in_list = s.list.counted;
   const Steady::time_point checkpoint = Steady::now();
   const std::string trouble = work.checkpoint(s).reason;
   const double written = seconds_since(checkpoint);

@@ -23,8 +23,8 @@
 
 namespace {
 
-CONTACT contact_number(int i) {
-  CONTACT c = {};
+LoggedContact contact_number(int i) {
+  LoggedContact c = {};
   std::string call = "W" + std::to_string(i) + "X";
   copy_text(c.OPERATOR, "KA1ABC");
   copy_text(c.LOGGER, "N0CAL");
@@ -55,15 +55,15 @@ void BM_JournalLogged(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
   load_log_of(s, contacts);
-  if (s.list.K != contacts) bench.SkipWithError("the log did not load whole");
+  if (s.list.counted != contacts) bench.SkipWithError("the log did not load whole");
   std::vector<double> millis;
   int n = contacts;
   for (auto _ : bench) {
     // The contact goes into the list as logging puts it there; only the journal is timed.
-    CONTACT* c = obtain_contact(s.list);
+    LoggedContact* c = obtain_contact(s.list);
     *c = contact_number(n++);
-    s.list.START = DLS_STORE(s.list, c, s.list.START);
-    ++s.list.K;
+    s.list.oldest = store_contact(s.list, c, s.list.oldest);
+    ++s.list.counted;
     const auto started = std::chrono::steady_clock::now();
     const bool written = journal_logged(s, *c);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;

@@ -23,7 +23,7 @@ constexpr int kContacts = 30000;
 // A list of kContacts contacts with calls of their own, as logging leaves it.
 void fill_list(State& s) {
   for (int i = 0; i < kContacts; ++i) {
-    CONTACT* c = obtain_contact(s.list);
+    LoggedContact* c = obtain_contact(s.list);
     std::string call = "W" + std::to_string(i) + "X";
     copy_text(c->OPERATOR, "KA1ABC");
     copy_text(c->LOGGER, "N0CAL");
@@ -36,9 +36,9 @@ void fill_list(State& s) {
     c->OUTMM = 6;
     c->OUTDD = 27;
     c->OUTYY = 126;
-    s.list.START = DLS_STORE(s.list, c, s.list.START);
+    s.list.oldest = store_contact(s.list, c, s.list.oldest);
   }
-  s.list.K = kContacts;
+  s.list.counted = kContacts;
 }
 
 void BM_SaveLog30000(benchmark::State& bench) {
@@ -64,7 +64,7 @@ void BM_LoadLog30000(benchmark::State& bench) {
   if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
     GETFNAME(s.log_in_use(), LogFileKind::kLog);
-    if (LOADDAT(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.NUMREC != kContacts)
+    if (LOADDAT(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.records_loaded != kContacts)
       bench.SkipWithError("the log did not load whole");
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);

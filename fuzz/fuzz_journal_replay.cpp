@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", kLog.data(), kLog.size());
   folder.put("fd20CW.buf", data, size);
   load_current_log(s);
-  check(checked_list_length(s) == s.list.K);
+  check(checked_list_length(s) == s.list.counted);
   std::vector<uint8_t> kept;
   if (platform.files().read("fd20CW.buf.bad", kept).ok()) {
     check(kept == journal);  // kept aside whole
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(platform.files().read("fd20CW.log", log).ok() && log == kLog);
 
   // A change after the replay is journaled where a later replay finds it.
-  if (s.journal.refusal.empty() && s.list.START != nullptr) {
-    check(journal_edited(s, 0, *s.list.START));
+  if (s.journal.refusal.empty() && s.list.oldest != nullptr) {
+    check(journal_edited(s, 0, *s.list.oldest));
     MemoryFiles later_folder;
     ScriptedPlatform later_platform(later_folder);
     State later(later_platform, QRP_EDITION);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     later_folder.put("fd20CW.log", kLog.data(), kLog.size());
     later_folder.put("fd20CW.buf", now.data(), now.size());
     load_current_log(later);
-    check(later.list.K == s.list.K && !later_platform.files().exists("fd20CW.buf.bad"));
+    check(later.list.counted == s.list.counted && !later_platform.files().exists("fd20CW.buf.bad"));
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// Loading a log file of arbitrary bytes: the list is well formed, NUMREC and
+// Loading a log file of arbitrary bytes: the list is well formed, records_loaded and
 // K count its records, the panel shows it, and a save and a load give it back.
 #include <cstring>
 
@@ -23,31 +23,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const LogLoad result = LOADDAT(s.log_in_use()).outcome;
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
-    check(result == LogLoad::kRefused && s.logs.save_refused && s.list.START == nullptr);
+    check(result == LogLoad::kRefused && s.logs.save_refused && s.list.oldest == nullptr);
     return 0;
   }
   check(result == LogLoad::kLoaded && !s.logs.save_refused);
-  check(s.list.NUMREC == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.list.NUMREC);
+  check(s.list.records_loaded == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.list.records_loaded);
 
   // What start-up does with it: K, the counter and the panel.
   load_current_log(s);
-  check(s.list.K == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.list.K);
+  check(s.list.counted == static_cast<int16_t>(records));
+  check(checked_list_length(s) == s.list.counted);
   DISPLCTR(s);
-  DISPLAST8(s, 0, s.list.LAST);
+  DISPLAST8(s, 0, s.list.newest);
 
   // The file form written back loads as the same contacts.
   const std::vector<uint8_t> saved = encode_log(s.list);
   check(saved.size() == records * kRecordSize);
-  std::vector<CONTACT> before;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) before.push_back(*c);
+  std::vector<LoggedContact> before;
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) before.push_back(*c);
   folder.put("fd20CW.log", saved.data(), saved.size());
   GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded && s.list.NUMREC == static_cast<int16_t>(records));
+  check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded && s.list.records_loaded == static_cast<int16_t>(records));
   size_t i = 0;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT, ++i) {
-    const CONTACT& b = before[i];
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer, ++i) {
+    const LoggedContact& b = before[i];
     check(std::strcmp(c->OPERATOR, b.OPERATOR) == 0 && std::strcmp(c->LOGGER, b.LOGGER) == 0 &&
           std::strcmp(c->CALL, b.CALL) == 0 && std::strcmp(c->CLASS, b.CLASS) == 0 &&
           std::strcmp(c->SECTION, b.SECTION) == 0);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(s.logs.FILENAME[0] == '\0' || plain_log_name(s.logs.FILENAME));
   }
   load_current_log(s);
-  check(s.list.K == 0 && s.list.START == nullptr);
+  check(s.list.counted == 0 && s.list.oldest == nullptr);
 
   // Saved and read again: the same record.
   const STNPARAM loaded = s.settings.EFILE;

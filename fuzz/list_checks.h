@@ -20,11 +20,11 @@ inline bool ends_within(const char (&member)[Size]) {
 
 // The list is well formed, its texts end within their members; gives its length.
 inline int checked_list_length(const State& s) {
-  check((s.list.START == nullptr) == (s.list.LAST == nullptr));
-  check(s.list.START == nullptr || s.list.START->PRIOR == nullptr);
+  check((s.list.oldest == nullptr) == (s.list.newest == nullptr));
+  check(s.list.oldest == nullptr || s.list.oldest->older == nullptr);
   int length = 0;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
-    check(c->NEXT != nullptr ? c->NEXT->PRIOR == c : c == s.list.LAST);
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) {
+    check(c->newer != nullptr ? c->newer->older == c : c == s.list.newest);
     check(ends_within(c->OPERATOR) && ends_within(c->LOGGER) && ends_within(c->CALL) && ends_within(c->CLASS) &&
           ends_within(c->SECTION));
     ++length;

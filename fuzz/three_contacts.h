@@ -12,7 +12,7 @@ inline std::vector<uint8_t> three_contact_log() {
   const char* calls[] = {"K4AA", "W1AW/3", "VE3ABC/QRP"};
   std::vector<uint8_t> bytes(3 * kRecordSize);
   for (int i = 0; i < 3; ++i) {
-    CONTACT c = {};
+    LoggedContact c = {};
     std::strcpy(c.OPERATOR, "KA1ABC");
     std::strcpy(c.LOGGER, "N0CAL");
     std::strcpy(c.CALL, calls[i]);

@@ -113,7 +113,7 @@ void write_recent(JsonOut& out, const BoardFacts& facts, const ContactCount& cou
   out.open_array("recent");
   const size_t from = contacts.size() > kRecentContacts ? contacts.size() - kRecentContacts : 0;
   for (size_t i = contacts.size(); i-- > from;) {
-    const CONTACT& c = contacts[i].contact;
+    const LoggedContact& c = contacts[i].contact;
     out.open_object().number("time", contact_time(c)).text("call", text_of(c.CALL, sizeof c.CALL));
     out.text("class", text_of(c.CLASS, sizeof c.CLASS)).text("section", text_of(c.SECTION, sizeof c.SECTION));
     out.text("band", BANDI[contacts[i].band]).text("mode", MODEI[contacts[i].mode]);
@@ -157,7 +157,7 @@ void write_hub(JsonOut& out, const BoardHub& hub) {
 
 }  // namespace
 
-int64_t contact_time(const CONTACT& c) {
+int64_t contact_time(const LoggedContact& c) {
   return seconds_of(calendar_year(c.OUTYY), c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE);
 }
 

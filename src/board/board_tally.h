@@ -47,7 +47,7 @@ struct BoardFacts {
 };
 
 // A contact's UTC time in seconds since 1970.
-int64_t contact_time(const CONTACT& c);
+int64_t contact_time(const LoggedContact& c);
 
 // The claimed score of the facts: the points of the one count of the
 // submission times the power multiplier, and the bonus points.

@@ -19,7 +19,7 @@ uint64_t random_instance() {
   return instance;
 }
 
-int64_t utc_order_of(const CONTACT& c) {
+int64_t utc_order_of(const LoggedContact& c) {
   return utc_order(1900 + c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE);
 }
 
@@ -74,7 +74,7 @@ void ClubFollowing::fill(BoardFacts& facts) const {
     facts.logged_by.push_back(entry.position);
     if (entry.position.empty()) continue;
     BoardPosition& p = positions[entry.position];
-    const CONTACT& c = entry.contact.contact;
+    const LoggedContact& c = entry.contact.contact;
     p.band = entry.contact.band;
     p.mode = entry.contact.mode;
     p.gota = entry.contact.gota;

@@ -76,10 +76,10 @@ Flow edit_until_valid(State& s, const Choice& choice) {
 // the list, which is the log left (saved by now) until the new one is read,
 // so that a quit or a stop during the choice saves that log's count.
 void show_zero_counter(State& s) {
-  const int16_t count = s.list.K;
-  s.list.K = 0;
+  const int16_t count = s.list.counted;
+  s.list.counted = 0;
   DISPLCTR(s);
-  s.list.K = count;
+  s.list.counted = count;
 }
 
 // The contact being edited belonged to the log just left: the edit ends with
@@ -117,7 +117,7 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
     s.form.N = kept;
     return CommandEnd::kContinue;
   }
-  if (s.list.K != 0) {
+  if (s.list.counted != 0) {
     CLRL8(s);
     show_zero_counter(s);
   }
@@ -138,9 +138,9 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   s.form.N = kept;
   load_current_log(s);
   if (s.switches.SW3 == 1) end_edit_of_log_left(s);
-  if (s.list.K != 0) {
+  if (s.list.counted != 0) {
     s.panel.X = 0;
-    DISPLAST8(s, 0, s.list.LAST);
+    DISPLAST8(s, 0, s.list.newest);
   } else {
     CLRL8(s);  // the panel keys can have shown the old log during the choice
   }

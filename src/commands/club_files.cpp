@@ -237,7 +237,7 @@ void ClubWorkCore::import_folder_logs() {
     // The log as the program loads it: the file, then its journal over it.
     ContactList list(platform);
     for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-      CONTACT* c = obtain_contact(list);
+      LoggedContact* c = obtain_contact(list);
       if (c == nullptr) break;
       decode_contact(bytes.data() + at, *c);
       append_at_tail(list, c);
@@ -246,7 +246,7 @@ void ClubWorkCore::import_folder_logs() {
       size_t valid = 0;
       apply_journal(list, journal, static_cast<uint32_t>(bytes.size()), crc32_of(bytes.data(), bytes.size()), &valid);
     }
-    for (CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
+    for (LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
       ClubRecord record{};
       encode_contact(*c, record.data());
       const Prepared prepared = club.prepare_log(log, record, log.gota ? gota_logs_call : "");

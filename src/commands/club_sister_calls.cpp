@@ -20,7 +20,7 @@ std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
       if (record_call(record) != call) continue;
       WorkedElsewhere worked;
       decode_contact(record.data(), worked.contact);
-      worked.contact.NEXT = worked.contact.PRIOR = nullptr;
+      worked.contact.newer = worked.contact.older = nullptr;
       worked.band = BANDI[c.current.band];
       worked.mode = sister;
       worked.logged_by = c.club.logged_by(log, static_cast<int>(i));
@@ -36,12 +36,12 @@ std::string ClubWork::logged_by(int index) const {
   return c.club.logged_by(c.current, index);
 }
 
-std::vector<bool> ClubWork::later_dupes(const CONTACT& newest, int count) const {
+std::vector<bool> ClubWork::later_dupes(const LoggedContact& newest, int count) const {
   const ClubWorkCore& c = *core_;
   std::vector<bool> marks;
   if (!c.shown) return marks;
   int index = 0;
-  for (const CONTACT* before = newest.PRIOR; before != nullptr; before = before->PRIOR) ++index;
+  for (const LoggedContact* before = newest.older; before != nullptr; before = before->older) ++index;
   for (; count > 0 && index >= 0; --count, --index)
     marks.push_back(static_cast<size_t>(index) < c.club.size(c.current) && c.club.is_dupe(c.current, index));
   return marks;

@@ -18,19 +18,19 @@ namespace {
 
 constexpr int kPanelCellBytes = 76 * 8 * 2;  // columns 3-78 of rows 10-17, a character and an attribute each
 
-ClubRecord record_of(const CONTACT& c) {
+ClubRecord record_of(const LoggedContact& c) {
   ClubRecord record{};
   encode_contact(c, record.data());
   return record;
 }
 
 // A contact takes a record's members and keeps its place in the list.
-void take_record(CONTACT& c, const ClubRecord& record) {
-  CONTACT* next = c.NEXT;
-  CONTACT* prior = c.PRIOR;
+void take_record(LoggedContact& c, const ClubRecord& record) {
+  LoggedContact* next = c.newer;
+  LoggedContact* prior = c.older;
   decode_contact(record.data(), c);
-  c.NEXT = next;
-  c.PRIOR = prior;
+  c.newer = next;
+  c.older = prior;
 }
 
 // The panel's cells without the dupe marks, which follow the club log
@@ -62,7 +62,7 @@ std::vector<uint8_t> panel_of_list(State& s) {
   std::copy(std::begin(s.clock.DATES), std::end(s.clock.DATES), dates);
   std::copy(std::begin(s.clock.TIMES), std::end(s.clock.TIMES), times);
   const int16_t r = s.panel.R;
-  render_last8(s, s.panel.X, s.list.LAST);
+  render_last8(s, s.panel.X, s.list.newest);
   std::vector<uint8_t> cells = without_marks({s.screens.L8SCRBUF, s.screens.L8SCRBUF + kPanelCellBytes});
   std::copy(std::begin(image), std::end(image), s.screens.L8SCRBUF);
   std::copy(std::begin(dates), std::end(dates), s.clock.DATES);
@@ -97,7 +97,7 @@ bool refuse_change(ClubWorkCore& c, const std::string& why) {
 // sent, in that order; false, with the reason kept, when a step refuses.
 // `logged` is the contact just logged at the list's tail: it leaves the tail
 // and takes the place the club log gives it.
-bool make_here(ClubWorkCore& c, State& s, const std::function<Prepared()>& prepare, CONTACT* logged) {
+bool make_here(ClubWorkCore& c, State& s, const std::function<Prepared()>& prepare, LoggedContact* logged) {
   if (!c.refusal.empty()) return refuse_change(c, c.refusal);
   const Prepared prepared = prepare();
   if (!prepared.ok()) return refuse_change(c, prepared.why.reason);
@@ -183,7 +183,7 @@ void ClubWork::pass(State& s) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
     const std::vector<uint8_t> cells = panel_cells(s);
     if (cells == c.covered_panel) {
-      DISPLAST8(s, s.panel.X, s.list.LAST);
+      DISPLAST8(s, s.panel.X, s.list.newest);
       DISPLCTR(s);
       c.panel_stale = false;
     } else if (cells == panel_of_list(s)) {
@@ -307,9 +307,9 @@ void ClubWorkCore::release_parked(State& s, bool all) {
   }
 }
 
-void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local) {
+void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedContact* adopt, bool local) {
   ContactList& list = s.list;
-  const int counted_before = list.K;
+  const int counted_before = list.counted;
   bool touched = false;
   std::vector<uint8_t> before;
   bool panel_shown = false;
@@ -324,10 +324,10 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* 
       panel_shown = !panel_stale && panel_cells(s) == before;
     }
     touched = true;
-    CONTACT* at = contact_near(list, length, edit.index);
+    LoggedContact* at = contact_near(list, length, edit.index);
     switch (edit.kind) {
       case ListEdit::Kind::kInsert: {
-        CONTACT* c = adopt;
+        LoggedContact* c = adopt;
         adopt = nullptr;
         if (c == nullptr || record_of(*c) != edit.record) {
           if (c != nullptr) release_contact(list, c);
@@ -347,7 +347,7 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* 
         if (at == s.entry.CURRENT && !local) {
           // The entry line holds it: it keeps the contact as it was, and
           // the list takes a new one in its place.
-          CONTACT* fresh = obtain_contact(list);
+          LoggedContact* fresh = obtain_contact(list);
           if (fresh == nullptr) {
             take_record(*at, edit.record);
             break;
@@ -373,11 +373,11 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, CONTACT* 
   }
   if (adopt != nullptr) release_contact(list, adopt);
   if (!touched) return;
-  list.K = static_cast<int16_t>(length);
-  list.NUMREC = static_cast<int16_t>(length);
+  list.counted = static_cast<int16_t>(length);
+  list.records_loaded = static_cast<int16_t>(length);
   if (local) return;  // the entry loop draws the panel itself
   if (panel_shown) {
-    DISPLAST8(s, s.panel.X, s.list.LAST);
+    DISPLAST8(s, s.panel.X, s.list.newest);
     DISPLCTR(s);
     return;
   }
@@ -407,7 +407,7 @@ void ClubWork::load(State& s) {
   c.panel_stale = false;
   if (c.shown) {
     for (const ClubRecord& record : c.club.records(c.current)) {
-      CONTACT* contact = obtain_contact(s.list);
+      LoggedContact* contact = obtain_contact(s.list);
       if (contact == nullptr) {
         MSG2SCR(s.console, "MEM ERR 1", kReverse, 70, 25);
         break;
@@ -417,8 +417,8 @@ void ClubWork::load(State& s) {
       ++c.length;
     }
   }
-  s.list.K = static_cast<int16_t>(c.length);
-  s.list.NUMREC = static_cast<int16_t>(c.length);
+  s.list.counted = static_cast<int16_t>(c.length);
+  s.list.records_loaded = static_cast<int16_t>(c.length);
 }
 
 Why ClubWork::club_refusal() {
@@ -430,23 +430,23 @@ Why ClubWork::club_refusal() {
   return refused;
 }
 
-bool ClubWork::logged(State& s, const CONTACT& contact) {
+bool ClubWork::logged(State& s, const LoggedContact& contact) {
   ClubWorkCore& c = *core_;
-  CONTACT* tail = s.list.LAST;
+  LoggedContact* tail = s.list.newest;
   if (tail != &contact || !c.shown) return refuse_change(c, "the contact is not the log's newest: not logged");
   return make_here(
       c, s, [&] { return c.club.prepare_log(c.current, record_of(contact), c.gota_call); }, tail);
 }
 
-bool ClubWork::edited(State& s, int index, const CONTACT& changed) {
+bool ClubWork::edited(State& s, int index, const LoggedContact& changed) {
   ClubWorkCore& c = *core_;
-  CONTACT* at = contact_near(s.list, c.length, index);
+  LoggedContact* at = contact_near(s.list, c.length, index);
   if (!c.shown || at == nullptr || at != s.entry.CURRENT) return refuse_change(c, kChangedElsewhere);
   return make_here(
       c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed), c.gota_call); }, nullptr);
 }
 
-bool ClubWork::deleted(State& s, CONTACT& contact) {
+bool ClubWork::deleted(State& s, LoggedContact& contact) {
   ClubWorkCore& c = *core_;
   const int index = position_of(s.list, contact);
   if (!c.shown || contact_near(s.list, c.length, index) != &contact) return refuse_change(c, kChangedElsewhere);

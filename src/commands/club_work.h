@@ -77,11 +77,11 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
   void load(State& s) override;
   Why change_refusal(State& s) override;
   Why new_contact_refusal(State& s) override;
-  bool logged(State& s, const CONTACT& c) override;
-  bool edited(State& s, int index, const CONTACT& changed) override;
-  bool deleted(State& s, CONTACT& c) override;
+  bool logged(State& s, const LoggedContact& c) override;
+  bool edited(State& s, int index, const LoggedContact& changed) override;
+  bool deleted(State& s, LoggedContact& c) override;
   Why checkpoint(State& s) override;
-  std::vector<bool> later_dupes(const CONTACT& newest, int count) const override;
+  std::vector<bool> later_dupes(const LoggedContact& newest, int count) const override;
   std::string logged_by(int index) const override;
   std::string station_words(const std::string&) const override { return {}; }
 

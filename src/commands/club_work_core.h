@@ -66,9 +66,9 @@ struct ClubWorkCore {
   // The log in use as a view of the club log.
   bool shown = false;  // the list mirrors the club log of `current`
   LogRef current;
-  std::string gota_call;         // the call of this position when it is the club's GOTA station; empty for a main one
-  int length = 0;                // the list's contacts
-  std::vector<CONTACT*> parked;  // taken out of the list while the entry line held them
+  std::string gota_call;  // the call of this position when it is the club's GOTA station; empty for a main one
+  int length = 0;         // the list's contacts
+  std::vector<LoggedContact*> parked;  // taken out of the list while the entry line held them
 
   // The panel: a change arrived while something covered it.
   bool panel_stale = false;
@@ -97,7 +97,7 @@ struct ClubWorkCore {
   void check_stream(State& s);
   void start_heal(const HubLinkStatus& status);
   void end_heal(State& s, const HubLinkStatus& status);
-  void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
+  void apply(State& s, const std::vector<ListEdit>& edits, LoggedContact* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);
   // --- club_words.cpp

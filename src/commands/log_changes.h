@@ -19,8 +19,8 @@ Why new_contact_refusal(State& s);
 // One change of the list kept on disk; false when it is not, and
 // change_refusal() then says why. c was just logged at the list's tail; the
 // contact at `index` is the one being edited.
-bool journal_logged(State& s, const CONTACT& c);
-bool journal_edited(State& s, int index, const CONTACT& c);
+bool journal_logged(State& s, const LoggedContact& c);
+bool journal_edited(State& s, int index, const LoggedContact& c);
 // Deletes c, a contact of the list: kept on disk, then out of the list and
 // off K; false when it is not.
-bool delete_logged(State& s, CONTACT& c);
+bool delete_logged(State& s, LoggedContact& c);

@@ -71,7 +71,7 @@ bool show_score(State& s) {
   if (fetch_whole_key(s) == kInputEnded) return false;
   MSG2SCR(s.console, "Last 8 Contacts", kBright, 33, 8);
   restore_score_border(s);
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   return true;
 }
 

@@ -43,7 +43,7 @@ void blank_panel_rows(State& s) {
 }
 
 // c's line on row 16 in reverse video, with the band and mode of its log.
-void show_contact_line(State& s, const CONTACT& c, const char* band, const char* mode) {
+void show_contact_line(State& s, const LoggedContact& c, const char* band, const char* mode) {
   constexpr int kRow = 16;
   constexpr ContactLineLook kWorked = {kReverse, kReverse, kReverse, "L-", "O-"};
   MSG2SCR(s.console, blanks(74).c_str(), kReverse, 3, kRow);
@@ -75,8 +75,8 @@ void show_dupe_frame(State& s, const std::string& position) {
 
 }  // namespace
 
-int show_worked_contact(State& s, const CONTACT& c) {
-  show_dupe_frame(s, s.keeper->logged_by(s.list.Z));
+int show_worked_contact(State& s, const LoggedContact& c) {
+  show_dupe_frame(s, s.keeper->logged_by(s.list.found_index));
   draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
   show_contact_line(s, c, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
   BEEP(s.console);
@@ -94,7 +94,7 @@ int show_worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   return fetch_whole_key(s);
 }
 
-void show_contact_for_edit(State& s, const CONTACT& c) {
+void show_contact_for_edit(State& s, const LoggedContact& c) {
   MSG2SCR(s.console, "Edit  ", kBright, 3, 22);
   MSG2SCR(s.console, "          ", kNormal, 16, 22);
   MSG2SCR(s.console, c.CALL, kNormal, 16, 22);
@@ -102,14 +102,14 @@ void show_contact_for_edit(State& s, const CONTACT& c) {
   MSG2SCR(s.console, c.SECTION, kNormal, 48, 22);
 }
 
-void place_on_panel(State& s, const CONTACT& c, int attribute) {
-  const int newer = s.list.K - s.list.Z;  // c and the contacts logged after it
+void place_on_panel(State& s, const LoggedContact& c, int attribute) {
+  const int newer = s.list.counted - s.list.found_index;  // c and the contacts logged after it
   s.panel.X = static_cast<int16_t>(newer - 4);
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   MSG2SCR(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
 }
 
-Flow refuse_edit(State& s, const CONTACT& holder) {
+Flow refuse_edit(State& s, const LoggedContact& holder) {
   SCRNPARAM& call = s.form.FIELD[F_CALL];
   s.console.normvideo();
   s.switches.SW3 = 0;

@@ -63,7 +63,7 @@ Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   if (key == kInputEnded) return Flow::kStop;
   call_field(s).STATFL = ST_READY;
   s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   CURON(s.console, s.switches);
   return Flow::kDone;
 }
@@ -81,7 +81,7 @@ Flow search_call(State& s) {
   if (flow != Flow::kDone) return flow;
   SCRNPARAM& call = call_field(s);
   if (call.STATFL == ST_EMPTY) return Flow::kDone;
-  s.entry.CURRENT = FIND(s.list, call.STRBUF);
+  s.entry.CURRENT = find_call(s.list, call.STRBUF);
   if (s.entry.CURRENT != nullptr) {
     copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
     call.STATFL = ST_DUPE;
@@ -119,7 +119,7 @@ Flow worked_before(State& s) {
   }
   call.STATFL = ST_READY;
   s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   if (!refusal.ok()) {
     show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
@@ -142,7 +142,7 @@ Flow new_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "      ", kNormal);
-  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K + 1);
+  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted + 1);
   show_status(s, s.panel.KSTR, kYellow);
   SCRNPARAM& call = call_field(s);
   MSG2SCR(s.console, call.STRBUF, kBright, call.VSX, call.VSY);
@@ -188,9 +188,9 @@ Flow edit_logged(State& s) {
   const Flow flow = edit_field(s, F_CALL);
   if (flow != Flow::kDone) return flow;
   if (std::strcmp(call.STRBUF, s.entry.CALLTEMP) != 0) {
-    if (CONTACT* holder = FIND(s.list, call.STRBUF)) return refuse_edit(s, *holder);
+    if (LoggedContact* holder = find_call(s.list, call.STRBUF)) return refuse_edit(s, *holder);
   }
-  s.entry.CURRENT = FIND(s.list, s.entry.CALLTEMP);
+  s.entry.CURRENT = find_call(s.list, s.entry.CALLTEMP);
   // The contact can be gone when a command replaced the log during the
   // edit; then there is nothing left to change.
   if (s.entry.CURRENT == nullptr) call.STATFL = ST_EMPTY;
@@ -234,7 +234,7 @@ void abandon_entry(State& s, int16_t index) {
 // The Section field was finished: a new contact is logged with the time of
 // this moment.
 void log_contact(State& s) {
-  ++s.list.K;
+  ++s.list.counted;
   DISPLCTR(s);
   set_entry_states(s, ST_READY);
   read_clock(s.clock, s.platform);
@@ -249,11 +249,11 @@ void log_contact(State& s) {
   }
   if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
-    s.list.K = static_cast<int16_t>(list_length(s.list));
+    s.list.counted = static_cast<int16_t>(list_length(s.list));
     DISPLCTR(s);
   }
   s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
   CLRRCD(s);
   if (!out_of_memory && !journaled) {
@@ -268,8 +268,8 @@ void log_contact(State& s) {
 // call, class and section and keeps its place, time, logger and operator.
 void finish_edit(State& s) {
   s.switches.SW3 = 0;
-  CONTACT& c = *s.entry.CURRENT;
-  CONTACT changed = c;
+  LoggedContact& c = *s.entry.CURRENT;
+  LoggedContact changed = c;
   copy_text(changed.CALL, s.form.FIELD[F_CALL].STRBUF);
   copy_text(changed.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
   copy_text(changed.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
@@ -365,7 +365,7 @@ void BLDDBASE(State& s) {
     MSG2SCR(s.console, "out of mem", kReverse, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
     return;
   }
-  CONTACT& c = *s.entry.INFO;
+  LoggedContact& c = *s.entry.INFO;
   copy_text(c.LOGGER, s.form.FIELD[F_LOGGER].STRBUF);
   copy_text(c.OPERATOR, s.form.FIELD[F_OPERATOR].STRBUF);
   copy_text(c.CALL, s.form.FIELD[F_CALL].STRBUF);
@@ -378,7 +378,7 @@ void BLDDBASE(State& s) {
   c.OUTHR = static_cast<int8_t>(t.tm_hour);
   c.OUTMN = static_cast<int8_t>(t.tm_min);
   c.OUTSE = static_cast<int8_t>(t.tm_sec);
-  s.list.START = DLS_STORE(s.list, s.entry.INFO, s.list.START);
+  s.list.oldest = store_contact(s.list, s.entry.INFO, s.list.oldest);
 }
 
 Flow FETCHRCD(State& s) {

@@ -96,7 +96,7 @@ Flow MAIN(State& s) {
   load_current_log(s);
   DISPLCTR(s);
   s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   // What the links brought while the banner showed: the banner's wait took
   // their wake signal without a pass.
   background_pass(s);

@@ -18,7 +18,7 @@ void XCLOCK(State& s) {
 }
 
 int PROJ(State& s) {
-  const RateReading reading = rate_reading(s.rate, s.platform.ticks_of_day(zone_rule(s.clock)), s.list.K);
+  const RateReading reading = rate_reading(s.rate, s.platform.ticks_of_day(zone_rule(s.clock)), s.list.counted);
   switch (reading.kind) {
     case RateReading::Kind::kProjection: {
       char text[16];

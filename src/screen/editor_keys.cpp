@@ -151,12 +151,12 @@ KeyOutcome quit(FieldEdit& e) {
 // X := x and the panel redrawn.
 void redraw_panel(State& s, int16_t x) {
   s.panel.X = x;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
 }
 
 // Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
-  if (e.s.panel.X < e.s.list.K - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X + 1));
+  if (e.s.panel.X < e.s.list.counted - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X + 1));
   return kGoOn;
 }
 
@@ -168,7 +168,7 @@ KeyOutcome panel_down(FieldEdit& e) {
 
 // PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X < e.s.list.K - 17 ? e.s.panel.X + 8 : e.s.list.K - 8));
+  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X < e.s.list.counted - 17 ? e.s.panel.X + 8 : e.s.list.counted - 8));
   return kGoOn;
 }
 
@@ -180,7 +180,7 @@ KeyOutcome panel_page_down(FieldEdit& e) {
 
 // Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.list.K - 8));
+  redraw_panel(e.s, static_cast<int16_t>(e.s.list.counted - 8));
   return kGoOn;
 }
 

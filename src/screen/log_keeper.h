@@ -17,7 +17,7 @@ struct State;
 class LogKeeper {
  public:
   virtual ~LogKeeper() = default;
-  // Fills the list with the log of the band and mode in use (K and NUMREC
+  // Fills the list with the log of the band and mode in use (K and records_loaded
   // count it) and tells on row 25 what the load found.
   virtual void load(State& s) = 0;
   // Why no change can be made now, or why the change just asked for was
@@ -28,20 +28,20 @@ class LogKeeper {
   virtual Why new_contact_refusal(State& s) = 0;
   // A contact just logged, at the tail of the list: kept once it is on disk
   // (true); left at the tail when it is not, and change_refusal() says why.
-  virtual bool logged(State& s, const CONTACT& c) = 0;
+  virtual bool logged(State& s, const LoggedContact& c) = 0;
   // The contact at `index` of the list takes the texts of `changed` once the
   // change is on disk (true); it is the contact being edited.
-  virtual bool edited(State& s, int index, const CONTACT& changed) = 0;
+  virtual bool edited(State& s, int index, const LoggedContact& changed) = 0;
   // Takes c, a contact of the list, out of the list and off K once its
   // deletion is on disk (true).
-  virtual bool deleted(State& s, CONTACT& c) = 0;
+  virtual bool deleted(State& s, LoggedContact& c) = 0;
   // Writes what the keeper holds whole, as before a save of the log in use;
   // ok, or the trouble in words.
   virtual Why checkpoint(State& s) = 0;
   // Which of `count` contacts of the list, from `newest` back (element 0 is
   // `newest`), are later contacts of a call the log holds before them (two
   // positions logged it apart); a contact past the end is none.
-  virtual std::vector<bool> later_dupes(const CONTACT& newest, int count) const = 0;
+  virtual std::vector<bool> later_dupes(const LoggedContact& newest, int count) const = 0;
   // The position that logged the contact at `index` of the list; empty when
   // the keeper does not know it.
   virtual std::string logged_by(int index) const = 0;

@@ -37,19 +37,19 @@ Why OwnJournal::change_refusal(State& s) { return refusal_of_changes(s.log_in_us
 
 Why OwnJournal::new_contact_refusal(State& s) { return refusal_of_new_contact(s.log_in_use()); }
 
-bool OwnJournal::logged(State& s, const CONTACT& c) {
+bool OwnJournal::logged(State& s, const LoggedContact& c) {
   return tell_journal(s, append_logged(s.journal, s.platform.files(), c));
 }
 
-bool OwnJournal::edited(State& s, int index, const CONTACT& changed) {
+bool OwnJournal::edited(State& s, int index, const LoggedContact& changed) {
   return tell_journal(s, append_edited(s.journal, s.platform.files(), index, changed));
 }
 
-bool OwnJournal::deleted(State& s, CONTACT& c) {
+bool OwnJournal::deleted(State& s, LoggedContact& c) {
   if (!journal_deleted(s, position_of(s.list, c))) return false;
   remove_contact(s.list, &c);
-  --s.list.NUMREC;
-  --s.list.K;
+  --s.list.records_loaded;
+  --s.list.counted;
   return true;
 }
 
@@ -62,7 +62,7 @@ Why OwnJournal::checkpoint(State&) { return {}; }
 
 // A log kept alone never holds a later contact of a call it holds: the dupe
 // check keeps it out.
-std::vector<bool> OwnJournal::later_dupes(const CONTACT&, int) const { return {}; }
+std::vector<bool> OwnJournal::later_dupes(const LoggedContact&, int) const { return {}; }
 
 // Every contact of a log kept alone was logged here.
 std::string OwnJournal::logged_by(int) const { return {}; }

@@ -21,11 +21,11 @@ constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 
 }  // namespace
 
-void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look) {
+void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look) {
   write_contact_line(s, target, c, row, look, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
 }
 
-void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look,
+void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look,
                         const char* band, const char* mode) {
   auto put = [&](const char* text, uint8_t attribute, int column) {
     if (target == LineTarget::kScreen)
@@ -47,7 +47,7 @@ void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, 
   put(c.OPERATOR, look.text, 70);
 }
 
-void format_contact_time(State& s, const CONTACT& c) {
+void format_contact_time(State& s, const LoggedContact& c) {
   std::snprintf(s.clock.DATES, sizeof s.clock.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
   std::snprintf(s.clock.TIMES, sizeof s.clock.TIMES, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
 }
@@ -55,21 +55,21 @@ void format_contact_time(State& s, const CONTACT& c) {
 // Five blanks before the count: a count that drops from five digits to four
 // must not leave its old last digit standing.
 void DISPLCTR(State& s) {
-  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.K);
+  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted);
   const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
   MSG2SCR(s.console, "     ", kNormal, f.VSX, f.VSY);
   MSG2SCR(s.console, s.panel.KSTR, kBright, f.VSX, f.VSY);
 }
 
-void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
-  CONTACT* c = INFOPTR;
-  for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->PRIOR;
+void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
+  LoggedContact* c = INFOPTR;
+  for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->older;
   blank_panel_image(s);
   // A club log may hold a later contact of a call worked before: marked as
   // the dupe it is. Alone, a log never does (the dupe check keeps it out).
   constexpr int kRows = 8;
   const std::vector<bool> later_dupes = c != nullptr ? s.keeper->later_dupes(*c, kRows) : std::vector<bool>();
-  for (size_t shown = 0; shown < kRows && c != nullptr; ++shown, c = c->PRIOR) {
+  for (size_t shown = 0; shown < kRows && c != nullptr; ++shown, c = c->older) {
     const int row = 17 - static_cast<int>(shown);
     write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
     if (shown < later_dupes.size() && later_dupes[shown])
@@ -77,7 +77,7 @@ void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
   }
 }
 
-void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR) {
+void DISPLAST8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
   render_last8(s, INFOX, INFOPTR);
   show_panel_image(s);
 }

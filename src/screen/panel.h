@@ -18,9 +18,9 @@ struct State;
 void DISPLCTR(State& s);
 // Fills the panel with the eight contacts that end INFOX contacts before
 // INFOPTR (none skipped when INFOX is 0 or negative), newest on row 17.
-void DISPLAST8(State& s, int16_t INFOX, CONTACT* INFOPTR);
+void DISPLAST8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
 // DISPLAST8 into the panel image L8SCRBUF alone, not shown.
-void render_last8(State& s, int16_t INFOX, CONTACT* INFOPTR);
+void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
 // Blanks the panel.
 void CLRL8(State& s);
 // How a contact's line looks: the attributes of its texts, of its call and of
@@ -41,9 +41,9 @@ enum class LineTarget { kScreen, kPanelImage };
 // Writes c's line at `row` in the panel's columns: date, time, call, class,
 // section, the band and mode in use, logger and operator. DATES and TIMES
 // hold c's date and time after.
-void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look);
+void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look);
 // The same with the band and mode of another log, where c was worked.
-void write_contact_line(State& s, LineTarget target, const CONTACT& c, int row, const ContactLineLook& look,
+void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look,
                         const char* band, const char* mode);
 // Writes a contact's date and time texts into DATES and TIMES.
-void format_contact_time(State& s, const CONTACT& c);
+void format_contact_time(State& s, const LoggedContact& c);

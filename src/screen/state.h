@@ -42,7 +42,7 @@ struct State {
   Form form;                 // FIELD, N
   EntryLine entry;           // CALLTEMP, CURRENT, INFO
   PanelView panel;           // KSTR, X, R
-  ContactList list;          // START, LAST, NUMREC, Z, K
+  ContactList list;          // START, LAST, records_loaded, Z, K
   SettingsInUse settings;    // EFILE, BA, MO
   LogFiles logs;             // FILENAME and whether it may be written
   Journal journal;           // the journal of the log in use

@@ -74,7 +74,8 @@ Log read_log(const TempFolder& folder, const BandMode& log_of) {
   copy_text(s.form.FIELD[F_MODE].STRBUF, log_of.mode.c_str());
   load_current_log(s);
   Log log;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) log.push_back({c->CALL, c->CLASS, c->SECTION});
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer)
+    log.push_back({c->CALL, c->CLASS, c->SECTION});
   return log;
 }
 

@@ -25,7 +25,7 @@ std::string call_of(int n) { return std::string("W1A") + static_cast<char>('A' +
 void write_log(const TempFolder& folder) {
   std::vector<uint8_t> bytes(kContacts * kRecordSize);
   for (int n = 1; n <= kContacts; ++n) {
-    CONTACT c{};
+    LoggedContact c{};
     std::snprintf(c.OPERATOR, sizeof c.OPERATOR, "N0CAL");
     std::snprintf(c.LOGGER, sizeof c.LOGGER, "N0CAL");
     std::snprintf(c.CALL, sizeof c.CALL, "%s", call_of(n).c_str());

@@ -19,11 +19,11 @@
 inline std::string call_of(int i) { return "N" + std::to_string(i + 1) + "Q"; }
 
 // Appends one contact at the tail of the list and counts it in K.
-inline CONTACT* add_contact(Session& t, const std::string& call, const char* class_text = "2A",
-                            const char* section = "CT", int minute = 0, int second = 0) {
+inline LoggedContact* add_contact(Session& t, const std::string& call, const char* class_text = "2A",
+                                  const char* section = "CT", int minute = 0, int second = 0) {
   State& s = t.state;
-  CONTACT* c = obtain_contact(t.state.list);
-  *c = CONTACT{};
+  LoggedContact* c = obtain_contact(t.state.list);
+  *c = LoggedContact{};
   copy_text(c->OPERATOR, "OPS");
   copy_text(c->LOGGER, "LOGS");
   copy_text(c->CALL, call.c_str());
@@ -35,8 +35,8 @@ inline CONTACT* add_contact(Session& t, const std::string& call, const char* cla
   c->OUTMM = 6;
   c->OUTDD = 27;
   c->OUTYY = 126;
-  s.list.START = DLS_STORE(s.list, c, s.list.START);
-  ++s.list.K;
+  s.list.oldest = store_contact(s.list, c, s.list.oldest);
+  ++s.list.counted;
   return c;
 }
 
@@ -63,7 +63,7 @@ inline void show_main_screen(Session& t) {
   t.console().puttext(1, 1, 80, 25, s.screens.SBUF);
   DISPLCTR(s);
   s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.LAST);
+  DISPLAST8(s, s.panel.X, s.list.newest);
   s.form.N = F_CALL;
   t.console().window(16, 22, 26, 22);
   CURON(s.console, s.switches);
@@ -72,6 +72,7 @@ inline void show_main_screen(Session& t) {
 // The contacts of the list from the oldest, by call.
 inline std::string list_calls(const State& s) {
   std::string out;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) out += std::string(out.empty() ? "" : " ") + c->CALL;
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer)
+    out += std::string(out.empty() ? "" : " ") + c->CALL;
   return out;
 }

@@ -10,7 +10,7 @@
 inline std::string log_file_calls(const std::vector<uint8_t>& bytes) {
   std::string out;
   for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
-    CONTACT c;
+    LoggedContact c;
     decode_contact(bytes.data() + at, c);
     out += std::string(out.empty() ? "" : " ") + c.CALL;
   }

@@ -24,7 +24,7 @@ constexpr LogRef k20CW{3, 0}, k20SSB{3, 1}, k20FM{3, 2}, k40CW{2, 0};
 // A contact as the program builds it, in its file form.
 inline ClubRecord club_record(const std::string& call, const std::string& klass = "2A",
                               const std::string& section = "NFL", int minute = 0) {
-  CONTACT c = {};
+  LoggedContact c = {};
   copy_text(c.OPERATOR, "KA1ABC");
   copy_text(c.LOGGER, "N0CAL");
   copy_text(c.CALL, call.c_str());

@@ -44,7 +44,7 @@ TEST(ClubRecord, LogFileIsTheProgramsOwnBytes) {
     std::vector<ClubRecord> records;
     for (int i = 0; i < count; ++i) {
       records.push_back(club_record("K" + std::to_string(i) + "AA", "1D", "EMA", i));
-      CONTACT* c = obtain_contact(t.state.list);
+      LoggedContact* c = obtain_contact(t.state.list);
       decode_contact(records.back().data(), *c);
       append_at_tail(t.state.list, c);
     }

@@ -111,7 +111,7 @@ struct Remote {
   }
   void log(LogRef log, const std::string& call, const std::string& gota_call = "") {
     follow();
-    CONTACT c{};
+    LoggedContact c{};
     copy_text(c.OPERATOR, "OPS");
     copy_text(c.LOGGER, "LOGS");
     copy_text(c.CALL, call.c_str());
@@ -198,7 +198,7 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
   EXPECT_EQ("W1AW", panel);
   EXPECT_EQ("1", counter);
   EXPECT_EQ("Dupe! ", status);
-  EXPECT_EQ(1, c.t.state.list.K);
+  EXPECT_EQ(1, c.t.state.list.counted);
 }
 
 // Phone is one mode in the club log too: another position's FM contact,
@@ -228,7 +228,7 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   EXPECT_EQ("Dupe! ", dupe_status);
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
-  EXPECT_EQ(0, c.t.state.list.K) << "the SSB log holds nothing";
+  EXPECT_EQ(0, c.t.state.list.counted) << "the SSB log holds nothing";
 }
 
 TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
@@ -275,7 +275,7 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   EXPECT_EQ(4, column);
   EXPECT_EQ("W1AW", worked);
   EXPECT_EQ("K4AA", list_calls(c.t.state));
-  EXPECT_EQ(1, c.t.state.list.K);
+  EXPECT_EQ(1, c.t.state.list.counted);
 }
 
 // Two positions log one call apart: once the stream has both, the later one
@@ -304,7 +304,7 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   EXPECT_EQ("W1AW        ", earlier);
   EXPECT_EQ("W1AW      D ", later);
   EXPECT_EQ("R", later_look);
-  EXPECT_EQ(2, c.t.state.list.K);
+  EXPECT_EQ(2, c.t.state.list.counted);
 }
 
 // The club's GOTA station dupes among its own contacts only: another
@@ -335,7 +335,7 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
   EXPECT_EQ("Dupe! ", second_status);
   EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
   EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
-  EXPECT_EQ(1, gota.t.state.list.K) << "the GOTA station's log holds its own contact alone";
+  EXPECT_EQ(1, gota.t.state.list.counted) << "the GOTA station's log holds its own contact alone";
 }
 
 // At a main position another position's GOTA contact of the same call, band
@@ -368,7 +368,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   FETCHRCD(c.t.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", status);
-  EXPECT_EQ(1, c.t.state.list.K) << "the main station's log holds its own contact alone";
+  EXPECT_EQ(1, c.t.state.list.counted) << "the main station's log holds its own contact alone";
   ASSERT_TRUE(c.work->checkpoint(c.t.state).ok());
   for (const LogRef log : {c.here(), gota_log}) {
     const std::vector<uint8_t> bytes = read_file_bytes(c.t.folder.file(club_log_name(log)));
@@ -529,7 +529,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   const std::string log_name = solo.state.logs.FILENAME;
   // A fourth contact in the log's journal only, as a crash of a run alone leaves it.
   add_contact(solo, "W1AW");
-  ASSERT_TRUE(journal_logged(solo.state, *solo.state.list.LAST));
+  ASSERT_TRUE(journal_logged(solo.state, *solo.state.list.newest));
   ASSERT_TRUE(solo.folder.exists(journal_name_of(log_name)));
   FakeStream stream;
   {
@@ -842,9 +842,9 @@ TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTel
   FETCHRCD(c.t.state);
   EXPECT_EQ("W1AW       ", typed) << "the call being edited stays";
   EXPECT_NE(std::string::npos, told.find("Not changed: the contact was changed at another position")) << told;
-  ASSERT_NE(nullptr, c.t.state.list.START);
-  EXPECT_STREQ("ME", c.t.state.list.START->SECTION) << "the other position's edit stands";
-  EXPECT_STREQ("3A", c.t.state.list.START->CLASS);
+  ASSERT_NE(nullptr, c.t.state.list.oldest);
+  EXPECT_STREQ("ME", c.t.state.list.oldest->SECTION) << "the other position's edit stands";
+  EXPECT_STREQ("3A", c.t.state.list.oldest->CLASS);
   EXPECT_EQ(0u, c.link->sent.size()) << "nothing sent";
 }
 
@@ -875,8 +875,8 @@ TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
     std::string counter;
     p.then([&] { counter = trimmed(row_text(c.t.console(), 5, 71, 75)); });
     FETCHRCD(c.t.state);
-    EXPECT_EQ(std::to_string(c.t.state.list.K), counter) << k.what;
-    EXPECT_EQ(2, c.t.state.list.K) << k.what;
+    EXPECT_EQ(std::to_string(c.t.state.list.counted), counter) << k.what;
+    EXPECT_EQ(2, c.t.state.list.counted) << k.what;
   }
 }
 
@@ -967,7 +967,7 @@ TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs)
     p.set_fault(nullptr);
     EXPECT_EQ(k.told, told);
     EXPECT_EQ(k.hint, hint);
-    EXPECT_EQ(0, c.t.state.list.K);
+    EXPECT_EQ(0, c.t.state.list.counted);
     EXPECT_EQ(0u, c.work->counts().contacts);
   }
 }

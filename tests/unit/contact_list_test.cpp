@@ -28,20 +28,20 @@ void log_call(Session& t, const char* call, const char* cls = "2A", const char* 
 // The calls from the head on, after checking every link of the list both
 // ways; a description of the first broken link otherwise.
 std::string checked_calls(const State& s) {
-  if ((s.list.START == nullptr) != (s.list.LAST == nullptr)) return "START and LAST disagree";
-  if (s.list.START != nullptr && s.list.START->PRIOR != nullptr) return "PRIOR of START";
-  if (s.list.LAST != nullptr && s.list.LAST->NEXT != nullptr) return "NEXT of LAST";
+  if ((s.list.oldest == nullptr) != (s.list.newest == nullptr)) return "START and LAST disagree";
+  if (s.list.oldest != nullptr && s.list.oldest->older != nullptr) return "PRIOR of START";
+  if (s.list.newest != nullptr && s.list.newest->newer != nullptr) return "NEXT of LAST";
   std::string calls;
-  const CONTACT* last = nullptr;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
-    if (c->PRIOR != last) return "PRIOR of " + std::string(c->CALL);
+  const LoggedContact* last = nullptr;
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) {
+    if (c->older != last) return "PRIOR of " + std::string(c->CALL);
     if (!calls.empty()) calls += ' ';
     calls += c->CALL;
     last = c;
   }
-  if (last != s.list.LAST) return "LAST is not the tail";
+  if (last != s.list.newest) return "LAST is not the tail";
   std::string backwards;
-  for (const CONTACT* c = s.list.LAST; c != nullptr; c = c->PRIOR)
+  for (const LoggedContact* c = s.list.newest; c != nullptr; c = c->older)
     backwards = std::string(c->CALL) + (backwards.empty() ? "" : " ") + backwards;
   if (backwards != calls) return "PRIOR chain differs: " + backwards;
   return calls;
@@ -55,9 +55,9 @@ TEST(ContactList, AppendsInTheOrderOfLogging) {
   log_call(t, "W1AW");
   log_call(t, "AB1C");
   EXPECT_EQ("K4AA W1AW AB1C", checked_calls(t.state)) << "not alphabetical";
-  EXPECT_STREQ("K4AA", t.state.list.START->CALL);
-  EXPECT_STREQ("AB1C", t.state.list.LAST->CALL);
-  EXPECT_EQ(t.state.list.LAST, t.state.entry.INFO);
+  EXPECT_STREQ("K4AA", t.state.list.oldest->CALL);
+  EXPECT_STREQ("AB1C", t.state.list.newest->CALL);
+  EXPECT_EQ(t.state.list.newest, t.state.entry.INFO);
   EXPECT_EQ(3, t.platform.blocks_in_use());
 }
 
@@ -66,7 +66,7 @@ TEST(ContactList, CopiesTheFieldsWithTheirTerminators) {
   copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1XYZA");
   copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "N0OP");
   log_call(t, "VE3ABC/VE7", "599", "1234");
-  const CONTACT& c = *t.state.list.LAST;
+  const LoggedContact& c = *t.state.list.newest;
   EXPECT_EQ("KB1XYZA", member_text(c.LOGGER, sizeof c.LOGGER));
   EXPECT_EQ("N0OP", member_text(c.OPERATOR, sizeof c.OPERATOR));
   EXPECT_EQ("VE3ABC/VE7", member_text(c.CALL, sizeof c.CALL));
@@ -91,7 +91,7 @@ TEST(ContactList, StampsTheUtcTime) {
     Session t;
     t.platform.set_local_time(c.year, c.month, c.day, c.hour, c.minute, c.second);
     log_call(t, "W1AW");
-    const CONTACT& k = *t.state.list.LAST;
+    const LoggedContact& k = *t.state.list.newest;
     EXPECT_EQ(c.OUTHR, k.OUTHR) << c.year;
     EXPECT_EQ(c.OUTMN, k.OUTMN) << c.year;
     EXPECT_EQ(c.OUTSE, k.OUTSE) << c.year;
@@ -107,23 +107,23 @@ TEST(ContactList, FindCountsFromTheHeadAndComparesWholeCalls) {
   struct Case {
     const char* call;
     bool found;
-    int16_t Z;
+    int16_t found_index;
   } cases[] = {
       {"K4AA", true, 0},   {"W1AW/3", true, 1}, {"W1AW", true, 2}, {"N5XX", true, 4},   {"W1A", false, 5},
       {"W1AW/", false, 5}, {"w1aw", false, 5},  {"", false, 5},    {"K4AAX", false, 5},
   };
   for (const Case& c : cases) {
-    t.state.list.Z = -7;
-    CONTACT* found = FIND(t.state.list, c.call);
+    t.state.list.found_index = -7;
+    LoggedContact* found = find_call(t.state.list, c.call);
     EXPECT_EQ(c.found, found != nullptr) << c.call;
     if (found != nullptr) {
       EXPECT_STREQ(c.call, found->CALL) << c.call;
     }
-    EXPECT_EQ(c.Z, t.state.list.Z) << c.call;
+    EXPECT_EQ(c.found_index, t.state.list.found_index) << c.call;
   }
   Session empty;
-  EXPECT_EQ(nullptr, FIND(empty.state.list, "K4AA"));
-  EXPECT_EQ(0, empty.state.list.Z);
+  EXPECT_EQ(nullptr, find_call(empty.state.list, "K4AA"));
+  EXPECT_EQ(0, empty.state.list.found_index);
 }
 
 TEST(ContactList, DeleteKeepsTheListWhole) {
@@ -144,12 +144,12 @@ TEST(ContactList, DeleteKeepsTheListWhole) {
   for (const Case& c : cases) {
     Session t;
     for (const char* call : c.calls) log_call(t, call);
-    t.state.list.NUMREC = static_cast<int16_t>(c.calls.size());
+    t.state.list.records_loaded = static_cast<int16_t>(c.calls.size());
     copy_text(t.state.form.FIELD[F_CALL].STRBUF, c.deleted);
-    DELETE(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
+    delete_call(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
     EXPECT_EQ(c.left, checked_calls(t.state)) << "deleting " << c.deleted;
     const int remaining = list_length(t.state.list);
-    EXPECT_EQ(remaining, t.state.list.NUMREC) << "deleting " << c.deleted;
+    EXPECT_EQ(remaining, t.state.list.records_loaded) << "deleting " << c.deleted;
     EXPECT_EQ(remaining, t.platform.blocks_in_use()) << "deleting " << c.deleted << ": its block is released";
   }
 }
@@ -163,7 +163,7 @@ TEST(ContactList, DeletesOneAfterAnotherDownToEmpty) {
   } steps[] = {{"C3C", "A1A B2B D4D E5E"}, {"E5E", "A1A B2B D4D"}, {"A1A", "B2B D4D"}, {"D4D", "B2B"}, {"B2B", ""}};
   for (const Step& step : steps) {
     copy_text(t.state.form.FIELD[F_CALL].STRBUF, step.deleted);
-    DELETE(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
+    delete_call(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
     EXPECT_EQ(step.left, checked_calls(t.state)) << step.deleted;
   }
   log_call(t, "F6F");
@@ -174,11 +174,11 @@ TEST(ContactList, OutOfMemoryLeavesTheListAsItWas) {
   MainScreenSession t;
   log_call(t, "K4AA");
   log_call(t, "W1AW");
-  CONTACT* last = t.state.list.LAST;
+  LoggedContact* last = t.state.list.newest;
   t.platform.limit_blocks(0);
   log_call(t, "AB1C");
   EXPECT_EQ(nullptr, t.state.entry.INFO);
-  EXPECT_EQ(last, t.state.list.LAST);
+  EXPECT_EQ(last, t.state.list.newest);
   EXPECT_EQ("K4AA W1AW", checked_calls(t.state));
   EXPECT_EQ("out of mem", row_bytes(t.console(), 22, 16, 25));
   EXPECT_EQ("RRRRRRRRRR", row_attributes(t.console(), 22, 16, 25));

@@ -89,14 +89,14 @@ TEST(EntryLoop, NewCallGetsTheNextSerialNumber) {
 
   // Logged: the counter, the panel's last row, a blank entry line.
   const State& s = e.t.state;
-  EXPECT_EQ(57, s.list.K);
+  EXPECT_EQ(57, s.list.counted);
   EXPECT_EQ("57", e.text(5, 71, 72));
-  ASSERT_NE(nullptr, s.list.LAST);
-  EXPECT_STREQ("W1XYZ", s.list.LAST->CALL);
-  EXPECT_STREQ("2A", s.list.LAST->CLASS);
-  EXPECT_STREQ("CT", s.list.LAST->SECTION);
-  EXPECT_STREQ("N0CAL", s.list.LAST->LOGGER);
-  EXPECT_STREQ("N0CAL", s.list.LAST->OPERATOR);
+  ASSERT_NE(nullptr, s.list.newest);
+  EXPECT_STREQ("W1XYZ", s.list.newest->CALL);
+  EXPECT_STREQ("2A", s.list.newest->CLASS);
+  EXPECT_STREQ("CT", s.list.newest->SECTION);
+  EXPECT_STREQ("N0CAL", s.list.newest->LOGGER);
+  EXPECT_STREQ("N0CAL", s.list.newest->OPERATOR);
   EXPECT_EQ(pad("W1XYZ", 10), e.panel_call(17));
   EXPECT_EQ("Search", e.status());
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
@@ -123,7 +123,7 @@ TEST(EntryLoop, ContactIsStampedWhenTheSectionFieldIsFinished) {
   e.keys("1e\r").wait_seconds(20);
   e.keys("ct\r");
   e.run();
-  const CONTACT& c = *e.t.state.list.LAST;
+  const LoggedContact& c = *e.t.state.list.newest;
   // 14:00:00 local (Eastern daylight time) is 18:00:00 UTC; 95 seconds on.
   EXPECT_EQ(18, c.OUTHR);
   EXPECT_EQ(1, c.OUTMN);
@@ -212,7 +212,7 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_EQ(pad("N13Q", 10), row10);
   EXPECT_EQ(0, e.t.state.panel.X);
   EXPECT_TRUE(cursor);
-  EXPECT_EQ(20, e.t.state.list.K);
+  EXPECT_EQ(20, e.t.state.list.counted);
   // The arrow's scan code was taken with it, not typed into the Call field.
   EXPECT_STREQ("N3Q", e.field(F_CALL).STRBUF);
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
@@ -229,7 +229,7 @@ TEST(EntryLoop, DeletesTheWorkedContact) {
     });
     e.run();
     EXPECT_EQ("9    ", counter);
-    EXPECT_EQ(9, e.t.state.list.K);
+    EXPECT_EQ(9, e.t.state.list.counted);
     EXPECT_EQ(pad("N9Q", 10), row17);
     EXPECT_EQ(pad("N2Q", 10), row10);
     EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.t.state));
@@ -279,8 +279,8 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
 
 TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   Entry e(20);
-  CONTACT* fifth = e.t.state.list.START->NEXT->NEXT->NEXT->NEXT;
-  const CONTACT before = *fifth;
+  LoggedContact* fifth = e.t.state.list.oldest->newer->newer->newer->newer;
+  const LoggedContact before = *fifth;
   std::string typed_attrs;
   e.keys("n5q\re\r1b").then([&] { typed_attrs = e.attrs(22, 34, 35); });
   std::string panel, panel_attrs, status;
@@ -298,8 +298,8 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_STREQ(before.OPERATOR, fifth->OPERATOR);
   EXPECT_EQ(before.OUTMN, fifth->OUTMN);
   EXPECT_EQ(before.OUTHR, fifth->OUTHR);
-  EXPECT_EQ(fifth, e.t.state.list.START->NEXT->NEXT->NEXT->NEXT);
-  EXPECT_EQ(20, e.t.state.list.K);
+  EXPECT_EQ(fifth, e.t.state.list.oldest->newer->newer->newer->newer);
+  EXPECT_EQ(20, e.t.state.list.counted);
   EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
   EXPECT_EQ(12, e.t.state.panel.X);
@@ -382,7 +382,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
   e.run();
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("K9X N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(3, e.t.state.list.K);
+  EXPECT_EQ(3, e.t.state.list.counted);
 }
 
 TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
@@ -395,9 +395,9 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
       "ct\r");
   e.run();
   EXPECT_EQ(34, cursor_column);
-  ASSERT_EQ(1, e.t.state.list.K);
-  EXPECT_STREQ("3A", e.t.state.list.LAST->CLASS);
-  EXPECT_STREQ("CT", e.t.state.list.LAST->SECTION);
+  ASSERT_EQ(1, e.t.state.list.counted);
+  EXPECT_STREQ("3A", e.t.state.list.newest->CLASS);
+  EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
 }
 
 TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
@@ -412,11 +412,11 @@ TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   });
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_STREQ("2A", e.t.state.list.START->NEXT->CLASS);
+  EXPECT_STREQ("2A", e.t.state.list.oldest->newer->CLASS);
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.t.state));
-  EXPECT_EQ(5, e.t.state.list.K);
+  EXPECT_EQ(5, e.t.state.list.counted);
   EXPECT_EQ(0, e.t.state.switches.SW3);
 }
 
@@ -437,7 +437,7 @@ TEST(EntryLoop, EmptyClassFieldEndsAnEdit) {
   e.keys("k1a\r2b\ril\r");
   e.run();
   EXPECT_EQ("N1Q N2Q N3Q K1A", list_calls(e.t.state));
-  EXPECT_STREQ("2A", e.t.state.list.START->NEXT->NEXT->CLASS);
+  EXPECT_STREQ("2A", e.t.state.list.oldest->newer->newer->CLASS);
 }
 
 TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
@@ -462,7 +462,7 @@ TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ(0, e.bells());
-  EXPECT_EQ(0, e.t.state.list.K);
+  EXPECT_EQ(0, e.t.state.list.counted);
 
   Entry f;
   int bells = 0;
@@ -477,7 +477,7 @@ TEST(EntryLoop, EmptySectionAbandonsANewContact) {
   e.keys("k2b\r3a\rwma\r");
   e.run();
   EXPECT_EQ("K2B", list_calls(e.t.state));
-  EXPECT_EQ(1, e.t.state.list.K);
+  EXPECT_EQ(1, e.t.state.list.counted);
 }
 
 TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
@@ -495,7 +495,7 @@ TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   EXPECT_EQ("out of mem", message);
   EXPECT_EQ(std::string(10, 'R'), message_attrs);
   EXPECT_EQ("2  ", counter);
-  EXPECT_EQ(2, e.t.state.list.K);
+  EXPECT_EQ(2, e.t.state.list.counted);
   EXPECT_EQ("N1Q N2Q", list_calls(e.t.state));
   EXPECT_EQ(pad("K", 11), after);  // the next key clears it and is typed
 }
@@ -515,7 +515,7 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
   const std::vector<uint8_t> log = e.t.folder.read("fd20CW.log");
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_EQ(3, e.t.state.list.K);
+  EXPECT_EQ(3, e.t.state.list.counted);
   EXPECT_EQ(log, e.t.folder.read("fd20CW.log"));
   EXPECT_TRUE(e.t.folder.exists("fd20CW.buf"));
 }
@@ -526,7 +526,7 @@ TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   Entry e(3);
   e.keys("n2q\re").then([&] {
     release_list(e.t.state.list);
-    e.t.state.list.K = 0;
+    e.t.state.list.counted = 0;
   });
   e.keys("\r");
   std::string line;

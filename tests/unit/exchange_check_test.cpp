@@ -59,7 +59,7 @@ struct Entry {
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
       m.n = t.state.form.N;
-      m.contacts = t.state.list.K;
+      m.contacts = t.state.list.counted;
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
       m.cursor_row = con.cursor_row();
@@ -92,9 +92,9 @@ TEST(ExchangeCheck, UnknownSectionOfANewContactIsLoggedAtTheSecondEnter) {
   EXPECT_EQ(kCommandLine, second.row25);
   EXPECT_EQ(1, second.contacts);
   EXPECT_EQ("Search", second.status);
-  ASSERT_NE(nullptr, e.t.state.list.LAST);
-  EXPECT_STREQ("W1AW", e.t.state.list.START->CALL);
-  EXPECT_STREQ("XX", e.t.state.list.START->SECTION);
+  ASSERT_NE(nullptr, e.t.state.list.newest);
+  EXPECT_STREQ("W1AW", e.t.state.list.oldest->CALL);
+  EXPECT_STREQ("XX", e.t.state.list.oldest->SECTION);
 
   EXPECT_EQ(section_refusal("XX"), next.row25);
   EXPECT_EQ(1, next.contacts);
@@ -117,12 +117,12 @@ TEST(ExchangeCheck, EverySectionOfTheListIsLoggedAtTheFirstEnter) {
   }
   e.run();
   ASSERT_EQ(86, typed);
-  EXPECT_EQ(86, e.t.state.list.K);
+  EXPECT_EQ(86, e.t.state.list.counted);
   EXPECT_EQ(0, e.t.console().bells());
   for (const std::string& row : rows) EXPECT_EQ(kCommandLine, row);
   std::istringstream again(listed);
   std::string section;
-  for (const CONTACT* c = e.t.state.list.START; c != nullptr && again >> section; c = c->NEXT) {
+  for (const LoggedContact* c = e.t.state.list.oldest; c != nullptr && again >> section; c = c->newer) {
     for (char& ch : section) ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(section, c->SECTION);
   }
@@ -208,9 +208,9 @@ TEST(ExchangeCheck, ClassOfNoListIsTakenAtTheSecondEnter) {
     EXPECT_EQ(1, first.bells);
     EXPECT_EQ(kCommandLine, second.row25);
     EXPECT_EQ(F_ESECTION, second.n);
-    ASSERT_EQ(1, e.t.state.list.K);
-    EXPECT_STREQ(c.klass, e.t.state.list.LAST->CLASS);
-    EXPECT_STREQ("CT", e.t.state.list.LAST->SECTION);
+    ASSERT_EQ(1, e.t.state.list.counted);
+    EXPECT_STREQ(c.klass, e.t.state.list.newest->CLASS);
+    EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
   }
 }
 
@@ -230,8 +230,8 @@ TEST(ExchangeCheck, AnyOtherKeyGoesOnEditing) {
   EXPECT_EQ(0, other.contacts);
   EXPECT_EQ(2, other.bells);
   EXPECT_EQ(kCommandLine, fits.row25);
-  ASSERT_EQ(1, e.t.state.list.K);
-  EXPECT_STREQ("CT", e.t.state.list.LAST->SECTION);
+  ASSERT_EQ(1, e.t.state.list.counted);
+  EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
 }
 
 // Shift-Tab and an abandoned entry forget the refused text: the next Enter
@@ -262,7 +262,7 @@ TEST(ExchangeCheck, LeavingTheFieldForgetsTheRefusedText) {
 // way; the contact keeps its old texts until the edit is finished.
 TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   Entry e(3);
-  CONTACT* second = e.t.state.list.START->NEXT;
+  LoggedContact* second = e.t.state.list.oldest->newer;
   Moment klass, section, done;
   std::string class_then, section_then;
   e.keys(
@@ -288,7 +288,7 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   EXPECT_EQ("Search", done.status);
   EXPECT_STREQ("2Z", second->CLASS);
   EXPECT_STREQ("ZZ", second->SECTION);
-  EXPECT_EQ(3, e.t.state.list.K);
+  EXPECT_EQ(3, e.t.state.list.counted);
   EXPECT_EQ(0, e.t.state.switches.SW3);
 }
 

@@ -25,8 +25,8 @@ struct Logged {
 };
 
 void add_contact(State& s, const Logged& l) {
-  CONTACT* c = obtain_contact(s.list);
-  *c = CONTACT{};
+  LoggedContact* c = obtain_contact(s.list);
+  *c = LoggedContact{};
   copy_text(c->CALL, l.call);
   copy_text(c->CLASS, l.cls);
   copy_text(c->SECTION, l.sect);
@@ -38,8 +38,8 @@ void add_contact(State& s, const Logged& l) {
   c->OUTHR = static_cast<int8_t>(l.hr);
   c->OUTMN = static_cast<int8_t>(l.mn);
   c->OUTSE = static_cast<int8_t>(l.se);
-  s.list.START = DLS_STORE(s.list, c, s.list.START);
-  ++s.list.K;
+  s.list.oldest = store_contact(s.list, c, s.list.oldest);
+  ++s.list.counted;
 }
 
 // Logged out of alphabetical order: the export keeps the order of logging.
@@ -75,7 +75,7 @@ std::map<std::string, std::string> folder_contents(const Session& t) {
 // The list as bytes of its contacts, links included, in list order.
 std::string list_image(const State& s) {
   std::string image;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT)
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer)
     image.append(reinterpret_cast<const char*>(c), sizeof *c);
   return image;
 }
@@ -112,7 +112,7 @@ TEST(Export, ChangesNothingButTheExportFile) {
   t.folder.write_text("vorak.cfg", std::string(119, '\1'));
   load_fixture(s);
   s.settings.EFILE.CTX[3][0] = 17;
-  s.list.NUMREC = 2;
+  s.list.records_loaded = 2;
   const std::string list_before = list_image(s);
   const STNPARAM efile_before = s.settings.EFILE;
   std::map<std::string, std::string> files = folder_contents(t);
@@ -121,8 +121,8 @@ TEST(Export, ChangesNothingButTheExportFile) {
   files["fd20CW.asc"] = kFixtureBytes;
   EXPECT_EQ(files, folder_contents(t));  // no temporary file is left behind either
   EXPECT_EQ(list_before, list_image(s));
-  EXPECT_EQ(3, s.list.K);
-  EXPECT_EQ(2, s.list.NUMREC);
+  EXPECT_EQ(3, s.list.counted);
+  EXPECT_EQ(2, s.list.records_loaded);
   EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.EFILE, sizeof efile_before));
   EXPECT_STREQ("fd20CW.asc", s.logs.FILENAME);
 }

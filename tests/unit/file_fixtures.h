@@ -27,9 +27,9 @@ inline std::vector<uint8_t> hex_fixture(const std::string& name) {
   return bytes;
 }
 
-inline CONTACT make_contact(const char* op, const char* logger, const char* call, const char* cls, const char* section,
-                            int hr, int mn, int se, int mm, int dd, int yy) {
-  CONTACT c;
+inline LoggedContact make_contact(const char* op, const char* logger, const char* call, const char* cls,
+                                  const char* section, int hr, int mn, int se, int mm, int dd, int yy) {
+  LoggedContact c;
   std::memset(&c, 0, sizeof c);
   copy_text(c.OPERATOR, op);
   copy_text(c.LOGGER, logger);
@@ -46,29 +46,29 @@ inline CONTACT make_contact(const char* op, const char* logger, const char* call
 }
 
 // The three contacts of tests/fixtures/three_contacts.log.hex.
-inline std::vector<CONTACT> three_contacts() {
+inline std::vector<LoggedContact> three_contacts() {
   return {make_contact("KA1ABC", "N0CAL", "K4AA", "2A", "NFL", 18, 3, 7, 6, 5, 95),
           make_contact("W9XYZ", "N0CAL", "W1AW/3", "3A", "CT", 18, 10, 59, 6, 5, 95),
           make_contact("ABCDEFG", "KB1XYZQ", "VE3ABC/QRP", "599", "1234", 23, 59, 0, 12, 31, 130)};
 }
 
 // A contact with a call of its own for each n.
-inline CONTACT numbered_contact(int n) {
+inline LoggedContact numbered_contact(int n) {
   std::string call = "N" + std::to_string(n);
   return make_contact("OP", "LOG", call.c_str(), "2A", "NFL", n % 24, n % 60, n % 60, 6, 27, 126);
 }
 
 // Appends a copy of c to the list, as logging does, and counts it in K.
-inline void log_contact(State& s, const CONTACT& c) {
-  CONTACT* block = obtain_contact(s.list);
+inline void log_contact(State& s, const LoggedContact& c) {
+  LoggedContact* block = obtain_contact(s.list);
   *block = c;
-  s.list.START = DLS_STORE(s.list, block, s.list.START);
-  ++s.list.K;
+  s.list.oldest = store_contact(s.list, block, s.list.oldest);
+  ++s.list.counted;
 }
 
-inline std::vector<CONTACT> list_of(const State& s) {
-  std::vector<CONTACT> out;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) out.push_back(*c);
+inline std::vector<LoggedContact> list_of(const State& s) {
+  std::vector<LoggedContact> out;
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) out.push_back(*c);
   return out;
 }
 
@@ -80,14 +80,14 @@ inline std::vector<uint8_t> log_bytes(int n) {
   return bytes;
 }
 
-inline bool same_contact(const CONTACT& a, const CONTACT& b) {
+inline bool same_contact(const LoggedContact& a, const LoggedContact& b) {
   return std::strcmp(a.OPERATOR, b.OPERATOR) == 0 && std::strcmp(a.LOGGER, b.LOGGER) == 0 &&
          std::strcmp(a.CALL, b.CALL) == 0 && std::strcmp(a.CLASS, b.CLASS) == 0 &&
          std::strcmp(a.SECTION, b.SECTION) == 0 && a.OUTHR == b.OUTHR && a.OUTMN == b.OUTMN && a.OUTSE == b.OUTSE &&
          a.OUTMM == b.OUTMM && a.OUTDD == b.OUTDD && a.OUTYY == b.OUTYY;
 }
 
-inline bool same_contacts(const std::vector<CONTACT>& a, const std::vector<CONTACT>& b) {
+inline bool same_contacts(const std::vector<LoggedContact>& a, const std::vector<LoggedContact>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (!same_contact(a[i], b[i])) return false;

@@ -49,9 +49,9 @@ int16_t count_20cw(const std::vector<uint8_t>& settings) {
 }
 
 // Logs a contact through the program's own path: the list, then the journal.
-void log_and_journal(State& s, const CONTACT& c) {
+void log_and_journal(State& s, const LoggedContact& c) {
   log_contact(s, c);
-  ASSERT_TRUE(journal_logged(s, *s.list.LAST));
+  ASSERT_TRUE(journal_logged(s, *s.list.newest));
 }
 
 // The calls in the log file `name`.
@@ -88,7 +88,7 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
       .alt('q');
   EXPECT_EQ(Flow::kQuit, MAIN(r.state));
   EXPECT_EQ("N2 K4AA W1AW/3 AB1C", list_calls(r.state));
-  EXPECT_EQ(4, r.state.list.K);
+  EXPECT_EQ(4, r.state.list.counted);
   EXPECT_EQ("4    ", counter);
   EXPECT_EQ("N2", panel_top);
   EXPECT_EQ("AB1C", panel_bottom);
@@ -102,14 +102,14 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
 TEST(Journal, ReplayKeepsEveryMemberOfALoggedContact) {
   Session t;
   load_current_log(t.state);
-  const std::vector<CONTACT> contacts = three_contacts();
-  for (const CONTACT& c : contacts) log_and_journal(t.state, c);
+  const std::vector<LoggedContact> contacts = three_contacts();
+  for (const LoggedContact& c : contacts) log_and_journal(t.state, c);
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_TRUE(same_contacts(contacts, list_of(r.state)));
-  EXPECT_EQ(3, r.state.list.K);
-  EXPECT_EQ(r.state.list.START->PRIOR, nullptr);
-  EXPECT_EQ(r.state.list.LAST->NEXT, nullptr);
+  EXPECT_EQ(3, r.state.list.counted);
+  EXPECT_EQ(r.state.list.oldest->older, nullptr);
+  EXPECT_EQ(r.state.list.newest->newer, nullptr);
 }
 
 TEST(Journal, TornLastRecordIsIgnoredAndCutOff) {
@@ -132,7 +132,7 @@ TEST(Journal, TornLastRecordIsIgnoredAndCutOff) {
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N1 N2", list_calls(r.state));
-    EXPECT_EQ(2, r.state.list.K);
+    EXPECT_EQ(2, r.state.list.counted);
     EXPECT_EQ(whole, t.folder.read("fd20CW.buf"));  // cut back to the whole records
     // The next change follows the whole records, so a later replay finds it.
     log_and_journal(r.state, numbered_contact(4));
@@ -181,7 +181,7 @@ TEST(Journal, WholeLastRecordThatFailsItsCheckIsDamage) {
       Restart r(t.folder.path());
       load_current_log(r.state);
       EXPECT_EQ("N1 N2", list_calls(r.state));
-      EXPECT_EQ(2, r.state.list.K);
+      EXPECT_EQ(2, r.state.list.counted);
       EXPECT_EQ("journal fd20CW.buf damaged after 2 changes: kept as fd20CW.buf.bad", row25(r.platform.console()));
       EXPECT_EQ(harmed, t.folder.read("fd20CW.buf.bad"));
       EXPECT_EQ(good, t.folder.read("fd20CW.buf"));  // started again from the good part
@@ -218,7 +218,7 @@ TEST(Journal, JournalOfAnotherLogIsKeptAsideAndReported) {
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N1 N2", list_calls(r.state));  // the log as it is, nothing applied
-    EXPECT_EQ(2, r.state.list.K);
+    EXPECT_EQ(2, r.state.list.counted);
     EXPECT_EQ(std::string("journal fd20CW.buf does not fit fd20CW.log: kept as ") + aside, row25(r.platform.console()));
     EXPECT_EQ(std::string(80, 'R'), row_attributes(r.platform.console(), 25));
     EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
@@ -243,7 +243,7 @@ TEST(Journal, JournalWithoutItsLogIsKeptAside) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("", list_calls(r.state));
-  EXPECT_EQ(0, r.state.list.K);
+  EXPECT_EQ(0, r.state.list.counted);
   EXPECT_TRUE(t.folder.exists("fd20CW.buf.bad"));
 }
 
@@ -262,7 +262,7 @@ TEST(Journal, DamagedJournalReplaysItsGoodPartAndIsKeptWhole) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("N1", list_calls(r.state));
-  EXPECT_EQ(1, r.state.list.K);
+  EXPECT_EQ(1, r.state.list.counted);
   EXPECT_EQ("journal fd20CW.buf damaged after 1 changes: kept as fd20CW.buf.bad", row25(r.platform.console()));
   EXPECT_EQ(damaged, t.folder.read("fd20CW.buf.bad"));
   EXPECT_EQ(kHeaderBytes + kLoggedBytes, t.folder.read("fd20CW.buf").size());
@@ -292,7 +292,7 @@ TEST(Journal, JournalOfAFinishedSaveIsDoneAndGoesWithoutAWord) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("N1 N2 N3 N4", list_calls(r.state));
-  EXPECT_EQ(4, r.state.list.K);
+  EXPECT_EQ(4, r.state.list.counted);
   EXPECT_EQ("", row25(r.platform.console()));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
@@ -322,13 +322,13 @@ TEST(Journal, JournalGoesOnPastASaveThatFailed) {
     t.platform.set_fault(nullptr);
     if (c.renamed) t.folder.write("fd20CW.log", encode_log(t.state.list));
     log_and_journal(t.state, numbered_contact(4));
-    FIND(t.state.list, "N1");
-    ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
+    find_call(t.state.list, "N1");
+    ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.found_index));
 
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N2 N3 N4", list_calls(r.state));
-    EXPECT_EQ(3, r.state.list.K);
+    EXPECT_EQ(3, r.state.list.counted);
     EXPECT_EQ("", row25(r.platform.console()));
     EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
   }
@@ -344,8 +344,8 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_EQ("N1 N2 N3", calls_in_file(t.folder, "fd20CW.log"));
   // A deletion after the save is journaled against the saved log.
-  FIND(t.state.list, "N1");
-  ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
+  find_call(t.state.list, "N1");
+  ASSERT_TRUE(t.state.own_journal.journal_deleted(t.state, t.state.list.found_index));
   const std::vector<uint8_t> saved = t.folder.read("fd20CW.log");
   std::vector<uint8_t> expected =
       journal_header(static_cast<uint32_t>(saved.size()), crc32_of(saved.data(), saved.size()));
@@ -387,7 +387,7 @@ TEST(Journal, BandChangeReplaysTheJournalOfTheNewLog) {
   EXPECT_EQ(Flow::kStop, MAIN(r.state));
   EXPECT_STREQ("40", r.state.form.FIELD[F_BAND].STRBUF);
   EXPECT_EQ("N7 N8", list_calls(r.state));
-  EXPECT_EQ(2, r.state.list.K);
+  EXPECT_EQ(2, r.state.list.counted);
   EXPECT_EQ("2    ", counter);
   EXPECT_EQ("N8", panel_bottom);
   // The log left behind was saved and its journal ended; its count is in the settings.
@@ -411,7 +411,7 @@ TEST(Journal, NoJournalIsWrittenUntilAChange) {
   EXPECT_EQ(Flow::kStop, MAIN(t.state));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(3, t.state.list.K);
+  EXPECT_EQ(3, t.state.list.counted);
 
   Session u;
   u.folder.write("fd20CW.log", log_bytes(3));
@@ -427,14 +427,14 @@ TEST(Journal, AppendCostsTheSameInALogOf30000AsOf3) {
     Session t;
     t.folder.write("fd20CW.log", log_bytes(contacts));
     load_current_log(t.state);
-    EXPECT_EQ(contacts, t.state.list.K);
+    EXPECT_EQ(contacts, t.state.list.counted);
     std::vector<size_t> sizes{0};
     auto grew = [&] { sizes.push_back(t.folder.read("fd20CW.buf").size()); };
     log_and_journal(t.state, numbered_contact(contacts + 1));
     grew();
     log_and_journal(t.state, numbered_contact(contacts + 2));
     grew();
-    EXPECT_TRUE(journal_edited(t.state, contacts - 1, *t.state.list.LAST));
+    EXPECT_TRUE(journal_edited(t.state, contacts - 1, *t.state.list.newest));
     grew();
     EXPECT_TRUE(t.state.own_journal.journal_deleted(t.state, contacts - 1));
     grew();
@@ -456,13 +456,13 @@ TEST(Journal, FailedAppendStopsTheJournalUntilTheNextSave) {
   load_current_log(t.state);
   log_and_journal(t.state, numbered_contact(4));
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "append" ? ENOSPC : 0; });
-  FIND(t.state.list, "N1");
-  EXPECT_FALSE(t.state.own_journal.journal_deleted(t.state, t.state.list.Z));
+  find_call(t.state.list, "N1");
+  EXPECT_FALSE(t.state.own_journal.journal_deleted(t.state, t.state.list.found_index));
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   t.platform.set_fault(nullptr);
   // Space again, but the journal would miss the deletion: the next change is not written.
   show_error_line(t.state.console, "");
-  EXPECT_FALSE(journal_edited(t.state, 0, *t.state.list.START));
+  EXPECT_FALSE(journal_edited(t.state, 0, *t.state.list.oldest));
   EXPECT_EQ("unable to write journal fd20CW.buf: No space left on device", row25(t.console()));
   EXPECT_EQ(kHeaderBytes + kLoggedBytes, t.folder.read("fd20CW.buf").size());
   Restart crashed(t.folder.path());
@@ -471,7 +471,7 @@ TEST(Journal, FailedAppendStopsTheJournalUntilTheNextSave) {
 
   EXPECT_TRUE(save_current_log(t.state));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
-  EXPECT_TRUE(journal_logged(t.state, *t.state.list.LAST));
+  EXPECT_TRUE(journal_logged(t.state, *t.state.list.newest));
   EXPECT_TRUE(t.folder.exists("fd20CW.buf"));
 }
 
@@ -506,7 +506,7 @@ TEST(Journal, LogThatDidNotLoadLeavesItsJournalAlone) {
   Restart r(t.folder.path());
   r.platform.limit_blocks(2);
   load_current_log(r.state);
-  EXPECT_EQ(0, r.state.list.K);
+  EXPECT_EQ(0, r.state.list.counted);
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   r.platform.unlimit_blocks();
@@ -524,7 +524,7 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   load_current_log(r.state);
   EXPECT_EQ("out of mem: journal not replayed whole", row25(r.platform.console()));
   // What was replayed is given up with the rest: the log is never saved over.
-  EXPECT_EQ(0, r.state.list.K);
+  EXPECT_EQ(0, r.state.list.counted);
   EXPECT_EQ(0, list_length(r.state.list));
   GETFNAME(r.state.log_in_use(), LogFileKind::kLog);
   EXPECT_FALSE(SAVEDAT(r.state.log_in_use()).ok());

@@ -33,14 +33,14 @@ LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
 // Every link of the list agrees with its neighbour, and START and LAST end it.
 void expect_linked(const State& s, size_t count) {
   size_t n = 0;
-  const CONTACT* before = nullptr;
-  for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
-    EXPECT_EQ(before, c->PRIOR);
+  const LoggedContact* before = nullptr;
+  for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) {
+    EXPECT_EQ(before, c->older);
     before = c;
     ++n;
   }
   EXPECT_EQ(count, n);
-  EXPECT_EQ(before, s.list.LAST);
+  EXPECT_EQ(before, s.list.newest);
 }
 
 TEST(LogFileNames, FromBandModeAndExtension) {
@@ -60,10 +60,10 @@ TEST(LogFileNames, FromBandModeAndExtension) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    t.state.list.NUMREC = 5;
+    t.state.list.records_loaded = 5;
     GETFNAME(t.state.log_in_use(), c.kind);
     EXPECT_STREQ(c.name, t.state.logs.FILENAME) << c.band << c.mode;
-    EXPECT_EQ(0, t.state.list.NUMREC);
+    EXPECT_EQ(0, t.state.list.records_loaded);
   }
 }
 
@@ -88,17 +88,17 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
   const std::vector<uint8_t> fixture = hex_fixture("three_contacts.log.hex");
   ASSERT_EQ(3u * kRecordSize, fixture.size());
   EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, fixture));
-  EXPECT_EQ(3, t.state.list.NUMREC);
+  EXPECT_EQ(3, t.state.list.records_loaded);
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
-  EXPECT_STREQ("K4AA", t.state.list.START->CALL);
-  EXPECT_STREQ("VE3ABC/QRP", t.state.list.LAST->CALL);
-  EXPECT_EQ(130, t.state.list.LAST->OUTYY);  // 2030
+  EXPECT_STREQ("K4AA", t.state.list.oldest->CALL);
+  EXPECT_STREQ("VE3ABC/QRP", t.state.list.newest->CALL);
+  EXPECT_EQ(130, t.state.list.newest->OUTYY);  // 2030
 }
 
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
   Session t;
-  for (const CONTACT& c : three_contacts()) log_contact(t.state, c);
+  for (const LoggedContact& c : three_contacts()) log_contact(t.state, c);
   GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
@@ -130,15 +130,15 @@ TEST(LogFileRecord, TextWithoutItsNulIsCutAtItsMember) {
   std::vector<uint8_t> rec(kRecordSize, 0);
   const char* full = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijk";  // 37 letters: every text byte
   std::memcpy(rec.data(), full, 37);
-  CONTACT c;
+  LoggedContact c;
   decode_contact(rec.data(), c);
   EXPECT_STREQ("ABCDEFG", c.OPERATOR);  // 8 bytes, 7 kept
   EXPECT_STREQ("IJKLMNO", c.LOGGER);    // from offset 8
   EXPECT_STREQ("QRSTUVWXYZ", c.CALL);   // from offset 16, 10 kept
   EXPECT_STREQ("bcde", c.CLASS);        // from offset 27
   EXPECT_STREQ("ghij", c.SECTION);      // from offset 32
-  EXPECT_EQ(nullptr, c.NEXT);
-  EXPECT_EQ(nullptr, c.PRIOR);
+  EXPECT_EQ(nullptr, c.newer);
+  EXPECT_EQ(nullptr, c.older);
 }
 
 TEST(LogFileLoad, LengthsOfFile) {
@@ -156,11 +156,11 @@ TEST(LogFileLoad, LengthsOfFile) {
     std::vector<uint8_t> bytes = log_bytes(6);
     bytes.resize(c.size);
     EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, bytes)) << c.note;
-    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.NUMREC) << c.note;
+    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.records_loaded) << c.note;
     expect_linked(t.state, c.records);
-    EXPECT_EQ(c.records == 0, t.state.list.START == nullptr) << c.note;
+    EXPECT_EQ(c.records == 0, t.state.list.oldest == nullptr) << c.note;
     if (c.records == 1) {
-      EXPECT_EQ(t.state.list.START, t.state.list.LAST);
+      EXPECT_EQ(t.state.list.oldest, t.state.list.newest);
     }
     EXPECT_FALSE(t.state.logs.save_refused) << c.note;
     EXPECT_EQ(static_cast<int>(c.records), t.platform.blocks_in_use()) << c.note;  // the spare block went back
@@ -170,11 +170,11 @@ TEST(LogFileLoad, LengthsOfFile) {
 TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
-  CONTACT* only = t.state.list.START;
+  LoggedContact* only = t.state.list.oldest;
   GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(LogLoad::kNoLog, LOADDAT(t.state.log_in_use()).outcome);
-  EXPECT_EQ(only, t.state.list.START);
-  EXPECT_EQ(only, t.state.list.LAST);
+  EXPECT_EQ(only, t.state.list.oldest);
+  EXPECT_EQ(only, t.state.list.newest);
   EXPECT_FALSE(t.state.logs.save_refused);
   EXPECT_FALSE(t.folder.exists("fd20CW.log"));
 }
@@ -182,13 +182,13 @@ TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
 TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   Session t;
   for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
-  const std::vector<CONTACT> before = list_of(t.state);
+  const std::vector<LoggedContact> before = list_of(t.state);
   GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
   GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(LogLoad::kLoaded, LOADDAT(t.state.log_in_use()).outcome);
-  EXPECT_EQ(200, t.state.list.NUMREC);
+  EXPECT_EQ(200, t.state.list.records_loaded);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
   EXPECT_EQ(200, t.platform.blocks_in_use());  // the old list was given back
@@ -198,14 +198,14 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(3));
   load_current_log(t.state);
-  EXPECT_EQ(3, t.state.list.K);
-  EXPECT_EQ(3, t.state.list.NUMREC);
+  EXPECT_EQ(3, t.state.list.counted);
+  EXPECT_EQ(3, t.state.list.records_loaded);
   GETFNAME(t.state.log_in_use(), LogFileKind::kExport);  // the export's name
-  EXPECT_EQ(0, t.state.list.NUMREC);
+  EXPECT_EQ(0, t.state.list.records_loaded);
   EXPECT_STREQ("fd20CW.asc", t.state.logs.FILENAME);
   load_current_log(t.state);
   ASSERT_TRUE(save_backup(t.state));
-  EXPECT_EQ(0, t.state.list.NUMREC);
+  EXPECT_EQ(0, t.state.list.records_loaded);
   EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
   EXPECT_EQ(log_bytes(3).size(), t.folder.read("fd20CW.bak").size());
 }
@@ -216,7 +216,7 @@ TEST(LogFileLoad, NoMemoryForTheFirstContact) {
   EXPECT_EQ(LogLoad::kRefused, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 1", row_text(t.console(), 25, 70, 78));
   EXPECT_EQ("RRRRRRRRR", row_attributes(t.console(), 25, 70, 78));
-  EXPECT_EQ(nullptr, t.state.list.START);
+  EXPECT_EQ(nullptr, t.state.list.oldest);
   EXPECT_TRUE(t.state.logs.save_refused);
 }
 
@@ -226,8 +226,8 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
   t.platform.limit_blocks(2);
   EXPECT_EQ(LogLoad::kRefused, load_bytes(t, log_bytes(3)));
   EXPECT_EQ("MEM ERR 2", row_text(t.console(), 25, 70, 78));
-  EXPECT_EQ(nullptr, t.state.list.START);
-  EXPECT_EQ(nullptr, t.state.list.LAST);
+  EXPECT_EQ(nullptr, t.state.list.oldest);
+  EXPECT_EQ(nullptr, t.state.list.newest);
   EXPECT_EQ(0, t.platform.blocks_in_use());
   EXPECT_TRUE(t.state.logs.save_refused);
   // Another load that works lifts the refusal.
@@ -239,13 +239,13 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
 TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   Session t;
   EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, log_bytes(kMostRecords)));
-  EXPECT_EQ(32767, t.state.list.NUMREC);
+  EXPECT_EQ(32767, t.state.list.records_loaded);
   EXPECT_FALSE(t.state.logs.save_refused);
 
   Session u;
   log_contact(u.state, numbered_contact(1));
   EXPECT_EQ(LogLoad::kRefused, load_bytes(u, log_bytes(kMostRecords + 1)));
-  EXPECT_EQ(nullptr, u.state.list.START);
+  EXPECT_EQ(nullptr, u.state.list.oldest);
   EXPECT_EQ(0, u.platform.blocks_in_use());
   EXPECT_TRUE(u.state.logs.save_refused);
   EXPECT_EQ("fd20CW.log holds more than 32767 contacts: not loaded, file kept", row_text(u.console(), 25, 1, 64));
@@ -258,7 +258,7 @@ TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   t.platform.set_fault(
       [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? EACCES : 0; });
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.list.K);
+  EXPECT_EQ(0, t.state.list.counted);
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
   log_contact(t.state, numbered_contact(7));

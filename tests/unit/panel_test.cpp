@@ -44,7 +44,7 @@ struct Panel : MainScreenSession {
       read_clock(state.clock, platform);
       BLDDBASE(state);
     }
-    state.list.K = static_cast<int16_t>(count);
+    state.list.counted = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
     // panel image.
     for (int row = 10; row <= 17; ++row) MSG2SCR(state.console, std::string(76, '#').c_str(), 1, 3, row);
@@ -98,7 +98,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
       Panel t(count);
       const std::string row9 = row_bytes(t.console(), 9), row18 = row_bytes(t.console(), 18);
       t.state.panel.X = skip;
-      DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
+      DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
       for (int row = 10; row <= 17; ++row) {
         const int index = shown_at(row, count, skip);
         const Row expected = index >= 0 ? contact_row(index) : Row();
@@ -120,7 +120,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
 // it, or, near the end of the log, where the newest eight put it.
 TEST(LastContactsPanel, PlacesAFoundContact) {
   struct Case {
-    int count, Z;
+    int count, found_index;
     int16_t X;
     int row;
   } cases[] = {
@@ -129,15 +129,15 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
   };
   for (const Case& c : cases) {
     Panel t(c.count);
-    const Logged l = logged(c.Z);
-    ASSERT_NE(nullptr, FIND(t.state.list, l.call.c_str()));
-    ASSERT_EQ(c.Z, t.state.list.Z);
-    t.state.panel.X = static_cast<int16_t>(t.state.list.K - t.state.list.Z - 4);
+    const Logged l = logged(c.found_index);
+    ASSERT_NE(nullptr, find_call(t.state.list, l.call.c_str()));
+    ASSERT_EQ(c.found_index, t.state.list.found_index);
+    t.state.panel.X = static_cast<int16_t>(t.state.list.counted - t.state.list.found_index - 4);
     EXPECT_EQ(c.X, t.state.panel.X);
-    DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
+    DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
     for (int row = 10; row <= 17; ++row) {
       const bool here = row_bytes(t.console(), row, 23, 23 + static_cast<int>(l.call.size())) == l.call + " ";
-      EXPECT_EQ(row == c.row, here) << c.count << " contacts, Z " << c.Z << ", row " << row;
+      EXPECT_EQ(row == c.row, here) << c.count << " contacts, Z " << c.found_index << ", row " << row;
     }
   }
 }
@@ -146,7 +146,7 @@ TEST(LastContactsPanel, WholeScreenWithTenContactsPagedBack) {
   Panel t(10);
   t.state.panel.X = 4;
   DISPLCTR(t.state);
-  DISPLAST8(t.state, t.state.panel.X, t.state.list.LAST);
+  DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
   EXPECT_EQ("", compare_with_golden(t.console(), "panel_ten_x4"));
 }
 
@@ -175,8 +175,8 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
     read_clock(t.state.clock, t.platform);
     BLDDBASE(t.state);
-    t.state.list.K = 1;
-    DISPLAST8(t.state, 0, t.state.list.LAST);
+    t.state.list.counted = 1;
+    DISPLAST8(t.state, 0, t.state.list.newest);
     Row expected;
     expected.put(3, c.date);
     expected.put(13, "18:03:07");
@@ -192,13 +192,13 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     EXPECT_EQ(expected.text, row_bytes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(expected.attrs, row_attributes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(c.date, std::string(t.state.clock.DATES)) << "the date texts served as scratch";
-    EXPECT_EQ(c.year - 1900, t.state.list.LAST->OUTYY) << "stored as years since 1900";
+    EXPECT_EQ(c.year - 1900, t.state.list.newest->OUTYY) << "stored as years since 1900";
   }
 }
 
 TEST(LastContactsPanel, ClearBlanksTheEightRows) {
   Panel t(10);
-  DISPLAST8(t.state, 0, t.state.list.LAST);
+  DISPLAST8(t.state, 0, t.state.list.newest);
   CLRL8(t.state);
   for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(std::string(76, ' '), row_bytes(t.console(), row, 3, 78)) << row;
@@ -212,7 +212,7 @@ TEST(LastContactsPanel, ClearBlanksTheEightRows) {
 // digit of a longer one behind.
 TEST(ContactCounter, ShowsTheCountInFull) {
   struct Case {
-    int16_t before, K;
+    int16_t before, counted;
     const char* cells;  // columns 71 to 77
     const char* attrs;
   } cases[] = {
@@ -222,13 +222,13 @@ TEST(ContactCounter, ShowsTheCountInFull) {
   };
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.list.K = c.before;
+    t.state.list.counted = c.before;
     DISPLCTR(t.state);
-    t.state.list.K = c.K;
+    t.state.list.counted = c.counted;
     DISPLCTR(t.state);
-    EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.K;
-    EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.K;
-    EXPECT_EQ(std::to_string(c.K), std::string(t.state.panel.KSTR));
+    EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.counted;
+    EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.counted;
+    EXPECT_EQ(std::to_string(c.counted), std::string(t.state.panel.KSTR));
     EXPECT_EQ("Contacts: ", row_bytes(t.console(), 5, 61, 70));
     EXPECT_EQ("\xB3", row_bytes(t.console(), 5, 79, 79));
   }

@@ -49,7 +49,7 @@ void journal_contact(Session& t, const char* band, const char* mode, const char*
   copy_text(writer.form.FIELD[F_BAND].STRBUF, band);
   copy_text(writer.form.FIELD[F_MODE].STRBUF, mode);
   load_current_log(writer);
-  CONTACT c{};
+  LoggedContact c{};
   copy_text(c.CALL, call);
   copy_text(c.CLASS, "3A");
   copy_text(c.SECTION, "WI");
@@ -217,7 +217,7 @@ TEST(PhoneDupes, AnFmContactIsShownAsADupeOnSsb) {
   EXPECT_EQ(std::string(76, ' '), row12_after_e);  // the panel of the log in use: W2SSB on row 17 alone
   EXPECT_EQ("AB1C 20   FM", journal_dupe);
   EXPECT_EQ("2     ", other_band);                   // the serial number of a new contact, after W2SSB
-  EXPECT_EQ(1, e.t.state.list.K);                    // W2SSB alone: nothing logged here
+  EXPECT_EQ(1, e.t.state.list.counted);              // W2SSB alone: nothing logged here
   EXPECT_EQ(fm_log, e.t.folder.read("fd20FM.log"));  // nothing edited or deleted there
   EXPECT_EQ(fm_journal, e.t.folder.read("fd20FM.buf"));
 }

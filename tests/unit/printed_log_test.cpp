@@ -21,10 +21,10 @@
 namespace {
 
 // Appends a contact to the list the way the log holds it.
-CONTACT* add_contact(State& s, const char* call, const char* cls, const char* sect, const char* logger,
-                     const char* oper, int mm, int dd, int yy, int hr, int mn, int se) {
-  CONTACT* c = obtain_contact(s.list);
-  *c = CONTACT{};
+LoggedContact* add_contact(State& s, const char* call, const char* cls, const char* sect, const char* logger,
+                           const char* oper, int mm, int dd, int yy, int hr, int mn, int se) {
+  LoggedContact* c = obtain_contact(s.list);
+  *c = LoggedContact{};
   copy_text(c->CALL, call);
   copy_text(c->CLASS, cls);
   copy_text(c->SECTION, sect);
@@ -36,8 +36,8 @@ CONTACT* add_contact(State& s, const char* call, const char* cls, const char* se
   c->OUTHR = static_cast<int8_t>(hr);
   c->OUTMN = static_cast<int8_t>(mn);
   c->OUTSE = static_cast<int8_t>(se);
-  s.list.START = DLS_STORE(s.list, c, s.list.START);
-  ++s.list.K;
+  s.list.oldest = store_contact(s.list, c, s.list.oldest);
+  ++s.list.counted;
   return c;
 }
 
@@ -219,11 +219,11 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   Session t;
   t.platform.set_printer(true, true);
   add_fixture_contacts(t.state, 45);
-  CONTACT* start = t.state.list.START;
+  LoggedContact* start = t.state.list.oldest;
   EXPECT_EQ(PrintResult::kPrintoutFailed, PRINT(t.state));
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
-  EXPECT_EQ(start, t.state.list.START);
+  EXPECT_EQ(start, t.state.list.oldest);
   EXPECT_EQ(45, list_length(t.state.list));
 }
 

@@ -20,7 +20,7 @@ const char* const kPlaceholder = " \xF9\xC4\xF9\xF9\xF9";
 
 TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
   struct Case {
-    int16_t K;
+    int16_t counted;
     int32_t BTIME1;
     int hour;  // of the local clock, on the hour
     int32_t BTIME3;
@@ -50,7 +50,7 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
   for (const Case& c : cases) {
     MainScreenSession t;
     t.platform.set_local_time(2026, 6, 27, c.hour, 0, 0);
-    t.state.list.K = c.K;
+    t.state.list.counted = c.counted;
     t.state.rate.BTIME1 = c.BTIME1;
     MSG2SCR(t.state.console, "######", 1, 73, 22);  // every display fills all six cells
     EXPECT_EQ(c.result, PROJ(t.state)) << c.note;

@@ -57,7 +57,7 @@ void crashed_with_a_journal(Session& t) {
   load_current_log(s);
   for (int n = 3; n <= 4; ++n) {
     log_contact(s, numbered_contact(n));
-    ASSERT_TRUE(journal_logged(s, *s.list.LAST));
+    ASSERT_TRUE(journal_logged(s, *s.list.newest));
   }
 }
 
@@ -265,7 +265,7 @@ TEST(RefusedChanges, EditThatItsJournalDoesNotTakeKeepsTheOldTexts) {
       });
   EXPECT_EQ(Flow::kStop, MAIN(e.t.state));
   EXPECT_EQ("Not changed: unable to write journal fd20CW.buf: No space left on device", row25);
-  const CONTACT& c = *e.t.state.list.START->NEXT;
+  const LoggedContact& c = *e.t.state.list.oldest->newer;
   EXPECT_STREQ("2A", c.CLASS);
   EXPECT_STREQ("NFL", c.SECTION);
   EXPECT_EQ(std::string::npos, panel.find("5F"));
@@ -273,7 +273,7 @@ TEST(RefusedChanges, EditThatItsJournalDoesNotTakeKeepsTheOldTexts) {
   ScriptedPlatform platform(e.t.folder.path());
   State s(platform, QRP_EDITION);
   load_current_log(s);
-  EXPECT_STREQ("2A", s.list.START->NEXT->CLASS);
+  EXPECT_STREQ("2A", s.list.oldest->newer->CLASS);
 }
 
 // The 32768th contact of a log is refused: the counter stays 32767, never
@@ -286,13 +286,13 @@ TEST(RefusedChanges, FullLogKeepsItsCountAndLoadsAgain) {
   t.platform.alt('q');
   EXPECT_EQ(Flow::kQuit, MAIN(t.state));
   EXPECT_EQ("32767 ", counter);
-  EXPECT_EQ(kMostRecords, t.state.list.K);
+  EXPECT_EQ(kMostRecords, t.state.list.counted);
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
   ScriptedPlatform platform(t.folder.path());
   State s(platform, QRP_EDITION);
   load_current_log(s);
   EXPECT_FALSE(s.logs.save_refused);
-  EXPECT_EQ(kMostRecords, s.list.K);
+  EXPECT_EQ(kMostRecords, s.list.counted);
 }
 
 }  // namespace
@@ -310,11 +310,11 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
     State s(platform, QRP_EDITION);
     load_current_log(s);
     log_contact(s, numbered_contact(kMostRecords + 1));
-    ASSERT_TRUE(journal_logged(s, *s.list.LAST));
+    ASSERT_TRUE(journal_logged(s, *s.list.newest));
   }
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.list.K);
+  EXPECT_EQ(0, t.state.list.counted);
   EXPECT_EQ(0, list_length(t.state.list));
   EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
             trimmed(row_bytes(t.console(), 25)));

@@ -38,7 +38,7 @@ void make_folder(const TempFolder& folder, const std::string& name) {
 void start_with_log(Session& t, int old) {
   t.folder.write("fd20CW.log", log_bytes(old));
   load_current_log(t.state);
-  ASSERT_EQ(old, t.state.list.K);
+  ASSERT_EQ(old, t.state.list.counted);
   log_contact(t.state, numbered_contact(old + 1));
 }
 
@@ -66,7 +66,7 @@ TEST(SaveFailures, LogWhereAFolderStands) {
   EXPECT_EQ("unable to open out file fd20CW.log: Is a directory", seen);
   EXPECT_EQ(std::string(80, 'R'), attrs);
   EXPECT_EQ(kCommandLine, row25(t));  // after the key
-  EXPECT_EQ(2, t.state.list.K);
+  EXPECT_EQ(2, t.state.list.counted);
   EXPECT_EQ(2, list_length(t.state.list));
   struct stat info;
   ASSERT_EQ(0, stat(t.folder.file("fd20CW.log").c_str(), &info));
@@ -237,7 +237,7 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
   t.platform.key('x')
       .then([&] {
         release_list(t.state.list);  // every contact deleted
-        t.state.list.K = 0;
+        t.state.list.counted = 0;
       })
       .key(26)
       .then([&] { note = row_text(t.console(), 24); })
@@ -325,7 +325,7 @@ TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
   EXPECT_EQ("MEM ERR 2", at_start);
   EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(1, t.state.list.K);
+  EXPECT_EQ(1, t.state.list.counted);
   EXPECT_EQ(1, list_length(t.state.list));
 }
 

@@ -80,7 +80,7 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "40", "CW", 30);
   write_log(t, "20", "SSB", 45);
   s.settings.EFILE.POWER = 7;  // whatever the file brought
-  s.list.K = 120;
+  s.list.counted = 120;
   MSG2SCR(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
   MSG2SCR(s.console, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
@@ -129,7 +129,7 @@ TEST(Score, EveryBandOnceOneFromSixMetresUpHasContacts) {
   write_log(t, "06", "CW", 3);
   write_log(t, "SAT", "FM", 1);
   write_log(t, "1G2", "DIG", 12);
-  t.state.list.K = 120;
+  t.state.list.counted = 120;
   SCORE(t.state);
   const auto every_band_row = [](const char* label, const std::string& line) {
     return Row().put(3, label, 'B').put(7, line, '.');
@@ -189,7 +189,7 @@ TEST(Score, UnknownBandStoresNoCount) {
   copy_text(s.form.FIELD[F_BAND].STRBUF, "6");
   s.settings.EFILE.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
-  s.list.K = 50;
+  s.list.counted = 50;
   SCORE(s);
   EXPECT_EQ(3, s.settings.EFILE.CTX[kBand20][kCw]);
   expect_row(t.console(), 17, total_row("     30"));
@@ -202,7 +202,7 @@ TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   copy_text(s.form.FIELD[F_BAND].STRBUF, "02");
   copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
   write_log(t, "02", "FM", 12);
-  s.list.K = 12;
+  s.list.counted = 12;
   SCORE(s);
   EXPECT_EQ(12, s.settings.EFILE.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
@@ -223,7 +223,7 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
     load_current_log(run.state);
     for (int n = 3; n <= 5; ++n) {
       log_contact(run.state, numbered_contact(n));
-      ASSERT_TRUE(journal_logged(run.state, *run.state.list.LAST));
+      ASSERT_TRUE(journal_logged(run.state, *run.state.list.newest));
     }
     ASSERT_TRUE(run.state.own_journal.journal_deleted(run.state, 0));
     for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
@@ -265,7 +265,7 @@ TEST(Score, BonusPointsOfTheClubFileAfterTheTotal) {
                                         "BONUS: 100 100% emergency power\n"
                                         "BONUS: 50 Public location\n");
   MSG2SCR(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
-  s.list.K = 120;
+  s.list.counted = 120;
 
   SCORE(s);
 

@@ -35,7 +35,7 @@ void set_fixture_state(State& s) {
   s.settings.EFILE.CTX[3][0] = 300;
   s.settings.EFILE.CTX[6][3] = 32767;
   s.settings.EFILE.POWER = 5;
-  s.list.K = 12;
+  s.list.counted = 12;
 }
 
 TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
@@ -93,7 +93,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
-  s.list.K = 12;
+  s.list.counted = 12;
   ASSERT_TRUE(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
@@ -180,7 +180,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
 TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, F_BAND, "17");
-  t.state.list.K = 9;
+  t.state.list.counted = 9;
   ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   STNPARAM p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
@@ -203,9 +203,9 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
-  EXPECT_EQ(12, t.state.list.K);
+  EXPECT_EQ(12, t.state.list.counted);
   EXPECT_EQ(12, list_length(t.state.list));
-  EXPECT_STREQ("N12", t.state.list.LAST->CALL);
+  EXPECT_STREQ("N12", t.state.list.newest->CALL);
   EXPECT_STREQ("fd40SSB.log", t.state.logs.FILENAME);
   // The end of a script is no hang-up: nothing was written.
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));

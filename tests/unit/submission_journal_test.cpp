@@ -31,8 +31,8 @@ std::vector<std::string> qso_calls(const std::string& cabrillo) {
   return calls;
 }
 
-CONTACT contact_of(const char* call, const char* klass, const char* section, int hour, int minute) {
-  CONTACT c{};
+LoggedContact contact_of(const char* call, const char* klass, const char* section, int hour, int minute) {
+  LoggedContact c{};
   copy_text(c.OPERATOR, "K9ABC");
   copy_text(c.LOGGER, "N9XX");
   copy_text(c.CALL, call);

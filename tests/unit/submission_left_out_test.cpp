@@ -26,7 +26,7 @@ void journal_of_a_run_on(Session& t, const char* band, const char* mode, int cou
   load_current_log(s);
   for (int n = 1; n <= count; ++n) {
     log_contact(s, numbered_contact(n));
-    ASSERT_TRUE(journal_logged(s, *s.list.LAST));
+    ASSERT_TRUE(journal_logged(s, *s.list.newest));
   }
 }
 

@@ -35,7 +35,7 @@ struct SummaryScore {
 SummaryScore summary_score(Session& t) {
   copy_text(t.state.form.FIELD[F_BAND].STRBUF, "20");
   copy_text(t.state.form.FIELD[F_MODE].STRBUF, "CW");
-  t.state.list.K = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
+  t.state.list.counted = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
   SCORE(t.state);
   SummaryScore score;
   score.total = std::stol(row_text(t.console(), 17, 71, 77));

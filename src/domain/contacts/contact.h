@@ -6,7 +6,7 @@
 // A contact as the log holds it. The members are in file order; the 47-byte
 // file form is written and read member by member (domain/logs/log_file.cpp), so
 // the in-memory layout does not matter.
-struct CONTACT {
+struct LoggedContact {
   char OPERATOR[8];  // at most 7 characters and NUL
   char LOGGER[8];
   char CALL[11];  // at most 10 characters and NUL
@@ -15,9 +15,9 @@ struct CONTACT {
   int8_t OUTHR;  // UTC hour, 0 to 23
   int8_t OUTMN;
   int8_t OUTSE;
-  int8_t OUTMM;    // month, 1 to 12
-  int8_t OUTDD;    // day of the month
-  uint8_t OUTYY;   // years since 1900; unsigned so that 2028 to 2155 fit
-  CONTACT* NEXT;   // the next more recent contact; null at the tail
-  CONTACT* PRIOR;  // the next older contact; null at the head
+  int8_t OUTMM;          // month, 1 to 12
+  int8_t OUTDD;          // day of the month
+  uint8_t OUTYY;         // years since 1900; unsigned so that 2028 to 2155 fit
+  LoggedContact* newer;  // the next more recent contact; null at the tail
+  LoggedContact* older;  // the next older contact; null at the head
 };

@@ -7,127 +7,127 @@
 
 ContactList::~ContactList() { release_list(*this); }
 
-CONTACT* obtain_contact(ContactList& list) {
-  void* block = list.memory.obtain_block(sizeof(CONTACT));
-  return block == nullptr ? nullptr : new (block) CONTACT();
+LoggedContact* obtain_contact(ContactList& list) {
+  void* block = list.memory.obtain_block(sizeof(LoggedContact));
+  return block == nullptr ? nullptr : new (block) LoggedContact();
 }
 
-void release_contact(ContactList& list, CONTACT* c) {
+void release_contact(ContactList& list, LoggedContact* c) {
   if (c == nullptr) return;
-  c->~CONTACT();
+  c->~LoggedContact();
   list.memory.release_block(c);
 }
 
-CONTACT* DLS_STORE(ContactList& list, CONTACT* I, CONTACT* TOP) {
-  if (list.LAST == nullptr) {
-    I->NEXT = nullptr;
-    I->PRIOR = nullptr;
-    list.LAST = I;
-    return I;
+LoggedContact* store_contact(ContactList& list, LoggedContact* contact, LoggedContact* head) {
+  if (list.newest == nullptr) {
+    contact->newer = nullptr;
+    contact->older = nullptr;
+    list.newest = contact;
+    return contact;
   }
-  CONTACT* tail = TOP;
-  while (tail->NEXT != nullptr) tail = tail->NEXT;
-  tail->NEXT = I;
-  I->NEXT = nullptr;
-  I->PRIOR = tail;
-  list.LAST = I;
-  return list.START;
+  LoggedContact* tail = head;
+  while (tail->newer != nullptr) tail = tail->newer;
+  tail->newer = contact;
+  contact->newer = nullptr;
+  contact->older = tail;
+  list.newest = contact;
+  return list.oldest;
 }
 
-CONTACT* FIND(ContactList& list, const char* CALL) {
-  list.Z = 0;
-  for (CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
-    if (std::strcmp(c->CALL, CALL) == 0) return c;
-    ++list.Z;
+LoggedContact* find_call(ContactList& list, const char* call) {
+  list.found_index = 0;
+  for (LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
+    if (std::strcmp(c->CALL, call) == 0) return c;
+    ++list.found_index;
   }
   return nullptr;
 }
 
-void unlink_contact(ContactList& list, CONTACT* c) {
-  if (c->PRIOR != nullptr)
-    c->PRIOR->NEXT = c->NEXT;
+void unlink_contact(ContactList& list, LoggedContact* c) {
+  if (c->older != nullptr)
+    c->older->newer = c->newer;
   else
-    list.START = c->NEXT;
-  if (c->NEXT != nullptr)
-    c->NEXT->PRIOR = c->PRIOR;
+    list.oldest = c->newer;
+  if (c->newer != nullptr)
+    c->newer->older = c->older;
   else
-    list.LAST = c->PRIOR;
-  c->NEXT = nullptr;
-  c->PRIOR = nullptr;
+    list.newest = c->older;
+  c->newer = nullptr;
+  c->older = nullptr;
 }
 
-void remove_contact(ContactList& list, CONTACT* c) {
+void remove_contact(ContactList& list, LoggedContact* c) {
   unlink_contact(list, c);
   release_contact(list, c);
 }
 
-void insert_before(ContactList& list, CONTACT* next, CONTACT* c) {
+void insert_before(ContactList& list, LoggedContact* next, LoggedContact* c) {
   if (next == nullptr) {
     append_at_tail(list, c);
     return;
   }
-  c->NEXT = next;
-  c->PRIOR = next->PRIOR;
-  if (next->PRIOR != nullptr)
-    next->PRIOR->NEXT = c;
+  c->newer = next;
+  c->older = next->older;
+  if (next->older != nullptr)
+    next->older->newer = c;
   else
-    list.START = c;
-  next->PRIOR = c;
+    list.oldest = c;
+  next->older = c;
 }
 
-CONTACT* contact_near(const ContactList& list, int length, int index) {
+LoggedContact* contact_near(const ContactList& list, int length, int index) {
   if (index < 0 || index >= length) return nullptr;
   if (index < length / 2) return contact_at(list, static_cast<uint32_t>(index));
-  CONTACT* c = list.LAST;
-  for (int i = length - 1; i > index && c != nullptr; --i) c = c->PRIOR;
+  LoggedContact* c = list.newest;
+  for (int i = length - 1; i > index && c != nullptr; --i) c = c->older;
   return c;
 }
 
-void DELETE(ContactList& list, const char* CALL) {
-  CONTACT* c = FIND(list, CALL);
+void delete_call(ContactList& list, const char* call) {
+  LoggedContact* c = find_call(list, call);
   if (c == nullptr) return;
   remove_contact(list, c);
-  --list.NUMREC;
+  --list.records_loaded;
 }
 
-void append_at_tail(ContactList& list, CONTACT* c) {
-  c->NEXT = nullptr;
-  c->PRIOR = list.LAST;
-  if (list.LAST != nullptr)
-    list.LAST->NEXT = c;
+void append_at_tail(ContactList& list, LoggedContact* c) {
+  c->newer = nullptr;
+  c->older = list.newest;
+  if (list.newest != nullptr)
+    list.newest->newer = c;
   else
-    list.START = c;
-  list.LAST = c;
+    list.oldest = c;
+  list.newest = c;
 }
 
 void remove_last(ContactList& list) {
-  if (list.LAST != nullptr) remove_contact(list, list.LAST);
+  if (list.newest != nullptr) remove_contact(list, list.newest);
 }
 
 void release_list(ContactList& list) {
-  CONTACT* c = list.START;
+  LoggedContact* c = list.oldest;
   while (c != nullptr) {
-    CONTACT* next = c->NEXT;
+    LoggedContact* next = c->newer;
     release_contact(list, c);
     c = next;
   }
-  list.START = list.LAST = nullptr;
+  list.oldest = list.newest = nullptr;
 }
 
 int list_length(const ContactList& list) {
   int count = 0;
-  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) ++count;
+  for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) ++count;
   return count;
 }
 
-CONTACT* contact_at(const ContactList& list, uint32_t index) {
-  CONTACT* c = list.START;
-  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->NEXT;
+LoggedContact* contact_at(const ContactList& list, uint32_t index) {
+  LoggedContact* c = list.oldest;
+  for (uint32_t i = 0; c != nullptr && i < index; ++i) c = c->newer;
   return c;
 }
 
-int position_of(const ContactList& list, const CONTACT& c) {
+int position_of(const ContactList& list, const LoggedContact& c) {
   int position = 0;
-  for (const CONTACT* p = list.START; p != nullptr && p != &c; p = p->NEXT) ++position;
+  for (const LoggedContact* p = list.oldest; p != nullptr && p != &c; p = p->newer) ++position;
   return position;
 }

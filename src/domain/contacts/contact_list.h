@@ -18,47 +18,47 @@ struct ContactList {
   ContactList(const ContactList&) = delete;
   ContactList& operator=(const ContactList&) = delete;
 
-  Platform& memory;          // where the blocks of the contacts come from
-  CONTACT* START = nullptr;  // the oldest contact; null while the list is empty
-  CONTACT* LAST = nullptr;   // the newest contact; null while the list is empty
-  int16_t NUMREC = 0;        // records read by the last load (LOADDAT), less those deleted since; GETFNAME sets 0
-  int16_t Z = 0;             // contacts before the one the last FIND found; the list's length when it found none
-  int16_t K = 0;             // the contacts of the log as counted: the counter, the rate and the score use it
+  Platform& memory;                 // where the blocks of the contacts come from
+  LoggedContact* oldest = nullptr;  // the oldest contact; null while the list is empty
+  LoggedContact* newest = nullptr;  // the newest contact; null while the list is empty
+  int16_t records_loaded = 0;  // records read by the last load (LOADDAT), less those deleted since; GETFNAME sets 0
+  int16_t found_index = 0;     // contacts before the one the last find_call found; the list's length when it found none
+  int16_t counted = 0;         // the contacts of the log as counted: the counter, the rate and the score use it
 };
 
 // A zeroed contact of the list's memory, in no list yet; null when there is
 // no memory for it.
-CONTACT* obtain_contact(ContactList& list);
+LoggedContact* obtain_contact(ContactList& list);
 // Gives the block of a contact that is in no list back.
-void release_contact(ContactList& list, CONTACT* c);
+void release_contact(ContactList& list, LoggedContact* c);
 
 // Links I in at the tail of the list whose head is TOP; gives the new head.
-CONTACT* DLS_STORE(ContactList& list, CONTACT* I, CONTACT* TOP);
+LoggedContact* store_contact(ContactList& list, LoggedContact* contact, LoggedContact* head);
 // The first contact from the head whose call is CALL, or null; sets Z to the
 // number of contacts before it (to the list's length when there is none).
-CONTACT* FIND(ContactList& list, const char* CALL);
+LoggedContact* find_call(ContactList& list, const char* call);
 // Removes the contact whose call is CALL, if there is one, and counts it off
-// NUMREC.
-void DELETE(ContactList& list, const char* CALL);
-// Links a contact in behind LAST at once, without the walk of DLS_STORE: for
+// records_loaded.
+void delete_call(ContactList& list, const char* call);
+// Links a contact in behind LAST at once, without the walk of store_contact: for
 // contacts that come back from a file in their order.
-void append_at_tail(ContactList& list, CONTACT* c);
+void append_at_tail(ContactList& list, LoggedContact* c);
 // Takes the newest contact out of the list and gives its block back.
 void remove_last(ContactList& list);
 // Takes a contact of the list out and gives its block back.
-void remove_contact(ContactList& list, CONTACT* c);
+void remove_contact(ContactList& list, LoggedContact* c);
 // Takes a contact of the list out and keeps its block: someone still holds it.
-void unlink_contact(ContactList& list, CONTACT* c);
+void unlink_contact(ContactList& list, LoggedContact* c);
 // Links c in before `next`, a contact of the list; at the tail when next is null.
-void insert_before(ContactList& list, CONTACT* next, CONTACT* c);
+void insert_before(ContactList& list, LoggedContact* next, LoggedContact* c);
 // The contact at a place of a list of `length` contacts, walked to from the
 // nearer end; null past its end.
-CONTACT* contact_near(const ContactList& list, int length, int index);
+LoggedContact* contact_near(const ContactList& list, int length, int index);
 // Gives every contact of the list back and leaves the list empty.
 void release_list(ContactList& list);
 // Number of contacts in the list.
 int list_length(const ContactList& list);
 // The contact at a place of the list (0 the oldest); null past its end.
-CONTACT* contact_at(const ContactList& list, uint32_t index);
+LoggedContact* contact_at(const ContactList& list, uint32_t index);
 // The place of a contact of the list, 0 for the oldest.
-int position_of(const ContactList& list, const CONTACT& c);
+int position_of(const ContactList& list, const LoggedContact& c);

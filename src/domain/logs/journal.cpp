@@ -125,14 +125,14 @@ Applied apply_record(ContactList& list, const Record& record) {
   const uint8_t* payload = record.payload;
   switch (record.type) {
     case JournalRecord::kLogged: {
-      CONTACT* c = obtain_contact(list);
+      LoggedContact* c = obtain_contact(list);
       if (c == nullptr) return Applied::kNoMemory;
       decode_contact(payload, *c);
       append_at_tail(list, c);
       return Applied::kOk;
     }
     case JournalRecord::kEdited: {
-      CONTACT* c = contact_at(list, get_u32(payload));
+      LoggedContact* c = contact_at(list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       const char* texts = reinterpret_cast<const char*>(payload + 4);
       copy_text(c->CALL, sizeof c->CALL, texts);
@@ -141,7 +141,7 @@ Applied apply_record(ContactList& list, const Record& record) {
       return Applied::kOk;
     }
     case JournalRecord::kDeleted: {
-      CONTACT* c = contact_at(list, get_u32(payload));
+      LoggedContact* c = contact_at(list, get_u32(payload));
       if (c == nullptr) return Applied::kDamaged;
       remove_contact(list, c);
       return Applied::kOk;
@@ -277,7 +277,7 @@ ReplayResult replay_journal(const LogInUse& log) {
   }
   size_t valid = 0;
   ReplayResult applied = apply_journal(log.list, bytes, j.base_length, j.base_crc, &valid);
-  log.list.K = static_cast<int16_t>(list_length(log.list));
+  log.list.counted = static_cast<int16_t>(list_length(log.list));
   if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
     log.logs.save_refused = true;
@@ -340,13 +340,13 @@ void journal_saving(Journal& j, Files& files, const std::vector<uint8_t>& log) {
   if (!status.ok()) refuse_journal(j, file_error_text("unable to write journal", j.file, status.error), false);
 }
 
-Why append_logged(Journal& j, Files& files, const CONTACT& c) {
+Why append_logged(Journal& j, Files& files, const LoggedContact& c) {
   std::vector<uint8_t> payload(kRecordSize);
   encode_contact(c, payload.data());
   return append_record(j, files, frame(JournalRecord::kLogged, payload));
 }
 
-Why append_edited(Journal& j, Files& files, int index, const CONTACT& c) {
+Why append_edited(Journal& j, Files& files, int index, const LoggedContact& c) {
   std::vector<uint8_t> payload;
   put_u32(payload, static_cast<uint32_t>(index));
   auto put_text = [&payload](const char* text, size_t size) {

@@ -55,8 +55,8 @@ void journal_saving(Journal& journal, Files& files, const std::vector<uint8_t>& 
 // Append one change of the list, synced before they return; each is not ok,
 // with the row-25 text, when the change is not journaled (it is in memory all
 // the same, and later changes are not journaled until the next save).
-Why append_logged(Journal& journal, Files& files, const CONTACT& c);
-Why append_edited(Journal& journal, Files& files, int index, const CONTACT& c);
+Why append_logged(Journal& journal, Files& files, const LoggedContact& c);
+Why append_edited(Journal& journal, Files& files, int index, const LoggedContact& c);
 Why append_deleted(Journal& journal, Files& files, int index);
 
 // The journal's bytes: records one after another, each its type (one byte),

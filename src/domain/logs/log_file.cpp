@@ -26,7 +26,7 @@ void refuse_saves(LogFiles& logs, const std::string& why) {
 // A load that gave up: the list is empty, the file stays as it is.
 LoadResult give_up_load(const LogInUse& log, const std::string& why, LoadReport report) {
   release_list(log.list);
-  log.list.NUMREC = 0;
+  log.list.records_loaded = 0;
   refuse_saves(log.logs, why);
   return {LogLoad::kRefused, std::move(report)};
 }
@@ -41,7 +41,7 @@ std::string shown_file_name(const LogInUse& log, LogFileKind kind) {
 }
 
 void GETFNAME(const LogInUse& log, LogFileKind kind) {
-  log.list.NUMREC = 0;
+  log.list.records_loaded = 0;
   log.logs.FILENAME[0] = '\0';
   if (!band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
   // "fd" + 3 + 3 + 4 characters: at most 12, the size of FILENAME less its NUL.
@@ -49,7 +49,7 @@ void GETFNAME(const LogInUse& log, LogFileKind kind) {
   copy_text(log.logs.FILENAME, name.c_str());
 }
 
-void encode_contact(const CONTACT& c, uint8_t* record) {
+void encode_contact(const LoggedContact& c, uint8_t* record) {
   put_text(record + kOffOPERATOR, c.OPERATOR, sizeof c.OPERATOR);
   put_text(record + kOffLOGGER, c.LOGGER, sizeof c.LOGGER);
   put_text(record + kOffCALL, c.CALL, sizeof c.CALL);
@@ -66,7 +66,7 @@ void encode_contact(const CONTACT& c, uint8_t* record) {
   put_u16(record + kOffPRIOR, 0);
 }
 
-void decode_contact(const uint8_t* record, CONTACT& c) {
+void decode_contact(const uint8_t* record, LoggedContact& c) {
   auto text = [&](char* member, size_t width, int offset) {
     copy_text(member, width, reinterpret_cast<const char*>(record + offset));
   };
@@ -84,8 +84,8 @@ void decode_contact(const uint8_t* record, CONTACT& c) {
   c.OUTMM = static_cast<int8_t>(t[3]);
   c.OUTDD = static_cast<int8_t>(t[4]);
   c.OUTYY = t[5];
-  c.NEXT = nullptr;
-  c.PRIOR = nullptr;
+  c.newer = nullptr;
+  c.older = nullptr;
 }
 
 // The link words carry the 1-based numbers of the neighbouring records, 0
@@ -94,12 +94,12 @@ std::vector<uint8_t> encode_log(const ContactList& list) {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(list_length(list)) * kRecordSize);
   uint16_t number = 0;
-  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
+  for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
     ++number;
     size_t at = bytes.size();
     bytes.resize(at + kRecordSize);
     encode_contact(*c, bytes.data() + at);
-    put_u16(bytes.data() + at + kOffNEXT, c->NEXT != nullptr ? static_cast<uint16_t>(number + 1) : 0);
+    put_u16(bytes.data() + at + kOffNEXT, c->newer != nullptr ? static_cast<uint16_t>(number + 1) : 0);
     put_u16(bytes.data() + at + kOffPRIOR, static_cast<uint16_t>(number - 1));
   }
   return bytes;
@@ -144,15 +144,15 @@ LoadResult LOADDAT(const LogInUse& log) {
   release_list(list);
   // As in the file's own reading loop: a block is obtained for each record
   // before it is known whether another record follows.
-  CONTACT* spare = obtain_contact(list);
+  LoggedContact* spare = obtain_contact(list);
   if (spare == nullptr) return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 1"));
   for (size_t i = 0; i < records; ++i) {
     decode_contact(bytes.data() + i * kRecordSize, *spare);
-    CONTACT* next = obtain_contact(list);
+    LoggedContact* next = obtain_contact(list);
     append_at_tail(list, spare);  // so that a failure below gives it back with the rest
     if (next == nullptr) return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 2"));
     spare = next;
-    ++list.NUMREC;
+    ++list.records_loaded;
   }
   // The block obtained for a record that did not come is not part of the list.
   release_contact(list, spare);

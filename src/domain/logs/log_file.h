@@ -21,7 +21,7 @@ struct LogFiles {
 };
 
 constexpr int kRecordSize = 47;
-// The most records a log may hold: NUMREC and K count them in 16 bits.
+// The most records a log may hold: records_loaded and K count them in 16 bits.
 constexpr int kMostRecords = 32767;
 
 // What a load tells the operator on row 25, in order: a load always goes on
@@ -43,7 +43,7 @@ struct LoadResult {
 };
 
 // FILENAME := "fd" + band + mode + the extension of the kind (".buf", ".log",
-// ".asc", ".bak"); NUMREC := 0. FILENAME stays empty when the band is not
+// ".asc", ".bak"); records_loaded := 0. FILENAME stays empty when the band is not
 // all digits or the mode not all letters, so no other path can come of it.
 void GETFNAME(const LogInUse& log, LogFileKind kind);
 // Writes the whole list to FILENAME, crash-safe; the status says whether it
@@ -58,8 +58,8 @@ LoadResult LOADDAT(const LogInUse& log);
 std::string shown_file_name(const LogInUse& log, LogFileKind kind);
 
 // The 47-byte file form of a contact. The links are written as zero.
-void encode_contact(const CONTACT& c, uint8_t* record);
+void encode_contact(const LoggedContact& c, uint8_t* record);
 // Reads the members of a record; texts never beyond their member. Links null.
-void decode_contact(const uint8_t* record, CONTACT& c);
+void decode_contact(const uint8_t* record, LoggedContact& c);
 // The whole list in the file form, in list order, with the link words.
 std::vector<uint8_t> encode_log(const ContactList& list);

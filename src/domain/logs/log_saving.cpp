@@ -88,10 +88,10 @@ LoadReport load_log(const LogInUse& log) {
   GETFNAME(log, LogFileKind::kLog);
   LoadResult loaded = LOADDAT(log);
   if (loaded.outcome == LogLoad::kLoaded) {
-    list.K = list.NUMREC;
+    list.counted = list.records_loaded;
   } else {
     release_list(list);
-    list.K = 0;
+    list.counted = 0;
   }
   LoadReport report = std::move(loaded.report);
   // The changes made since this log was last saved, if a crash cut the run short.
@@ -109,15 +109,15 @@ LoadReport load_log(const LogInUse& log) {
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads
   // away at once. Its files stay as they are.
-  if (log.logs.save_refused && list.START != nullptr) {
+  if (log.logs.save_refused && list.oldest != nullptr) {
     release_list(list);
-    list.K = 0;
+    list.counted = 0;
   }
   return report;
 }
 
 SaveReport write_current_log(const LogInUse& log) {
-  if (log.list.K == 0) return {};
+  if (log.list.counted == 0) return {};
   return write_log_file(log, LogFileKind::kLog);
 }
 
@@ -127,7 +127,7 @@ SaveReport write_settings(const LogInUse& log) {
 }
 
 SaveReport write_settings_and_log(const LogInUse& log, bool backup) {
-  const bool with_log = log.list.K != 0;
+  const bool with_log = log.list.counted != 0;
   // A log that may not be written stops the whole save before anything is written.
   if (with_log && !may_write_log(log, LogFileKind::kLog)) return log_refusal(log, LogFileKind::kLog);
   SettingsCopy before = copy_settings_file(log.platform.files());
@@ -169,7 +169,7 @@ SaveReport write_rescue_log(const LogInUse& log, const std::string& path) {
 SaveReport save_for_stop(const LogInUse& log) {
   const SaveReport whole = write_settings_and_log(log, false);
   if (whole.ok()) return whole;
-  if (log.list.K == 0) return after(whole, {});  // no contact was waiting to be written
+  if (log.list.counted == 0) return after(whole, {});  // no contact was waiting to be written
   const SaveReport in_place = after(whole, write_current_log(log));
   if (in_place.ok()) return in_place;
   std::string path = rescue_path(log);

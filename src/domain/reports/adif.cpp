@@ -13,7 +13,7 @@ std::string field(const char* name, const std::string& value) {
 }
 
 std::string record(const SubmissionContact& sc, const std::string& station, const std::string& section) {
-  const CONTACT& c = sc.contact;
+  const LoggedContact& c = sc.contact;
   char date[16], time[16];
   std::snprintf(date, sizeof date, "%04d%02d%02d", 1900 + c.OUTYY, c.OUTMM, c.OUTDD);
   std::snprintf(time, sizeof time, "%02d%02d%02d", c.OUTHR, c.OUTMN, c.OUTSE);

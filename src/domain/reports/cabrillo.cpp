@@ -12,7 +12,7 @@ namespace {
 // wide enough for the longest texts the log holds.
 std::string qso_line(const char* tag, const SubmissionContact& sc, const std::string& call, const std::string& klass,
                      const std::string& section) {
-  const CONTACT& c = sc.contact;
+  const LoggedContact& c = sc.contact;
   char line[160];
   std::snprintf(line, sizeof line, "%s: %5s %-2s %04d-%02d-%02d %02d%02d %-13s %-4s %-4s %-13s %-4s %s\n", tag,
                 kBandFacts[sc.band].cabrillo_frequency, kModeFacts[sc.mode].cabrillo_mode, 1900 + c.OUTYY, c.OUTMM,

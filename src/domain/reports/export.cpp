@@ -25,7 +25,7 @@ std::string text_of(const char (&member)[Size]) {
 }
 
 // The four writes of one contact's line.
-void put_contact_line(std::vector<uint8_t>& out, const CONTACT& c) {
+void put_contact_line(std::vector<uint8_t>& out, const LoggedContact& c) {
   char line[96];
   std::snprintf(line, sizeof line, "\"%.2d/%.2d\",", c.OUTMM, c.OUTDD);
   put_text_mode(out, line);
@@ -42,7 +42,7 @@ void put_contact_line(std::vector<uint8_t>& out, const CONTACT& c) {
 
 std::vector<uint8_t> export_bytes(const ContactList& list) {
   std::vector<uint8_t> bytes;
-  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) put_contact_line(bytes, *c);
+  for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) put_contact_line(bytes, *c);
   return bytes;
 }
 

@@ -62,7 +62,7 @@ void print_header(Printout& p, int years_since_1900) {
   put(p, "      ----   --------   --------   ----------   ----   ----   -------   --------\n\n");
 }
 
-void print_contact(Printout& p, const CONTACT& c) {
+void print_contact(Printout& p, const LoggedContact& c) {
   put_format(p, "      %4d", p.RCOUNT);
   put_format(p, "   %.2d-%.2d-%.2d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
   put_format(p, "   %.2d:%.2d:%.2d", c.OUTHR, c.OUTMN, c.OUTSE);
@@ -80,7 +80,7 @@ void print_footer(Printout& p) {
 }  // namespace
 
 int first_page_year(const ContactList& list, int64_t now) {
-  if (list.START != nullptr) return list.START->OUTYY;
+  if (list.oldest != nullptr) return list.oldest->OUTYY;
   struct tm t = {};
   utc_breakdown(now, t);
   return static_cast<uint8_t>(t.tm_year);
@@ -92,7 +92,7 @@ bool print_log(PrinterStream& printer, const ContactList& list, const StationTex
                PrintWatcher& watcher) {
   Printout p{printer, watcher, station};
   print_header(p, first_year);
-  for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
+  for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
     print_contact(p, *c);
     if (++p.CT == 5) {
       put(p, "\n");

@@ -97,7 +97,7 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
         const std::string name = folder + log_file_name(BANDI[b], MODEI[m], LogFileKind::kLog);
         if (!gota) counts[b][m] = 0;
         if (load_submission_log(scratch, log.platform.files(), name, read)) {
-          for (const CONTACT* c = scratch.START; c != nullptr; c = c->NEXT) {
+          for (const LoggedContact* c = scratch.oldest; c != nullptr; c = c->newer) {
             contacts.push_back(scored_contact(*c, b, m));
             contacts.back().gota = gota;
             places.push_back({b, m});
@@ -139,7 +139,7 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
   const bool band_valid = VALIDBAND(log.settings, log.station.band);
   const bool mode_valid = VALIDMODE(log.settings, log.station.mode);
   if (band_valid && mode_valid && log.settings.BA < kStoredBandCount)
-    e.CTX[log.settings.BA][log.settings.MO] = log.list.K;
+    e.CTX[log.settings.BA][log.settings.MO] = log.list.counted;
   e.POWER = edition.POWER;
 
   int32_t counts[kBandCount][kModeCount] = {};

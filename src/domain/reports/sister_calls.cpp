@@ -21,9 +21,9 @@ std::vector<std::string> SisterCalls::load(Platform& platform, const std::string
       for (const std::string& error : read.errors) trouble.push_back(error + ": its phone dupes are not seen");
       continue;
     }
-    for (const CONTACT* c = list.START; c != nullptr; c = c->NEXT) {
+    for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
       WorkedElsewhere worked{*c, band, sister, {}};
-      worked.contact.NEXT = worked.contact.PRIOR = nullptr;
+      worked.contact.newer = worked.contact.older = nullptr;
       calls_.emplace(std::string(c->CALL, strnlen(c->CALL, sizeof c->CALL)),
                      worked);  // a repeat of the call keeps the oldest
     }

@@ -14,10 +14,10 @@ class Platform;
 
 // A contact of another log that makes a call a dupe in the log in use.
 struct WorkedElsewhere {
-  CONTACT contact = {};   // as its log holds it; links null
-  std::string band;       // the band of its log: "20"
-  std::string mode;       // the mode of its log: "FM"
-  std::string logged_by;  // the position that logged it, where a club log knows it; else empty
+  LoggedContact contact = {};  // as its log holds it; links null
+  std::string band;            // the band of its log: "20"
+  std::string mode;            // the mode of its log: "FM"
+  std::string logged_by;       // the position that logged it, where a club log knows it; else empty
 };
 
 // What the dupe check asks beyond the log in use. The program's own answer is

@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "domain/settings/band_mode.h"
 
-ScoredContact scored_contact(const CONTACT& c, int band, int mode) {
+ScoredContact scored_contact(const LoggedContact& c, int band, int mode) {
   ScoredContact scored;
   scored.call = member_text(c.CALL, sizeof c.CALL);
   scored.band = BANDI[band];

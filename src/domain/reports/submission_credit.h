@@ -10,7 +10,7 @@
 
 // What the rules need of a contact of the log of band `band` and mode `mode`
 // (indexes into BANDI and MODEI).
-ScoredContact scored_contact(const CONTACT& c, int band, int mode);
+ScoredContact scored_contact(const LoggedContact& c, int band, int mode);
 
 // The credit of every contact of the log, in its order: the first in time
 // of a call on a band in a mode group earns the points, each later one is a

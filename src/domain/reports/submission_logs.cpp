@@ -50,7 +50,7 @@ int days_in_month(int year, int month) {
 }
 
 // True when the six time bytes are a real UTC date and time.
-bool valid_time_stamp(const CONTACT& c) {
+bool valid_time_stamp(const LoggedContact& c) {
   const int year = 1900 + c.OUTYY;
   if (c.OUTMM < 1 || c.OUTMM > 12) return false;
   if (c.OUTDD < 1 || c.OUTDD > days_in_month(year, c.OUTMM)) return false;
@@ -102,7 +102,7 @@ void read_settings(Reader& s, STNPARAM& settings, SubmissionRead& read) {
 bool load_records(Reader& s, const std::string& name, const std::vector<uint8_t>& bytes, SubmissionRead& read) {
   const size_t whole = bytes.size() / kRecordSize;
   for (size_t i = 0; i < whole; ++i) {
-    CONTACT* c = obtain_contact(s.list);
+    LoggedContact* c = obtain_contact(s.list);
     if (c == nullptr) {
       read.errors.push_back(name + ": out of memory");
       return false;
@@ -148,7 +148,7 @@ bool replay_over_list(Reader& s, const std::string& log_name, const std::vector<
 
 // Checks what a submission writes of a contact.
 void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
-  const CONTACT& c = sc.contact;
+  const LoggedContact& c = sc.contact;
   const std::string where =
       sc.log + ": contact " + std::to_string(sc.position) + " (" + shown_text(c.CALL, sizeof c.CALL) + ")";
   struct ContactText {
@@ -178,10 +178,10 @@ void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, Submiss
   const std::string name = s.folder + log_file_name(BANDI[band], MODEI[mode], LogFileKind::kLog);
   if (load_submission_log(s.list, s.files, name, read)) {
     int position = 0;
-    for (const CONTACT* c = s.list.START; c != nullptr; c = c->NEXT) {
+    for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) {
       SubmissionContact sc;
       sc.contact = *c;
-      sc.contact.NEXT = sc.contact.PRIOR = nullptr;
+      sc.contact.newer = sc.contact.older = nullptr;
       sc.band = band;
       sc.mode = mode;
       sc.log = name;
@@ -247,7 +247,7 @@ void tell_logs_left_out(Reader& s, SubmissionRead& read) {
   }
 }
 
-auto time_key(const CONTACT& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE); }
+auto time_key(const LoggedContact& c) { return std::make_tuple(c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE); }
 
 }  // namespace
 

@@ -15,12 +15,12 @@ class Platform;
 struct ContactList;
 
 struct SubmissionContact {
-  CONTACT contact;    // links null
-  int16_t band = 0;   // index into BANDI
-  int16_t mode = 0;   // index into MODEI
-  std::string log;    // the log file it belongs to, for messages
-  int position = 0;   // its place in that log, from 1
-  bool gota = false;  // made by the GOTA station, under its call
+  LoggedContact contact;  // links null
+  int16_t band = 0;       // index into BANDI
+  int16_t mode = 0;       // index into MODEI
+  std::string log;        // the log file it belongs to, for messages
+  int position = 0;       // its place in that log, from 1
+  bool gota = false;      // made by the GOTA station, under its call
 };
 
 struct SubmissionLog {

@@ -122,7 +122,7 @@ FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSource
   p.PTIMEZONE = clock.TIMEZONE;
   p.PBTIME1 = from.BTIME1;
   // The bands from 6 m up have no count in the file: the score counts the logs.
-  if (band_ok && mode_ok && settings.BA < kStoredBandCount) p.CTX[settings.BA][settings.MO] = from.K;
+  if (band_ok && mode_ok && settings.BA < kStoredBandCount) p.CTX[settings.BA][settings.MO] = from.counted;
   for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
   uint8_t image[kStnparamSize];
   encode_settings(p, image);

@@ -27,7 +27,7 @@ struct SettingsSources {
   StationTexts station;  // the station's texts
   const Clock& clock;    // TIMEZONE and the marks of the time zones
   int32_t BTIME1;        // the rate meter's start
-  int16_t K;             // the contacts of the log in use: its count in CTX
+  int16_t counted;       // the contacts of the log in use: its count in CTX
 };
 
 // The marks of the time zones, pair by pair as the settings record and the

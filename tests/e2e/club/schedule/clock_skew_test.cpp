@@ -11,7 +11,7 @@
 
 namespace {
 
-int64_t logged_utc(const CONTACT& c) {
+int64_t logged_utc(const LoggedContact& c) {
   std::tm t{};
   t.tm_year = c.OUTYY;
   t.tm_mon = c.OUTMM - 1;
@@ -39,7 +39,7 @@ TEST(ClockSkew, AContactIsLoggedAtTheSkewedTime) {
     const auto logs = p.log_files();
     ASSERT_EQ(1u, logs.count("fd20CW.log"));
     ASSERT_EQ(static_cast<size_t>(kRecordSize), logs.at("fd20CW.log").size());
-    CONTACT contact;
+    LoggedContact contact;
     decode_contact(logs.at("fd20CW.log").data(), contact);
     EXPECT_GE(logged_utc(contact), before + skew - 1) << "skew " << skew;
     EXPECT_LE(logged_utc(contact), after + skew + 1) << "skew " << skew;

@@ -59,7 +59,7 @@ std::string ShownContacts::faults_of(const std::vector<uint8_t>& log) const {
   std::string faults;
   std::map<std::string, int> records;
   for (size_t at = 0; at + kRecordSize <= log.size(); at += kRecordSize) {
-    CONTACT contact;
+    LoggedContact contact;
     decode_contact(log.data() + at, contact);
     const std::string call = contact.CALL;
     const Version version{contact.CLASS, contact.SECTION};
