@@ -42,8 +42,8 @@ struct Position {
         s(platform, STANDARD_EDITION),
         link(config_of(url, name), wake),
         work(name, random_instance(), platform, link) {
-    copy_text(s.form.FIELD[F_BAND].STRBUF, "20");
-    copy_text(s.form.FIELD[F_MODE].STRBUF, "CW");
+    copy_text(s.form.fields[kBandField].text, "20");
+    copy_text(s.form.fields[kModeField].text, "CW");
     s.keeper = &work;
   }
   ~Position() {

@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
   State s(platform, STANDARD_EDITION);
-  copy_text(s.form.FIELD[F_BAND].STRBUF, "20");
-  copy_text(s.form.FIELD[F_MODE].STRBUF, "CW");
+  copy_text(s.form.fields[kBandField].text, "20");
+  copy_text(s.form.fields[kModeField].text, "CW");
   WakeSignal wake;
   HubConfig config;
   config.urls = {hub.url()};

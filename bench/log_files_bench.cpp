@@ -75,7 +75,7 @@ void BM_SisterCalls30000(benchmark::State& bench) {
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
-  copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
+  copy_text(s.form.fields[kModeField].text, "FM");
   fill_list(s);
   GETFNAME(s.log_in_use(), LogFileKind::kLog);
   if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");

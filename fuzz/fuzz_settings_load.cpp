@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ends_within(p.PMODE) && ends_within(p.PLOGR) && ends_within(p.POPER));
   const size_t widths[] = {sizeof p.PCALL, sizeof p.PCLAS, sizeof p.PSECT, sizeof p.PBAND,
                            sizeof p.PMODE, sizeof p.PLOGR, sizeof p.POPER};
-  for (int i = 0; i < FIELD_COUNT; ++i) check(ends_within(s.form.FIELD[i].STRBUF));
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) check(std::strlen(s.form.FIELD[i].STRBUF) < widths[i]);
+  for (int i = 0; i < kFieldCount; ++i) check(ends_within(s.form.fields[i].text));
+  for (int i = kStationField; i <= kOperatorField; ++i) check(std::strlen(s.form.fields[i].text) < widths[i]);
 
   // The band and mode as the file gave them name the log.
   for (const LogFileKind kind : kLogFileKinds) {

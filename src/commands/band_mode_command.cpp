@@ -28,8 +28,8 @@ struct Choice {
   int count;               // how many
 };
 
-const Choice kBand = {F_BAND, VALIDBAND, 3, BANDI, kBandCount};
-const Choice kMode = {F_MODE, VALIDMODE, 14, MODEI, kModeCount};
+const Choice kBand = {kBandField, VALIDBAND, 3, BANDI, kBandCount};
+const Choice kMode = {kModeField, VALIDMODE, 14, MODEI, kModeCount};
 
 constexpr int kListTop = 4;
 constexpr int kListWidth = 5;  // a name of 3 between the two sides
@@ -58,14 +58,14 @@ void draw_list(State& s, const Choice& choice) {
 // what was typed, so a quit or a stop during the choice saves the band and
 // mode of the log in use.
 Flow edit_until_valid(State& s, const Choice& choice) {
-  SCRNPARAM& field = s.form.FIELD[choice.field];
-  char in_use[sizeof field.STRBUF];
-  std::memcpy(in_use, field.STRBUF, sizeof in_use);
+  FormField& field = s.form.fields[choice.field];
+  char in_use[sizeof field.text];
+  std::memcpy(in_use, field.text, sizeof in_use);
   for (;;) {
-    const Flow flow = EDITFLD(s, kAltCommands);
+    const Flow flow = run_field_editor(s, kAltCommands);
     if (flow != Flow::kDone) return flow;
-    if (choice.valid(s.settings, field.STRBUF)) return Flow::kDone;
-    std::memcpy(field.STRBUF, in_use, sizeof in_use);
+    if (choice.valid(s.settings, field.text)) return Flow::kDone;
+    std::memcpy(field.text, in_use, sizeof in_use);
     s.console.gotoxy(1, 1);
     draw_list(s, choice);
     BEEP(s.console);
@@ -88,7 +88,7 @@ void show_zero_counter(State& s) {
 void end_edit_of_log_left(State& s) {
   s.switches.SW3 = 0;
   s.entry.CURRENT = nullptr;
-  s.form.FIELD[F_CALL].STATFL = ST_EMPTY;
+  s.form.fields[kCallField].entry_state = kEntryEmpty;
 }
 
 // A value that comes from elsewhere (the band the rig is on) in place of the
@@ -96,33 +96,33 @@ void end_edit_of_log_left(State& s) {
 // shows there, bright and blank after it, and read back as the edit reads
 // back what was typed.
 Flow take_value(State& s, const Choice& choice, const char* value) {
-  SCRNPARAM& field = s.form.FIELD[choice.field];
-  MSG2SCR(s.console, blanks(field_width(field)).c_str(), kNormal, field.VSX, field.VSY);
-  MSG2SCR(s.console, value, kBright, field.VSX, field.VSY);
-  s.console.gettext(field.VSX, field.VSY, field.VEX, field.VEY, field.SCRBUF);
-  field.SCRBUF[2 * field_width(field)] = ' ';
-  SCR2STR(field.STRBUF, field.SCRBUF);
-  choice.valid(s.settings, field.STRBUF);
+  FormField& field = s.form.fields[choice.field];
+  MSG2SCR(s.console, blanks(field_width(field)).c_str(), kNormal, field.value_column, field.value_row);
+  MSG2SCR(s.console, value, kBright, field.value_column, field.value_row);
+  s.console.gettext(field.value_column, field.value_row, field.value_last_column, field.value_last_row, field.cells);
+  field.cells[2 * field_width(field)] = ' ';
+  SCR2STR(field.text, field.cells);
+  choice.valid(s.settings, field.text);
   return Flow::kDone;
 }
 
 // Alt-B and Alt-M, and the rig's change: `given` is the value to take, or
 // null for the operator's edit with its pick list.
 CommandEnd change_log(State& s, const Choice& choice, const char* given) {
-  const int16_t kept = s.form.N;
-  s.form.N = choice.field;
+  const int16_t kept = s.form.current_field;
+  s.form.current_field = choice.field;
   // The settings and the log being left are written first, both or neither;
   // when that fails the band or mode stays and so does its log.
   if (!save_for_band_change(s)) {
-    s.form.N = kept;
+    s.form.current_field = kept;
     return CommandEnd::kContinue;
   }
   if (s.list.counted != 0) {
     CLRL8(s);
     show_zero_counter(s);
   }
-  const SCRNPARAM& f = s.form.FIELD[choice.field];
-  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  const FormField& f = s.form.fields[choice.field];
+  s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
   s.console.textattr(kBright);
   uint8_t BMBOX[1440];
   const int list_bottom = kListTop + list_rows(choice) - 1;
@@ -130,12 +130,12 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   const Flow flow = given == nullptr ? edit_until_valid(s, choice) : take_value(s, choice, given);
   if (flow != Flow::kDone) {
     s.console.normvideo();
-    s.form.N = kept;
+    s.form.current_field = kept;
     return command_end_of(flow, CommandEnd::kRestart);
   }
   s.console.puttext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
   s.console.normvideo();
-  s.form.N = kept;
+  s.form.current_field = kept;
   load_current_log(s);
   if (s.switches.SW3 == 1) end_edit_of_log_left(s);
   if (s.list.counted != 0) {

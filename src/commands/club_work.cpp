@@ -74,10 +74,10 @@ std::vector<uint8_t> panel_of_list(State& s) {
 // Whether the counter's cells show `count` as DISPLCTR drew it: the main
 // screen is up there, whatever covers the panel.
 bool counter_shows(State& s, int count) {
-  const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
+  const FormField& f = s.form.fields[kContactsField];
   constexpr int kCounterCells = 5;
   uint8_t cells[kCounterCells * 2];
-  s.console.gettext(f.VSX, f.VSY, f.VSX + kCounterCells - 1, f.VSY, cells);
+  s.console.gettext(f.value_column, f.value_row, f.value_column + kCounterCells - 1, f.value_row, cells);
   std::string shown = std::to_string(count);
   shown.resize(kCounterCells, ' ');
   for (int i = 0; i < kCounterCells; ++i)
@@ -400,7 +400,7 @@ void ClubWork::load(State& s) {
   s.journal = Journal{};  // the club journal stands in for the log's own
   // The GOTA station's log in use is its own station's, duped apart from the main station's.
   c.gota_call = s.gota_call;
-  c.current = {club_band_index(s.form.FIELD[F_BAND].STRBUF), club_mode_index(s.form.FIELD[F_MODE].STRBUF),
+  c.current = {club_band_index(s.form.fields[kBandField].text), club_mode_index(s.form.fields[kModeField].text),
                !c.gota_call.empty()};
   c.shown = c.current.valid();
   c.length = 0;

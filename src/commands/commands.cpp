@@ -27,11 +27,11 @@ CommandEnd time_zone_command(State& s) {
   return command_end_of(choose_time_zone(s), CommandEnd::kContinue);
 }
 
-CommandEnd class_command(State& s) { return edit_station_field(s, F_CLASS); }
-CommandEnd section_command(State& s) { return edit_station_field(s, F_SECTION); }
-CommandEnd logger_command(State& s) { return edit_station_field(s, F_LOGGER); }
-CommandEnd operator_command(State& s) { return edit_station_field(s, F_OPERATOR); }
-CommandEnd station_command(State& s) { return edit_station_field(s, F_STATION); }
+CommandEnd class_command(State& s) { return edit_station_field(s, kClassField); }
+CommandEnd section_command(State& s) { return edit_station_field(s, kSectionField); }
+CommandEnd logger_command(State& s) { return edit_station_field(s, kLoggerField); }
+CommandEnd operator_command(State& s) { return edit_station_field(s, kOperatorField); }
+CommandEnd station_command(State& s) { return edit_station_field(s, kStationField); }
 
 // The utilities line, which ends by restoring the command line.
 CommandEnd utilities_command(State& s) { return UTILITIES(s); }

@@ -31,31 +31,31 @@ namespace {
 // with the field's text put back as it was, so that a quit or a save
 // meanwhile never keeps it.
 bool station_text_taken(State& s, int16_t field, const std::string& before) {
-  if (field != F_CLASS && field != F_SECTION) return true;
-  SCRNPARAM& f = s.form.FIELD[field];
+  if (field != kClassField && field != kSectionField) return true;
+  FormField& f = s.form.fields[field];
   clear_refusal_line(s);
-  const CheckedField checked = field == F_CLASS ? CheckedField::kStationClass : CheckedField::kStationSection;
-  if (exchange_text_taken(s, checked, f.STRBUF)) return true;
-  copy_text(f.STRBUF, before.c_str());
+  const CheckedField checked = field == kClassField ? CheckedField::kStationClass : CheckedField::kStationSection;
+  if (exchange_text_taken(s, checked, f.text)) return true;
+  copy_text(f.text, before.c_str());
   return false;
 }
 
 }  // namespace
 
 CommandEnd edit_station_field(State& s, int16_t field) {
-  const int16_t kept = s.form.N;
-  s.form.N = field;
-  const SCRNPARAM& f = s.form.FIELD[field];
-  const std::string before = f.STRBUF;
+  const int16_t kept = s.form.current_field;
+  s.form.current_field = field;
+  const FormField& f = s.form.fields[field];
+  const std::string before = f.text;
   Flow flow = Flow::kDone;
   do {
-    s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+    s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     s.console.textattr(kBright);
-    flow = EDITFLD(s, kAltCommands);
+    flow = run_field_editor(s, kAltCommands);
   } while (flow == Flow::kDone && !station_text_taken(s, field, before));
   s.form.second_enter.forget();  // after a quit or the end of the input the refused text is not kept
   s.console.normvideo();
-  s.form.N = kept;
+  s.form.current_field = kept;
   return command_end_of(flow, CommandEnd::kRestart);
 }
 
@@ -63,11 +63,11 @@ CommandEnd edit_station_field(State& s, int16_t field) {
 // nested one did, is this same edit going on from the first cell; going on
 // keeps the stack flat however often Alt-R is pressed.
 CommandEnd recall_call(State& s) {
-  SCRNPARAM& call = s.form.FIELD[F_CALL];
+  FormField& call = s.form.fields[kCallField];
   // An edit of a logged contact stays one: marked ready for a search, the
   // field would be searched and logged after the next restart of the entry
   // loop with the edit still pending.
-  if (call.STATFL != ST_EDIT) call.STATFL = ST_READY;
-  MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
+  if (call.entry_state != kEntryEdit) call.entry_state = kEntryReady;
+  MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
   return CommandEnd::kContinueAtFirstCell;
 }

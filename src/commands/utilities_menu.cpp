@@ -95,7 +95,7 @@ CommandEnd UTILITIES(State& s) {
         s.platform.pause_ms(kPrintPauseMs);
       else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)
         return CommandEnd::kStop;
-      s.form.N = F_CALL;
+      s.form.current_field = kCallField;
       // A printout blanked the Call field; a printer that never opened left it as it was.
       if (printed != PrintResult::kPrinterNotOpened) end = CommandEnd::kContinueAtFirstCell;
       break;

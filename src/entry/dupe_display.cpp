@@ -68,7 +68,7 @@ void show_dupe_frame(State& s, const std::string& position) {
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
   MSG2SCR(s.console, "Worked ", kNormal, 34, 12);
-  MSG2SCR(s.console, s.form.FIELD[F_CALL].STRBUF, kBright, 41, 12);
+  MSG2SCR(s.console, s.form.fields[kCallField].text, kBright, 41, 12);
   const std::string by = logged_by_words(s, position);
   if (!by.empty()) MSG2SCR(s.console, by.c_str(), kNormal, 34, 13);
 }
@@ -78,7 +78,7 @@ void show_dupe_frame(State& s, const std::string& position) {
 int show_worked_contact(State& s, const LoggedContact& c) {
   show_dupe_frame(s, s.keeper->logged_by(s.list.found_index));
   draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
-  show_contact_line(s, c, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
+  show_contact_line(s, c, s.form.fields[kBandField].text, s.form.fields[kModeField].text);
   BEEP(s.console);
   return fetch_whole_key(s);
 }
@@ -110,23 +110,23 @@ void place_on_panel(State& s, const LoggedContact& c, int attribute) {
 }
 
 Flow refuse_edit(State& s, const LoggedContact& holder) {
-  SCRNPARAM& call = s.form.FIELD[F_CALL];
+  FormField& call = s.form.fields[kCallField];
   s.console.normvideo();
   s.switches.SW3 = 0;
-  call.STATFL = ST_READY;
+  call.entry_state = kEntryReady;
   CLRRCD(s);
   blank_panel_rows(s);
   MSG2SCR(s.console, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
-  MSG2SCR(s.console, call.STRBUF, kBright, 59, 14);
+  MSG2SCR(s.console, call.text, kBright, 59, 14);
   MSG2SCR(s.console, "ABORT", kBright, 3, 22);
-  MSG2SCR(s.console, "EDIT:", kBright, call.PSX, call.PSY);
-  MSG2SCR(s.console, s.entry.CALLTEMP, kBlinking, call.VSX, call.VSY);
+  MSG2SCR(s.console, "EDIT:", kBright, call.label_column, call.label_row);
+  MSG2SCR(s.console, s.entry.CALLTEMP, kBlinking, call.value_column, call.value_row);
   BEEP(s.console);
   CUROFF(s.console);
   if (fetch_whole_key(s) == kInputEnded) return Flow::kStop;
   place_on_panel(s, holder, kReverse);
   CLRRCD(s);
-  MSG2SCR(s.console, "Call:", kNormal, call.PSX, call.PSY);
+  MSG2SCR(s.console, "Call:", kNormal, call.label_column, call.label_row);
   CURON(s.console, s.switches);
   return Flow::kDone;
 }

@@ -30,7 +30,7 @@ constexpr int kEntryRow = 22;
 constexpr int kStatusColumn = 3;
 
 // The Call field, field 9.
-SCRNPARAM& call_field(State& s) { return s.form.FIELD[F_CALL]; }
+FormField& call_field(State& s) { return s.form.fields[kCallField]; }
 
 // The status word of the entry line at column 3.
 void show_status(State& s, const char* text, int attribute) {
@@ -39,20 +39,20 @@ void show_status(State& s, const char* text, int attribute) {
 
 // Makes field `index`'s value area the text window, cursor on its first cell.
 void open_field(State& s, int16_t index) {
-  const SCRNPARAM& f = s.form.FIELD[index];
-  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
-  s.console.gotoxy(f.WX, f.WY);
+  const FormField& f = s.form.fields[index];
+  s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
+  s.console.gotoxy(f.cursor_column, f.cursor_row);
 }
 
 // Edits field `index` (N must already be it).
 Flow edit_field(State& s, int16_t index) {
   open_field(s, index);
-  return EDITFLD(s, kAltCommands);
+  return run_field_editor(s, kAltCommands);
 }
 
-// STATFL of the Call, Class and Section fields.
+// entry_state of the Call, Class and Section fields.
 void set_entry_states(State& s, int16_t state) {
-  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) s.form.FIELD[i].STATFL = state;
+  for (int16_t i = kCallField; i <= kEntrySectionField; ++i) s.form.fields[i].entry_state = state;
 }
 
 // The call was worked in the sister log (SSB for FM, FM for SSB): shown as
@@ -61,7 +61,7 @@ void set_entry_states(State& s, int16_t state) {
 Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   const int key = show_worked_elsewhere(s, worked);
   if (key == kInputEnded) return Flow::kStop;
-  call_field(s).STATFL = ST_READY;
+  call_field(s).entry_state = kEntryReady;
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
   CURON(s.console, s.switches);
@@ -77,18 +77,18 @@ Flow search_call(State& s) {
     BEEP(s.console);
   }
   s.console.normvideo();
-  const Flow flow = edit_field(s, F_CALL);
+  const Flow flow = edit_field(s, kCallField);
   if (flow != Flow::kDone) return flow;
-  SCRNPARAM& call = call_field(s);
-  if (call.STATFL == ST_EMPTY) return Flow::kDone;
-  s.entry.CURRENT = find_call(s.list, call.STRBUF);
+  FormField& call = call_field(s);
+  if (call.entry_state == kEntryEmpty) return Flow::kDone;
+  s.entry.CURRENT = find_call(s.list, call.text);
   if (s.entry.CURRENT != nullptr) {
     copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
-    call.STATFL = ST_DUPE;
-  } else if (const std::optional<WorkedElsewhere> worked = s.dupes_elsewhere->find(call.STRBUF)) {
+    call.entry_state = kEntryDupe;
+  } else if (const std::optional<WorkedElsewhere> worked = s.dupes_elsewhere->find(call.text)) {
     return worked_elsewhere(s, *worked);
   } else {
-    call.STATFL = ST_NEW;
+    call.entry_state = kEntryNew;
   }
   return Flow::kDone;
 }
@@ -98,12 +98,12 @@ Flow search_call(State& s) {
 Flow worked_before(State& s) {
   const int key = show_worked_contact(s, *s.entry.CURRENT);
   if (key == kInputEnded) return Flow::kStop;
-  SCRNPARAM& call = call_field(s);
+  FormField& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
   const bool remove = key == 'D' || key == 'd';
   Why refusal = edit || remove ? change_refusal(s) : Why{};
   if (edit && refusal.ok()) {
-    call.STATFL = ST_EDIT;
+    call.entry_state = kEntryEdit;
     place_on_panel(s, *s.entry.CURRENT, kReverse);
     CURON(s.console, s.switches);
     return Flow::kDone;
@@ -117,7 +117,7 @@ Flow worked_before(State& s) {
       refusal = change_refusal(s);
     }
   }
-  call.STATFL = ST_READY;
+  call.entry_state = kEntryReady;
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
   if (!refusal.ok()) {
@@ -134,41 +134,41 @@ Flow new_call(State& s) {
   const Why refusal = new_contact_refusal(s);
   if (!refusal.ok()) {
     // Back to the Search prompt with the call in its field, for another log.
-    SCRNPARAM& call = call_field(s);
+    FormField& call = call_field(s);
     show_status(s, "Search", kNormal);
-    MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
-    call.STATFL = ST_READY;
+    MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
+    call.entry_state = kEntryReady;
     show_refusal(s, "Not logged", refusal);
     return Flow::kDone;
   }
   show_status(s, "      ", kNormal);
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted + 1);
   show_status(s, s.panel.KSTR, kYellow);
-  SCRNPARAM& call = call_field(s);
-  MSG2SCR(s.console, call.STRBUF, kBright, call.VSX, call.VSY);
-  call.STATFL = ST_READY;
-  s.form.N = F_ECLASS;
+  FormField& call = call_field(s);
+  MSG2SCR(s.console, call.text, kBright, call.value_column, call.value_row);
+  call.entry_state = kEntryReady;
+  s.form.current_field = kEntryClassField;
   return Flow::kDone;
 }
 
 // Call field, state 4: back from the Class field, into the edit in progress
 // or to search the call again.
 Flow back_to_call(State& s) {
-  SCRNPARAM& call = call_field(s);
+  FormField& call = call_field(s);
   if (s.switches.SW3 == 1) {
-    call.STATFL = ST_EDIT;
+    call.entry_state = kEntryEdit;
     return Flow::kDone;
   }
   show_status(s, "Search", kNormal);
-  MSG2SCR(s.console, call.STRBUF, kNormal, call.VSX, call.VSY);
-  call.STATFL = ST_READY;
+  MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
+  call.entry_state = kEntryReady;
   return Flow::kDone;
 }
 
 // Call field, state 5: the entry was abandoned; the line is cleared.
 Flow abandon_call(State& s) {
   CLRRCD(s);
-  call_field(s).STATFL = ST_READY;
+  call_field(s).entry_state = kEntryReady;
   return Flow::kDone;
 }
 
@@ -181,42 +181,42 @@ void end_edit(State& s) {
 // Call field, state 6: a logged contact is edited, its new texts typed in
 // bright. A call changed into one already logged is refused.
 Flow edit_logged(State& s) {
-  SCRNPARAM& call = call_field(s);
+  FormField& call = call_field(s);
   if (s.switches.SW3 == 0) show_contact_for_edit(s, *s.entry.CURRENT);
   s.switches.SW3 = 1;
   s.console.textattr(kBright);
-  const Flow flow = edit_field(s, F_CALL);
+  const Flow flow = edit_field(s, kCallField);
   if (flow != Flow::kDone) return flow;
-  if (std::strcmp(call.STRBUF, s.entry.CALLTEMP) != 0) {
-    if (LoggedContact* holder = find_call(s.list, call.STRBUF)) return refuse_edit(s, *holder);
+  if (std::strcmp(call.text, s.entry.CALLTEMP) != 0) {
+    if (LoggedContact* holder = find_call(s.list, call.text)) return refuse_edit(s, *holder);
   }
   s.entry.CURRENT = find_call(s.list, s.entry.CALLTEMP);
   // The contact can be gone when a command replaced the log during the
   // edit; then there is nothing left to change.
-  if (s.entry.CURRENT == nullptr) call.STATFL = ST_EMPTY;
-  if (call.STATFL == ST_EMPTY) {
+  if (s.entry.CURRENT == nullptr) call.entry_state = kEntryEmpty;
+  if (call.entry_state == kEntryEmpty) {
     end_edit(s);
     return Flow::kDone;
   }
-  s.form.N = F_ECLASS;
+  s.form.current_field = kEntryClassField;
   return Flow::kDone;
 }
 
 // The Call field in its state; the field is the text window throughout.
 Flow call_step(State& s) {
-  open_field(s, F_CALL);
-  switch (call_field(s).STATFL) {
-    case ST_DUPE:
+  open_field(s, kCallField);
+  switch (call_field(s).entry_state) {
+    case kEntryDupe:
       return worked_before(s);
-    case ST_NEW:
+    case kEntryNew:
       return new_call(s);
-    case ST_BACK:
+    case kEntryBack:
       return back_to_call(s);
-    case ST_EMPTY:
+    case kEntryEmpty:
       return abandon_call(s);
-    case ST_EDIT:
+    case kEntryEdit:
       return edit_logged(s);
-    case ST_READY:
+    case kEntryReady:
     default:
       return search_call(s);
   }
@@ -225,10 +225,10 @@ Flow call_step(State& s) {
 // Leaves the Class or Section field that was finished empty: the line is
 // cleared next, and an edit in progress ends.
 void abandon_entry(State& s, int16_t index) {
-  s.form.FIELD[index].STATFL = ST_READY;
+  s.form.fields[index].entry_state = kEntryReady;
   if (s.switches.SW3 == 1) end_edit(s);
-  s.form.N = F_CALL;
-  call_field(s).STATFL = ST_EMPTY;
+  s.form.current_field = kCallField;
+  call_field(s).entry_state = kEntryEmpty;
 }
 
 // The Section field was finished: a new contact is logged with the time of
@@ -236,7 +236,7 @@ void abandon_entry(State& s, int16_t index) {
 void log_contact(State& s) {
   ++s.list.counted;
   DISPLCTR(s);
-  set_entry_states(s, ST_READY);
+  set_entry_states(s, kEntryReady);
   read_clock(s.clock, s.platform);
   BLDDBASE(s);
   const bool out_of_memory = s.entry.INFO == nullptr;
@@ -261,7 +261,7 @@ void log_contact(State& s) {
     show_refusal(s, "Not logged", change_refusal(s));
   }
   XCLOCK(s);
-  s.form.N = F_CALL;
+  s.form.current_field = kCallField;
 }
 
 // The Section field of an edit was finished: the contact takes the new
@@ -270,9 +270,9 @@ void finish_edit(State& s) {
   s.switches.SW3 = 0;
   LoggedContact& c = *s.entry.CURRENT;
   LoggedContact changed = c;
-  copy_text(changed.CALL, s.form.FIELD[F_CALL].STRBUF);
-  copy_text(changed.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
-  copy_text(changed.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
+  copy_text(changed.CALL, s.form.fields[kCallField].text);
+  copy_text(changed.CLASS, s.form.fields[kEntryClassField].text);
+  copy_text(changed.SECTION, s.form.fields[kEntrySectionField].text);
   // The contact takes the new texts only once the journal holds them.
   const bool journaled = journal_edited(s, position_of(s.list, c), changed);
   if (journaled) {
@@ -282,31 +282,31 @@ void finish_edit(State& s) {
   }
   CLRRCD(s);
   place_on_panel(s, c, kBright);
-  set_entry_states(s, ST_READY);
-  s.form.N = F_CALL;
+  set_entry_states(s, kEntryReady);
+  s.form.current_field = kCallField;
   if (!journaled) show_refusal(s, "Not changed", change_refusal(s));
 }
 
 // The Class field (N = 10): on to the Section, back to the Call, or
 // abandoned. A class of no list stays in its field until a second Enter.
 Flow class_step(State& s) {
-  const Flow flow = edit_field(s, F_ECLASS);
+  const Flow flow = edit_field(s, kEntryClassField);
   if (flow != Flow::kDone) return flow;
   clear_refusal_line(s);
-  SCRNPARAM& field = s.form.FIELD[F_ECLASS];
-  switch (field.STATFL) {
-    case ST_BACK:
+  FormField& field = s.form.fields[kEntryClassField];
+  switch (field.entry_state) {
+    case kEntryBack:
       forget_refused_text(s);
-      field.STATFL = ST_READY;
-      s.form.N = F_CALL;
-      call_field(s).STATFL = ST_BACK;
+      field.entry_state = kEntryReady;
+      s.form.current_field = kCallField;
+      call_field(s).entry_state = kEntryBack;
       break;
-    case ST_EMPTY:
+    case kEntryEmpty:
       forget_refused_text(s);
-      abandon_entry(s, F_ECLASS);
+      abandon_entry(s, kEntryClassField);
       break;
     default:
-      if (exchange_text_taken(s, CheckedField::kClass, field.STRBUF)) s.form.N = F_ESECTION;
+      if (exchange_text_taken(s, CheckedField::kClass, field.text)) s.form.current_field = kEntrySectionField;
       break;
   }
   return Flow::kDone;
@@ -315,23 +315,23 @@ Flow class_step(State& s) {
 // The Section field (N = 11): logs or finishes the edit, back to the Class,
 // or abandoned. A section of no list stays in its field until a second Enter.
 Flow section_step(State& s) {
-  const Flow flow = edit_field(s, F_ESECTION);
+  const Flow flow = edit_field(s, kEntrySectionField);
   s.console.normvideo();
   if (flow != Flow::kDone) return flow;
   clear_refusal_line(s);
-  SCRNPARAM& field = s.form.FIELD[F_ESECTION];
-  switch (field.STATFL) {
-    case ST_BACK:
+  FormField& field = s.form.fields[kEntrySectionField];
+  switch (field.entry_state) {
+    case kEntryBack:
       forget_refused_text(s);
-      field.STATFL = ST_READY;
-      s.form.N = F_ECLASS;
+      field.entry_state = kEntryReady;
+      s.form.current_field = kEntryClassField;
       break;
-    case ST_EMPTY:
+    case kEntryEmpty:
       forget_refused_text(s);
-      abandon_entry(s, F_ESECTION);
+      abandon_entry(s, kEntrySectionField);
       break;
     default:
-      if (!exchange_text_taken(s, CheckedField::kSection, field.STRBUF)) {
+      if (!exchange_text_taken(s, CheckedField::kSection, field.text)) {
         if (s.switches.SW3 == 1) s.console.textattr(kBright);  // an edit's texts stay bright
         break;
       }
@@ -346,13 +346,13 @@ Flow section_step(State& s) {
 
 // One step of the loop: the field N in its state.
 Flow entry_step(State& s) {
-  switch (s.form.N) {
-    case F_ECLASS:
+  switch (s.form.current_field) {
+    case kEntryClassField:
       return class_step(s);
-    case F_ESECTION:
+    case kEntrySectionField:
       return section_step(s);
     default:
-      s.form.N = F_CALL;
+      s.form.current_field = kCallField;
       return call_step(s);
   }
 }
@@ -362,15 +362,16 @@ Flow entry_step(State& s) {
 void BLDDBASE(State& s) {
   s.entry.INFO = obtain_contact(s.list);
   if (s.entry.INFO == nullptr) {
-    MSG2SCR(s.console, "out of mem", kReverse, s.form.FIELD[F_CALL].VSX, s.form.FIELD[F_CALL].VSY);
+    MSG2SCR(s.console, "out of mem", kReverse, s.form.fields[kCallField].value_column,
+            s.form.fields[kCallField].value_row);
     return;
   }
   LoggedContact& c = *s.entry.INFO;
-  copy_text(c.LOGGER, s.form.FIELD[F_LOGGER].STRBUF);
-  copy_text(c.OPERATOR, s.form.FIELD[F_OPERATOR].STRBUF);
-  copy_text(c.CALL, s.form.FIELD[F_CALL].STRBUF);
-  copy_text(c.CLASS, s.form.FIELD[F_ECLASS].STRBUF);
-  copy_text(c.SECTION, s.form.FIELD[F_ESECTION].STRBUF);
+  copy_text(c.LOGGER, s.form.fields[kLoggerField].text);
+  copy_text(c.OPERATOR, s.form.fields[kOperatorField].text);
+  copy_text(c.CALL, s.form.fields[kCallField].text);
+  copy_text(c.CLASS, s.form.fields[kEntryClassField].text);
+  copy_text(c.SECTION, s.form.fields[kEntrySectionField].text);
   const struct tm& t = *s.clock.TIMEPTR;
   c.OUTMM = static_cast<int8_t>(t.tm_mon + 1);
   c.OUTDD = static_cast<int8_t>(t.tm_mday);

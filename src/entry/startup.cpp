@@ -47,18 +47,18 @@ SettingsLoad LOADPFILE(State& s) {
   if (read.outcome != SettingsLoad::kRead) return read.outcome;
 
   const STNPARAM& p = s.settings.EFILE;
-  const char* texts[F_OPERATOR + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) copy_text(s.form.FIELD[i].STRBUF, texts[i]);
+  const char* texts[kOperatorField + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
+  for (int i = kStationField; i <= kOperatorField; ++i) copy_text(s.form.fields[i].text, texts[i]);
   s.clock.TIMEZONE = p.PTIMEZONE;
   s.rate.BTIME1 = p.PBTIME1;
   take_zone_marks(p, s.clock);
 
   // The texts reach the screen as cells only, whatever bytes the file held.
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) {
-    const SCRNPARAM& f = s.form.FIELD[i];
-    s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  for (int i = kStationField; i <= kOperatorField; ++i) {
+    const FormField& f = s.form.fields[i];
+    s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     s.console.clrscr();
-    MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
+    MSG2SCR(s.console, f.text, kBright, f.value_column, f.value_row);
   }
   return SettingsLoad::kRead;
 }
@@ -68,12 +68,12 @@ SettingsLoad LOADPFILE(State& s) {
 // words say it).
 static void take_gota_call(State& s) {
   if (s.gota_call.empty()) return;
-  const SCRNPARAM& f = s.form.FIELD[F_STATION];
-  copy_text(s.form.FIELD[F_STATION].STRBUF, s.gota_call.c_str());
+  const FormField& f = s.form.fields[kStationField];
+  copy_text(s.form.fields[kStationField].text, s.gota_call.c_str());
   copy_text(s.settings.EFILE.PCALL, s.gota_call.c_str());
-  s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+  s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
   s.console.clrscr();
-  MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
+  MSG2SCR(s.console, f.text, kBright, f.value_column, f.value_row);
   const std::string words = s.keeper->station_words(s.gota_call);
   if (words.empty()) return;
   s.link_row.hub = words;
@@ -100,7 +100,7 @@ Flow MAIN(State& s) {
   // What the links brought while the banner showed: the banner's wait took
   // their wake signal without a pass.
   background_pass(s);
-  s.form.N = F_CALL;
+  s.form.current_field = kCallField;
   con.window(16, 22, 26, 22);
   CURON(s.console, s.switches);
   return end_of_run(s, FETCHRCD(s));

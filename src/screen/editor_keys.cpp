@@ -19,7 +19,7 @@ struct KeyBinding {
 
 // A key the field does not take: the bell, and nothing changes.
 KeyOutcome refuse(FieldEdit& e) {
-  BEEP(e.s.console);
+  BEEP(e.state.console);
   return kGoOn;
 }
 
@@ -27,25 +27,25 @@ KeyOutcome refuse(FieldEdit& e) {
 
 // Ctrl-A: cursor to cell 1.
 KeyOutcome to_first_cell(FieldEdit& e) {
-  if (e.c > 1) e.move_to(1);
+  if (e.cursor > 1) e.move_to(1);
   return kGoOn;
 }
 
 // One cell left, not past cell 1.
 KeyOutcome left(FieldEdit& e) {
-  if (e.c > 1) e.move_to(e.c - 1);
+  if (e.cursor > 1) e.move_to(e.cursor - 1);
   return kGoOn;
 }
 
 // One cell right, not past the last cell that can be typed in.
 KeyOutcome right(FieldEdit& e) {
-  if (e.c < e.w - 1) e.move_to(e.c + 1);
+  if (e.cursor < e.width - 1) e.move_to(e.cursor + 1);
   return kGoOn;
 }
 
 // To the last cell, where nothing can be typed.
 KeyOutcome to_last_cell(FieldEdit& e) {
-  if (e.c < e.w - 1) e.move_to(e.w);
+  if (e.cursor < e.width - 1) e.move_to(e.width);
   return kGoOn;
 }
 
@@ -59,8 +59,8 @@ KeyOutcome del(FieldEdit& e) {
 
 // Backspace: the character before the cursor goes.
 KeyOutcome backspace(FieldEdit& e) {
-  if (e.c > 1) {
-    e.move_to(e.c - 1);
+  if (e.cursor > 1) {
+    e.move_to(e.cursor - 1);
     e.remove_under_cursor();
   }
   return kGoOn;
@@ -68,22 +68,22 @@ KeyOutcome backspace(FieldEdit& e) {
 
 // Ctrl-T: blanks from the cursor to the end of the field; the cursor stays.
 KeyOutcome blank_to_end(FieldEdit& e) {
-  e.s.console.clreol();
+  e.state.console.clreol();
   return kGoOn;
 }
 
 // Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
-  e.s.switches.SW1 = e.s.switches.SW1 == 0 ? 1 : 0;
-  CURON(e.s.console, e.s.switches);
+  e.state.switches.SW1 = e.state.switches.SW1 == 0 ? 1 : 0;
+  CURON(e.state.console, e.state.switches);
   return kGoOn;
 }
 
 // The blank key of the entry Class field: a signal report of 599.
 KeyOutcome blank(FieldEdit& e) {
-  if (e.index != F_ECLASS) return refuse(e);
-  MSG2SCR(e.s.console, "RSTrx:", kBrown, e.field.PSX, e.field.PSY);
-  MSG2SCR(e.s.console, "599", kRed, e.field.VSX, e.field.VSY);
+  if (e.index != kEntryClassField) return refuse(e);
+  MSG2SCR(e.state.console, "RSTrx:", kBrown, e.field.label_column, e.field.label_row);
+  MSG2SCR(e.state.console, "599", kRed, e.field.value_column, e.field.value_row);
   e.move_to(4);
   return kGoOn;
 }
@@ -92,8 +92,8 @@ KeyOutcome blank(FieldEdit& e) {
 
 // Ends an entry field that was left empty.
 KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
-  if (ask_bell) e.s.switches.SW2 = 1;
-  e.field.STATFL = ST_EMPTY;
+  if (ask_bell) e.state.switches.SW2 = 1;
+  e.field.entry_state = kEntryEmpty;
   return kFinish;
 }
 
@@ -106,7 +106,7 @@ KeyOutcome enter(FieldEdit& e) {
     return kFinish;
   }
   e.read_back();
-  if (e.field.STRBUF[0] != '\0') return kFinish;
+  if (e.field.text[0] != '\0') return kFinish;
   return finish_empty(e, true);
 }
 
@@ -115,23 +115,23 @@ KeyOutcome enter(FieldEdit& e) {
 KeyOutcome erase(FieldEdit& e) {
   if (!e.entry_field()) {
     if (!e.read_back_unless_empty()) return refuse(e);
-    e.s.console.clrscr();
-    e.c = 1;
+    e.state.console.clrscr();
+    e.cursor = 1;
     return kGoOn;
   }
   e.read_back();
-  if (e.field.STRBUF[0] != '\0') {
-    e.s.console.clrscr();
-    e.c = 1;
+  if (e.field.text[0] != '\0') {
+    e.state.console.clrscr();
+    e.cursor = 1;
     return kGoOn;
   }
-  return finish_empty(e, e.index == F_CALL);
+  return finish_empty(e, e.index == kCallField);
 }
 
 // Shift-Tab: back to the previous entry field, unread; elsewhere to cell 1.
 KeyOutcome back_tab(FieldEdit& e) {
-  if (e.index == F_ECLASS || e.index == F_ESECTION) {
-    e.field.STATFL = ST_BACK;
+  if (e.index == kEntryClassField || e.index == kEntrySectionField) {
+    e.field.entry_state = kEntryBack;
     return kFinish;
   }
   e.move_to(1);
@@ -140,8 +140,8 @@ KeyOutcome back_tab(FieldEdit& e) {
 
 // Ctrl-C, Ctrl-X, Ctrl-Z: quit; a quit that could not save comes back here.
 KeyOutcome quit(FieldEdit& e) {
-  const uint8_t attribute = e.s.console.text_attr();
-  const Flow flow = e.commands.quit(e.s);
+  const uint8_t attribute = e.state.console.text_attr();
+  const Flow flow = e.commands.quit(e.state);
   if (flow == Flow::kDone) e.resume(attribute);
   return go_on_unless(flow);
 }
@@ -156,45 +156,46 @@ void redraw_panel(State& s, int16_t x) {
 
 // Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
-  if (e.s.panel.X < e.s.list.counted - 8) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X + 1));
+  if (e.state.panel.X < e.state.list.counted - 8) redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X + 1));
   return kGoOn;
 }
 
 // Down arrow: one contact nearer the newest.
 KeyOutcome panel_down(FieldEdit& e) {
-  if (e.s.panel.X > 0) redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X - 1));
+  if (e.state.panel.X > 0) redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X - 1));
   return kGoOn;
 }
 
 // PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X < e.s.list.counted - 17 ? e.s.panel.X + 8 : e.s.list.counted - 8));
+  redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X < e.state.list.counted - 17 ? e.state.panel.X + 8
+                                                                                         : e.state.list.counted - 8));
   return kGoOn;
 }
 
 // PgDn: eight contacts nearer, at most to the newest eight.
 KeyOutcome panel_page_down(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.panel.X > 8 ? e.s.panel.X - 8 : 0));
+  redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X > 8 ? e.state.panel.X - 8 : 0));
   return kGoOn;
 }
 
 // Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
-  redraw_panel(e.s, static_cast<int16_t>(e.s.list.counted - 8));
+  redraw_panel(e.state, static_cast<int16_t>(e.state.list.counted - 8));
   return kGoOn;
 }
 
 // End: the newest eight.
 KeyOutcome panel_newest(FieldEdit& e) {
-  redraw_panel(e.s, 0);
+  redraw_panel(e.state, 0);
   return kGoOn;
 }
 
 // The commands run only from the Call field.
 KeyOutcome command(FieldEdit& e, uint8_t scan_code) {
-  if (e.index != F_CALL) return refuse(e);
-  const uint8_t attribute = e.s.console.text_attr();
-  return after_command(e, e.commands.run_command(e.s, scan_code), attribute);
+  if (e.index != kCallField) return refuse(e);
+  const uint8_t attribute = e.state.console.text_attr();
+  return after_command(e, e.commands.run_command(e.state, scan_code), attribute);
 }
 
 constexpr KeyBinding kKeys[] = {

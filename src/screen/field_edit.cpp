@@ -7,43 +7,46 @@
 #include "screen/primitives.h"
 #include "screen/state.h"
 
-FieldEdit::FieldEdit(State& state, const EditorCommands& editor_commands, int16_t field_index)
-    : s(state),
+FieldEdit::FieldEdit(State& program_state, const EditorCommands& editor_commands, int16_t field_index)
+    : state(program_state),
       commands(editor_commands),
       index(field_index),
-      field(state.form.FIELD[field_index]),
-      w(field_width(state.form.FIELD[field_index])) {}
+      field(program_state.form.fields[field_index]),
+      width(field_width(program_state.form.fields[field_index])) {}
 
 void FieldEdit::move_to(int cell) {
-  c = cell;
-  s.console.gotoxy(c, 1);
+  cursor = cell;
+  state.console.gotoxy(cursor, 1);
 }
 
 void FieldEdit::remove_under_cursor() {
-  if (c < w) s.console.movetext(field.VSX + c, field.VSY, field.VEX, field.VSY, field.VSX + c - 1, field.VSY);
+  if (cursor < width)
+    state.console.movetext(field.value_column + cursor, field.value_row, field.value_last_column, field.value_row,
+                           field.value_column + cursor - 1, field.value_row);
 }
 
 void FieldEdit::read_back() {
-  s.console.gettext(field.VSX, field.VSY, field.VEX, field.VEY, field.SCRBUF);
+  state.console.gettext(field.value_column, field.value_row, field.value_last_column, field.value_last_row,
+                        field.cells);
   // The last cell is blank by the length rule; a blank just past the cells
-  // keeps the copy inside SCRBUF even if something else wrote that cell.
-  if (static_cast<size_t>(2 * w) < sizeof field.SCRBUF) field.SCRBUF[2 * w] = ' ';
-  SCR2STR(field.STRBUF, field.SCRBUF);
+  // keeps the copy inside cells even if something else wrote that cell.
+  if (static_cast<size_t>(2 * width) < sizeof field.cells) field.cells[2 * width] = ' ';
+  SCR2STR(field.text, field.cells);
 }
 
 bool FieldEdit::read_back_unless_empty() {
-  char before[sizeof field.STRBUF];
-  std::memcpy(before, field.STRBUF, sizeof before);
+  char before[sizeof field.text];
+  std::memcpy(before, field.text, sizeof before);
   read_back();
-  if (field.STRBUF[0] != '\0') return true;
-  std::memcpy(field.STRBUF, before, sizeof before);
+  if (field.text[0] != '\0') return true;
+  std::memcpy(field.text, before, sizeof before);
   return false;
 }
 
 void FieldEdit::resume(uint8_t attribute) {
-  s.console.window(field.VSX, field.VSY, field.VEX, field.VEY);
-  s.console.textattr(attribute);
-  move_to(c);
+  state.console.window(field.value_column, field.value_row, field.value_last_column, field.value_last_row);
+  state.console.textattr(attribute);
+  move_to(cursor);
 }
 
 KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute) {
@@ -52,7 +55,7 @@ KeyOutcome after_command(FieldEdit& e, CommandEnd end, uint8_t attribute) {
       e.resume(attribute);
       return kGoOn;
     case CommandEnd::kContinueAtFirstCell:
-      e.c = 1;  // typing starts again in the field's first cell
+      e.cursor = 1;  // typing starts again in the field's first cell
       e.resume(attribute);
       return kGoOn;
     case CommandEnd::kRestart:

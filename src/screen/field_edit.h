@@ -17,23 +17,23 @@ struct State;
 struct FieldEdit {
   FieldEdit(State& state, const EditorCommands& commands, int16_t index);
 
-  State& s;
+  State& state;
   const EditorCommands& commands;  // the command keys and the quit keys
   int16_t index;                   // N when the edit began
-  SCRNPARAM& field;
-  int w;  // cells of the value area
-  int c = 1;
+  FormField& field;
+  int width;  // cells of the value area
+  int cursor = 1;
 
-  bool station_field() const { return index <= F_OPERATOR; }
-  bool entry_field() const { return index >= F_CALL; }
+  bool station_field() const { return index <= kOperatorField; }
+  bool entry_field() const { return index >= kCallField; }
 
   // Cursor to cell `cell` of the field.
   void move_to(int cell);
   // Cells c + 1 to w move one cell left; the cursor stays.
   void remove_under_cursor();
-  // Copies the cells into SCRBUF and their text, up to the first blank, into STRBUF.
+  // Copies the cells into cells and their text, up to the first blank, into text.
   void read_back();
-  // The same, but an empty field leaves STRBUF as it was; gives whether the
+  // The same, but an empty field leaves text as it was; gives whether the
   // field held text.
   bool read_back_unless_empty();
   // Makes the value area the text window again, with the cursor on cell c

@@ -21,7 +21,7 @@ struct CharRule {
   bool slash;
 };
 
-constexpr CharRule kCharRules[FIELD_COUNT] = {
+constexpr CharRule kCharRules[kFieldCount] = {
     {true, true, false},    // 0 Station
     {true, true, false},    // 1 Class
     {true, false, false},   // 2 Section
@@ -42,7 +42,7 @@ uint8_t upper(int byte) { return static_cast<uint8_t>(byte >= 'a' && byte <= 'z'
 
 // Whether a key byte is typed into field `index` (letters, digits, "/").
 bool typable(int16_t index, int byte) {
-  if (index < 0 || index >= FIELD_COUNT) return false;
+  if (index < 0 || index >= kFieldCount) return false;
   const CharRule& rule = kCharRules[index];
   return (rule.letters && is_letter(byte)) || (rule.digits && is_digit(byte)) || (rule.slash && byte == '/');
 }
@@ -51,33 +51,34 @@ bool typable(int16_t index, int byte) {
 // 10, a section or a serial number in field 11.
 void switch_label(FieldEdit& e, int byte) {
   const char* label = nullptr;
-  if (e.index == F_ECLASS) {
-    if (is_letter(byte) && e.c >= 2) label = "Class:";
-    if (is_digit(byte) && e.c >= 3) label = "RSTrx:";
-  } else if (e.index == F_ESECTION) {
+  if (e.index == kEntryClassField) {
+    if (is_letter(byte) && e.cursor >= 2) label = "Class:";
+    if (is_digit(byte) && e.cursor >= 3) label = "RSTrx:";
+  } else if (e.index == kEntrySectionField) {
     if (is_letter(byte)) label = "Section:";
     if (is_digit(byte)) label = "Serial#:";
   }
-  if (label != nullptr) MSG2SCR(e.s.console, label, kNormal, e.field.PSX, e.field.PSY);
+  if (label != nullptr) MSG2SCR(e.state.console, label, kNormal, e.field.label_column, e.field.label_row);
 }
 
 // Types one accepted byte at the cursor, in upper case, by the length rule
 // and the insert mode.
 void type_byte(FieldEdit& e, int byte) {
-  if (e.c > e.w - 1) return;  // the last cell stays blank: the character is dropped
-  const SCRNPARAM& f = e.field;
-  if (e.s.switches.SW1 == 0 && e.c <= e.w - 2)
-    e.s.console.movetext(f.VSX + e.c - 1, f.VSY, f.VSX + e.w - 3, f.VSY, f.VSX + e.c, f.VSY);
-  e.s.console.putch(upper(byte));
-  ++e.c;
+  if (e.cursor > e.width - 1) return;  // the last cell stays blank: the character is dropped
+  const FormField& f = e.field;
+  if (e.state.switches.SW1 == 0 && e.cursor <= e.width - 2)
+    e.state.console.movetext(f.value_column + e.cursor - 1, f.value_row, f.value_column + e.width - 3, f.value_row,
+                             f.value_column + e.cursor, f.value_row);
+  e.state.console.putch(upper(byte));
+  ++e.cursor;
 }
 
 // Whether the edit is of the Call field between contacts: the Search prompt,
 // no logged contact being edited, nothing typed.
 bool between_contacts(const FieldEdit& e) {
-  if (e.index != F_CALL || e.field.STATFL != ST_READY || e.s.switches.SW3 != 0) return false;
-  for (int column = e.field.VSX; column <= e.field.VEX; ++column)
-    if (e.s.console.char_at(column, e.field.VSY) != ' ') return false;
+  if (e.index != kCallField || e.field.entry_state != kEntryReady || e.state.switches.SW3 != 0) return false;
+  for (int column = e.field.value_column; column <= e.field.value_last_column; ++column)
+    if (e.state.console.char_at(column, e.field.value_row) != ' ') return false;
   return true;
 }
 
@@ -89,16 +90,16 @@ bool between_contacts(const FieldEdit& e) {
 // The old text's cells are blanked as an accepted value's tail shows, in the
 // normal attribute.
 void replace_on_first_character(FieldEdit& e, bool first_key) {
-  if (!first_key || !e.station_field() || e.c != 1 || e.s.form.second_enter.waiting()) return;
-  const uint8_t attribute = e.s.console.text_attr();
-  MSG2SCR(e.s.console, blanks(e.w).c_str(), kNormal, e.field.VSX, e.field.VSY);
+  if (!first_key || !e.station_field() || e.cursor != 1 || e.state.form.second_enter.waiting()) return;
+  const uint8_t attribute = e.state.console.text_attr();
+  MSG2SCR(e.state.console, blanks(e.width).c_str(), kNormal, e.field.value_column, e.field.value_row);
   e.resume(attribute);
 }
 
 }  // namespace
 
-Flow EDITFLD(State& s, const EditorCommands& commands) {
-  FieldEdit e(s, commands, s.form.N);
+Flow run_field_editor(State& s, const EditorCommands& commands) {
+  FieldEdit e(s, commands, s.form.current_field);
   bool first_key = true;
   for (;;) {
     const int byte = between_contacts(e) ? fetch_key_between_contacts(s) : fetch_whole_key(s);

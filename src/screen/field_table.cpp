@@ -7,14 +7,15 @@
 namespace {
 
 struct FieldRow {
-  const char* msg1;
-  const char* msg2;
-  int16_t psx, psy, pex, pey, vsx, vsy, vex, vey;
-  int16_t rtnto, vidatrpw2, vidatrvw;
+  const char* label;
+  const char* second_label;
+  int16_t label_column, label_row, label_end_column, label_end_row, value_column, value_row, value_last_column,
+      value_last_row;
+  int16_t return_to, second_label_attribute, value_attribute;
   const char* text;
 };
 
-constexpr FieldRow kFields[FIELD_COUNT] = {
+constexpr FieldRow kFields[kFieldCount] = {
     {"Station:", "", 3, 3, 11, 3, 12, 3, 22, 3, 0, 0, 1, kDefaultStationCall},
     {"Class:", "", 35, 3, 41, 3, 42, 3, 46, 3, 0, 0, 1, "1E"},
     {"Section:", "", 61, 3, 69, 3, 70, 3, 74, 3, 0, 0, 1, "NFL"},
@@ -32,27 +33,27 @@ constexpr FieldRow kFields[FIELD_COUNT] = {
 
 }  // namespace
 
-void init_field_table(SCRNPARAM* FIELD) {
-  for (int i = 0; i < FIELD_COUNT; ++i) {
+void init_field_table(FormField* fields) {
+  for (int i = 0; i < kFieldCount; ++i) {
     const FieldRow& row = kFields[i];
-    SCRNPARAM& f = FIELD[i];
+    FormField& f = fields[i];
     std::memset(&f, 0, sizeof f);
-    std::strcpy(f.MSG1, row.msg1);
-    std::strcpy(f.MSG2, row.msg2);
-    f.PSX = row.psx;
-    f.PSY = row.psy;
-    f.PEX = row.pex;
-    f.PEY = row.pey;
-    f.VSX = row.vsx;
-    f.VSY = row.vsy;
-    f.VEX = row.vex;
-    f.VEY = row.vey;
-    f.WX = f.WY = f.COL = f.ROW = f.LENGTH = 1;
-    f.RTNTO = row.rtnto;
-    f.VIDATRPW1 = 0;
-    f.VIDATRPW2 = row.vidatrpw2;
-    f.VIDATRVW = row.vidatrvw;
-    f.STATFL = ST_READY;
-    std::strcpy(f.STRBUF, row.text);
+    std::strcpy(f.label, row.label);
+    std::strcpy(f.second_label, row.second_label);
+    f.label_column = row.label_column;
+    f.label_row = row.label_row;
+    f.label_end_column = row.label_end_column;
+    f.label_end_row = row.label_end_row;
+    f.value_column = row.value_column;
+    f.value_row = row.value_row;
+    f.value_last_column = row.value_last_column;
+    f.value_last_row = row.value_last_row;
+    f.cursor_column = f.cursor_row = f.column = f.row = f.length = 1;
+    f.return_to = row.return_to;
+    f.label_attribute = 0;
+    f.second_label_attribute = row.second_label_attribute;
+    f.value_attribute = row.value_attribute;
+    f.entry_state = kEntryReady;
+    std::strcpy(f.text, row.text);
   }
 }

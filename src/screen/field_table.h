@@ -3,8 +3,8 @@
 
 #include "screen/scrnparam.h"
 
-// Fills FIELD with the form's built-in table: positions, states and texts.
-void init_field_table(SCRNPARAM* FIELD);
+// Fills fields with the form's built-in table: positions, states and texts.
+void init_field_table(FormField* fields);
 
 // Width of a field's value area in cells.
-inline int field_width(const SCRNPARAM& field) { return field.VEX - field.VSX + 1; }
+inline int field_width(const FormField& field) { return field.value_last_column - field.value_column + 1; }

@@ -10,16 +10,16 @@
 #include "screen/scrnparam.h"
 
 struct Form {
-  SCRNPARAM FIELD[FIELD_COUNT];  // the fields, by FieldIndex: positions, states and texts
-  int16_t N = 0;                 // the field edited now, or next by the entry loop
-  SecondEnter second_enter;      // a class or section refused at its Enter, waiting for a second one
+  FormField fields[kFieldCount];  // the fields, by FieldIndex: positions, states and texts
+  int16_t current_field = 0;      // the field edited now, or next by the entry loop
+  SecondEnter second_enter;       // a class or section refused at its Enter, waiting for a second one
 };
 
 // The texts of the station fields (Station to Operator).
 inline StationTexts station_texts(const Form& form) {
-  const SCRNPARAM* f = form.FIELD;
-  return {f[F_STATION].STRBUF, f[F_CLASS].STRBUF,  f[F_SECTION].STRBUF, f[F_BAND].STRBUF,
-          f[F_MODE].STRBUF,    f[F_LOGGER].STRBUF, f[F_OPERATOR].STRBUF};
+  const FormField* f = form.fields;
+  return {f[kStationField].text, f[kClassField].text,  f[kSectionField].text, f[kBandField].text,
+          f[kModeField].text,    f[kLoggerField].text, f[kOperatorField].text};
 }
 
 // The contact the entry line works on.

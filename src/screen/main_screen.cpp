@@ -102,8 +102,8 @@ void compose_main_screen(State& s) {
   MSG2SBUF(s.screens, "This Contact", kBright, 22, 20);
   MSG2SBUF(s.screens, "GMT", kBright, 61, 20);
   MSG2SBUF(s.screens, (glyph(kFunction) + "(c/t)").c_str(), kBright, 73, 20);
-  for (int n = 0; n <= F_ESECTION; ++n) {
-    const SCRNPARAM& f = s.form.FIELD[n];
-    MSG2SBUF(s.screens, f.STRBUF, kBright, f.VSX, f.VSY);
+  for (int n = 0; n <= kEntrySectionField; ++n) {
+    const FormField& f = s.form.fields[n];
+    MSG2SBUF(s.screens, f.text, kBright, f.value_column, f.value_row);
   }
 }

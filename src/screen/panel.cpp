@@ -22,7 +22,7 @@ constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
 }  // namespace
 
 void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look) {
-  write_contact_line(s, target, c, row, look, s.form.FIELD[F_BAND].STRBUF, s.form.FIELD[F_MODE].STRBUF);
+  write_contact_line(s, target, c, row, look, s.form.fields[kBandField].text, s.form.fields[kModeField].text);
 }
 
 void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look,
@@ -56,9 +56,9 @@ void format_contact_time(State& s, const LoggedContact& c) {
 // must not leave its old last digit standing.
 void DISPLCTR(State& s) {
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted);
-  const SCRNPARAM& f = s.form.FIELD[F_CONTACTS];
-  MSG2SCR(s.console, "     ", kNormal, f.VSX, f.VSY);
-  MSG2SCR(s.console, s.panel.KSTR, kBright, f.VSX, f.VSY);
+  const FormField& f = s.form.fields[kContactsField];
+  MSG2SCR(s.console, "     ", kNormal, f.value_column, f.value_row);
+  MSG2SCR(s.console, s.panel.KSTR, kBright, f.value_column, f.value_row);
 }
 
 void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {

@@ -10,7 +10,7 @@ State::State(Platform& platform_in, const Edition& edition_in)
     : platform(platform_in), edition(edition_in), console(platform_in.console()), list(platform_in) {
   std::memset(screens.SBUF, 0x20, sizeof screens.SBUF);
   std::memset(screens.L8SCRBUF, 0x20, sizeof screens.L8SCRBUF);
-  init_field_table(form.FIELD);
+  init_field_table(form.fields);
 }
 
 State::~State() = default;

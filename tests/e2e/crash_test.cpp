@@ -70,8 +70,8 @@ Log read_log(const TempFolder& folder, const BandMode& log_of) {
       }
   ScriptedPlatform platform(copy.path());
   State s(platform, QRP_EDITION);
-  copy_text(s.form.FIELD[F_BAND].STRBUF, log_of.band.c_str());
-  copy_text(s.form.FIELD[F_MODE].STRBUF, log_of.mode.c_str());
+  copy_text(s.form.fields[kBandField].text, log_of.band.c_str());
+  copy_text(s.form.fields[kModeField].text, log_of.mode.c_str());
   load_current_log(s);
   Log log;
   for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer)

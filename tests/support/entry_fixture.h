@@ -64,7 +64,7 @@ inline void show_main_screen(Session& t) {
   DISPLCTR(s);
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
-  s.form.N = F_CALL;
+  s.form.current_field = kCallField;
   t.console().window(16, 22, 26, 22);
   CURON(s.console, s.switches);
 }

@@ -115,7 +115,7 @@ TEST(BadFiles, SettingsWithABandOfControlBytes) {
         .alt('q');
   });
   // The band stands in its field as the file gave it; no file is named with it.
-  EXPECT_STREQ("\x01\x07\x1b", t.state.form.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("\x01\x07\x1b", t.state.form.fields[kBandField].text);
   EXPECT_EQ("\x01\x07\x1b", band_cells);
   EXPECT_EQ("no log file: band \x01\x07\x1b or mode SSB is unfit for a file name", seen.row25);
   // No log can keep a contact: none is taken, so the quit has no log to write.

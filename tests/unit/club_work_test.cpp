@@ -165,7 +165,8 @@ struct ClubSession {
     work.reset();
   }
   LogRef here() const {
-    return {club_band_index(t.state.form.FIELD[F_BAND].STRBUF), club_mode_index(t.state.form.FIELD[F_MODE].STRBUF)};
+    return {club_band_index(t.state.form.fields[kBandField].text),
+            club_mode_index(t.state.form.fields[kModeField].text)};
   }
   std::string panel_call(int row) { return row_text(t.console(), row, 23, 32); }
   std::string hub_words() {
@@ -206,7 +207,7 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
 // and not on another band.
 TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   ClubSession c;
-  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  copy_text(c.t.state.form.fields[kModeField].text, "SSB");
   load_current_log(c.t.state);
   const LogRef ssb = c.here();
   ASSERT_TRUE(ssb.valid());
@@ -950,8 +951,8 @@ TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs)
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     ClubSession c;
-    copy_text(c.t.state.form.FIELD[F_BAND].STRBUF, k.band);
-    copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, k.mode);
+    copy_text(c.t.state.form.fields[kBandField].text, k.band);
+    copy_text(c.t.state.form.fields[kModeField].text, k.mode);
     load_current_log(c.t.state);
     ScriptedPlatform& p = c.t.platform;
     if (k.journal_fails)

@@ -70,14 +70,14 @@ TEST(Commands, AltKeysOutsideTheCallFieldOnlySoundTheBell) {
     e.p().alt(key).then([&] {
       after = e.rows(1, 25);
       bells_after = e.t.console().bells();
-      n_after = e.t.state.form.N;
+      n_after = e.t.state.form.current_field;
     });
     e.p().keys("2a");
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(std::string("Alt-") + key);
     EXPECT_EQ(1, bells_after - bells_before);
     EXPECT_EQ(before, after);
-    EXPECT_EQ(F_ECLASS, n_after);
+    EXPECT_EQ(kEntryClassField, n_after);
     EXPECT_EQ("2A   ", e.text(22, 34, 38));  // the Class field's edit went on
     EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));
   }
@@ -115,7 +115,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     // The new band and its log.
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
-    EXPECT_STREQ("15", e.t.state.form.FIELD[F_BAND].STRBUF);
+    EXPECT_STREQ("15", e.t.state.form.fields[kBandField].text);
     EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.t.state.list.counted);
     EXPECT_EQ(c.counter, counter);
     EXPECT_EQ(pad(c.row17, 10), row17);
@@ -126,7 +126,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
       EXPECT_EQ(0, e.t.state.panel.X);  // Home had left it at 4 - 8
     }
     EXPECT_EQ(c.new_records >= 0, e.t.folder.exists("fd15CW.log"));  // a read creates nothing
-    EXPECT_EQ(F_CALL, e.t.state.form.N);
+    EXPECT_EQ(kCallField, e.t.state.form.current_field);
   }
 }
 
@@ -173,8 +173,8 @@ TEST(Commands, OverwriteOf160With15AfterAnEditingKeyLeavesARefused150) {
       });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
-  EXPECT_STREQ("160", e.t.state.form.FIELD[F_BAND].STRBUF);  // the refused value is never taken
-  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);                    // the band list
+  EXPECT_STREQ("160", e.t.state.form.fields[kBandField].text);  // the refused value is never taken
+  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);                       // the band list
   EXPECT_EQ(1, bells);
   EXPECT_STREQ("160", e.settings().PBAND);  // saved as the change from 160 began
 }
@@ -241,9 +241,9 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     const char* typed;
     const char* value;
   } cases[] = {
-      {'1', F_STATION, 12, 3, "w1aw", "W1AW"},    {'c', F_CLASS, 42, 3, "3a", "3A"},
-      {'s', F_SECTION, 70, 3, "wma", "WMA"},      {'l', F_LOGGER, 33, 5, "w9xyz", "W9XYZ"},
-      {'o', F_OPERATOR, 52, 5, "k1abc", "K1ABC"},
+      {'1', kStationField, 12, 3, "w1aw", "W1AW"},    {'c', kClassField, 42, 3, "3a", "3A"},
+      {'s', kSectionField, 70, 3, "wma", "WMA"},      {'l', kLoggerField, 33, 5, "w9xyz", "W9XYZ"},
+      {'o', kOperatorField, 52, 5, "k1abc", "K1ABC"},
   };
   for (const Case& c : cases) {
     Program e;
@@ -254,7 +254,7 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     e.p().alt(c.key).then([&] {
       cursor_column = e.t.console().cursor_column();
       cursor_row = e.t.console().cursor_row();
-      n = e.t.state.form.N;
+      n = e.t.state.form.current_field;
     });
     const std::string value = c.value;
     e.p().key(27).keys(std::string(c.typed) + "\r").then([&] {
@@ -273,7 +273,7 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     EXPECT_EQ(std::string(value.size(), 'B'), cell_attrs);
     EXPECT_EQ("Search", status);  // back at the start of the entry loop
     EXPECT_FALSE(saved_early);
-    EXPECT_STREQ(c.value, e.t.state.form.FIELD[c.field].STRBUF);
+    EXPECT_STREQ(c.value, e.t.state.form.fields[c.field].text);
     std::vector<uint8_t> cfg = e.t.folder.read("vorak.cfg");
     const size_t offsets[] = {0, 11, 16, 21, 25, 29, 37};
     ASSERT_EQ(119u, cfg.size());
@@ -317,14 +317,14 @@ TEST(Commands, EmptiedLoggerFieldIsRefusedAndTheEditGoesOn) {
   int16_t n = 0;
   e.p().alt('l').key(27).enter().then([&] {
     bells = e.t.console().bells();
-    n = e.t.state.form.N;
+    n = e.t.state.form.current_field;
   });
   e.p().keys("ab\r").then([&] { logger = e.text(5, 33, 40); });
   e.run();
   EXPECT_EQ(1, bells);
-  EXPECT_EQ(F_LOGGER, n);
+  EXPECT_EQ(kLoggerField, n);
   EXPECT_EQ("AB      ", logger);
-  EXPECT_STREQ("AB", e.t.state.form.FIELD[F_LOGGER].STRBUF);
+  EXPECT_STREQ("AB", e.t.state.form.fields[kLoggerField].text);
 }
 
 // The station data are never saved empty: an emptied field keeps its value
@@ -335,7 +335,7 @@ TEST(Commands, QuitFromAnEmptiedStationFieldKeepsItsValue) {
     Program e;
     e.p().alt('l').keys(keys).key(3);  // Ctrl-C quits from inside the Logger field
     EXPECT_EQ(Flow::kQuit, e.run());
-    EXPECT_STREQ("N0CAL", e.t.state.form.FIELD[F_LOGGER].STRBUF);
+    EXPECT_STREQ("N0CAL", e.t.state.form.fields[kLoggerField].text);
     EXPECT_STREQ("N0CAL", e.settings().PLOGR);
   }
 }
@@ -478,8 +478,8 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
       for (const char* name : {"vorak.cfg", "fd20CW.log"}) next.folder.write(name, t.folder.read(name));
       next.platform.enter();
       MAIN(next.state);
-      EXPECT_STREQ("20", next.state.form.FIELD[F_BAND].STRBUF);
-      EXPECT_STREQ("CW", next.state.form.FIELD[F_MODE].STRBUF);
+      EXPECT_STREQ("20", next.state.form.fields[kBandField].text);
+      EXPECT_STREQ("CW", next.state.form.fields[kModeField].text);
       EXPECT_EQ(3, next.state.list.counted);
     }
   }
@@ -542,7 +542,7 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ(kCommandLine, line_after);
     EXPECT_EQ("40  ", band);
     EXPECT_EQ(pad("K1A", 11), call);  // the message's key was taken; the edit went on
-    EXPECT_STREQ("40", e.t.state.form.FIELD[F_BAND].STRBUF);
+    EXPECT_STREQ("40", e.t.state.form.fields[kBandField].text);
     EXPECT_EQ(4, e.t.state.list.counted);
     EXPECT_EQ("N1 N2 N3 W1AW", list_calls(e.t.state));
     EXPECT_EQ(old_settings, e.t.folder.read("vorak.cfg"));
@@ -563,7 +563,7 @@ TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
   e.p().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("File error vorak.cfg: No space left on device", 80), message);
-  EXPECT_STREQ("15", e.t.state.form.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("15", e.t.state.form.fields[kBandField].text);
   EXPECT_STREQ("20", e.settings().PBAND);  // as the change began
   EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
 }
@@ -613,7 +613,7 @@ TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
     SCOPED_TRACE(c.note);
     ASSERT_EQ(200u, frames.size());
     EXPECT_EQ(frames.front(), frames.back());
-    EXPECT_STREQ("N0CAL", e.t.state.form.FIELD[F_LOGGER].STRBUF);
+    EXPECT_STREQ("N0CAL", e.t.state.form.fields[kLoggerField].text);
   }
 }
 

@@ -18,9 +18,9 @@ namespace {
 // Types a contact into the entry line and logs it as the entry loop does:
 // the clock is read, then the contact is built.
 void log_call(Session& t, const char* call, const char* cls = "2A", const char* section = "CT") {
-  copy_text(t.state.form.FIELD[F_CALL].STRBUF, call);
-  copy_text(t.state.form.FIELD[F_ECLASS].STRBUF, cls);
-  copy_text(t.state.form.FIELD[F_ESECTION].STRBUF, section);
+  copy_text(t.state.form.fields[kCallField].text, call);
+  copy_text(t.state.form.fields[kEntryClassField].text, cls);
+  copy_text(t.state.form.fields[kEntrySectionField].text, section);
   read_clock(t.state.clock, t.platform);
   BLDDBASE(t.state);
 }
@@ -63,8 +63,8 @@ TEST(ContactList, AppendsInTheOrderOfLogging) {
 
 TEST(ContactList, CopiesTheFieldsWithTheirTerminators) {
   Session t;
-  copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1XYZA");
-  copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "N0OP");
+  copy_text(t.state.form.fields[kLoggerField].text, "KB1XYZA");
+  copy_text(t.state.form.fields[kOperatorField].text, "N0OP");
   log_call(t, "VE3ABC/VE7", "599", "1234");
   const LoggedContact& c = *t.state.list.newest;
   EXPECT_EQ("KB1XYZA", member_text(c.LOGGER, sizeof c.LOGGER));
@@ -145,8 +145,8 @@ TEST(ContactList, DeleteKeepsTheListWhole) {
     Session t;
     for (const char* call : c.calls) log_call(t, call);
     t.state.list.records_loaded = static_cast<int16_t>(c.calls.size());
-    copy_text(t.state.form.FIELD[F_CALL].STRBUF, c.deleted);
-    delete_call(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
+    copy_text(t.state.form.fields[kCallField].text, c.deleted);
+    delete_call(t.state.list, t.state.form.fields[kCallField].text);
     EXPECT_EQ(c.left, checked_calls(t.state)) << "deleting " << c.deleted;
     const int remaining = list_length(t.state.list);
     EXPECT_EQ(remaining, t.state.list.records_loaded) << "deleting " << c.deleted;
@@ -162,8 +162,8 @@ TEST(ContactList, DeletesOneAfterAnotherDownToEmpty) {
     const char* left;
   } steps[] = {{"C3C", "A1A B2B D4D E5E"}, {"E5E", "A1A B2B D4D"}, {"A1A", "B2B D4D"}, {"D4D", "B2B"}, {"B2B", ""}};
   for (const Step& step : steps) {
-    copy_text(t.state.form.FIELD[F_CALL].STRBUF, step.deleted);
-    delete_call(t.state.list, t.state.form.FIELD[F_CALL].STRBUF);
+    copy_text(t.state.form.fields[kCallField].text, step.deleted);
+    delete_call(t.state.list, t.state.form.fields[kCallField].text);
     EXPECT_EQ(step.left, checked_calls(t.state)) << step.deleted;
   }
   log_call(t, "F6F");

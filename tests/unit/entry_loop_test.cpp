@@ -32,7 +32,7 @@ struct Entry {
   std::string status() { return text(22, 3, 8); }
   std::string call_cells() { return text(22, 16, 26); }
   std::string panel_call(int row) { return text(row, 23, 32); }
-  const SCRNPARAM& field(int16_t index) { return t.state.form.FIELD[index]; }
+  const FormField& field(int16_t index) { return t.state.form.fields[index]; }
   int bells() { return t.console().bells(); }
 
   Session t;
@@ -102,8 +102,8 @@ TEST(EntryLoop, NewCallGetsTheNextSerialNumber) {
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
   EXPECT_EQ("    ", e.text(22, 34, 37));
   EXPECT_EQ("    ", e.text(22, 48, 51));
-  EXPECT_EQ(F_CALL, s.form.N);
-  for (int16_t i = F_CALL; i <= F_ESECTION; ++i) EXPECT_EQ(ST_READY, s.form.FIELD[i].STATFL);
+  EXPECT_EQ(kCallField, s.form.current_field);
+  for (int16_t i = kCallField; i <= kEntrySectionField; ++i) EXPECT_EQ(kEntryReady, s.form.fields[i].entry_state);
 }
 
 TEST(EntryLoop, LowerCaseCallsAreSearchedAndLoggedInUpperCase) {
@@ -214,7 +214,7 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_TRUE(cursor);
   EXPECT_EQ(20, e.t.state.list.counted);
   // The arrow's scan code was taken with it, not typed into the Call field.
-  EXPECT_STREQ("N3Q", e.field(F_CALL).STRBUF);
+  EXPECT_STREQ("N3Q", e.field(kCallField).text);
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
 }
 
@@ -353,7 +353,7 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   EXPECT_EQ(0, e.t.state.panel.X);
   EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.t.state));
   EXPECT_EQ(0, e.t.state.switches.SW3);
-  EXPECT_EQ(ST_READY, e.field(F_CALL).STATFL);
+  EXPECT_EQ(kEntryReady, e.field(kCallField).entry_state);
   EXPECT_EQ(7, e.con().text_attr());
   EXPECT_EQ("Search", e.status());  // the next prompt
 }
@@ -371,7 +371,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldSearchesTheCallAgain) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ("....", call_attrs);
   EXPECT_EQ("3     ", second);
-  EXPECT_EQ(F_ECLASS, e.t.state.form.N);
+  EXPECT_EQ(kEntryClassField, e.t.state.form.current_field);
 }
 
 TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
@@ -534,7 +534,7 @@ TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   e.run();
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ(0, e.t.state.switches.SW3);
-  EXPECT_EQ(F_CALL, e.t.state.form.N);
+  EXPECT_EQ(kCallField, e.t.state.form.current_field);
 }
 
 // From the banner to a logged contact, through start-up.

@@ -58,7 +58,7 @@ struct Entry {
       m.row25 = row_bytes(con, 25);
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
-      m.n = t.state.form.N;
+      m.n = t.state.form.current_field;
       m.contacts = t.state.list.counted;
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
@@ -82,7 +82,7 @@ TEST(ExchangeCheck, UnknownSectionOfANewContactIsLoggedAtTheSecondEnter) {
 
   EXPECT_EQ(section_refusal("XX"), first.row25);
   EXPECT_EQ(std::string(80, 'R'), first.attrs25);
-  EXPECT_EQ(F_ESECTION, first.n);
+  EXPECT_EQ(kEntrySectionField, first.n);
   EXPECT_EQ(0, first.contacts);
   EXPECT_EQ(1, first.bells);
   EXPECT_EQ(48, first.cursor_column);  // back on the Section field's first cell
@@ -149,7 +149,7 @@ TEST(ExchangeCheck, NearMissesOfASectionAreRefusedAtTheFirstEnter) {
     e.run();
     EXPECT_EQ(section_refusal(c.shown), first.row25);
     EXPECT_EQ(std::string(80, 'R'), first.attrs25);
-    EXPECT_EQ(F_ESECTION, first.n);
+    EXPECT_EQ(kEntrySectionField, first.n);
     EXPECT_EQ(0, first.contacts);
   }
 }
@@ -176,7 +176,7 @@ TEST(ExchangeCheck, ClassesAreCheckedAtTheFirstEnter) {
     for (char& ch : shown)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(c.taken ? std::string(kCommandLine) : class_refusal(shown), first.row25);
-    EXPECT_EQ(c.taken ? F_ESECTION : F_ECLASS, first.n);
+    EXPECT_EQ(c.taken ? kEntrySectionField : kEntryClassField, first.n);
     EXPECT_EQ(c.taken ? 0 : 1, first.bells);
   }
 }
@@ -203,11 +203,11 @@ TEST(ExchangeCheck, ClassOfNoListIsTakenAtTheSecondEnter) {
     e.keys("ct\r");
     e.run();
     EXPECT_EQ(class_refusal(c.klass), first.row25);
-    EXPECT_EQ(F_ECLASS, first.n);
+    EXPECT_EQ(kEntryClassField, first.n);
     EXPECT_EQ(34, first.cursor_column);
     EXPECT_EQ(1, first.bells);
     EXPECT_EQ(kCommandLine, second.row25);
-    EXPECT_EQ(F_ESECTION, second.n);
+    EXPECT_EQ(kEntrySectionField, second.n);
     ASSERT_EQ(1, e.t.state.list.counted);
     EXPECT_STREQ(c.klass, e.t.state.list.newest->CLASS);
     EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
@@ -249,11 +249,11 @@ TEST(ExchangeCheck, LeavingTheFieldForgetsTheRefusedText) {
   e.look(fresh);
   e.run();
   EXPECT_EQ(kCommandLine, back.row25);
-  EXPECT_EQ(F_ECLASS, back.n);
+  EXPECT_EQ(kEntryClassField, back.n);
   EXPECT_EQ(section_refusal("XX"), again.row25);
   EXPECT_EQ(0, again.contacts);
   EXPECT_EQ(kCommandLine, abandoned.row25);
-  EXPECT_EQ(F_CALL, abandoned.n);
+  EXPECT_EQ(kCallField, abandoned.n);
   EXPECT_EQ(section_refusal("XX"), fresh.row25);
   EXPECT_EQ(0, fresh.contacts);
 }
@@ -279,9 +279,9 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   e.look(done);
   e.run();
   EXPECT_EQ(class_refusal("2Z"), klass.row25);
-  EXPECT_EQ(F_ECLASS, klass.n);
+  EXPECT_EQ(kEntryClassField, klass.n);
   EXPECT_EQ(section_refusal("ZZ"), section.row25);
-  EXPECT_EQ(F_ESECTION, section.n);
+  EXPECT_EQ(kEntrySectionField, section.n);
   EXPECT_EQ("2A", class_then);
   EXPECT_EQ("CT", section_then);
   EXPECT_EQ(kCommandLine, done.row25);
@@ -310,7 +310,7 @@ struct Program {
       m.row25 = row_bytes(con, 25);
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
-      m.n = t.state.form.N;
+      m.n = t.state.form.current_field;
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
       m.cursor_row = con.cursor_row();
@@ -331,8 +331,8 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
     const char* refused;
     const char* refusal;
   } cases[] = {
-      {'s', F_SECTION, 70, 3, "ZZQ", "Section ZZQ is no ARRL/RAC section"},
-      {'c', F_CLASS, 42, 3, "2Z", "Class 2Z is no Field Day class"},
+      {'s', kSectionField, 70, 3, "ZZQ", "Section ZZQ is no ARRL/RAC section"},
+      {'c', kClassField, 42, 3, "2Z", "Class 2Z is no Field Day class"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refused);
@@ -341,7 +341,7 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
     std::string kept;
     e.p().alt(c.key).key(27).keys(std::string(c.refused) + "\r");
     e.look(first);
-    e.p().then([&] { kept = e.t.state.form.FIELD[c.field].STRBUF; });
+    e.p().then([&] { kept = e.t.state.form.fields[c.field].text; });
     e.p().keys("\r");
     e.look(second);
     e.p().alt('q');
@@ -352,12 +352,12 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
     EXPECT_EQ(c.column, first.cursor_column);
     EXPECT_EQ(c.row, first.cursor_row);
     EXPECT_EQ(1, first.bells);
-    EXPECT_EQ(c.field == F_SECTION ? "NFL" : "1E", kept);  // not taken yet
+    EXPECT_EQ(c.field == kSectionField ? "NFL" : "1E", kept);  // not taken yet
     EXPECT_EQ(kCommandLine, second.row25);
     EXPECT_EQ("Search", second.status);
-    EXPECT_STREQ(c.refused, e.t.state.form.FIELD[c.field].STRBUF);
+    EXPECT_STREQ(c.refused, e.t.state.form.fields[c.field].text);
     const STNPARAM p = e.settings();
-    EXPECT_STREQ(c.refused, c.field == F_SECTION ? p.PSECT : p.PCLAS);
+    EXPECT_STREQ(c.refused, c.field == kSectionField ? p.PSECT : p.PCLAS);
   }
 }
 
@@ -380,7 +380,7 @@ TEST(ExchangeCheck, QuitWhileARefusedStationTextWaitsKeepsTheOldOne) {
     Program e;
     e.p().alt('s').key(27).keys("zzq\r").key(quit_key);
     EXPECT_EQ(Flow::kQuit, e.run());
-    EXPECT_STREQ("NFL", e.t.state.form.FIELD[F_SECTION].STRBUF);
+    EXPECT_STREQ("NFL", e.t.state.form.fields[kSectionField].text);
     EXPECT_STREQ("NFL", e.settings().PSECT);
   }
 }

@@ -129,12 +129,13 @@ TEST(Export, ChangesNothingButTheExportFile) {
 
 TEST(Export, ClearsTheCallFieldWindow) {
   Session t;
-  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
-  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  const FormField& call = t.state.form.fields[kCallField];
+  t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   load_fixture(t.state);
   ASSERT_TRUE(XPORT(t.state).ok());
-  EXPECT_EQ(std::string(call.VEX - call.VSX + 1, ' '), row_text(t.console(), call.VSY, call.VSX, call.VEX));
+  EXPECT_EQ(std::string(call.value_last_column - call.value_column + 1, ' '),
+            row_text(t.console(), call.value_row, call.value_column, call.value_last_column));
   EXPECT_EQ(1, t.console().wherex());
 }
 
@@ -146,8 +147,8 @@ TEST(Export, FileThatCannotBeWrittenFailsWithItsReason) {
   t.platform.set_fault([](const std::string& op, const std::string& name) {
     return op == "write" && name == "fd20CW.asc" ? ENOSPC : 0;
   });
-  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
-  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  const FormField& call = t.state.form.fields[kCallField];
+  t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   load_fixture(t.state);
   const std::string list_before = list_image(t.state);

@@ -21,21 +21,27 @@ namespace {
 struct Edit {
   explicit Edit(int16_t field, const char* shown = "", int attribute = 7) : index(field) {
     State& s = t.state;
-    s.form.N = field;
-    const SCRNPARAM& f = s.form.FIELD[field];
-    MSG2SCR(s.console, shown, 7, f.VSX, f.VSY);
-    t.console().window(f.VSX, f.VSY, f.VEX, f.VEY);
+    s.form.current_field = field;
+    const FormField& f = s.form.fields[field];
+    MSG2SCR(s.console, shown, 7, f.value_column, f.value_row);
+    t.console().window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     t.console().textattr(static_cast<uint8_t>(attribute));
   }
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
-  Flow run() { return EDITFLD(t.state, kAltCommands); }
-  const SCRNPARAM& field() const { return t.state.form.FIELD[index]; }
+  Flow run() { return run_field_editor(t.state, kAltCommands); }
+  const FormField& field() const { return t.state.form.fields[index]; }
   // The value area's characters and attribute letters.
-  std::string cells() { return row_bytes(t.console(), field().VSY, field().VSX, field().VEX); }
-  std::string attrs() { return row_attributes(t.console(), field().VSY, field().VSX, field().VEX); }
+  std::string cells() {
+    return row_bytes(t.console(), field().value_row, field().value_column, field().value_last_column);
+  }
+  std::string attrs() {
+    return row_attributes(t.console(), field().value_row, field().value_column, field().value_last_column);
+  }
   // The cursor's cell in the field, 1 for the first.
-  int cursor() { return t.console().cursor_column() - field().VSX + 1; }
-  std::string label(int length) { return row_bytes(t.console(), field().PSY, field().PSX, field().PSX + length - 1); }
+  int cursor() { return t.console().cursor_column() - field().value_column + 1; }
+  std::string label(int length) {
+    return row_bytes(t.console(), field().label_row, field().label_column, field().label_column + length - 1);
+  }
 
   Session t;
   int16_t index;
@@ -51,16 +57,16 @@ TEST(FieldEditor, CharacterRuleByField) {
     const char* note;
     char letter, digit, slash, blank;
   } cases[] = {
-      {F_STATION, "station", 'A', '5', '!', '!'},
-      {F_CLASS, "station class", 'A', '5', '!', '!'},
-      {F_SECTION, "station section", 'A', '!', '!', '!'},
-      {F_BAND, "band", 'A', '5', '!', '!'},
-      {F_MODE, "mode", 'A', '!', '!', '!'},
-      {F_LOGGER, "logger", 'A', '5', '!', '!'},
-      {F_OPERATOR, "operator", 'A', '5', '!', '!'},
-      {F_CALL, "call", 'A', '5', '/', '!'},
-      {F_ECLASS, "entry class", 'A', '5', '!', '5'},
-      {F_ESECTION, "entry section", 'A', '5', '!', '!'},
+      {kStationField, "station", 'A', '5', '!', '!'},
+      {kClassField, "station class", 'A', '5', '!', '!'},
+      {kSectionField, "station section", 'A', '!', '!', '!'},
+      {kBandField, "band", 'A', '5', '!', '!'},
+      {kModeField, "mode", 'A', '!', '!', '!'},
+      {kLoggerField, "logger", 'A', '5', '!', '!'},
+      {kOperatorField, "operator", 'A', '5', '!', '!'},
+      {kCallField, "call", 'A', '5', '/', '!'},
+      {kEntryClassField, "entry class", 'A', '5', '!', '5'},
+      {kEntrySectionField, "entry section", 'A', '5', '!', '!'},
   };
   for (const Case& c : cases) {
     const std::pair<char, char> keys[] = {{'a', c.letter}, {'5', c.digit}, {'/', c.slash}, {' ', c.blank}};
@@ -78,7 +84,7 @@ TEST(FieldEditor, CharacterRuleByField) {
 
 TEST(FieldEditor, NoByteFrom128UpIsALetterOrDigit) {
   for (int byte : {0x80, 0xC1, 0xE1, 0xFF}) {
-    Edit e(F_CALL);
+    Edit e(kCallField);
     e.t.platform.key(static_cast<uint8_t>(byte));
     e.run();
     EXPECT_EQ(1, e.t.console().bells()) << byte;
@@ -87,47 +93,47 @@ TEST(FieldEditor, NoByteFrom128UpIsALetterOrDigit) {
 }
 
 TEST(FieldEditor, LowerCaseIsTypedAndReadBackInUpperCase) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   e.keys("ab\r");
   EXPECT_EQ(Flow::kDone, e.run());
   EXPECT_EQ(pad("AB", 11), e.cells());
-  EXPECT_STREQ("AB", e.field().STRBUF);
-  EXPECT_EQ(ST_READY, e.field().STATFL);
+  EXPECT_STREQ("AB", e.field().text);
+  EXPECT_EQ(kEntryReady, e.field().entry_state);
 }
 
 TEST(FieldEditor, TypedTextTakesTheCurrentAttribute) {
-  Edit e(F_CALL, "", 15);
+  Edit e(kCallField, "", 15);
   e.keys("k1\r");
   e.run();
   EXPECT_EQ("BB.........", e.attrs());
 }
 
 TEST(FieldEditor, ReadBackStopsAtTheFirstBlank) {
-  Edit e(F_CALL, "AB CD");
+  Edit e(kCallField, "AB CD");
   e.keys("\r");
   e.run();
-  EXPECT_STREQ("AB", e.field().STRBUF);
-  EXPECT_EQ('A', e.field().SCRBUF[0]);
-  EXPECT_EQ(7, e.field().SCRBUF[1]);
-  EXPECT_EQ('C', e.field().SCRBUF[6]);
+  EXPECT_STREQ("AB", e.field().text);
+  EXPECT_EQ('A', e.field().cells[0]);
+  EXPECT_EQ(7, e.field().cells[1]);
+  EXPECT_EQ('C', e.field().cells[6]);
 }
 
 TEST(FieldEditor, TheLastCellStaysBlank) {
-  Edit e(F_ECLASS);
+  Edit e(kEntryClassField);
   e.keys("ABCDE");
   e.run();
   EXPECT_EQ("ABCD ", e.cells());
   EXPECT_EQ(0, e.t.console().bells());  // dropped without the bell
   EXPECT_EQ(5, e.cursor());
 
-  Edit call(F_CALL);
+  Edit call(kCallField);
   call.keys("W1AWXYZ/1234\r");
   call.run();
-  EXPECT_STREQ("W1AWXYZ/12", call.field().STRBUF);
+  EXPECT_STREQ("W1AWXYZ/12", call.field().text);
 }
 
 TEST(FieldEditor, CtrlFGoesToTheLastCellWhereNothingIsTyped) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   int after_ctrl_f = 0, after_letter = 0;
   e.keys("\x06").then([&] { after_ctrl_f = e.cursor(); });
   e.keys("K").then([&] { after_letter = e.cursor(); });
@@ -156,7 +162,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
       {1, "160", "15", "150  ", 3, "overwrite keeps the third character"},
   };
   for (const Case& c : cases) {
-    Edit e(F_ECLASS, c.shown);
+    Edit e(kEntryClassField, c.shown);
     e.t.state.switches.SW1 = c.sw1;
     e.keys(c.keys);
     e.run();
@@ -166,7 +172,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
 }
 
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
-  Edit e(F_CALL, "", 15);
+  Edit e(kCallField, "", 15);
   MSG2SCR(e.t.state.console, "AB", 7, 16, 22);
   e.t.state.switches.SW1 = 0;
   e.keys("Z");
@@ -176,7 +182,7 @@ TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
 }
 
 TEST(FieldEditor, InsTogglesTheModeAndTheCursorShape) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   CursorShape first{}, second{};
   int16_t sw1_first = -1;
   e.t.platform.extended(scan::kIns).then([&] {
@@ -214,7 +220,7 @@ TEST(FieldEditor, RemovingAndMovingKeys) {
       {"ABC", extended_key(scan::kShiftTab) + "X", "XBC        ", 2, "Shift-Tab in the Call field goes to cell 1"},
   };
   for (const Case& c : cases) {
-    Edit e(F_CALL, c.shown);
+    Edit e(kCallField, c.shown);
     e.keys(c.keys);
     e.run();
     EXPECT_EQ(c.want, e.cells()) << c.note;
@@ -224,7 +230,7 @@ TEST(FieldEditor, RemovingAndMovingKeys) {
 }
 
 TEST(FieldEditor, CtrlTBlanksInTheCurrentAttribute) {
-  Edit e(F_CALL, "W1AW", 15);
+  Edit e(kCallField, "W1AW", 15);
   e.keys("\x04\x14");
   e.run();
   EXPECT_EQ(pad("W", 11), e.cells());
@@ -232,7 +238,7 @@ TEST(FieldEditor, CtrlTBlanksInTheCurrentAttribute) {
 }
 
 TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
-  Edit e(F_CALL, "W1AW");
+  Edit e(kCallField, "W1AW");
   std::string cleared;
   int cursor = 0;
   e.keys("\x1b").then([&] {
@@ -243,18 +249,18 @@ TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
   EXPECT_EQ(Flow::kDone, e.run());
   EXPECT_EQ(std::string(11, ' '), cleared);
   EXPECT_EQ(1, cursor);
-  EXPECT_STREQ("", e.field().STRBUF);
-  EXPECT_EQ(ST_EMPTY, e.field().STATFL);
+  EXPECT_STREQ("", e.field().text);
+  EXPECT_EQ(kEntryEmpty, e.field().entry_state);
   EXPECT_EQ(1, e.t.state.switches.SW2);
 }
 
 TEST(FieldEditor, FirstEscKeepsTheTextInStrbuf) {
-  Edit e(F_CALL, "W1AW");
+  Edit e(kCallField, "W1AW");
   std::string kept;
-  e.keys("\x19").then([&] { kept = e.field().STRBUF; });  // Ctrl-Y
+  e.keys("\x19").then([&] { kept = e.field().text; });  // Ctrl-Y
   e.run();
   EXPECT_EQ("W1AW", kept);
-  EXPECT_EQ(ST_READY, e.field().STATFL);
+  EXPECT_EQ(kEntryReady, e.field().entry_state);
 }
 
 TEST(FieldEditor, EmptyFieldsFinished) {
@@ -267,29 +273,29 @@ TEST(FieldEditor, EmptyFieldsFinished) {
     int bells;
     const char* note;
   } cases[] = {
-      {F_CALL, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Call"},
-      {F_CALL, "\t", Flow::kDone, ST_EMPTY, 1, 0, "Tab, Call"},
-      {F_ECLASS, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Class"},
-      {F_ESECTION, "\r", Flow::kDone, ST_EMPTY, 1, 0, "Enter, Section"},
-      {F_CALL, "\x1b", Flow::kDone, ST_EMPTY, 1, 0, "Esc, Call"},
-      {F_ECLASS, "\x1b", Flow::kDone, ST_EMPTY, 0, 0, "Esc, Class: no bell asked"},
-      {F_ESECTION, "\x19", Flow::kDone, ST_EMPTY, 0, 0, "Ctrl-Y, Section"},
-      {F_LOGGER, "\r", Flow::kStop, ST_READY, 0, 1, "Enter, Logger: bell, the edit goes on"},
-      {F_STATION, "\x1b", Flow::kStop, ST_READY, 0, 1, "Esc, Station: bell, nothing changes"},
-      {F_OPERATOR, "\x19", Flow::kStop, ST_READY, 0, 1, "Ctrl-Y, Operator"},
+      {kCallField, "\r", Flow::kDone, kEntryEmpty, 1, 0, "Enter, Call"},
+      {kCallField, "\t", Flow::kDone, kEntryEmpty, 1, 0, "Tab, Call"},
+      {kEntryClassField, "\r", Flow::kDone, kEntryEmpty, 1, 0, "Enter, Class"},
+      {kEntrySectionField, "\r", Flow::kDone, kEntryEmpty, 1, 0, "Enter, Section"},
+      {kCallField, "\x1b", Flow::kDone, kEntryEmpty, 1, 0, "Esc, Call"},
+      {kEntryClassField, "\x1b", Flow::kDone, kEntryEmpty, 0, 0, "Esc, Class: no bell asked"},
+      {kEntrySectionField, "\x19", Flow::kDone, kEntryEmpty, 0, 0, "Ctrl-Y, Section"},
+      {kLoggerField, "\r", Flow::kStop, kEntryReady, 0, 1, "Enter, Logger: bell, the edit goes on"},
+      {kStationField, "\x1b", Flow::kStop, kEntryReady, 0, 1, "Esc, Station: bell, nothing changes"},
+      {kOperatorField, "\x19", Flow::kStop, kEntryReady, 0, 1, "Ctrl-Y, Operator"},
   };
   for (const Case& c : cases) {
     Edit e(c.field);
     e.keys(c.keys);
     EXPECT_EQ(c.flow, e.run()) << c.note;
-    EXPECT_EQ(c.statfl, e.field().STATFL) << c.note;
+    EXPECT_EQ(c.statfl, e.field().entry_state) << c.note;
     EXPECT_EQ(c.sw2, e.t.state.switches.SW2) << c.note;
     EXPECT_EQ(c.bells, e.t.console().bells()) << c.note;
   }
 }
 
 TEST(FieldEditor, EscOnAnEmptyStationFieldLeavesTheCursorAndCells) {
-  Edit e(F_LOGGER, "AB");
+  Edit e(kLoggerField, "AB");
   int cursor = 0;
   std::string cells;
   e.keys("\x04\x04\x1b\x04\x1b").then([&] {
@@ -301,24 +307,24 @@ TEST(FieldEditor, EscOnAnEmptyStationFieldLeavesTheCursorAndCells) {
   EXPECT_EQ(2, cursor);  // not moved back as by a Backspace
   EXPECT_EQ(std::string(8, ' '), cells);
   EXPECT_EQ(1, e.t.console().bells());
-  EXPECT_STREQ("K7", e.field().STRBUF);
+  EXPECT_STREQ("K7", e.field().text);
 }
 
 TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
-  for (int16_t field : {F_ECLASS, F_ESECTION}) {
+  for (int16_t field : {kEntryClassField, kEntrySectionField}) {
     Edit e(field, "2A");
-    copy_text(e.t.state.form.FIELD[field].STRBUF, "OLD");
+    copy_text(e.t.state.form.fields[field].text, "OLD");
     e.keys("3");
     e.t.platform.extended(scan::kShiftTab);
     EXPECT_EQ(Flow::kDone, e.run());
-    EXPECT_EQ(ST_BACK, e.field().STATFL);
-    EXPECT_STREQ("OLD", e.field().STRBUF);
+    EXPECT_EQ(kEntryBack, e.field().entry_state);
+    EXPECT_STREQ("OLD", e.field().text);
     EXPECT_EQ(0, e.t.state.switches.SW2);
   }
 }
 
 TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
-  Edit e(F_ECLASS);
+  Edit e(kEntryClassField);
   MSG2SCR(e.t.state.console, "RSTrx:", 7, 27, 22);
   std::string after_2, after_a, after_5, after_first_9, after_second_9;
   e.keys("2").then([&] { after_2 = e.label(6); });
@@ -339,7 +345,7 @@ TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
 }
 
 TEST(FieldEditor, SectionLabelFollowsWhatIsTyped) {
-  Edit e(F_ESECTION);
+  Edit e(kEntrySectionField);
   std::string after_digit, after_letter;
   e.keys("1").then([&] { after_digit = e.label(8); });
   e.keys("A").then([&] { after_letter = e.label(8); });
@@ -350,7 +356,7 @@ TEST(FieldEditor, SectionLabelFollowsWhatIsTyped) {
 }
 
 TEST(FieldEditor, LabelSwitchesEvenWhenTheFieldIsFull) {
-  Edit e(F_ESECTION, "ABCD");
+  Edit e(kEntrySectionField, "ABCD");
   e.keys(
       "\x06"
       "7");
@@ -360,7 +366,7 @@ TEST(FieldEditor, LabelSwitchesEvenWhenTheFieldIsFull) {
 }
 
 TEST(FieldEditor, BlankInTheClassFieldGivesTheSignalReportDefault) {
-  Edit e(F_ECLASS, "ABCD");
+  Edit e(kEntryClassField, "ABCD");
   e.keys(" ");
   e.run();
   EXPECT_EQ("RSTrx:", e.label(6));
@@ -373,7 +379,7 @@ TEST(FieldEditor, BlankInTheClassFieldGivesTheSignalReportDefault) {
 
 // The panel keys on a log of `contacts`, as the X each key leaves.
 std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes, std::string* row17 = nullptr) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   fill_log(e.t, contacts);
   std::vector<int> seen;
   for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.panel.X); });
@@ -402,7 +408,7 @@ TEST(FieldEditor, PanelKeysWithFiveContacts) {
   EXPECT_EQ((std::vector<int>{-3, 0}), panel_keys(5, {kPgUp, kPgDn}));
 
   // With X = -3 the panel shows what it shows with X = 0.
-  Edit e(F_CALL);
+  Edit e(kCallField);
   fill_log(e.t, 5);
   std::string at_zero, at_home;
   e.t.platform.extended(scan::kEnd).then([&] { at_zero = row_text(e.t.console(), 13) + row_text(e.t.console(), 17); });
@@ -413,7 +419,7 @@ TEST(FieldEditor, PanelKeysWithFiveContacts) {
 }
 
 TEST(FieldEditor, CommandKeysOnlyInTheCallField) {
-  for (int16_t field : {F_ECLASS, F_ESECTION, F_LOGGER}) {
+  for (int16_t field : {kEntryClassField, kEntrySectionField, kLoggerField}) {
     Edit e(field);
     e.t.platform.alt('b').alt('q');
     EXPECT_EQ(Flow::kStop, e.run()) << field;
@@ -422,7 +428,7 @@ TEST(FieldEditor, CommandKeysOnlyInTheCallField) {
 }
 
 TEST(FieldEditor, UnknownExtendedKeysSoundTheBell) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   e.t.platform.extended(59).extended(scan::kAlt1 + 1);  // F1, Alt-2
   e.run();
   EXPECT_EQ(2, e.t.console().bells());
@@ -430,7 +436,7 @@ TEST(FieldEditor, UnknownExtendedKeysSoundTheBell) {
 
 TEST(FieldEditor, QuitKeysEndTheEditInEveryField) {
   const std::string quit_keys[] = {"\x03", "\x18", "\x1a"};
-  for (int16_t field : {F_STATION, F_BAND, F_CALL, F_ECLASS, F_ESECTION})
+  for (int16_t field : {kStationField, kBandField, kCallField, kEntryClassField, kEntrySectionField})
     for (const std::string& key : quit_keys) {
       Edit e(field, "AB");
       e.keys(key + "X");
@@ -438,13 +444,13 @@ TEST(FieldEditor, QuitKeysEndTheEditInEveryField) {
       EXPECT_EQ(1u, e.t.platform.keys_left());  // nothing read after the quit key
       EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
     }
-  Edit e(F_CALL);
+  Edit e(kCallField);
   e.t.platform.alt('q');
   EXPECT_EQ(Flow::kQuit, e.run());
 }
 
 TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
-  Edit e(F_CALL, "", 15);
+  Edit e(kCallField, "", 15);
   e.keys("W6");
   e.t.platform.alt('t').key('p');
   std::string row25;
@@ -458,12 +464,12 @@ TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
   EXPECT_EQ(28800, e.t.state.clock.TIMEZONE);
   EXPECT_EQ(" ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ", row25);
   EXPECT_TRUE(cursor_shown);
-  EXPECT_STREQ("W6X", e.field().STRBUF);
+  EXPECT_STREQ("W6X", e.field().text);
   EXPECT_EQ("BBB........", e.attrs());  // typing goes on in the attribute it had
 }
 
 TEST(FieldEditor, TheClockRunsWhileTheEditorWaits) {
-  Edit e(F_CALL);
+  Edit e(kCallField);
   std::string clock;
   e.t.platform.wait_seconds(3).then([&] { clock = row_bytes(e.t.console(), 22, 57, 68); });
   e.run();

@@ -372,7 +372,7 @@ TEST(Journal, ChangesAfterABackupAreJournaled) {
 
 TEST(Journal, BandChangeReplaysTheJournalOfTheNewLog) {
   Session first;
-  copy_text(first.state.form.FIELD[F_BAND].STRBUF, "40");
+  copy_text(first.state.form.fields[kBandField].text, "40");
   load_current_log(first.state);
   log_and_journal(first.state, numbered_contact(7));
   log_and_journal(first.state, numbered_contact(8));
@@ -385,7 +385,7 @@ TEST(Journal, BandChangeReplaysTheJournalOfTheNewLog) {
     panel_bottom = trimmed(row_bytes(r.platform.console(), 17, 23, 32));
   });
   EXPECT_EQ(Flow::kStop, MAIN(r.state));
-  EXPECT_STREQ("40", r.state.form.FIELD[F_BAND].STRBUF);
+  EXPECT_STREQ("40", r.state.form.fields[kBandField].text);
   EXPECT_EQ("N7 N8", list_calls(r.state));
   EXPECT_EQ(2, r.state.list.counted);
   EXPECT_EQ("2    ", counter);

@@ -16,8 +16,8 @@
 namespace {
 
 void set_band_mode(State& s, const char* band, const char* mode) {
-  copy_text(s.form.FIELD[F_BAND].STRBUF, band);
-  copy_text(s.form.FIELD[F_MODE].STRBUF, mode);
+  copy_text(s.form.fields[kBandField].text, band);
+  copy_text(s.form.fields[kModeField].text, mode);
 }
 
 // Loads fd20CW.log (the built-in band and mode) after writing `bytes` to it,

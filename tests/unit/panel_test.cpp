@@ -36,11 +36,11 @@ struct Panel : MainScreenSession {
       const Logged l = logged(i);
       platform.set_local_time(2026, 6, 27, 14, 0, 0);
       platform.set_local_seconds(platform.local_seconds() + 61 * i);
-      copy_text(state.form.FIELD[F_CALL].STRBUF, l.call.c_str());
-      copy_text(state.form.FIELD[F_ECLASS].STRBUF, l.cls.c_str());
-      copy_text(state.form.FIELD[F_ESECTION].STRBUF, l.section.c_str());
-      copy_text(state.form.FIELD[F_LOGGER].STRBUF, l.logger.c_str());
-      copy_text(state.form.FIELD[F_OPERATOR].STRBUF, l.op.c_str());
+      copy_text(state.form.fields[kCallField].text, l.call.c_str());
+      copy_text(state.form.fields[kEntryClassField].text, l.cls.c_str());
+      copy_text(state.form.fields[kEntrySectionField].text, l.section.c_str());
+      copy_text(state.form.fields[kLoggerField].text, l.logger.c_str());
+      copy_text(state.form.fields[kOperatorField].text, l.op.c_str());
       read_clock(state.clock, platform);
       BLDDBASE(state);
     }
@@ -165,13 +165,13 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
   };
   for (const Case& c : cases) {
     MainScreenSession t;
-    copy_text(t.state.form.FIELD[F_BAND].STRBUF, "160");
-    copy_text(t.state.form.FIELD[F_MODE].STRBUF, "SSB");
-    copy_text(t.state.form.FIELD[F_CALL].STRBUF, "VE3ABC/VE7");
-    copy_text(t.state.form.FIELD[F_ECLASS].STRBUF, "599A");
-    copy_text(t.state.form.FIELD[F_ESECTION].STRBUF, "1234");
-    copy_text(t.state.form.FIELD[F_LOGGER].STRBUF, "KB1LOGR");
-    copy_text(t.state.form.FIELD[F_OPERATOR].STRBUF, "KB1OPER");
+    copy_text(t.state.form.fields[kBandField].text, "160");
+    copy_text(t.state.form.fields[kModeField].text, "SSB");
+    copy_text(t.state.form.fields[kCallField].text, "VE3ABC/VE7");
+    copy_text(t.state.form.fields[kEntryClassField].text, "599A");
+    copy_text(t.state.form.fields[kEntrySectionField].text, "1234");
+    copy_text(t.state.form.fields[kLoggerField].text, "KB1LOGR");
+    copy_text(t.state.form.fields[kOperatorField].text, "KB1OPER");
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
     read_clock(t.state.clock, t.platform);
     BLDDBASE(t.state);

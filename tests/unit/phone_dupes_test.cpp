@@ -46,8 +46,8 @@ void write_log(Session& t, const char* band, const char* mode, const std::vector
 // program that logged it and never saved that log would leave it.
 void journal_contact(Session& t, const char* band, const char* mode, const char* call) {
   State writer(t.platform, QRP_EDITION);
-  copy_text(writer.form.FIELD[F_BAND].STRBUF, band);
-  copy_text(writer.form.FIELD[F_MODE].STRBUF, mode);
+  copy_text(writer.form.fields[kBandField].text, band);
+  copy_text(writer.form.fields[kModeField].text, mode);
   load_current_log(writer);
   LoggedContact c{};
   copy_text(c.CALL, call);
@@ -131,8 +131,8 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
   EXPECT_EQ("fd40FM.log: Is a directory: its phone dupes are not seen", trouble[0]);
   EXPECT_EQ(0u, sister.size());
 
-  copy_text(t.state.form.FIELD[F_BAND].STRBUF, "40");
-  copy_text(t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  copy_text(t.state.form.fields[kBandField].text, "40");
+  copy_text(t.state.form.fields[kModeField].text, "SSB");
   GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
   load_current_log(t.state);
   EXPECT_EQ(trouble[0], trimmed(row_bytes(t.console(), 25)));
@@ -142,8 +142,8 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
 struct PhoneEntry {
   PhoneEntry(const char* band, const char* mode) {
     write_logs(t);
-    copy_text(t.state.form.FIELD[F_BAND].STRBUF, band);
-    copy_text(t.state.form.FIELD[F_MODE].STRBUF, mode);
+    copy_text(t.state.form.fields[kBandField].text, band);
+    copy_text(t.state.form.fields[kModeField].text, mode);
     GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
     load_current_log(t.state);
     show_main_screen(t);

@@ -186,20 +186,21 @@ TEST(PrintedLog, EmptyListPrintsThisUtcYearAndPageOne) {
 
 TEST(PrintedLog, ClearsTheCallFieldWindow) {
   Session t;
-  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
-  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  const FormField& call = t.state.form.fields[kCallField];
+  t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 2);
   PRINT(t.state);
-  EXPECT_EQ(std::string(call.VEX - call.VSX + 1, ' '), row_text(t.console(), call.VSY, call.VSX, call.VEX));
+  EXPECT_EQ(std::string(call.value_last_column - call.value_column + 1, ' '),
+            row_text(t.console(), call.value_row, call.value_column, call.value_last_column));
   EXPECT_EQ(1, t.console().wherex());
 }
 
 TEST(PrintedLog, NoPrinterPrintsNothingAndTouchesNothing) {
   Session t;
   t.platform.set_printer(false);
-  const SCRNPARAM& call = t.state.form.FIELD[F_CALL];
-  t.console().window(call.VSX, call.VSY, call.VEX, call.VEY);
+  const FormField& call = t.state.form.fields[kCallField];
+  t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 3);
   const std::string before = screen_dump(t.console());

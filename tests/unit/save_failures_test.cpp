@@ -351,7 +351,7 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
         .then([&] { on_quit = message_of(t); })
         .key('a');
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << band;
-    EXPECT_STREQ(band, t.state.form.FIELD[F_BAND].STRBUF);
+    EXPECT_STREQ(band, t.state.form.fields[kBandField].text);
     EXPECT_EQ(std::string("no log file: band ") + band + " or mode SSB is unfit for a file name", at_start);
     EXPECT_EQ(std::string("unable to open out file fd") + band + "SSB.log: band or mode unfit for a file name",
               on_quit);

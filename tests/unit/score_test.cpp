@@ -186,7 +186,7 @@ TEST(Score, LineTooLongForThePanelNarrowsItsGaps) {
 TEST(Score, UnknownBandStoresNoCount) {
   Session t;
   State& s = t.state;
-  copy_text(s.form.FIELD[F_BAND].STRBUF, "6");
+  copy_text(s.form.fields[kBandField].text, "6");
   s.settings.EFILE.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
   s.list.counted = 50;
@@ -199,8 +199,8 @@ TEST(Score, UnknownBandStoresNoCount) {
 TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   Session t(STANDARD_EDITION);
   State& s = t.state;
-  copy_text(s.form.FIELD[F_BAND].STRBUF, "02");
-  copy_text(s.form.FIELD[F_MODE].STRBUF, "FM");
+  copy_text(s.form.fields[kBandField].text, "02");
+  copy_text(s.form.fields[kModeField].text, "FM");
   write_log(t, "02", "FM", 12);
   s.list.counted = 12;
   SCORE(s);
@@ -218,7 +218,7 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
     // A run on 40 CW that logged three and deleted one since its log of two
     // was saved, then crashed.
     Session run;
-    copy_text(run.state.form.FIELD[F_BAND].STRBUF, "40");
+    copy_text(run.state.form.fields[kBandField].text, "40");
     run.folder.write("fd40CW.log", log_bytes(2));
     load_current_log(run.state);
     for (int n = 3; n <= 5; ++n) {

@@ -16,17 +16,17 @@
 
 namespace {
 
-void set_field(State& s, int field, const char* text) { copy_text(s.form.FIELD[field].STRBUF, text); }
+void set_field(State& s, int field, const char* text) { copy_text(s.form.fields[field].text, text); }
 
 // The program state the fixture describes, with K = 12 on 40 SSB.
 void set_fixture_state(State& s) {
-  set_field(s, F_STATION, "W1AW");
-  set_field(s, F_CLASS, "2A");
-  set_field(s, F_SECTION, "CT");
-  set_field(s, F_BAND, "40");
-  set_field(s, F_MODE, "SSB");
-  set_field(s, F_LOGGER, "KB1XYZ");
-  set_field(s, F_OPERATOR, "N0CAL");
+  set_field(s, kStationField, "W1AW");
+  set_field(s, kClassField, "2A");
+  set_field(s, kSectionField, "CT");
+  set_field(s, kBandField, "40");
+  set_field(s, kModeField, "SSB");
+  set_field(s, kLoggerField, "KB1XYZ");
+  set_field(s, kOperatorField, "N0CAL");
   s.clock.TIMEZONE = 21600;
   s.rate.BTIME1 = 917606;
   s.clock.AX = s.clock.EX = s.clock.MX = s.clock.PX = s.clock.T1X = s.clock.T9X = s.clock.T5X = s.clock.T3X = 0;
@@ -51,14 +51,14 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
                {"SS", false, 4}, {"cw", false, 4}, {"", false, 4}};
   for (const Case& c : bands) {
     Session t;
-    set_field(t.state, F_BAND, c.text);
-    EXPECT_EQ(c.valid, VALIDBAND(t.state.settings, t.state.form.FIELD[F_BAND].STRBUF)) << c.text;
+    set_field(t.state, kBandField, c.text);
+    EXPECT_EQ(c.valid, VALIDBAND(t.state.settings, t.state.form.fields[kBandField].text)) << c.text;
     EXPECT_EQ(c.index, t.state.settings.BA) << c.text;
   }
   for (const Case& c : modes) {
     Session t;
-    set_field(t.state, F_MODE, c.text);
-    EXPECT_EQ(c.valid, VALIDMODE(t.state.settings, t.state.form.FIELD[F_MODE].STRBUF)) << c.text;
+    set_field(t.state, kModeField, c.text);
+    EXPECT_EQ(c.valid, VALIDMODE(t.state.settings, t.state.form.fields[kModeField].text)) << c.text;
     EXPECT_EQ(c.index, t.state.settings.MO) << c.text;
   }
 }
@@ -76,7 +76,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
   EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(s));
   const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
-  for (int i = F_STATION; i <= F_OPERATOR; ++i) EXPECT_STREQ(expected[i], s.form.FIELD[i].STRBUF) << i;
+  for (int i = kStationField; i <= kOperatorField; ++i) EXPECT_STREQ(expected[i], s.form.fields[i].text) << i;
   EXPECT_EQ(21600, s.clock.TIMEZONE);
   EXPECT_EQ(917606, s.rate.BTIME1);
   EXPECT_EQ(128, s.clock.CX);  // offset 111 is Central: the file has Eastern first
@@ -106,11 +106,11 @@ TEST(SettingsFile, BytesAfterTheNulAndTextsWithoutOne) {
   for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';      // PLOGR without a NUL
   t.folder.write("vorak.cfg", bytes);
   LOADPFILE(t.state);
-  EXPECT_STREQ("W1AW", t.state.form.FIELD[F_STATION].STRBUF);
-  EXPECT_STREQ("ABCD", t.state.form.FIELD[F_CLASS].STRBUF);  // cut at its member
-  EXPECT_STREQ("CT", t.state.form.FIELD[F_SECTION].STRBUF);  // the next member is its own
-  EXPECT_STREQ("KKKKKKK", t.state.form.FIELD[F_LOGGER].STRBUF);
-  EXPECT_STREQ("N0CAL", t.state.form.FIELD[F_OPERATOR].STRBUF);
+  EXPECT_STREQ("W1AW", t.state.form.fields[kStationField].text);
+  EXPECT_STREQ("ABCD", t.state.form.fields[kClassField].text);  // cut at its member
+  EXPECT_STREQ("CT", t.state.form.fields[kSectionField].text);  // the next member is its own
+  EXPECT_STREQ("KKKKKKK", t.state.form.fields[kLoggerField].text);
+  EXPECT_STREQ("N0CAL", t.state.form.fields[kOperatorField].text);
 }
 
 TEST(SettingsFile, FileLengths) {
@@ -135,8 +135,8 @@ TEST(SettingsFile, FileLengths) {
     bytes.resize(c.size, 0x77);
     t.folder.write("vorak.cfg", bytes);
     EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(t.state)) << c.size;
-    EXPECT_STREQ(c.station, t.state.form.FIELD[F_STATION].STRBUF) << c.size;
-    EXPECT_STREQ(c.operator_text, t.state.form.FIELD[F_OPERATOR].STRBUF) << c.size;
+    EXPECT_STREQ(c.station, t.state.form.fields[kStationField].text) << c.size;
+    EXPECT_STREQ(c.operator_text, t.state.form.fields[kOperatorField].text) << c.size;
     EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
     EXPECT_EQ(c.btime1, t.state.rate.BTIME1) << c.size;
     EXPECT_EQ(c.cx, t.state.clock.CX) << c.size;
@@ -148,7 +148,7 @@ TEST(SettingsFile, FileLengths) {
 TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
   Session t;
   EXPECT_EQ(SettingsLoad::kNoFile, LOADPFILE(t.state));
-  EXPECT_STREQ("N0CAL", t.state.form.FIELD[F_STATION].STRBUF);
+  EXPECT_STREQ("N0CAL", t.state.form.fields[kStationField].text);
   EXPECT_EQ(18000, t.state.clock.TIMEZONE);
   EXPECT_EQ(128, t.state.clock.EX);
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
@@ -179,7 +179,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
 
 TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
-  set_field(t.state, F_BAND, "17");
+  set_field(t.state, kBandField, "17");
   t.state.list.counted = 9;
   ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   STNPARAM p = {};

@@ -30,20 +30,20 @@ using scan::kLeft;
 using scan::kRight;
 
 const Case kCases[] = {
-    {"call over N0CAL", 0, "", '1', kNone, "W9FD\r", F_STATION, "W9FD"},
-    {"operator over N0CAL", 0, "", 'o', kNone, "N9XX\r", F_OPERATOR, "N9XX"},
-    {"logger over N0CAL", 0, "", 'l', kNone, "K1\r", F_LOGGER, "K1"},
-    {"mode FM over DIG", 'm', "DIG\r", 'm', kNone, "FM\r", F_MODE, "FM"},
-    {"band 15 over 160", 'b', "160\r", 'b', kNone, "15\r", F_BAND, "15"},
-    {"band SAT over 160", 'b', "160\r", 'b', kNone, "sat\r", F_BAND, "SAT"},
-    {"class 3A over 12A", 'c', "12A\r", 'c', kNone, "3A\r", F_CLASS, "3A"},
-    {"section WI over NFL", 0, "", 's', kNone, "WI\r", F_SECTION, "WI"},
-    {"Right first mends one letter", 0, "", '1', kRight, "1\r", F_STATION, "N1CAL"},
-    {"Left first: typed over, tail kept", 0, "", '1', kLeft, "W9FD\r", F_STATION, "W9FDL"},
-    {"Ins first: inserted before the old text", 0, "", '1', kIns, "W\r", F_STATION, "WN0CAL"},
-    {"Ctrl-A first: typed over, tail kept", 0, "", 'o', kNone, "\x01N9XX\r", F_OPERATOR, "N9XXL"},
-    {"Backspace first: typed over, tail kept", 0, "", 'l', kNone, "\bK1\r", F_LOGGER, "K1CAL"},
-    {"Enter alone keeps the text", 0, "", '1', kNone, "\r", F_STATION, "N0CAL"},
+    {"call over N0CAL", 0, "", '1', kNone, "W9FD\r", kStationField, "W9FD"},
+    {"operator over N0CAL", 0, "", 'o', kNone, "N9XX\r", kOperatorField, "N9XX"},
+    {"logger over N0CAL", 0, "", 'l', kNone, "K1\r", kLoggerField, "K1"},
+    {"mode FM over DIG", 'm', "DIG\r", 'm', kNone, "FM\r", kModeField, "FM"},
+    {"band 15 over 160", 'b', "160\r", 'b', kNone, "15\r", kBandField, "15"},
+    {"band SAT over 160", 'b', "160\r", 'b', kNone, "sat\r", kBandField, "SAT"},
+    {"class 3A over 12A", 'c', "12A\r", 'c', kNone, "3A\r", kClassField, "3A"},
+    {"section WI over NFL", 0, "", 's', kNone, "WI\r", kSectionField, "WI"},
+    {"Right first mends one letter", 0, "", '1', kRight, "1\r", kStationField, "N1CAL"},
+    {"Left first: typed over, tail kept", 0, "", '1', kLeft, "W9FD\r", kStationField, "W9FDL"},
+    {"Ins first: inserted before the old text", 0, "", '1', kIns, "W\r", kStationField, "WN0CAL"},
+    {"Ctrl-A first: typed over, tail kept", 0, "", 'o', kNone, "\x01N9XX\r", kOperatorField, "N9XXL"},
+    {"Backspace first: typed over, tail kept", 0, "", 'l', kNone, "\bK1\r", kLoggerField, "K1CAL"},
+    {"Enter alone keeps the text", 0, "", '1', kNone, "\r", kStationField, "N0CAL"},
 };
 
 TEST(StationTyping, FirstCharacterReplacesEditingKeyKeeps) {
@@ -54,10 +54,11 @@ TEST(StationTyping, FirstCharacterReplacesEditingKeyKeeps) {
     t.platform.alt(c.alt);
     if (c.scan != kNone) t.platform.extended(c.scan);
     std::string cells;
-    const SCRNPARAM& f = t.state.form.FIELD[c.field];
-    t.platform.keys(c.typed).then([&] { cells = row_bytes(t.console(), f.VSY, f.VSX, f.VEX); });
+    const FormField& f = t.state.form.fields[c.field];
+    t.platform.keys(c.typed).then(
+        [&] { cells = row_bytes(t.console(), f.value_row, f.value_column, f.value_last_column); });
     EXPECT_EQ(Flow::kStop, MAIN(t.state)) << c.note;
-    EXPECT_STREQ(c.taken, f.STRBUF) << c.note;
+    EXPECT_STREQ(c.taken, f.text) << c.note;
     const std::string shown(c.taken);
     EXPECT_EQ(shown + std::string(cells.size() - shown.size(), ' '), cells) << c.note;  // no old tail left
   }

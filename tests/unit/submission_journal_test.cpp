@@ -50,8 +50,8 @@ LoggedContact contact_of(const char* call, const char* klass, const char* sectio
 // then AA4ZZ are in the file; a new contact, an edit and a delete follow.
 void journal_of_40cw(Session& t) {
   State writer(t.platform, QRP_EDITION);
-  copy_text(writer.form.FIELD[F_BAND].STRBUF, "40");
-  copy_text(writer.form.FIELD[F_MODE].STRBUF, "CW");
+  copy_text(writer.form.fields[kBandField].text, "40");
+  copy_text(writer.form.fields[kModeField].text, "CW");
   load_current_log(writer);
   journal_logged(writer, contact_of("N1NEW", "3A", "CT", 2, 0));
   journal_edited(writer, 1, contact_of("AA4ZZ", "13A", "GA", 0, 0));
@@ -83,8 +83,8 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
   Session t(QRP_EDITION);
   copy_fixture_logs(t.folder);
   State writer(t.platform, QRP_EDITION);
-  copy_text(writer.form.FIELD[F_BAND].STRBUF, "15");
-  copy_text(writer.form.FIELD[F_MODE].STRBUF, "DIG");
+  copy_text(writer.form.fields[kBandField].text, "15");
+  copy_text(writer.form.fields[kModeField].text, "DIG");
   load_current_log(writer);
   journal_logged(writer, contact_of("N1DIG", "1A", "ME", 3, 0));
   ASSERT_FALSE(t.folder.exists("fd15DIG.log"));
@@ -126,8 +126,8 @@ TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
   copy_fixture_logs(t.folder);
   journal_of_40cw(t);
   State saver(t.platform, QRP_EDITION);
-  copy_text(saver.form.FIELD[F_BAND].STRBUF, "40");
-  copy_text(saver.form.FIELD[F_MODE].STRBUF, "CW");
+  copy_text(saver.form.fields[kBandField].text, "40");
+  copy_text(saver.form.fields[kModeField].text, "CW");
   load_current_log(saver);
   t.platform.set_fault([](const std::string& op, const std::string&) { return op == "remove" ? EIO : 0; });
   ASSERT_TRUE(write_current_log(saver.log_in_use()).ok());

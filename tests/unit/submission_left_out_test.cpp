@@ -21,8 +21,8 @@ namespace {
 void journal_of_a_run_on(Session& t, const char* band, const char* mode, int count) {
   ScriptedPlatform platform(t.folder.path());
   State s(platform, QRP_EDITION);
-  copy_text(s.form.FIELD[F_BAND].STRBUF, band);
-  copy_text(s.form.FIELD[F_MODE].STRBUF, mode);
+  copy_text(s.form.fields[kBandField].text, band);
+  copy_text(s.form.fields[kModeField].text, mode);
   load_current_log(s);
   for (int n = 1; n <= count; ++n) {
     log_contact(s, numbered_contact(n));

@@ -33,8 +33,8 @@ struct SummaryScore {
 // The summary of the folder of `t`, the current log being 20 CW, its count
 // as its file holds it.
 SummaryScore summary_score(Session& t) {
-  copy_text(t.state.form.FIELD[F_BAND].STRBUF, "20");
-  copy_text(t.state.form.FIELD[F_MODE].STRBUF, "CW");
+  copy_text(t.state.form.fields[kBandField].text, "20");
+  copy_text(t.state.form.fields[kModeField].text, "CW");
   t.state.list.counted = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
   SCORE(t.state);
   SummaryScore score;

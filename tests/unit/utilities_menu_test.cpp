@@ -241,7 +241,7 @@ TEST(UtilitiesMenu, PrintThenThePause) {
   EXPECT_EQ(4500, e.platform.paused_millis());
   EXPECT_EQ(std::vector<std::string>{pad(kUtilitiesLine, 80)}, e.platform.rows_at_pauses);
   EXPECT_EQ(kCommandLine, line);
-  EXPECT_EQ(F_CALL, e.state.form.N);
+  EXPECT_EQ(kCallField, e.state.form.current_field);
   EXPECT_NE(std::string::npos, e.platform.printed().find("N3"));
   EXPECT_EQ(std::string(11, ' '), call);
 }
@@ -267,7 +267,7 @@ TEST(UtilitiesMenu, PrinterThatCannotBeOpenedSaysSoAndLeavesTheCall) {
   EXPECT_EQ(0, e.platform.paused_millis());
   EXPECT_EQ("", e.platform.printed());
   EXPECT_EQ(pad("ABC", 11), e.call_cells());
-  EXPECT_EQ(F_CALL, e.state.form.N);
+  EXPECT_EQ(kCallField, e.state.form.current_field);
 }
 
 // A printout that failed says so until the next key, which is taken.
