@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   State s(platform, QRP_EDITION);
   compose_main_screen(s);
 
-  LOADPFILE(s);
+  load_settings(s);
   const STNPARAM& p = s.settings.EFILE;
   check(ends_within(p.PCALL) && ends_within(p.PCLAS) && ends_within(p.PSECT) && ends_within(p.PBAND) &&
         ends_within(p.PMODE) && ends_within(p.PLOGR) && ends_within(p.POPER));

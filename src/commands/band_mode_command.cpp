@@ -86,8 +86,8 @@ void show_zero_counter(State& s) {
 // it, and the entry line is cleared at the start of the entry loop. Going on
 // would change the contact of the same call in the new log, if it has one.
 void end_edit_of_log_left(State& s) {
-  s.switches.SW3 = 0;
-  s.entry.CURRENT = nullptr;
+  s.switches.editing_logged = 0;
+  s.entry.found = nullptr;
   s.form.fields[kCallField].entry_state = kEntryEmpty;
 }
 
@@ -137,7 +137,7 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   s.console.normvideo();
   s.form.current_field = kept;
   load_current_log(s);
-  if (s.switches.SW3 == 1) end_edit_of_log_left(s);
+  if (s.switches.editing_logged == 1) end_edit_of_log_left(s);
   if (s.list.counted != 0) {
     s.panel.X = 0;
     DISPLAST8(s, 0, s.list.newest);

@@ -298,7 +298,7 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
 
 void ClubWorkCore::release_parked(State& s, bool all) {
   for (size_t i = 0; i < parked.size();) {
-    if (all || parked[i] != s.entry.CURRENT) {
+    if (all || parked[i] != s.entry.found) {
       release_contact(s.list, parked[i]);
       parked.erase(parked.begin() + static_cast<long>(i));
     } else {
@@ -344,7 +344,7 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
       }
       case ListEdit::Kind::kReplace:
         if (at == nullptr) break;
-        if (at == s.entry.CURRENT && !local) {
+        if (at == s.entry.found && !local) {
           // The entry line holds it: it keeps the contact as it was, and
           // the list takes a new one in its place.
           LoggedContact* fresh = obtain_contact(list);
@@ -364,7 +364,7 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
         if (at == nullptr) break;
         unlink_contact(list, at);
         --length;
-        if (at == s.entry.CURRENT && !local)
+        if (at == s.entry.found && !local)
           parked.push_back(at);
         else
           release_contact(list, at);
@@ -441,7 +441,7 @@ bool ClubWork::logged(State& s, const LoggedContact& contact) {
 bool ClubWork::edited(State& s, int index, const LoggedContact& changed) {
   ClubWorkCore& c = *core_;
   LoggedContact* at = contact_near(s.list, c.length, index);
-  if (!c.shown || at == nullptr || at != s.entry.CURRENT) return refuse_change(c, kChangedElsewhere);
+  if (!c.shown || at == nullptr || at != s.entry.found) return refuse_change(c, kChangedElsewhere);
   return make_here(
       c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed), c.gota_call); }, nullptr);
 }

@@ -56,7 +56,7 @@ void leave_plain_screen(State& s) {
   Console& con = s.console;
   con.window(1, 1, 80, 25);
   con.normvideo();
-  s.switches.SW1 = 0;
+  s.switches.overwrite = 0;
   CURON(s.console, s.switches);
   con.clrscr();
 }

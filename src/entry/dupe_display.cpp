@@ -112,20 +112,20 @@ void place_on_panel(State& s, const LoggedContact& c, int attribute) {
 Flow refuse_edit(State& s, const LoggedContact& holder) {
   FormField& call = s.form.fields[kCallField];
   s.console.normvideo();
-  s.switches.SW3 = 0;
+  s.switches.editing_logged = 0;
   call.entry_state = kEntryReady;
-  CLRRCD(s);
+  blank_entry_line(s);
   blank_panel_rows(s);
   MSG2SCR(s.console, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
   MSG2SCR(s.console, call.text, kBright, 59, 14);
   MSG2SCR(s.console, "ABORT", kBright, 3, 22);
   MSG2SCR(s.console, "EDIT:", kBright, call.label_column, call.label_row);
-  MSG2SCR(s.console, s.entry.CALLTEMP, kBlinking, call.value_column, call.value_row);
+  MSG2SCR(s.console, s.entry.found_call, kBlinking, call.value_column, call.value_row);
   BEEP(s.console);
   CUROFF(s.console);
   if (fetch_whole_key(s) == kInputEnded) return Flow::kStop;
   place_on_panel(s, holder, kReverse);
-  CLRRCD(s);
+  blank_entry_line(s);
   MSG2SCR(s.console, "Call:", kNormal, call.label_column, call.label_row);
   CURON(s.console, s.switches);
   return Flow::kDone;

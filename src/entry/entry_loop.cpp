@@ -72,8 +72,8 @@ Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
 // it is finished.
 Flow search_call(State& s) {
   show_status(s, "Search", kNormal);
-  if (s.switches.SW2 != 0) {
-    s.switches.SW2 = 0;
+  if (s.switches.bell_at_search != 0) {
+    s.switches.bell_at_search = 0;
     BEEP(s.console);
   }
   s.console.normvideo();
@@ -81,9 +81,9 @@ Flow search_call(State& s) {
   if (flow != Flow::kDone) return flow;
   FormField& call = call_field(s);
   if (call.entry_state == kEntryEmpty) return Flow::kDone;
-  s.entry.CURRENT = find_call(s.list, call.text);
-  if (s.entry.CURRENT != nullptr) {
-    copy_text(s.entry.CALLTEMP, s.entry.CURRENT->CALL);
+  s.entry.found = find_call(s.list, call.text);
+  if (s.entry.found != nullptr) {
+    copy_text(s.entry.found_call, s.entry.found->CALL);
     call.entry_state = kEntryDupe;
   } else if (const std::optional<WorkedElsewhere> worked = s.dupes_elsewhere->find(call.text)) {
     return worked_elsewhere(s, *worked);
@@ -96,7 +96,7 @@ Flow search_call(State& s) {
 // Call field, state 2: the call was worked before; E edits that contact,
 // D deletes it, any other key dismisses it.
 Flow worked_before(State& s) {
-  const int key = show_worked_contact(s, *s.entry.CURRENT);
+  const int key = show_worked_contact(s, *s.entry.found);
   if (key == kInputEnded) return Flow::kStop;
   FormField& call = call_field(s);
   const bool edit = key == 'E' || key == 'e';
@@ -104,14 +104,14 @@ Flow worked_before(State& s) {
   Why refusal = edit || remove ? change_refusal(s) : Why{};
   if (edit && refusal.ok()) {
     call.entry_state = kEntryEdit;
-    place_on_panel(s, *s.entry.CURRENT, kReverse);
+    place_on_panel(s, *s.entry.found, kReverse);
     CURON(s.console, s.switches);
     return Flow::kDone;
   }
   if (remove && refusal.ok()) {
     // The deletion is journaled before the contact leaves the list and the screen.
-    if (delete_logged(s, *s.entry.CURRENT)) {
-      s.entry.CURRENT = nullptr;
+    if (delete_logged(s, *s.entry.found)) {
+      s.entry.found = nullptr;
       DISPLCTR(s);
     } else {
       refusal = change_refusal(s);
@@ -155,7 +155,7 @@ Flow new_call(State& s) {
 // or to search the call again.
 Flow back_to_call(State& s) {
   FormField& call = call_field(s);
-  if (s.switches.SW3 == 1) {
+  if (s.switches.editing_logged == 1) {
     call.entry_state = kEntryEdit;
     return Flow::kDone;
   }
@@ -167,7 +167,7 @@ Flow back_to_call(State& s) {
 
 // Call field, state 5: the entry was abandoned; the line is cleared.
 Flow abandon_call(State& s) {
-  CLRRCD(s);
+  blank_entry_line(s);
   call_field(s).entry_state = kEntryReady;
   return Flow::kDone;
 }
@@ -175,25 +175,25 @@ Flow abandon_call(State& s) {
 // Ends an edit in progress; the contact keeps its old values.
 void end_edit(State& s) {
   s.console.normvideo();
-  s.switches.SW3 = 0;
+  s.switches.editing_logged = 0;
 }
 
 // Call field, state 6: a logged contact is edited, its new texts typed in
 // bright. A call changed into one already logged is refused.
 Flow edit_logged(State& s) {
   FormField& call = call_field(s);
-  if (s.switches.SW3 == 0) show_contact_for_edit(s, *s.entry.CURRENT);
-  s.switches.SW3 = 1;
+  if (s.switches.editing_logged == 0) show_contact_for_edit(s, *s.entry.found);
+  s.switches.editing_logged = 1;
   s.console.textattr(kBright);
   const Flow flow = edit_field(s, kCallField);
   if (flow != Flow::kDone) return flow;
-  if (std::strcmp(call.text, s.entry.CALLTEMP) != 0) {
+  if (std::strcmp(call.text, s.entry.found_call) != 0) {
     if (LoggedContact* holder = find_call(s.list, call.text)) return refuse_edit(s, *holder);
   }
-  s.entry.CURRENT = find_call(s.list, s.entry.CALLTEMP);
+  s.entry.found = find_call(s.list, s.entry.found_call);
   // The contact can be gone when a command replaced the log during the
   // edit; then there is nothing left to change.
-  if (s.entry.CURRENT == nullptr) call.entry_state = kEntryEmpty;
+  if (s.entry.found == nullptr) call.entry_state = kEntryEmpty;
   if (call.entry_state == kEntryEmpty) {
     end_edit(s);
     return Flow::kDone;
@@ -226,7 +226,7 @@ Flow call_step(State& s) {
 // cleared next, and an edit in progress ends.
 void abandon_entry(State& s, int16_t index) {
   s.form.fields[index].entry_state = kEntryReady;
-  if (s.switches.SW3 == 1) end_edit(s);
+  if (s.switches.editing_logged == 1) end_edit(s);
   s.form.current_field = kCallField;
   call_field(s).entry_state = kEntryEmpty;
 }
@@ -238,14 +238,14 @@ void log_contact(State& s) {
   DISPLCTR(s);
   set_entry_states(s, kEntryReady);
   read_clock(s.clock, s.platform);
-  BLDDBASE(s);
-  const bool out_of_memory = s.entry.INFO == nullptr;
+  build_contact(s);
+  const bool out_of_memory = s.entry.built == nullptr;
   // A contact that its journal did not take is not on disk: it leaves the
   // list again before the screen ever shows it.
-  const bool journaled = !out_of_memory && journal_logged(s, *s.entry.INFO);
+  const bool journaled = !out_of_memory && journal_logged(s, *s.entry.built);
   if (!out_of_memory && !journaled) {
     remove_last(s.list);
-    s.entry.INFO = nullptr;
+    s.entry.built = nullptr;
   }
   if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
@@ -255,7 +255,7 @@ void log_contact(State& s) {
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
-  CLRRCD(s);
+  blank_entry_line(s);
   if (!out_of_memory && !journaled) {
     show_status(s, "Search", kNormal);  // no serial number was given
     show_refusal(s, "Not logged", change_refusal(s));
@@ -267,8 +267,8 @@ void log_contact(State& s) {
 // The Section field of an edit was finished: the contact takes the new
 // call, class and section and keeps its place, time, logger and operator.
 void finish_edit(State& s) {
-  s.switches.SW3 = 0;
-  LoggedContact& c = *s.entry.CURRENT;
+  s.switches.editing_logged = 0;
+  LoggedContact& c = *s.entry.found;
   LoggedContact changed = c;
   copy_text(changed.CALL, s.form.fields[kCallField].text);
   copy_text(changed.CLASS, s.form.fields[kEntryClassField].text);
@@ -280,7 +280,7 @@ void finish_edit(State& s) {
     copy_text(c.CLASS, changed.CLASS);
     copy_text(c.SECTION, changed.SECTION);
   }
-  CLRRCD(s);
+  blank_entry_line(s);
   place_on_panel(s, c, kBright);
   set_entry_states(s, kEntryReady);
   s.form.current_field = kCallField;
@@ -332,10 +332,10 @@ Flow section_step(State& s) {
       break;
     default:
       if (!exchange_text_taken(s, CheckedField::kSection, field.text)) {
-        if (s.switches.SW3 == 1) s.console.textattr(kBright);  // an edit's texts stay bright
+        if (s.switches.editing_logged == 1) s.console.textattr(kBright);  // an edit's texts stay bright
         break;
       }
-      if (s.switches.SW3 == 1)
+      if (s.switches.editing_logged == 1)
         finish_edit(s);
       else
         log_contact(s);
@@ -359,14 +359,14 @@ Flow entry_step(State& s) {
 
 }  // namespace
 
-void BLDDBASE(State& s) {
-  s.entry.INFO = obtain_contact(s.list);
-  if (s.entry.INFO == nullptr) {
+void build_contact(State& s) {
+  s.entry.built = obtain_contact(s.list);
+  if (s.entry.built == nullptr) {
     MSG2SCR(s.console, "out of mem", kReverse, s.form.fields[kCallField].value_column,
             s.form.fields[kCallField].value_row);
     return;
   }
-  LoggedContact& c = *s.entry.INFO;
+  LoggedContact& c = *s.entry.built;
   copy_text(c.LOGGER, s.form.fields[kLoggerField].text);
   copy_text(c.OPERATOR, s.form.fields[kOperatorField].text);
   copy_text(c.CALL, s.form.fields[kCallField].text);
@@ -379,10 +379,10 @@ void BLDDBASE(State& s) {
   c.OUTHR = static_cast<int8_t>(t.tm_hour);
   c.OUTMN = static_cast<int8_t>(t.tm_min);
   c.OUTSE = static_cast<int8_t>(t.tm_sec);
-  s.list.oldest = store_contact(s.list, s.entry.INFO, s.list.oldest);
+  s.list.oldest = store_contact(s.list, s.entry.built, s.list.oldest);
 }
 
-Flow FETCHRCD(State& s) {
+Flow run_entry_loop(State& s) {
   for (;;) {
     const Flow flow = entry_step(s);
     if (flow == Flow::kDone || flow == Flow::kRestart) continue;  // the loop starts over
@@ -390,7 +390,7 @@ Flow FETCHRCD(State& s) {
   }
 }
 
-void CLRRCD(State& s) {
+void blank_entry_line(State& s) {
   MSG2SCR(s.console, blanks(10).c_str(), kNormal, 16, kEntryRow);
   MSG2SCR(s.console, blanks(4).c_str(), kNormal, 34, kEntryRow);
   MSG2SCR(s.console, blanks(4).c_str(), kNormal, 48, kEntryRow);

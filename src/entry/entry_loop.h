@@ -8,8 +8,8 @@ struct State;
 // Builds a contact from the Logger, Operator, Call, Class and Section fields
 // and the clock reading at TIMEPTR, and appends it to the list. Without
 // memory it shows "out of mem" and stores nothing (INFO is then null).
-void BLDDBASE(State& s);
+void build_contact(State& s);
 // Runs the entry loop until the program quits or the input ends.
-Flow FETCHRCD(State& s);
+Flow run_entry_loop(State& s);
 // Blanks the values of the entry line on screen; the texts stay.
-void CLRRCD(State& s);
+void blank_entry_line(State& s);

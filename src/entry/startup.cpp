@@ -41,7 +41,7 @@ static Flow end_of_run(State& s, Flow flow) {
   return flow;
 }
 
-SettingsLoad LOADPFILE(State& s) {
+SettingsLoad load_settings(State& s) {
   const SettingsRead read = read_settings_file(s.platform.files(), s.settings.EFILE);
   if (!read.ok()) show_error_line(s.console, read.why.reason);
   if (read.outcome != SettingsLoad::kRead) return read.outcome;
@@ -80,7 +80,7 @@ static void take_gota_call(State& s) {
   draw_link_row(s.console, s.link_row);
 }
 
-Flow MAIN(State& s) {
+Flow run_program(State& s) {
   Console& con = s.console;
   con.normvideo();
   CUROFF(s.console);
@@ -91,7 +91,7 @@ Flow MAIN(State& s) {
   compose_main_screen(s);
   con.puttext(1, 1, 80, 25, s.screens.SBUF);
   con.set_spare_row(kMainScreenSpareRow);
-  LOADPFILE(s);
+  load_settings(s);
   take_gota_call(s);
   load_current_log(s);
   DISPLCTR(s);
@@ -103,5 +103,5 @@ Flow MAIN(State& s) {
   s.form.current_field = kCallField;
   con.window(16, 22, 26, 22);
   CURON(s.console, s.switches);
-  return end_of_run(s, FETCHRCD(s));
+  return end_of_run(s, run_entry_loop(s));
 }

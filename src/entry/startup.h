@@ -8,6 +8,6 @@ struct State;
 
 // Reads "vorak.cfg" into EFILE, the fields, the clock and the rate meter, and
 // shows fields 0 to 6; a settings file that is refused says why on row 25.
-SettingsLoad LOADPFILE(State& s);
+SettingsLoad load_settings(State& s);
 // Runs the whole program on the state's platform; gives how it ended.
-Flow MAIN(State& s);
+Flow run_program(State& s);

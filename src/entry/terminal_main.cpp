@@ -94,7 +94,7 @@ int terminal_main(const Edition& edition, const ClubOptions& club, const RigOpti
     s.gota_call = gota_call;
     if (position) position->attach(s);
     rig_following.join(s);
-    MAIN(s);
+    run_program(s);
     if (position) club_finished = position->finish(s);
     unsaved = s.logs.unsaved_at_stop;
   }

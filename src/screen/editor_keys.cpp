@@ -74,7 +74,7 @@ KeyOutcome blank_to_end(FieldEdit& e) {
 
 // Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
-  e.state.switches.SW1 = e.state.switches.SW1 == 0 ? 1 : 0;
+  e.state.switches.overwrite = e.state.switches.overwrite == 0 ? 1 : 0;
   CURON(e.state.console, e.state.switches);
   return kGoOn;
 }
@@ -92,7 +92,7 @@ KeyOutcome blank(FieldEdit& e) {
 
 // Ends an entry field that was left empty.
 KeyOutcome finish_empty(FieldEdit& e, bool ask_bell) {
-  if (ask_bell) e.state.switches.SW2 = 1;
+  if (ask_bell) e.state.switches.bell_at_search = 1;
   e.field.entry_state = kEntryEmpty;
   return kFinish;
 }

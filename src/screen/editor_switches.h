@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct EditorSwitches {
-  int16_t SW1 = 1;  // 0 insert, otherwise overwrite; the cursor's shape shows which
-  int16_t SW2 = 0;  // 1: sound the bell at the next Search prompt (a Call field finished empty)
-  int16_t SW3 = 0;  // 1 while a logged contact is edited
+  int16_t overwrite = 1;       // 0 insert, otherwise overwrite; the cursor's shape shows which
+  int16_t bell_at_search = 0;  // 1: sound the bell at the next Search prompt (a Call field finished empty)
+  int16_t editing_logged = 0;  // 1 while a logged contact is edited
 };

@@ -66,7 +66,7 @@ void switch_label(FieldEdit& e, int byte) {
 void type_byte(FieldEdit& e, int byte) {
   if (e.cursor > e.width - 1) return;  // the last cell stays blank: the character is dropped
   const FormField& f = e.field;
-  if (e.state.switches.SW1 == 0 && e.cursor <= e.width - 2)
+  if (e.state.switches.overwrite == 0 && e.cursor <= e.width - 2)
     e.state.console.movetext(f.value_column + e.cursor - 1, f.value_row, f.value_column + e.width - 3, f.value_row,
                              f.value_column + e.cursor, f.value_row);
   e.state.console.putch(upper(byte));
@@ -76,7 +76,7 @@ void type_byte(FieldEdit& e, int byte) {
 // Whether the edit is of the Call field between contacts: the Search prompt,
 // no logged contact being edited, nothing typed.
 bool between_contacts(const FieldEdit& e) {
-  if (e.index != kCallField || e.field.entry_state != kEntryReady || e.state.switches.SW3 != 0) return false;
+  if (e.index != kCallField || e.field.entry_state != kEntryReady || e.state.switches.editing_logged != 0) return false;
   for (int column = e.field.value_column; column <= e.field.value_last_column; ++column)
     if (e.state.console.char_at(column, e.field.value_row) != ' ') return false;
   return true;

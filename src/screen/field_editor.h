@@ -8,7 +8,7 @@
 struct State;
 
 // Edits field N until a finishing key; kDone then, with text, entry_state and
-// SW2 as the keys left them. The command keys and the quit keys run
+// bell_at_search as the keys left them. The command keys and the quit keys run
 // `commands`; a command can end the edit with kRestart or kQuit, and the end
 // of input with kStop.
 Flow run_field_editor(State& s, const EditorCommands& commands);

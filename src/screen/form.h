@@ -24,7 +24,7 @@ inline StationTexts station_texts(const Form& form) {
 
 // The contact the entry line works on.
 struct EntryLine {
-  char CALLTEMP[11] = {};            // the call of the contact found or edited, as it was found
-  LoggedContact* CURRENT = nullptr;  // the contact found by the last search, or being edited
-  LoggedContact* INFO = nullptr;     // the contact just built from the entry line, null when there was no memory
+  char found_call[11] = {};        // the call of the contact found or edited, as it was found
+  LoggedContact* found = nullptr;  // the contact found by the last search, or being edited
+  LoggedContact* built = nullptr;  // the contact just built from the entry line, null when there was no memory
 };

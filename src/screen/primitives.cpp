@@ -39,7 +39,7 @@ void SCR2STR(char* destination, const uint8_t* cells) {
 void CUROFF(Console& console) { console.set_cursor(false, console.cursor_shape()); }
 
 void CURON(Console& console, const EditorSwitches& switches) {
-  console.set_cursor(true, switches.SW1 == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
+  console.set_cursor(true, switches.overwrite == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
 }
 
 void BEEP(Console& console) { console.beep(); }

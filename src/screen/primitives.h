@@ -30,6 +30,6 @@ inline std::string blanks(int count) { return std::string(static_cast<size_t>(co
 // Copies the characters of cells into destination up to the first blank.
 void SCR2STR(char* destination, const uint8_t* cells);
 void CUROFF(Console& console);
-// Shows the cursor: an underline in insert mode (SW1 = 0), a block otherwise.
+// Shows the cursor: an underline in insert mode (overwrite = 0), a block otherwise.
 void CURON(Console& console, const EditorSwitches& switches);
 void BEEP(Console& console);

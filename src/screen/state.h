@@ -38,9 +38,9 @@ struct State {
   Console& console;        // the platform's screen
 
   ScreenImages screens;      // SBUF, L8SCRBUF
-  EditorSwitches switches;   // SW1, SW2, SW3
+  EditorSwitches switches;   // overwrite, bell_at_search, editing_logged
   Form form;                 // FIELD, N
-  EntryLine entry;           // CALLTEMP, CURRENT, INFO
+  EntryLine entry;           // found_call, CURRENT, INFO
   PanelView panel;           // KSTR, X, R
   ContactList list;          // START, LAST, records_loaded, Z, K
   SettingsInUse settings;    // EFILE, BA, MO

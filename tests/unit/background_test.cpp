@@ -50,7 +50,7 @@ TEST(Background, EveryKeyWaitGivesAPassThatWritesOnlyTheLinkRow) {
   e.t.platform.wait_seconds(3).keys("w1aw");
   std::string typed;
   e.t.platform.then([&] { typed = row_bytes(e.t.console(), 22, 16, 26); });
-  FETCHRCD(e.t.state);
+  run_entry_loop(e.t.state);
   EXPECT_GE(e.work.passes, 3);
   std::string words = "passes " + std::to_string(e.work.passes);
   words.resize(kLinkHubWidth, ' ');
@@ -76,7 +76,7 @@ TEST(Background, TheTurnComesOnlyBetweenContacts) {
   p.keys("n5");
   std::string typed;
   p.then([&] { typed = row_bytes(e.t.console(), 22, 16, 26); });
-  FETCHRCD(e.t.state);
+  run_entry_loop(e.t.state);
   ASSERT_EQ(2u, e.work.turns_at.size());
   for (const std::string& cells : e.work.turns_at) EXPECT_EQ(std::string(11, ' '), cells);
   EXPECT_EQ("N5         ", typed);  // typing goes on where it was after a turn

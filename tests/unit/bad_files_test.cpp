@@ -59,7 +59,7 @@ AfterStart start(Session& t, const std::function<void()>& more = {}) {
     seen.panel_bottom = row_bytes(t.console(), 17, 3, 76);
   });
   if (more) more();
-  MAIN(t.state);
+  run_program(t.state);
   return seen;
 }
 

@@ -195,7 +195,7 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
   p.keys("w1aw\r");
   std::string status;
   p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("W1AW", panel);
   EXPECT_EQ("1", counter);
   EXPECT_EQ("Dupe! ", status);
@@ -225,7 +225,7 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   p.keys(" ");
   p.keys("k1ar\r");
   p.then([&] { other_status = row_text(c.t.console(), 22, 3, 8); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("Dupe! ", dupe_status);
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
@@ -243,7 +243,7 @@ TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
   p.keys(" ").wait_seconds(1);
   std::string after;
   p.then([&] { after = trimmed(c.panel_call(17)); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_NE(std::string::npos, under_score.find("Total Score")) << under_score;
   EXPECT_EQ(std::string::npos, under_score.find("W1AW")) << under_score;
   EXPECT_EQ("W1AW", after);
@@ -270,7 +270,7 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   p.keys("d").wait_seconds(1);
   std::string told;
   p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_NE(std::string::npos, told.find("Not deleted: the contact was changed at another position")) << told;
   EXPECT_EQ("K4A        ", typed);
   EXPECT_EQ(4, column);
@@ -300,7 +300,7 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   });
   std::string later_look;
   p.then([&] { later_look = row_attributes(c.t.console(), 17, 33, 33); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("W1AW        ", marks_apart);
   EXPECT_EQ("W1AW        ", earlier);
   EXPECT_EQ("W1AW      D ", later);
@@ -330,7 +330,7 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
     logged_by = trimmed(row_text(gota.t.console(), 13, 34, 64));
   });
   p.keys("\r");
-  FETCHRCD(gota.t.state);
+  run_entry_loop(gota.t.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", first_status);
   EXPECT_EQ("Dupe! ", second_status);
@@ -366,7 +366,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   p.keys("w1aw\r");
   p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
   p.keys("2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", status);
   EXPECT_EQ(1, c.t.state.list.counted) << "the main station's log holds its own contact alone";
@@ -405,7 +405,7 @@ TEST(ClubWork, AContactThatComesBeforeAWaitingDupeIsDrawnAtOnce) {
   p.then([&] {
     for (int row = 14; row <= 17; ++row) rows.push_back(row_text(c.t.console(), row, 23, 34));
   });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   const std::vector<std::string> expected = {"W1AW        ", "N5XX        ", "W1AW      D ", "K4AA        "};
   EXPECT_EQ(expected, rows);
 }
@@ -416,7 +416,7 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   ASSERT_EQ(1u, c.link->sent.size());
   EXPECT_EQ("ALPHA", c.link->sent[0].subject);
   EXPECT_EQ(1u, c.work->counts().waiting);
@@ -429,7 +429,7 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   c.link->store_sent();
   c.link->status_.positions = 2;
   p.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ(0u, c.work->counts().waiting);
   EXPECT_EQ("Hub: 2 positions", trimmed(c.hub_words()));
   // A crash: the state file and the journal give back the same club log.
@@ -448,7 +448,7 @@ TEST(ClubWork, ARestartAfterACrashSendsWhatWaitedAndKeepsWhatCame) {
   ScriptedPlatform& p = c.t.platform;
   p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   c.stop(false);  // K4AA was never stored by the hub
   c.start(0x3333);
   EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
@@ -456,7 +456,7 @@ TEST(ClubWork, ARestartAfterACrashSendsWhatWaitedAndKeepsWhatCame) {
   EXPECT_EQ(1u, c.link->started ? c.work->counts().last_sequence : 0);
   c.link->store_sent();
   p.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
   EXPECT_EQ(2u, c.work->counts().contacts);
   EXPECT_EQ(0u, c.work->counts().waiting);
@@ -517,7 +517,7 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
     ClubSession c;
     c.link->status_ = k.status;
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_EQ(k.words, trimmed(c.hub_words())) << k.what;
     EXPECT_EQ(k.alarm ? "B" : ".", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn)) << k.what;
   }
@@ -596,19 +596,19 @@ TEST(ClubWork, ADuplicateAnswerBehindTheStreamIsCountedAndTheClubLogGoesOn) {
   bravo.log(c.here(), "W1AW");
   bravo.log(c.here(), "N5XX");
   c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   ASSERT_EQ(2u, c.work->counts().last_sequence);
   c.link->acks_.push_back({1, 1, true, {}});
   c.link->sent.clear();
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;
   c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("Hub: 1 waiting to send, 1 bad", trimmed(c.hub_words()));
   EXPECT_FALSE(c.work->counts().healing);
   bravo.log(c.here(), "W2XX");
   c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ(4u, c.work->counts().contacts) << "the club log goes on";
   EXPECT_EQ(0u, c.work->counts().heals);
 }
@@ -625,7 +625,7 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     for (const char* call : {"W1AW", "N5XX", "K4AA"}) bravo.log(c.here(), call);
     bravo.remove(c.here(), 0);
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     ASSERT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
     const std::vector<HubDelivery> before = c.stream.messages;
     c.stream.messages.resize(k.kept);
@@ -633,7 +633,7 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     c.link->status_.lost_changes = true;
     c.link->status_.stream_kept = k.kept;
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     // Each change the hub lost that still counts, as itself, in the old order.
     auto identity_of = [](const std::vector<uint8_t>& data) {
       Change change;
@@ -654,9 +654,9 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     EXPECT_TRUE(c.work->counts().healing) << k.what;
     c.link->store_sent();
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_FALSE(c.work->counts().healing) << k.what;
     EXPECT_EQ(1u, c.work->counts().heals) << k.what;
     EXPECT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
@@ -681,7 +681,7 @@ TEST(ClubWork, AHubOfAnotherClubLogIsToldAndNothingOfItTakenIn) {
   c.link->status_.other_club = true;
   bravo.log(c.here(), "W1AW");
   c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_TRUE(c.work->counts().other_club);
   EXPECT_EQ(0u, c.work->counts().contacts);
   EXPECT_EQ("Hub: holds another club log", trimmed(c.hub_words()));
@@ -703,7 +703,7 @@ TEST(ClubWork, ABadMessageOnTheHubIsCountedOnTheLinkRowAndNothingElseChanges) {
   c.stream.append("CHARLIE", good.change_id, good.data);
   c.stream.append("BRAVO", "nonsense-1", std::vector<uint8_t>{1, 2, 3});
   c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("W1AW", list_calls(c.t.state));
   EXPECT_EQ(2u, c.work->counts().refused);
   EXPECT_EQ("Hub: 2 positions, 2 bad", trimmed(c.hub_words()));
@@ -722,7 +722,7 @@ TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
   for (int round = 1; round <= 3; ++round) {
     bravo.log(c.here(), "W" + std::to_string(round) + "AW");
     c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_TRUE(c.work->checkpoint(c.t.state).ok()) << "round " << round;
     EXPECT_EQ(static_cast<size_t>(round) * 47u, c.t.folder.read(name).size()) << "round " << round;
   }
@@ -754,10 +754,10 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     p.wait_seconds(1).keys("k4aa\r2a\rct\r").wait_seconds(1);
     p.then([&] { c.link->store_sent(); }).wait_seconds(1);
     p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // never stored by the hub
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     ASSERT_TRUE(c.work->checkpoint(c.t.state).ok()) << k.what;
     p.keys("n5xx\r2a\rct\r").wait_seconds(1);  // in the journal only
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
     c.stop(false);
     std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
@@ -768,7 +768,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     EXPECT_EQ(2u, c.link->sent.size()) << k.what << ": what waited is sent again";
     c.link->store_sent();
     p.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
     EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
@@ -783,7 +783,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
 TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
   ClubSession c;
   c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   c.stop(true);
   const std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
   FakeLink link(c.stream);
@@ -797,7 +797,7 @@ TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
 TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   ClubSession c;
   c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   c.stop(false);  // a crash: the contacts in the journal only
   std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
   const ClubJournal read = read_club_journal(journal, c.t.folder.read(kClubStateFileName));
@@ -810,7 +810,7 @@ TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
   std::string told;
   c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_NE(std::string::npos, told.find("vorak.sync.buf damaged after 1 changes: kept as vorak.sync.buf.bad")) << told;
 }
 
@@ -840,7 +840,7 @@ TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTel
   p.keys("4a\rct\r").wait_seconds(1);
   std::string told;
   p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.t.state);
   EXPECT_EQ("W1AW       ", typed) << "the call being edited stays";
   EXPECT_NE(std::string::npos, told.find("Not changed: the contact was changed at another position")) << told;
   ASSERT_NE(nullptr, c.t.state.list.oldest);
@@ -875,7 +875,7 @@ TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
     p.keys(k.ending).wait_seconds(1);
     std::string counter;
     p.then([&] { counter = trimmed(row_text(c.t.console(), 5, 71, 75)); });
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_EQ(std::to_string(c.t.state.list.counted), counter) << k.what;
     EXPECT_EQ(2, c.t.state.list.counted) << k.what;
   }
@@ -910,7 +910,7 @@ TEST(ClubWork, AnEditThatLostARaceWithADeleteElsewhereIsTold) {
     p.then([&] { c.link->store_sent(); }).wait_seconds(1);
     std::string told;
     p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     EXPECT_NE(std::string::npos, told.find(k.told)) << k.what << ": " << told;
     EXPECT_EQ("", list_calls(c.t.state)) << k.what;
     EXPECT_EQ(0u, c.work->counts().contacts) << k.what;
@@ -964,7 +964,7 @@ TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs)
       told = trimmed(row_text(c.t.console(), 25, 1, 80));
       hint = trimmed(row_text(c.t.console(), 24, 1, 80));
     });
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.t.state);
     p.set_fault(nullptr);
     EXPECT_EQ(k.told, told);
     EXPECT_EQ(k.hint, hint);

@@ -1,4 +1,4 @@
-// The ALT commands as whole sessions through MAIN: keys in, screen cells and
+// The ALT commands as whole sessions through run_program: keys in, screen cells and
 // files out.
 #include "commands/commands.h"
 
@@ -29,7 +29,7 @@ constexpr int kBand20 = 3, kBand15 = 4, kCW = 0;  // indexes of CTX
 struct Program {
   Program() { t.platform.enter(); }
   ScriptedPlatform& p() { return t.platform; }
-  Flow run() { return MAIN(t.state); }
+  Flow run() { return run_program(t.state); }
   std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
   std::string attrs(int row, int first, int last) { return row_attributes(t.console(), row, first, last); }
   // Lets one clock pass run, so the clock is drawn before the screen is looked at.
@@ -387,7 +387,7 @@ TEST(Commands, RecallDuringAnEditKeepsTheEdit) {
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("N1 W9W N3", list_calls(e.t.state));
   EXPECT_EQ(3, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
 }
 
 // Recall keeps only what it overwrites: cells beyond the recalled call stay.
@@ -412,7 +412,7 @@ TEST(Commands, QuitKeysSaveAndLeaveAPlainScreen) {
     }
     EXPECT_TRUE(e.t.console().cursor_visible());
     EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
-    EXPECT_EQ(0, e.t.state.switches.SW1);
+    EXPECT_EQ(0, e.t.state.switches.overwrite);
     EXPECT_EQ(1, e.t.console().cursor_column());
     EXPECT_EQ(1, e.t.console().cursor_row());
     EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
@@ -464,7 +464,7 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
         list_top = row_bytes(t.platform.console(), 4, c.list_column, c.list_column + 4);
       });
       t.platform.keys(end.keys);
-      EXPECT_EQ(end.flow, MAIN(t.state));
+      EXPECT_EQ(end.flow, run_program(t.state));
       EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", list_top);
       STNPARAM p{};
       const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
@@ -477,7 +477,7 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
       Session next;
       for (const char* name : {"vorak.cfg", "fd20CW.log"}) next.folder.write(name, t.folder.read(name));
       next.platform.enter();
-      MAIN(next.state);
+      run_program(next.state);
       EXPECT_STREQ("20", next.state.form.fields[kBandField].text);
       EXPECT_STREQ("CW", next.state.form.fields[kModeField].text);
       EXPECT_EQ(3, next.state.list.counted);
@@ -584,7 +584,7 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Search", status);
   EXPECT_EQ(std::string(11, ' ') + "|     |     ", line);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.t.state));
   EXPECT_EQ(6, e.t.state.list.counted);
   EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));

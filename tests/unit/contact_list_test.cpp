@@ -22,7 +22,7 @@ void log_call(Session& t, const char* call, const char* cls = "2A", const char* 
   copy_text(t.state.form.fields[kEntryClassField].text, cls);
   copy_text(t.state.form.fields[kEntrySectionField].text, section);
   read_clock(t.state.clock, t.platform);
-  BLDDBASE(t.state);
+  build_contact(t.state);
 }
 
 // The calls from the head on, after checking every link of the list both
@@ -57,7 +57,7 @@ TEST(ContactList, AppendsInTheOrderOfLogging) {
   EXPECT_EQ("K4AA W1AW AB1C", checked_calls(t.state)) << "not alphabetical";
   EXPECT_STREQ("K4AA", t.state.list.oldest->CALL);
   EXPECT_STREQ("AB1C", t.state.list.newest->CALL);
-  EXPECT_EQ(t.state.list.newest, t.state.entry.INFO);
+  EXPECT_EQ(t.state.list.newest, t.state.entry.built);
   EXPECT_EQ(3, t.platform.blocks_in_use());
 }
 
@@ -177,7 +177,7 @@ TEST(ContactList, OutOfMemoryLeavesTheListAsItWas) {
   LoggedContact* last = t.state.list.newest;
   t.platform.limit_blocks(0);
   log_call(t, "AB1C");
-  EXPECT_EQ(nullptr, t.state.entry.INFO);
+  EXPECT_EQ(nullptr, t.state.entry.built);
   EXPECT_EQ(last, t.state.list.newest);
   EXPECT_EQ("K4AA W1AW", checked_calls(t.state));
   EXPECT_EQ("out of mem", row_bytes(t.console(), 22, 16, 25));

@@ -24,7 +24,7 @@ struct Entry {
   }
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
   ScriptedPlatform& at(std::function<void()> action) { return t.platform.then(std::move(action)); }
-  Flow run() { return FETCHRCD(t.state); }
+  Flow run() { return run_entry_loop(t.state); }
 
   const Console& con() { return t.console(); }
   std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
@@ -273,7 +273,7 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     EXPECT_EQ("BBBBBB", status_attrs);
     EXPECT_EQ(pad(call, 11) + "|2A   |CT   ", line);
     EXPECT_EQ(std::string(21, '.'), line_attrs);
-    EXPECT_EQ(1, e.t.state.switches.SW3);
+    EXPECT_EQ(1, e.t.state.switches.editing_logged);
   }
 }
 
@@ -304,7 +304,7 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_EQ("BBB.", panel_attrs);
   EXPECT_EQ(12, e.t.state.panel.X);
   EXPECT_EQ("Search", status);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -352,7 +352,7 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   EXPECT_TRUE(cursor_after);
   EXPECT_EQ(0, e.t.state.panel.X);
   EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(kEntryReady, e.field(kCallField).entry_state);
   EXPECT_EQ(7, e.con().text_attr());
   EXPECT_EQ("Search", e.status());  // the next prompt
@@ -417,7 +417,7 @@ TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.t.state));
   EXPECT_EQ(5, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
 }
 
 TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
@@ -427,7 +427,7 @@ TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
   e.run();
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -448,7 +448,7 @@ TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
   e.run();
   EXPECT_EQ(0, bells_before);
   EXPECT_EQ(1, bells_after);
-  EXPECT_EQ(0, e.t.state.switches.SW2);
+  EXPECT_EQ(0, e.t.state.switches.bell_at_search);
 }
 
 TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
@@ -533,7 +533,7 @@ TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   e.at([&] { line = entry_values(e); });
   e.run();
   EXPECT_EQ(kBlankEntry, line);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(kCallField, e.t.state.form.current_field);
 }
 
@@ -547,7 +547,7 @@ TEST(EntryLoop, FirstContactOfAFreshStart) {
     row17 = row_bytes(t.console(), 17, 3, 76);
     status = row_bytes(t.console(), 22, 3, 8);
   });
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ("1 ", counter);
   EXPECT_EQ(panel_row("06-27-26", "18:00:00", "K1ABC", "3A", "SFL", "N0CAL", "N0CAL"), row17);
   EXPECT_EQ("Search", status);

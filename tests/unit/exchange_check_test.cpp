@@ -65,7 +65,7 @@ struct Entry {
       m.cursor_row = con.cursor_row();
     });
   }
-  Flow run() { return FETCHRCD(t.state); }
+  Flow run() { return run_entry_loop(t.state); }
   Session t;
 };
 
@@ -289,14 +289,14 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   EXPECT_STREQ("2Z", second->CLASS);
   EXPECT_STREQ("ZZ", second->SECTION);
   EXPECT_EQ(3, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
 }
 
 // A session whose script starts with the banner's key.
 struct Program {
   Program() { t.platform.enter(); }
   ScriptedPlatform& p() { return t.platform; }
-  Flow run() { return MAIN(t.state); }
+  Flow run() { return run_program(t.state); }
   STNPARAM settings() {
     STNPARAM p{};
     std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");

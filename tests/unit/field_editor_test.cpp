@@ -163,7 +163,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
   };
   for (const Case& c : cases) {
     Edit e(kEntryClassField, c.shown);
-    e.t.state.switches.SW1 = c.sw1;
+    e.t.state.switches.overwrite = c.sw1;
     e.keys(c.keys);
     e.run();
     EXPECT_EQ(c.want, e.cells()) << c.note;
@@ -174,7 +174,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
   Edit e(kCallField, "", 15);
   MSG2SCR(e.t.state.console, "AB", 7, 16, 22);
-  e.t.state.switches.SW1 = 0;
+  e.t.state.switches.overwrite = 0;
   e.keys("Z");
   e.run();
   EXPECT_EQ(pad("ZAB", 11), e.cells());
@@ -187,14 +187,14 @@ TEST(FieldEditor, InsTogglesTheModeAndTheCursorShape) {
   int16_t sw1_first = -1;
   e.t.platform.extended(scan::kIns).then([&] {
     first = e.t.console().cursor_shape();
-    sw1_first = e.t.state.switches.SW1;
+    sw1_first = e.t.state.switches.overwrite;
   });
   e.t.platform.extended(scan::kIns).then([&] { second = e.t.console().cursor_shape(); });
   e.run();
   EXPECT_EQ(0, sw1_first);
   EXPECT_EQ(CursorShape::kUnderline, first);
   EXPECT_EQ(CursorShape::kBlock, second);
-  EXPECT_EQ(1, e.t.state.switches.SW1);
+  EXPECT_EQ(1, e.t.state.switches.overwrite);
 }
 
 TEST(FieldEditor, RemovingAndMovingKeys) {
@@ -251,7 +251,7 @@ TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
   EXPECT_EQ(1, cursor);
   EXPECT_STREQ("", e.field().text);
   EXPECT_EQ(kEntryEmpty, e.field().entry_state);
-  EXPECT_EQ(1, e.t.state.switches.SW2);
+  EXPECT_EQ(1, e.t.state.switches.bell_at_search);
 }
 
 TEST(FieldEditor, FirstEscKeepsTheTextInStrbuf) {
@@ -289,7 +289,7 @@ TEST(FieldEditor, EmptyFieldsFinished) {
     e.keys(c.keys);
     EXPECT_EQ(c.flow, e.run()) << c.note;
     EXPECT_EQ(c.statfl, e.field().entry_state) << c.note;
-    EXPECT_EQ(c.sw2, e.t.state.switches.SW2) << c.note;
+    EXPECT_EQ(c.sw2, e.t.state.switches.bell_at_search) << c.note;
     EXPECT_EQ(c.bells, e.t.console().bells()) << c.note;
   }
 }
@@ -319,7 +319,7 @@ TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
     EXPECT_EQ(Flow::kDone, e.run());
     EXPECT_EQ(kEntryBack, e.field().entry_state);
     EXPECT_STREQ("OLD", e.field().text);
-    EXPECT_EQ(0, e.t.state.switches.SW2);
+    EXPECT_EQ(0, e.t.state.switches.bell_at_search);
   }
 }
 

@@ -220,7 +220,7 @@ TEST(PlantedLinks, NeitherTheSavesNorTheJournalFollowThem) {
         .keys("w1aw\r2a\rct\r")
         .then([&] { after_logging = row_text(t.console(), 25); })
         .alt('q');
-    EXPECT_EQ(Flow::kQuit, MAIN(t.state)) << c.note;
+    EXPECT_EQ(Flow::kQuit, run_program(t.state)) << c.note;
     EXPECT_EQ(precious, elsewhere.read("precious")) << c.note;
     struct stat info;
     ASSERT_EQ(0, lstat(t.folder.file("fd20CW.log").c_str(), &info)) << c.note;
@@ -262,7 +262,7 @@ TEST(LogLoad, NoMemoryForTheBytesOfTheLogIsMemErr1) {
       [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? ENOMEM : 0; });
   std::string at_start;
   t.platform.key(13).then([&] { at_start = row_text(t.console(), 25, 70, 78); }).alt('q');
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("MEM ERR 1", at_start);
   EXPECT_EQ(0, t.state.list.counted);
   EXPECT_TRUE(t.state.logs.save_refused);

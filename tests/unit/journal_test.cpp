@@ -68,9 +68,9 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
       .keys("k4aa\r2a\rnfl\r")
       .keys("w1aw\r1e\rct\r")
       .keys("ab1c\r3a\rsfl\r")
-      .keys("w1aw\re\x1bw1aw/3\r\r\r")    // the call of W1AW becomes W1AW/3
-      .keys("n1\rd");                     // N1 is deleted
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));  // the script ends: no save, as in a crash
+      .keys("w1aw\re\x1bw1aw/3\r\r\r")           // the call of W1AW becomes W1AW/3
+      .keys("n1\rd");                            // N1 is deleted
+  EXPECT_EQ(Flow::kStop, run_program(t.state));  // the script ends: no save, as in a crash
   ASSERT_EQ("N2 K4AA W1AW/3 AB1C", list_calls(t.state));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
@@ -86,7 +86,7 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
         status = row25(r.platform.console());
       })
       .alt('q');
-  EXPECT_EQ(Flow::kQuit, MAIN(r.state));
+  EXPECT_EQ(Flow::kQuit, run_program(r.state));
   EXPECT_EQ("N2 K4AA W1AW/3 AB1C", list_calls(r.state));
   EXPECT_EQ(4, r.state.list.counted);
   EXPECT_EQ("4    ", counter);
@@ -384,7 +384,7 @@ TEST(Journal, BandChangeReplaysTheJournalOfTheNewLog) {
     counter = counter_of(r.platform.console());
     panel_bottom = trimmed(row_bytes(r.platform.console(), 17, 23, 32));
   });
-  EXPECT_EQ(Flow::kStop, MAIN(r.state));
+  EXPECT_EQ(Flow::kStop, run_program(r.state));
   EXPECT_STREQ("40", r.state.form.fields[kBandField].text);
   EXPECT_EQ("N7 N8", list_calls(r.state));
   EXPECT_EQ(2, r.state.list.counted);
@@ -408,7 +408,7 @@ TEST(Journal, NoJournalIsWrittenUntilAChange) {
       .key(27)  // dismissed: no change
       .then([&] { EXPECT_FALSE(t.folder.exists("fd20CW.buf")); })
       .keys("w1aw\r1e\r\r");  // abandoned in the Section field: no change
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
   EXPECT_EQ(3, t.state.list.counted);
@@ -416,7 +416,7 @@ TEST(Journal, NoJournalIsWrittenUntilAChange) {
   Session u;
   u.folder.write("fd20CW.log", log_bytes(3));
   u.platform.key(13).keys("w1aw\r1e\rct\r");
-  MAIN(u.state);
+  run_program(u.state);
   EXPECT_EQ(kHeaderBytes + kLoggedBytes, u.folder.read("fd20CW.buf").size());
   EXPECT_EQ(log_bytes(3), u.folder.read("fd20CW.log"));
 }

@@ -42,7 +42,7 @@ struct Panel : MainScreenSession {
       copy_text(state.form.fields[kLoggerField].text, l.logger.c_str());
       copy_text(state.form.fields[kOperatorField].text, l.op.c_str());
       read_clock(state.clock, platform);
-      BLDDBASE(state);
+      build_contact(state);
     }
     state.list.counted = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
@@ -174,7 +174,7 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     copy_text(t.state.form.fields[kOperatorField].text, "KB1OPER");
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
     read_clock(t.state.clock, t.platform);
-    BLDDBASE(t.state);
+    build_contact(t.state);
     t.state.list.counted = 1;
     DISPLAST8(t.state, 0, t.state.list.newest);
     Row expected;

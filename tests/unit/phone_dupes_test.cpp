@@ -151,7 +151,7 @@ struct PhoneEntry {
   ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
   std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
   std::string attrs(int row, int first, int last) { return row_attributes(t.console(), row, first, last); }
-  Flow run() { return FETCHRCD(t.state); }
+  Flow run() { return run_entry_loop(t.state); }
   Session t;
 };
 

@@ -151,7 +151,7 @@ TEST_P(RefusedLog, TakesNoContactAndAnotherLogDoes) {
     band_after = row_bytes(t.console(), 5, 9, 22);
     counter_away = row_bytes(t.console(), 5, 71, 75);
   });
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
 
   EXPECT_EQ(counter_before, counter_after);
   EXPECT_EQ("Not logged: " + c.why, row25);
@@ -224,7 +224,7 @@ TEST(RefusedChanges, DeletionThatItsJournalDoesNotTakeIsRefused) {
       counter = row_bytes(e.t.console(), 5, 71, 75);
       panel = row_bytes(e.t.console(), 15, 23, 32);
     });
-    EXPECT_EQ(Flow::kStop, MAIN(e.t.state));
+    EXPECT_EQ(Flow::kStop, run_program(e.t.state));
     SCOPED_TRACE(f.note);
     EXPECT_EQ(std::string("Not deleted: ") + f.why, row25);
     EXPECT_EQ("3    ", counter);
@@ -242,10 +242,10 @@ TEST(RefusedChanges, EditOfALogWithoutItsJournalIsRefused) {
     row25 = e.row(25);
     status = row_bytes(e.t.console(), 22, 3, 8);
   });
-  EXPECT_EQ(Flow::kStop, MAIN(e.t.state));
+  EXPECT_EQ(Flow::kStop, run_program(e.t.state));
   EXPECT_EQ("Not changed: unable to read journal fd20CW.buf: Is a directory", row25);
   EXPECT_EQ("Search", status);
-  EXPECT_EQ(0, e.t.state.switches.SW3);
+  EXPECT_EQ(0, e.t.state.switches.editing_logged);
 }
 
 // An edit whose journal write fails: the contact keeps its old texts, on the
@@ -263,7 +263,7 @@ TEST(RefusedChanges, EditThatItsJournalDoesNotTakeKeepsTheOldTexts) {
         row25 = e.row(25);
         panel = row_bytes(e.t.console(), 14, 23, 46);
       });
-  EXPECT_EQ(Flow::kStop, MAIN(e.t.state));
+  EXPECT_EQ(Flow::kStop, run_program(e.t.state));
   EXPECT_EQ("Not changed: unable to write journal fd20CW.buf: No space left on device", row25);
   const LoggedContact& c = *e.t.state.list.oldest->newer;
   EXPECT_STREQ("2A", c.CLASS);
@@ -284,7 +284,7 @@ TEST(RefusedChanges, FullLogKeepsItsCountAndLoadsAgain) {
   std::string counter;
   t.platform.key(13).keys("ve3qq\r1e\rct\r").then([&] { counter = row_bytes(t.console(), 5, 71, 76); });
   t.platform.alt('q');
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("32767 ", counter);
   EXPECT_EQ(kMostRecords, t.state.list.counted);
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());

@@ -51,7 +51,7 @@ class FakeRigLink : public RigLink {
   RigReading reading_;
 };
 
-// The program through MAIN with the rig's work beside it; the script starts
+// The program through run_program with the rig's work beside it; the script starts
 // with the banner's key.
 struct RigProgram {
   explicit RigProgram(bool with_rig = true) {
@@ -71,7 +71,7 @@ struct RigProgram {
   }
   std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
   std::string rig_cells() { return text(kLinkRow, kLinkRigColumn, 78); }
-  Flow run() { return MAIN(t.state); }
+  Flow run() { return run_program(t.state); }
   STNPARAM settings() {
     STNPARAM p{};
     std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");

@@ -118,7 +118,7 @@ TEST(SaveFailures, QuitThatCannotSaveGoesOn) {
         freed = true;
       })
       .extended(16);  // Alt-Q
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_TRUE(freed);
   EXPECT_EQ("unable to open out file fd20CW.log: No space left on device", seen);
   EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size());
@@ -141,7 +141,7 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
         EXPECT_EQ(std::string(80, 'R'), row_attributes(t.console(), 24));
       })
       .key(3);  // Ctrl-C, right after the message
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   // The settings fail first, then the log alone: the message names the log.
   EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", seen);
   const std::string prefix = "Quit again: the log goes to ";
@@ -183,7 +183,7 @@ TEST(SaveFailures, NoRescueNoEnd) {
           second_note = row_text(t.console(), 24);
         })
         .key('a');
-    EXPECT_EQ(Flow::kStop, MAIN(t.state)) << c.note;  // the script ran out; the program never quit
+    EXPECT_EQ(Flow::kStop, run_program(t.state)) << c.note;  // the script ran out; the program never quit
     EXPECT_EQ(1, list_length(t.state.list)) << c.note;
     EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", first) << c.note;
     const std::string expected = c.rescue_folder
@@ -215,7 +215,7 @@ TEST(SaveFailures, QuitWhoseSettingsFailWritesTheLogAlone) {
         EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size()) << "the log is saved at the first quit";
       })
       .key(26);
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("File error vorak.cfg: Is a directory", seen);
   EXPECT_EQ("Quit again to leave without saving the settings", note.substr(0, 47));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
@@ -242,7 +242,7 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
       .key(26)
       .then([&] { note = row_text(t.console(), 24); })
       .key(26);
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("Quit again to leave without saving the settings", note.substr(0, 47));
   EXPECT_EQ(log_bytes(4), t.folder.read("fd20CW.log"));
 }
@@ -299,7 +299,7 @@ TEST(SaveFailures, LogTooLongToCountIsNeverSavedOver) {
       .key(26)
       .then([&] { seen = message_of(t); })
       .key('a');
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: over 32767 contacts, not loaded", seen);
   EXPECT_TRUE(t.folder.read("fd20CW.log") == big);
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));  // nothing half-done
@@ -321,7 +321,7 @@ TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
       .key(26)
       .then([&] { on_quit = message_of(t); })
       .key('a');
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ("MEM ERR 2", at_start);
   EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
@@ -350,7 +350,7 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
         .key(26)
         .then([&] { on_quit = message_of(t); })
         .key('a');
-    EXPECT_EQ(Flow::kStop, MAIN(t.state)) << band;
+    EXPECT_EQ(Flow::kStop, run_program(t.state)) << band;
     EXPECT_STREQ(band, t.state.form.fields[kBandField].text);
     EXPECT_EQ(std::string("no log file: band ") + band + " or mode SSB is unfit for a file name", at_start);
     EXPECT_EQ(std::string("unable to open out file fd") + band + "SSB.log: band or mode unfit for a file name",
@@ -386,7 +386,7 @@ TEST(SaveFailures, HangupAndTerminateSaveTheLog) {
     StoppedSession t(reason);
     t.folder.write("fd20CW.log", log_bytes(2));
     t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(3)); });
-    EXPECT_EQ(Flow::kStop, MAIN(t.state));
+    EXPECT_EQ(Flow::kStop, run_program(t.state));
     EXPECT_EQ(3u * kRecordSize, t.folder.read("fd20CW.log").size());
     EXPECT_EQ(119u, t.folder.read("vorak.cfg").size());
   }
@@ -396,14 +396,14 @@ TEST(SaveFailures, EndOfScriptSavesNothing) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(2));
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(3)); });
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
 }
 
 TEST(SaveFailures, HangupDuringTheBannerWritesNothing) {
   StoppedSession t(StopReason::kHangup);
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
 }
 
@@ -413,7 +413,7 @@ TEST(SaveFailures, HangupWithAFolderThatCannotBeWrittenRescuesTheLog) {
   t.platform.set_rescue_folder(home.path());
   t.platform.set_fault(failing_writes(EROFS, in_program_folder));
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); });
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ(log_bytes(1), read_file_bytes(home.file("fd20CW-20260627-180000.log")));
 }
 
@@ -422,13 +422,13 @@ TEST(SaveFailures, StopThatCannotSaveAnywhereKeepsWhy) {
   StoppedSession t(StopReason::kTerminate);
   t.platform.set_fault(failing_writes(EROFS, [](const std::string&) { return true; }));
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); });
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system; no home folder for a rescue copy",
             t.state.logs.unsaved_at_stop);
 
   StoppedSession saved(StopReason::kTerminate);
   saved.platform.key('x').then([&] { log_contact(saved.state, numbered_contact(1)); });
-  EXPECT_EQ(Flow::kStop, MAIN(saved.state));
+  EXPECT_EQ(Flow::kStop, run_program(saved.state));
   EXPECT_EQ("", saved.state.logs.unsaved_at_stop);
 }
 

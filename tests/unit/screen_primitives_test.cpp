@@ -99,11 +99,11 @@ TEST(ScreenPrimitives, ReadBackDoesNotStopAtNul) {
 TEST(ScreenPrimitives, CursorShapeFollowsInsertMode) {
   Session t;
   State& s = t.state;
-  ASSERT_EQ(1, s.switches.SW1);
+  ASSERT_EQ(1, s.switches.overwrite);
   CURON(s.console, s.switches);
   EXPECT_TRUE(t.console().cursor_visible());
   EXPECT_EQ(CursorShape::kBlock, t.console().cursor_shape());
-  s.switches.SW1 = 0;
+  s.switches.overwrite = 0;
   CURON(s.console, s.switches);
   EXPECT_EQ(CursorShape::kUnderline, t.console().cursor_shape());
   CUROFF(s.console);

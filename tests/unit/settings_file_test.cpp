@@ -74,7 +74,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   Session t;
   State& s = t.state;
   t.folder.write("vorak.cfg", hex_fixture("vorak.cfg.hex"));
-  EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(s));
+  EXPECT_EQ(SettingsLoad::kRead, load_settings(s));
   const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
   for (int i = kStationField; i <= kOperatorField; ++i) EXPECT_STREQ(expected[i], s.form.fields[i].text) << i;
   EXPECT_EQ(21600, s.clock.TIMEZONE);
@@ -105,7 +105,7 @@ TEST(SettingsFile, BytesAfterTheNulAndTextsWithoutOne) {
   for (int i = 0; i < 5; ++i) bytes[11 + i] = 'A' + i;  // PCLAS without a NUL
   for (int i = 0; i < 8; ++i) bytes[29 + i] = 'K';      // PLOGR without a NUL
   t.folder.write("vorak.cfg", bytes);
-  LOADPFILE(t.state);
+  load_settings(t.state);
   EXPECT_STREQ("W1AW", t.state.form.fields[kStationField].text);
   EXPECT_STREQ("ABCD", t.state.form.fields[kClassField].text);  // cut at its member
   EXPECT_STREQ("CT", t.state.form.fields[kSectionField].text);  // the next member is its own
@@ -134,7 +134,7 @@ TEST(SettingsFile, FileLengths) {
     std::vector<uint8_t> bytes = full;
     bytes.resize(c.size, 0x77);
     t.folder.write("vorak.cfg", bytes);
-    EXPECT_EQ(SettingsLoad::kRead, LOADPFILE(t.state)) << c.size;
+    EXPECT_EQ(SettingsLoad::kRead, load_settings(t.state)) << c.size;
     EXPECT_STREQ(c.station, t.state.form.fields[kStationField].text) << c.size;
     EXPECT_STREQ(c.operator_text, t.state.form.fields[kOperatorField].text) << c.size;
     EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
@@ -147,7 +147,7 @@ TEST(SettingsFile, FileLengths) {
 
 TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
   Session t;
-  EXPECT_EQ(SettingsLoad::kNoFile, LOADPFILE(t.state));
+  EXPECT_EQ(SettingsLoad::kNoFile, load_settings(t.state));
   EXPECT_STREQ("N0CAL", t.state.form.fields[kStationField].text);
   EXPECT_EQ(18000, t.state.clock.TIMEZONE);
   EXPECT_EQ(128, t.state.clock.EX);
@@ -157,7 +157,7 @@ TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
 TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
   Session t;
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); }).key(26);
-  EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+  EXPECT_EQ(Flow::kQuit, run_program(t.state));
   STNPARAM p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   ASSERT_EQ(119u, bytes.size());
@@ -197,7 +197,7 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   t.folder.write("fd40SSB.log", log_bytes(12));
   t.folder.write("fd20CW.log", log_bytes(3));  // the built-in band's log is not the one read
   t.platform.key('x');
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_EQ("40", row_text(t.console(), 5, 9, 10));
   EXPECT_EQ("BB", row_attributes(t.console(), 5, 9, 10));
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));

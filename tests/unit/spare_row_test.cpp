@@ -126,7 +126,7 @@ TEST(SpareRow, NeverWrittenByAnyScreenOfTheProgram) {
         .key('x')
         .then([&] { p.set_fault(nullptr); })
         .alt('q');
-    EXPECT_EQ(Flow::kQuit, MAIN(t.state)) << edition->program;
+    EXPECT_EQ(Flow::kQuit, run_program(t.state)) << edition->program;
     EXPECT_EQ(kBannerSpareRow, banner_spare);
     EXPECT_EQ(kMainScreenSpareRow, t.console().spare_row());
     EXPECT_GT(p.spare_row_checks(), 150) << "the row was looked at while the program ran";

@@ -24,7 +24,7 @@ TEST_P(StartupScreens, BannerWaitsForAnyKeyWithoutTheClock) {
     EXPECT_FALSE(t.console().cursor_visible());
   });
   t.platform.key('x');
-  MAIN(t.state);
+  run_program(t.state);
   EXPECT_TRUE(seen);
 }
 
@@ -39,7 +39,7 @@ TEST_P(StartupScreens, MainScreenAfterTheKey) {
     EXPECT_EQ(16, t.console().cursor_column());
     EXPECT_EQ(22, t.console().cursor_row());
   });
-  MAIN(t.state);
+  run_program(t.state);
   EXPECT_TRUE(seen);
 }
 
@@ -61,7 +61,7 @@ TEST(StartupScreens, TitlesEndAtColumn48) {
     Session t(*c.edition);
     std::string row1;
     t.platform.key(13).then([&] { row1 = row_bytes(t.console(), 1); });
-    MAIN(t.state);
+    run_program(t.state);
     EXPECT_EQ(c.title, row1.substr(static_cast<size_t>(c.first - 1), 48 - c.first + 1));
     EXPECT_EQ(' ', row1[static_cast<size_t>(c.first - 2)]);
     EXPECT_EQ(' ', row1[48]);
@@ -83,7 +83,7 @@ TEST(StartupScreens, BuiltInStationDataInBright) {
     row25 = row_bytes(t.console(), 25);
     attrs25 = row_attributes(t.console(), 25);
   });
-  MAIN(t.state);
+  run_program(t.state);
   EXPECT_EQ("N0CAL", row3.substr(11, 5));
   EXPECT_EQ("BBBBB", attrs3.substr(11, 5));
   EXPECT_EQ("1E", row3.substr(41, 2));
@@ -103,13 +103,13 @@ TEST(StartupScreens, QuitKeysEndTheProgramWithAPlainScreen) {
   for (const std::string& keys : quit_keys) {
     Session t;
     t.platform.key(13).keys(keys);
-    EXPECT_EQ(Flow::kQuit, MAIN(t.state));
+    EXPECT_EQ(Flow::kQuit, run_program(t.state));
     const Console& con = t.console();
     EXPECT_EQ(std::string(80, ' '), row_text(con, 1));
     EXPECT_EQ(std::string(80, ' '), row_text(con, 25));
     EXPECT_EQ(std::string(80, '.'), row_attributes(con, 25));
     EXPECT_EQ(7, con.text_attr());
-    EXPECT_EQ(0, t.state.switches.SW1);
+    EXPECT_EQ(0, t.state.switches.overwrite);
     EXPECT_TRUE(con.cursor_visible());
     EXPECT_EQ(CursorShape::kUnderline, con.cursor_shape());
     EXPECT_EQ(1, con.cursor_column());
@@ -119,10 +119,10 @@ TEST(StartupScreens, QuitKeysEndTheProgramWithAPlainScreen) {
 
 TEST(StartupScreens, EndOfInputStopsCleanly) {
   Session t;
-  EXPECT_EQ(Flow::kStop, MAIN(t.state));
+  EXPECT_EQ(Flow::kStop, run_program(t.state));
   Session u;
   u.platform.key(13);
-  EXPECT_EQ(Flow::kStop, MAIN(u.state));
+  EXPECT_EQ(Flow::kStop, run_program(u.state));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(StationTyping, FirstCharacterReplacesEditingKeyKeeps) {
     const FormField& f = t.state.form.fields[c.field];
     t.platform.keys(c.typed).then(
         [&] { cells = row_bytes(t.console(), f.value_row, f.value_column, f.value_last_column); });
-    EXPECT_EQ(Flow::kStop, MAIN(t.state)) << c.note;
+    EXPECT_EQ(Flow::kStop, run_program(t.state)) << c.note;
     EXPECT_STREQ(c.taken, f.text) << c.note;
     const std::string shown(c.taken);
     EXPECT_EQ(shown + std::string(cells.size() - shown.size(), ' '), cells) << c.note;  // no old tail left

@@ -1,4 +1,4 @@
-// The utilities line of Alt-U as whole sessions through MAIN.
+// The utilities line of Alt-U as whole sessions through run_program.
 #include "commands/utilities_menu.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ class WatchedPlatform : public ScriptedPlatform {
 struct Program {
   Program() : platform(folder.path()), state(platform, QRP_EDITION) { platform.enter(); }
   WatchedPlatform& p() { return platform; }
-  Flow run() { return MAIN(state); }
+  Flow run() { return run_program(state); }
   std::string text(int row, int first, int last) { return row_bytes(platform.console(), row, first, last); }
   std::string attrs(int row, int first, int last) { return row_attributes(platform.console(), row, first, last); }
   std::string call_cells() { return text(22, 16, 26); }
