@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.dupes_elsewhere = &work;
     load_current_log(s);
     compose_main_screen(s);
-    platform.console().puttext(1, 1, 80, 25, s.screens.SBUF);
+    platform.console().puttext(1, 1, 80, 25, s.screens.screen_image);
 
     feed(data, size, link, work, s);
     work.pass(s);

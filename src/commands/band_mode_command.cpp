@@ -41,15 +41,15 @@ void draw_list(State& s, const Choice& choice) {
   using namespace cp437;
   const int inside = kListWidth - 2;
   int row = kListTop;
-  MSG2SCR(s.console, (glyph(kTopLeft) + glyph(kHorizontal, inside) + glyph(kTopRight)).c_str(), kNormal,
-          choice.list_column, row++);
+  write_text(s.console, (glyph(kTopLeft) + glyph(kHorizontal, inside) + glyph(kTopRight)).c_str(), kNormal,
+             choice.list_column, row++);
   for (int i = 0; i < choice.count; ++i) {
     std::string name = choice.names[i];
     name.resize(static_cast<size_t>(inside), ' ');
-    MSG2SCR(s.console, (glyph(kVertical) + name + glyph(kVertical)).c_str(), kNormal, choice.list_column, row++);
+    write_text(s.console, (glyph(kVertical) + name + glyph(kVertical)).c_str(), kNormal, choice.list_column, row++);
   }
-  MSG2SCR(s.console, (glyph(kBottomLeft) + glyph(kHorizontal, inside) + glyph(kBottomRight)).c_str(), kNormal,
-          choice.list_column, row);
+  write_text(s.console, (glyph(kBottomLeft) + glyph(kHorizontal, inside) + glyph(kBottomRight)).c_str(), kNormal,
+             choice.list_column, row);
 }
 
 // Edits the field until its value is a name of its table, drawing the pick
@@ -68,7 +68,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
     std::memcpy(field.text, in_use, sizeof in_use);
     s.console.gotoxy(1, 1);
     draw_list(s, choice);
-    BEEP(s.console);
+    ring_bell(s.console);
   }
 }
 
@@ -97,11 +97,11 @@ void end_edit_of_log_left(State& s) {
 // back what was typed.
 Flow take_value(State& s, const Choice& choice, const char* value) {
   FormField& field = s.form.fields[choice.field];
-  MSG2SCR(s.console, blanks(field_width(field)).c_str(), kNormal, field.value_column, field.value_row);
-  MSG2SCR(s.console, value, kBright, field.value_column, field.value_row);
+  write_text(s.console, blanks(field_width(field)).c_str(), kNormal, field.value_column, field.value_row);
+  write_text(s.console, value, kBright, field.value_column, field.value_row);
   s.console.gettext(field.value_column, field.value_row, field.value_last_column, field.value_last_row, field.cells);
   field.cells[2 * field_width(field)] = ' ';
-  SCR2STR(field.text, field.cells);
+  cells_to_text(field.text, field.cells);
   choice.valid(s.settings, field.text);
   return Flow::kDone;
 }

@@ -106,7 +106,7 @@ void ClubWorkCore::draw_words(State& s) {
   // and the row holds the words drawn last (or nothing yet).
   uint8_t top[kScreenColumns * 2];
   s.console.gettext(1, 1, kScreenColumns, 1, top);
-  if (!std::equal(top, top + sizeof top, s.screens.SBUF)) return;
+  if (!std::equal(top, top + sizeof top, s.screens.screen_image)) return;
   const std::string cells = row_characters(s.console, kLinkRow, kLinkHubColumn, kLinkHubWidth);
   if (cells != drawn && cells != std::string(kLinkHubWidth, ' ')) return;
   if (s.link_row.hub == words && s.link_row.hub_alarm == alarm && cells == drawn) return;

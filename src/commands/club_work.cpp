@@ -55,16 +55,16 @@ std::vector<uint8_t> panel_cells(State& s) {
 // The panel as DISPLAST8 would draw the list now, without drawing it; the
 // panel image and the clock's texts stay as they were.
 std::vector<uint8_t> panel_of_list(State& s) {
-  uint8_t image[kL8scrbufBytes];
-  std::copy(std::begin(s.screens.L8SCRBUF), std::end(s.screens.L8SCRBUF), image);
+  uint8_t image[kPanelImageBytes];
+  std::copy(std::begin(s.screens.panel_image), std::end(s.screens.panel_image), image);
   char dates[sizeof s.clock.DATES];
   char times[sizeof s.clock.TIMES];
   std::copy(std::begin(s.clock.DATES), std::end(s.clock.DATES), dates);
   std::copy(std::begin(s.clock.TIMES), std::end(s.clock.TIMES), times);
   const int16_t r = s.panel.R;
   render_last8(s, s.panel.X, s.list.newest);
-  std::vector<uint8_t> cells = without_marks({s.screens.L8SCRBUF, s.screens.L8SCRBUF + kPanelCellBytes});
-  std::copy(std::begin(image), std::end(image), s.screens.L8SCRBUF);
+  std::vector<uint8_t> cells = without_marks({s.screens.panel_image, s.screens.panel_image + kPanelCellBytes});
+  std::copy(std::begin(image), std::end(image), s.screens.panel_image);
   std::copy(std::begin(dates), std::end(dates), s.clock.DATES);
   std::copy(std::begin(times), std::end(times), s.clock.TIMES);
   s.panel.R = r;
@@ -409,7 +409,7 @@ void ClubWork::load(State& s) {
     for (const ClubRecord& record : c.club.records(c.current)) {
       LoggedContact* contact = obtain_contact(s.list);
       if (contact == nullptr) {
-        MSG2SCR(s.console, "MEM ERR 1", kReverse, 70, 25);
+        write_text(s.console, "MEM ERR 1", kReverse, 70, 25);
         break;
       }
       decode_contact(record.data(), *contact);

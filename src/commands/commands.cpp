@@ -23,7 +23,7 @@ CommandEnd quit_command(State& s) { return command_end_of(quit_program(s), Comma
 // The time-zone choice on row 25, which ends by restoring the command line;
 // the edit of the Call field goes on.
 CommandEnd time_zone_command(State& s) {
-  CUROFF(s.console);
+  hide_cursor(s.console);
   return command_end_of(choose_time_zone(s), CommandEnd::kContinue);
 }
 

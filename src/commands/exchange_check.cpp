@@ -15,7 +15,7 @@ bool exchange_text_taken(State& s, CheckedField field, const char* text) {
   const bool passes = is_class ? is_valid_class(text) : is_known_section(text);
   if (s.form.second_enter.take(field, text, passes)) return true;
   show_error_line(s.console, is_class ? invalid_class_text(text, field) : unknown_section_text(text, field));
-  BEEP(s.console);
+  ring_bell(s.console);
   return false;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // The printer did not take a write: say so on the status row and go on.
 // Shown at once, so the operator sees it even while the printout runs on.
 void HANDLER(State& s) {
-  MSG2SCR(s.console, "PRINTER NOT READY!", kBlinkingBright, 51, 25);
+  write_text(s.console, "PRINTER NOT READY!", kBlinkingBright, 51, 25);
   s.platform.present();
 }
 

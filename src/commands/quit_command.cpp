@@ -23,10 +23,10 @@ bool is_quit_key(int key) { return key == 3 || key == 24 || key == 26 || key == 
 void show_note(State& s, std::string note) {
   if (note.size() > 80) note = "..." + note.substr(note.size() - 77);
   note.resize(80, ' ');
-  MSG2SCR(s.console, note.c_str(), kReverse, 1, kNoteRow);
+  write_text(s.console, note.c_str(), kReverse, 1, kNoteRow);
 }
 
-void clear_note(State& s) { MSG2SCR(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, kNoteRow); }
+void clear_note(State& s) { write_text(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, kNoteRow); }
 
 // What a second quit does: leave (the log is safe), rescue the log, or
 // nothing, since there is nowhere to put it.
@@ -57,7 +57,7 @@ void leave_plain_screen(State& s) {
   con.window(1, 1, 80, 25);
   con.normvideo();
   s.switches.overwrite = 0;
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
   con.clrscr();
 }
 

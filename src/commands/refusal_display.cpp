@@ -16,7 +16,7 @@ constexpr int kHintRow = 24;  // blank on the main screen
 void write_hint(State& s, const std::string& text, int attribute) {
   std::string row = text.substr(0, 80);
   row.resize(80, ' ');
-  MSG2SCR(s.console, row.c_str(), attribute, 1, kHintRow);
+  write_text(s.console, row.c_str(), attribute, 1, kHintRow);
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ void write_hint(State& s, const std::string& text, int attribute) {
 void show_refusal(State& s, const char* what, const Why& refusal) {
   show_error_line(s.console, std::string(what) + ": " + refusal.reason);
   write_hint(s, refusal.hint, kReverse);
-  BEEP(s.console);
+  ring_bell(s.console);
   wait_for_key(s);
   write_hint(s, "", kNormal);
   restore_command_line(s);

@@ -21,8 +21,8 @@ constexpr int kEveryBandLineColumn = kScoreLineWidth + kLineColumn - kEveryBandL
 constexpr int kBonusRow = 18, kBonusFirstColumn = 33, kBonusLastColumn = 78;
 
 void put_mode_row(State& s, const char* label, const char* line, int row) {
-  MSG2LBUF(s.screens, label, kBright, 3, row);
-  MSG2LBUF(s.screens, line, kNormal, s.score.every_band ? kEveryBandLineColumn : kLineColumn, row);
+  write_panel_image_text(s.screens, label, kBright, 3, row);
+  write_panel_image_text(s.screens, line, kNormal, s.score.every_band ? kEveryBandLineColumn : kLineColumn, row);
 }
 
 }  // namespace
@@ -32,26 +32,26 @@ void SCORE(State& s) {
   char TOTSTR[12];
   std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(summary.TOT));
 
-  for (int row = 10; row <= 17; ++row) MSG2LBUF(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
-  MSG2LBUF(s.screens, s.score.every_band ? kEveryBandHeading : kHeading, kBright, 3, 10);
+  for (int row = 10; row <= 17; ++row) write_panel_image_text(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  write_panel_image_text(s.screens, s.score.every_band ? kEveryBandHeading : kHeading, kBright, 3, 10);
   put_mode_row(s, "CW", s.score.CW, 12);
   put_mode_row(s, "SSB", s.score.SSB, 13);
   put_mode_row(s, "FM", s.score.FM, 14);
   put_mode_row(s, "DIG", s.score.DIG, 15);
-  MSG2LBUF(s.screens, kBonusLine, kNormal, 6, 17);
-  MSG2LBUF(s.screens, "NOT", kBlinking, 23, 17);
-  MSG2LBUF(s.screens, "Total Score", kBright, 58, 17);
-  MSG2LBUF(s.screens, TOTSTR, kReverse, 71, 17);
+  write_panel_image_text(s.screens, kBonusLine, kNormal, 6, 17);
+  write_panel_image_text(s.screens, "NOT", kBlinking, 23, 17);
+  write_panel_image_text(s.screens, "Total Score", kBright, 58, 17);
+  write_panel_image_text(s.screens, TOTSTR, kReverse, 71, 17);
 
-  MSG2SCR(s.console, "Composite Score", kBright, 33, 8);
-  MSG2SCR(s.console, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);
+  write_text(s.console, "Composite Score", kBright, 33, 8);
+  write_text(s.console, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);
   if (!summary.problem.empty()) show_error_line(s.console, summary.problem);
-  s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF);
+  s.console.puttext(3, 10, 78, 17, s.screens.panel_image);
   const std::string bonus = score_bonus_text(summary.bonus_points, summary.claimed);
-  if (!bonus.empty()) MSG2SCR(s.console, bonus.c_str(), kBright, kBonusFirstColumn, kBonusRow);
+  if (!bonus.empty()) write_text(s.console, bonus.c_str(), kBright, kBonusFirstColumn, kBonusRow);
 }
 
 void restore_score_border(State& s) {
   const int at = ((kBonusRow - 1) * kScreenColumns + (kBonusFirstColumn - 1)) * 2;
-  s.console.puttext(kBonusFirstColumn, kBonusRow, kBonusLastColumn, kBonusRow, s.screens.SBUF + at);
+  s.console.puttext(kBonusFirstColumn, kBonusRow, kBonusLastColumn, kBonusRow, s.screens.screen_image + at);
 }

@@ -68,6 +68,6 @@ CommandEnd recall_call(State& s) {
   // field would be searched and logged after the next restart of the entry
   // loop with the edit still pending.
   if (call.entry_state != kEntryEdit) call.entry_state = kEntryReady;
-  MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
+  write_text(s.console, call.text, kNormal, call.value_column, call.value_row);
   return CommandEnd::kContinueAtFirstCell;
 }

@@ -37,12 +37,12 @@ constexpr int kShowChoiceMillis = 1500;
 
 // The zone line on row 25, each key bright, and blinking when chosen.
 void show_zone_line(State& s) {
-  CUROFF(s.console);
-  MSG2SCR(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
-  MSG2SCR(s.console, kZoneLine, kNormal, 1, 25);
+  hide_cursor(s.console);
+  write_text(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
+  write_text(s.console, kZoneLine, kNormal, 1, 25);
   for (const Zone& z : kZones) {
     const char key[2] = {z.key, '\0'};
-    MSG2SCR(s.console, key, kBright + s.clock.*z.mark, z.column, 25);
+    write_text(s.console, key, kBright + s.clock.*z.mark, z.column, 25);
   }
 }
 

@@ -44,9 +44,9 @@ void show_utilities_line(State& s) {
   line.resize(kBlockColumn - 1, ' ');
   line += glyph(cp437::kBlock);
   line.resize(80, ' ');
-  MSG2SCR(s.console, line.c_str(), kNormal, 1, 25);
-  for (const Highlight& h : kHighlights) MSG2SCR(s.console, h.text, h.attribute, h.column, 25);
-  MSG2SCR(s.console, glyph(cp437::kBlock).c_str(), kBlinking, kBlockColumn, 25);
+  write_text(s.console, line.c_str(), kNormal, 1, 25);
+  for (const Highlight& h : kHighlights) write_text(s.console, h.text, h.attribute, h.column, 25);
+  write_text(s.console, glyph(cp437::kBlock).c_str(), kBlinking, kBlockColumn, 25);
 }
 
 // Export: the ".asc" file of the current band and mode. True when it was
@@ -69,7 +69,7 @@ bool show_score(State& s) {
   checkpoint_log_in_use(s);
   SCORE(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
-  MSG2SCR(s.console, "Last 8 Contacts", kBright, 33, 8);
+  write_text(s.console, "Last 8 Contacts", kBright, 33, 8);
   restore_score_border(s);
   DISPLAST8(s, s.panel.X, s.list.newest);
   return true;
@@ -78,7 +78,7 @@ bool show_score(State& s) {
 }  // namespace
 
 CommandEnd UTILITIES(State& s) {
-  CUROFF(s.console);
+  hide_cursor(s.console);
   show_utilities_line(s);
   const int key = fetch_whole_key(s);
   if (key == kInputEnded) return CommandEnd::kStop;
@@ -109,7 +109,7 @@ CommandEnd UTILITIES(State& s) {
       if (!show_score(s)) return CommandEnd::kStop;
       break;
     default:
-      BEEP(s.console);
+      ring_bell(s.console);
       break;
   }
   restore_command_line(s);

@@ -20,33 +20,33 @@ void draw_choice_box(State& s, const char* row11, const char* row12, bool choice
   using namespace cp437;
   constexpr int kLeft = 66;
   const std::string side = glyph(kVertical);
-  MSG2SCR(s.console, (glyph(kDownSingleTopLeft) + glyph(kDoubleHorizontal, 9) + glyph(kDownSingleTopRight)).c_str(),
-          kNormal, kLeft, 10);
-  MSG2SCR(s.console, (side + row11 + side).c_str(), kNormal, kLeft, 11);
-  MSG2SCR(s.console, (side + row12 + side).c_str(), kNormal, kLeft, 12);
-  MSG2SCR(s.console, (side + "         " + side).c_str(), kNormal, kLeft, 13);
-  MSG2SCR(s.console,
-          (glyph(kUpSingleBottomLeft) + glyph(kDoubleHorizontal, 2) + "ENTER" + glyph(kDoubleHorizontal, 2) +
-           glyph(kUpSingleBottomRight))
-              .c_str(),
-          kNormal, kLeft, 14);
+  write_text(s.console, (glyph(kDownSingleTopLeft) + glyph(kDoubleHorizontal, 9) + glyph(kDownSingleTopRight)).c_str(),
+             kNormal, kLeft, 10);
+  write_text(s.console, (side + row11 + side).c_str(), kNormal, kLeft, 11);
+  write_text(s.console, (side + row12 + side).c_str(), kNormal, kLeft, 12);
+  write_text(s.console, (side + "         " + side).c_str(), kNormal, kLeft, 13);
+  write_text(s.console,
+             (glyph(kUpSingleBottomLeft) + glyph(kDoubleHorizontal, 2) + "ENTER" + glyph(kDoubleHorizontal, 2) +
+              glyph(kUpSingleBottomRight))
+                 .c_str(),
+             kNormal, kLeft, 14);
   if (choices) {
-    MSG2SCR(s.console, "E", kBright, 68, 11);
-    MSG2SCR(s.console, "D", kBright, 68, 12);
+    write_text(s.console, "E", kBright, 68, 11);
+    write_text(s.console, "D", kBright, 68, 12);
   }
-  MSG2SCR(s.console, "ENTER", kBlinking, 69, 14);
+  write_text(s.console, "ENTER", kBlinking, 69, 14);
 }
 
 // Rows 9 to 17 of the panel box, blank.
 void blank_panel_rows(State& s) {
-  for (int row = 9; row <= 17; ++row) MSG2SCR(s.console, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  for (int row = 9; row <= 17; ++row) write_text(s.console, blanks(kPanelWidth).c_str(), kNormal, 3, row);
 }
 
 // c's line on row 16 in reverse video, with the band and mode of its log.
 void show_contact_line(State& s, const LoggedContact& c, const char* band, const char* mode) {
   constexpr int kRow = 16;
   constexpr ContactLineLook kWorked = {kReverse, kReverse, kReverse, "L-", "O-"};
-  MSG2SCR(s.console, blanks(74).c_str(), kReverse, 3, kRow);
+  write_text(s.console, blanks(74).c_str(), kReverse, 3, kRow);
   write_contact_line(s, LineTarget::kScreen, c, kRow, kWorked, band, mode);
 }
 
@@ -63,14 +63,14 @@ std::string logged_by_words(const State& s, const std::string& position) {
 
 // "Dupe! " and the worked display up to the contact's line.
 void show_dupe_frame(State& s, const std::string& position) {
-  CUROFF(s.console);
-  MSG2SCR(s.console, "Dupe! ", kBright, 3, 22);
+  hide_cursor(s.console);
+  write_text(s.console, "Dupe! ", kBright, 3, 22);
   s.console.clrscr();  // the Call field, the current text window
   blank_panel_rows(s);
-  MSG2SCR(s.console, "Worked ", kNormal, 34, 12);
-  MSG2SCR(s.console, s.form.fields[kCallField].text, kBright, 41, 12);
+  write_text(s.console, "Worked ", kNormal, 34, 12);
+  write_text(s.console, s.form.fields[kCallField].text, kBright, 41, 12);
   const std::string by = logged_by_words(s, position);
-  if (!by.empty()) MSG2SCR(s.console, by.c_str(), kNormal, 34, 13);
+  if (!by.empty()) write_text(s.console, by.c_str(), kNormal, 34, 13);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ int show_worked_contact(State& s, const LoggedContact& c) {
   show_dupe_frame(s, s.keeper->logged_by(s.list.found_index));
   draw_choice_box(s, "(E)dit   ", "(D)elete ", true);
   show_contact_line(s, c, s.form.fields[kBandField].text, s.form.fields[kModeField].text);
-  BEEP(s.console);
+  ring_bell(s.console);
   return fetch_whole_key(s);
 }
 
@@ -90,23 +90,23 @@ int show_worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   log_words.resize(9, ' ');
   draw_choice_box(s, "in the   ", log_words.c_str(), false);
   show_contact_line(s, worked.contact, worked.band.c_str(), worked.mode.c_str());
-  BEEP(s.console);
+  ring_bell(s.console);
   return fetch_whole_key(s);
 }
 
 void show_contact_for_edit(State& s, const LoggedContact& c) {
-  MSG2SCR(s.console, "Edit  ", kBright, 3, 22);
-  MSG2SCR(s.console, "          ", kNormal, 16, 22);
-  MSG2SCR(s.console, c.CALL, kNormal, 16, 22);
-  MSG2SCR(s.console, c.CLASS, kNormal, 34, 22);
-  MSG2SCR(s.console, c.SECTION, kNormal, 48, 22);
+  write_text(s.console, "Edit  ", kBright, 3, 22);
+  write_text(s.console, "          ", kNormal, 16, 22);
+  write_text(s.console, c.CALL, kNormal, 16, 22);
+  write_text(s.console, c.CLASS, kNormal, 34, 22);
+  write_text(s.console, c.SECTION, kNormal, 48, 22);
 }
 
 void place_on_panel(State& s, const LoggedContact& c, int attribute) {
   const int newer = s.list.counted - s.list.found_index;  // c and the contacts logged after it
   s.panel.X = static_cast<int16_t>(newer - 4);
   DISPLAST8(s, s.panel.X, s.list.newest);
-  MSG2SCR(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
+  write_text(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
 }
 
 Flow refuse_edit(State& s, const LoggedContact& holder) {
@@ -116,17 +116,17 @@ Flow refuse_edit(State& s, const LoggedContact& holder) {
   call.entry_state = kEntryReady;
   blank_entry_line(s);
   blank_panel_rows(s);
-  MSG2SCR(s.console, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
-  MSG2SCR(s.console, call.text, kBright, 59, 14);
-  MSG2SCR(s.console, "ABORT", kBright, 3, 22);
-  MSG2SCR(s.console, "EDIT:", kBright, call.label_column, call.label_row);
-  MSG2SCR(s.console, s.entry.found_call, kBlinking, call.value_column, call.value_row);
-  BEEP(s.console);
-  CUROFF(s.console);
+  write_text(s.console, "Edit Aborted .. attempted to duplicate call", kNormal, 15, 14);
+  write_text(s.console, call.text, kBright, 59, 14);
+  write_text(s.console, "ABORT", kBright, 3, 22);
+  write_text(s.console, "EDIT:", kBright, call.label_column, call.label_row);
+  write_text(s.console, s.entry.found_call, kBlinking, call.value_column, call.value_row);
+  ring_bell(s.console);
+  hide_cursor(s.console);
   if (fetch_whole_key(s) == kInputEnded) return Flow::kStop;
   place_on_panel(s, holder, kReverse);
   blank_entry_line(s);
-  MSG2SCR(s.console, "Call:", kNormal, call.label_column, call.label_row);
-  CURON(s.console, s.switches);
+  write_text(s.console, "Call:", kNormal, call.label_column, call.label_row);
+  show_cursor(s.console, s.switches);
   return Flow::kDone;
 }

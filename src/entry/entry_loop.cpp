@@ -34,7 +34,7 @@ FormField& call_field(State& s) { return s.form.fields[kCallField]; }
 
 // The status word of the entry line at column 3.
 void show_status(State& s, const char* text, int attribute) {
-  MSG2SCR(s.console, text, attribute, kStatusColumn, kEntryRow);
+  write_text(s.console, text, attribute, kStatusColumn, kEntryRow);
 }
 
 // Makes field `index`'s value area the text window, cursor on its first cell.
@@ -64,7 +64,7 @@ Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   call_field(s).entry_state = kEntryReady;
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
   return Flow::kDone;
 }
 
@@ -74,7 +74,7 @@ Flow search_call(State& s) {
   show_status(s, "Search", kNormal);
   if (s.switches.bell_at_search != 0) {
     s.switches.bell_at_search = 0;
-    BEEP(s.console);
+    ring_bell(s.console);
   }
   s.console.normvideo();
   const Flow flow = edit_field(s, kCallField);
@@ -105,7 +105,7 @@ Flow worked_before(State& s) {
   if (edit && refusal.ok()) {
     call.entry_state = kEntryEdit;
     place_on_panel(s, *s.entry.found, kReverse);
-    CURON(s.console, s.switches);
+    show_cursor(s.console, s.switches);
     return Flow::kDone;
   }
   if (remove && refusal.ok()) {
@@ -124,7 +124,7 @@ Flow worked_before(State& s) {
     show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
   }
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
   return Flow::kDone;
 }
 
@@ -136,7 +136,7 @@ Flow new_call(State& s) {
     // Back to the Search prompt with the call in its field, for another log.
     FormField& call = call_field(s);
     show_status(s, "Search", kNormal);
-    MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
+    write_text(s.console, call.text, kNormal, call.value_column, call.value_row);
     call.entry_state = kEntryReady;
     show_refusal(s, "Not logged", refusal);
     return Flow::kDone;
@@ -145,7 +145,7 @@ Flow new_call(State& s) {
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted + 1);
   show_status(s, s.panel.KSTR, kYellow);
   FormField& call = call_field(s);
-  MSG2SCR(s.console, call.text, kBright, call.value_column, call.value_row);
+  write_text(s.console, call.text, kBright, call.value_column, call.value_row);
   call.entry_state = kEntryReady;
   s.form.current_field = kEntryClassField;
   return Flow::kDone;
@@ -160,7 +160,7 @@ Flow back_to_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "Search", kNormal);
-  MSG2SCR(s.console, call.text, kNormal, call.value_column, call.value_row);
+  write_text(s.console, call.text, kNormal, call.value_column, call.value_row);
   call.entry_state = kEntryReady;
   return Flow::kDone;
 }
@@ -362,8 +362,8 @@ Flow entry_step(State& s) {
 void build_contact(State& s) {
   s.entry.built = obtain_contact(s.list);
   if (s.entry.built == nullptr) {
-    MSG2SCR(s.console, "out of mem", kReverse, s.form.fields[kCallField].value_column,
-            s.form.fields[kCallField].value_row);
+    write_text(s.console, "out of mem", kReverse, s.form.fields[kCallField].value_column,
+               s.form.fields[kCallField].value_row);
     return;
   }
   LoggedContact& c = *s.entry.built;
@@ -391,7 +391,7 @@ Flow run_entry_loop(State& s) {
 }
 
 void blank_entry_line(State& s) {
-  MSG2SCR(s.console, blanks(10).c_str(), kNormal, 16, kEntryRow);
-  MSG2SCR(s.console, blanks(4).c_str(), kNormal, 34, kEntryRow);
-  MSG2SCR(s.console, blanks(4).c_str(), kNormal, 48, kEntryRow);
+  write_text(s.console, blanks(10).c_str(), kNormal, 16, kEntryRow);
+  write_text(s.console, blanks(4).c_str(), kNormal, 34, kEntryRow);
+  write_text(s.console, blanks(4).c_str(), kNormal, 48, kEntryRow);
 }

@@ -58,7 +58,7 @@ SettingsLoad load_settings(State& s) {
     const FormField& f = s.form.fields[i];
     s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     s.console.clrscr();
-    MSG2SCR(s.console, f.text, kBright, f.value_column, f.value_row);
+    write_text(s.console, f.text, kBright, f.value_column, f.value_row);
   }
   return SettingsLoad::kRead;
 }
@@ -73,7 +73,7 @@ static void take_gota_call(State& s) {
   copy_text(s.settings.EFILE.PCALL, s.gota_call.c_str());
   s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
   s.console.clrscr();
-  MSG2SCR(s.console, f.text, kBright, f.value_column, f.value_row);
+  write_text(s.console, f.text, kBright, f.value_column, f.value_row);
   const std::string words = s.keeper->station_words(s.gota_call);
   if (words.empty()) return;
   s.link_row.hub = words;
@@ -83,13 +83,13 @@ static void take_gota_call(State& s) {
 Flow run_program(State& s) {
   Console& con = s.console;
   con.normvideo();
-  CUROFF(s.console);
+  hide_cursor(s.console);
   compose_banner(s);
-  con.puttext(1, 1, 80, 25, s.screens.SBUF);
+  con.puttext(1, 1, 80, 25, s.screens.screen_image);
   con.set_spare_row(kBannerSpareRow);
   if (!discard_one_key(s)) return Flow::kStop;
   compose_main_screen(s);
-  con.puttext(1, 1, 80, 25, s.screens.SBUF);
+  con.puttext(1, 1, 80, 25, s.screens.screen_image);
   con.set_spare_row(kMainScreenSpareRow);
   load_settings(s);
   take_gota_call(s);
@@ -102,6 +102,6 @@ Flow run_program(State& s) {
   background_pass(s);
   s.form.current_field = kCallField;
   con.window(16, 22, 26, 22);
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
   return end_of_run(s, run_entry_loop(s));
 }

@@ -89,11 +89,11 @@ ScreenRow banner_row(const Edition& e, int row) {
 
 void compose_banner(State& s) {
   const Edition& e = s.edition;
-  for (int row = 1; row <= 25; ++row) MSG2SBUF(s.screens, banner_row(e, row).c_str(), kNormal, 1, row);
-  MSG2SBUF(s.screens, "Conditions", kBright, 48, 4);
-  MSG2SBUF(s.screens, e.spaced_name, kBright, e.spaced_column, 6);
-  MSG2SBUF(s.screens, e.banner_name, kBright, 48, 7);
-  MSG2SBUF(s.screens, "c", kBright, e.extra_column, 7);
-  MSG2SBUF(s.screens, glyph(kDiamond).c_str(), kBright, 25, 12);
-  MSG2SBUF(s.screens, glyph(kLightShade).c_str(), kBlinking, 75, 25);
+  for (int row = 1; row <= 25; ++row) write_screen_image_text(s.screens, banner_row(e, row).c_str(), kNormal, 1, row);
+  write_screen_image_text(s.screens, "Conditions", kBright, 48, 4);
+  write_screen_image_text(s.screens, e.spaced_name, kBright, e.spaced_column, 6);
+  write_screen_image_text(s.screens, e.banner_name, kBright, 48, 7);
+  write_screen_image_text(s.screens, "c", kBright, e.extra_column, 7);
+  write_screen_image_text(s.screens, glyph(kDiamond).c_str(), kBright, 25, 12);
+  write_screen_image_text(s.screens, glyph(kLightShade).c_str(), kBlinking, 75, 25);
 }

@@ -12,8 +12,8 @@
 
 void XCLOCK(State& s) {
   format_clock(s.clock, s.platform);
-  MSG2SCR(s.console, s.clock.DAYS, kNormal, 57, 22);
-  MSG2SCR(s.console, s.clock.TIMES, kBright, 61, 22);
+  write_text(s.console, s.clock.DAYS, kNormal, 57, 22);
+  write_text(s.console, s.clock.TIMES, kBright, 61, 22);
   PROJ(s);
 }
 
@@ -23,21 +23,22 @@ int PROJ(State& s) {
     case RateReading::Kind::kProjection: {
       char text[16];
       std::snprintf(text, sizeof text, "%4.ld ", static_cast<long>(reading.projection));
-      MSG2SCR(s.console, glyph(cp437::kDegree).c_str(), kBlinking, 73, 22);
-      MSG2SCR(s.console, text, kNormal, 74, 22);
+      write_text(s.console, glyph(cp437::kDegree).c_str(), kBlinking, 73, 22);
+      write_text(s.console, text, kNormal, 74, 22);
       return 1;
     }
     case RateReading::Kind::kCalculating:
-      MSG2SCR(s.console, " calc ", kBlinking, 73, 22);
+      write_text(s.console, " calc ", kBlinking, 73, 22);
       return 0;
     case RateReading::Kind::kSettling:
       // Dots and a dash: the meter settles.
-      MSG2SCR(s.console, (" " + glyph(cp437::kBullet) + glyph(cp437::kHorizontal) + glyph(cp437::kBullet, 3)).c_str(),
-              kBlinking, 73, 22);
+      write_text(s.console,
+                 (" " + glyph(cp437::kBullet) + glyph(cp437::kHorizontal) + glyph(cp437::kBullet, 3)).c_str(),
+                 kBlinking, 73, 22);
       return 0;
     case RateReading::Kind::kOutOfRange:
       break;
   }
-  MSG2SCR(s.console, " rnge ", kNormal, 73, 22);
+  write_text(s.console, " rnge ", kNormal, 73, 22);
   return 0;
 }

@@ -25,7 +25,7 @@ void write_command_line(uint8_t* screen) {
 }
 
 void restore_command_line(State& s) {
-  MSG2SCR(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
+  write_text(s.console, blanks(kScreenColumns).c_str(), kNormal, 1, 25);
   write_command_line(s.console.cells());
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
 }

@@ -19,7 +19,7 @@ struct KeyBinding {
 
 // A key the field does not take: the bell, and nothing changes.
 KeyOutcome refuse(FieldEdit& e) {
-  BEEP(e.state.console);
+  ring_bell(e.state.console);
   return kGoOn;
 }
 
@@ -75,15 +75,15 @@ KeyOutcome blank_to_end(FieldEdit& e) {
 // Ins: insert mode on or off, shown by the cursor shape.
 KeyOutcome toggle_insert(FieldEdit& e) {
   e.state.switches.overwrite = e.state.switches.overwrite == 0 ? 1 : 0;
-  CURON(e.state.console, e.state.switches);
+  show_cursor(e.state.console, e.state.switches);
   return kGoOn;
 }
 
 // The blank key of the entry Class field: a signal report of 599.
 KeyOutcome blank(FieldEdit& e) {
   if (e.index != kEntryClassField) return refuse(e);
-  MSG2SCR(e.state.console, "RSTrx:", kBrown, e.field.label_column, e.field.label_row);
-  MSG2SCR(e.state.console, "599", kRed, e.field.value_column, e.field.value_row);
+  write_text(e.state.console, "RSTrx:", kBrown, e.field.label_column, e.field.label_row);
+  write_text(e.state.console, "599", kRed, e.field.value_column, e.field.value_row);
   e.move_to(4);
   return kGoOn;
 }

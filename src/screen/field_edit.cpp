@@ -31,7 +31,7 @@ void FieldEdit::read_back() {
   // The last cell is blank by the length rule; a blank just past the cells
   // keeps the copy inside cells even if something else wrote that cell.
   if (static_cast<size_t>(2 * width) < sizeof field.cells) field.cells[2 * width] = ' ';
-  SCR2STR(field.text, field.cells);
+  cells_to_text(field.text, field.cells);
 }
 
 bool FieldEdit::read_back_unless_empty() {

@@ -58,7 +58,7 @@ void switch_label(FieldEdit& e, int byte) {
     if (is_letter(byte)) label = "Section:";
     if (is_digit(byte)) label = "Serial#:";
   }
-  if (label != nullptr) MSG2SCR(e.state.console, label, kNormal, e.field.label_column, e.field.label_row);
+  if (label != nullptr) write_text(e.state.console, label, kNormal, e.field.label_column, e.field.label_row);
 }
 
 // Types one accepted byte at the cursor, in upper case, by the length rule
@@ -92,7 +92,7 @@ bool between_contacts(const FieldEdit& e) {
 void replace_on_first_character(FieldEdit& e, bool first_key) {
   if (!first_key || !e.station_field() || e.cursor != 1 || e.state.form.second_enter.waiting()) return;
   const uint8_t attribute = e.state.console.text_attr();
-  MSG2SCR(e.state.console, blanks(e.width).c_str(), kNormal, e.field.value_column, e.field.value_row);
+  write_text(e.state.console, blanks(e.width).c_str(), kNormal, e.field.value_column, e.field.value_row);
   e.resume(attribute);
 }
 

@@ -18,6 +18,8 @@ std::string fitted(const std::string& text, int width) {
 }  // namespace
 
 void draw_link_row(Console& console, const LinkRow& row) {
-  MSG2SCR(console, fitted(row.hub, kLinkHubWidth).c_str(), row.hub_alarm ? kBright : kNormal, kLinkHubColumn, kLinkRow);
-  MSG2SCR(console, fitted(row.rig, kLinkRigWidth).c_str(), row.rig_alarm ? kBright : kNormal, kLinkRigColumn, kLinkRow);
+  write_text(console, fitted(row.hub, kLinkHubWidth).c_str(), row.hub_alarm ? kBright : kNormal, kLinkHubColumn,
+             kLinkRow);
+  write_text(console, fitted(row.rig, kLinkRigWidth).c_str(), row.rig_alarm ? kBright : kNormal, kLinkRigColumn,
+             kLinkRow);
 }

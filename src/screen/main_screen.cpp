@@ -95,15 +95,15 @@ ScreenRow main_row(const Edition& e, int row) {
 
 void compose_main_screen(State& s) {
   const Edition& e = s.edition;
-  for (int row = 1; row <= 24; ++row) MSG2SBUF(s.screens, main_row(e, row).c_str(), kNormal, 1, row);
-  write_command_line(s.screens.SBUF);
-  MSG2SBUF(s.screens, e.title, kBright, e.title_column, 1);
-  MSG2SBUF(s.screens, "Last 8 Contacts", kBright, 33, 8);
-  MSG2SBUF(s.screens, "This Contact", kBright, 22, 20);
-  MSG2SBUF(s.screens, "GMT", kBright, 61, 20);
-  MSG2SBUF(s.screens, (glyph(kFunction) + "(c/t)").c_str(), kBright, 73, 20);
+  for (int row = 1; row <= 24; ++row) write_screen_image_text(s.screens, main_row(e, row).c_str(), kNormal, 1, row);
+  write_command_line(s.screens.screen_image);
+  write_screen_image_text(s.screens, e.title, kBright, e.title_column, 1);
+  write_screen_image_text(s.screens, "Last 8 Contacts", kBright, 33, 8);
+  write_screen_image_text(s.screens, "This Contact", kBright, 22, 20);
+  write_screen_image_text(s.screens, "GMT", kBright, 61, 20);
+  write_screen_image_text(s.screens, (glyph(kFunction) + "(c/t)").c_str(), kBright, 73, 20);
   for (int n = 0; n <= kEntrySectionField; ++n) {
     const FormField& f = s.form.fields[n];
-    MSG2SBUF(s.screens, f.text, kBright, f.value_column, f.value_row);
+    write_screen_image_text(s.screens, f.text, kBright, f.value_column, f.value_row);
   }
 }

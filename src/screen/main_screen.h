@@ -12,6 +12,6 @@ struct State;
 // the two boxes the operator works in.
 constexpr int kMainScreenSpareRow = 19;
 
-// Composes the main screen of the state's edition in SBUF, with the texts of
+// Composes the main screen of the state's edition in screen_image, with the texts of
 // fields 0 to 11 in bright at their value positions.
 void compose_main_screen(State& s);

@@ -21,7 +21,7 @@ bool tell_journal(State& s, const Why& written) {
 }  // namespace
 
 void show_load_report(State& s, const LoadReport& report) {
-  if (!report.memory_error.empty()) MSG2SCR(s.console, report.memory_error.c_str(), kReverse, 70, 25);
+  if (!report.memory_error.empty()) write_text(s.console, report.memory_error.c_str(), kReverse, 70, 25);
   show_notices(s.console, report.notices);
 }
 

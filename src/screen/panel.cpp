@@ -11,10 +11,10 @@
 namespace {
 
 void blank_panel_image(State& s) {
-  for (int row = 10; row <= 17; ++row) MSG2LBUF(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
+  for (int row = 10; row <= 17; ++row) write_panel_image_text(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
 }
 
-void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.L8SCRBUF); }
+void show_panel_image(State& s) { s.console.puttext(3, 10, 78, 17, s.screens.panel_image); }
 
 // A row of the panel: the texts normal, the call and the labels bright.
 constexpr ContactLineLook kPanelRow = {kNormal, kBright, kBright, "L ", "O "};
@@ -29,9 +29,9 @@ void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int
                         const char* band, const char* mode) {
   auto put = [&](const char* text, uint8_t attribute, int column) {
     if (target == LineTarget::kScreen)
-      MSG2SCR(s.console, text, attribute, column, row);
+      write_text(s.console, text, attribute, column, row);
     else
-      MSG2LBUF(s.screens, text, attribute, column, row);
+      write_panel_image_text(s.screens, text, attribute, column, row);
   };
   format_contact_time(s, c);
   put(s.clock.DATES, look.text, 3);
@@ -57,8 +57,8 @@ void format_contact_time(State& s, const LoggedContact& c) {
 void DISPLCTR(State& s) {
   std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted);
   const FormField& f = s.form.fields[kContactsField];
-  MSG2SCR(s.console, "     ", kNormal, f.value_column, f.value_row);
-  MSG2SCR(s.console, s.panel.KSTR, kBright, f.value_column, f.value_row);
+  write_text(s.console, "     ", kNormal, f.value_column, f.value_row);
+  write_text(s.console, s.panel.KSTR, kBright, f.value_column, f.value_row);
 }
 
 void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
@@ -73,7 +73,7 @@ void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
     const int row = 17 - static_cast<int>(shown);
     write_contact_line(s, LineTarget::kPanelImage, *c, row, kPanelRow);
     if (shown < later_dupes.size() && later_dupes[shown])
-      MSG2LBUF(s.screens, kDupeMark, kReverse, kDupeMarkColumn, row);
+      write_panel_image_text(s.screens, kDupeMark, kReverse, kDupeMarkColumn, row);
   }
 }
 

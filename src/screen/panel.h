@@ -19,7 +19,7 @@ void DISPLCTR(State& s);
 // Fills the panel with the eight contacts that end INFOX contacts before
 // INFOPTR (none skipped when INFOX is 0 or negative), newest on row 17.
 void DISPLAST8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
-// DISPLAST8 into the panel image L8SCRBUF alone, not shown.
+// DISPLAST8 into the panel image panel_image alone, not shown.
 void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
 // Blanks the panel.
 void CLRL8(State& s);
@@ -36,7 +36,7 @@ struct ContactLineLook {
 // call's ten cells.
 constexpr const char* kDupeMark = "D";
 constexpr int kDupeMarkColumn = 33;
-// Where a contact's line is written: the screen, or the panel image L8SCRBUF.
+// Where a contact's line is written: the screen, or the panel image panel_image.
 enum class LineTarget { kScreen, kPanelImage };
 // Writes c's line at `row` in the panel's columns: date, time, call, class,
 // section, the band and mode in use, logger and operator. DATES and TIMES

@@ -15,20 +15,20 @@ void write_screen_text(uint8_t* screen, const char* text, int attribute, int col
   write_cells(screen, kScreenBytes, ((row - 1) * kScreenColumns + (column - 1)) * 2, text, attribute);
 }
 
-void MSG2SCR(Console& console, const char* text, int attribute, int column, int row) {
+void write_text(Console& console, const char* text, int attribute, int column, int row) {
   write_screen_text(console.cells(), text, attribute, column, row);
 }
 
-void MSG2SBUF(ScreenImages& images, const char* text, int attribute, int column, int row) {
-  static_assert(kSbufBytes == kScreenBytes, "SBUF is a whole screen");
-  write_screen_text(images.SBUF, text, attribute, column, row);
+void write_screen_image_text(ScreenImages& images, const char* text, int attribute, int column, int row) {
+  static_assert(kScreenImageBytes == kScreenBytes, "SBUF is a whole screen");
+  write_screen_text(images.screen_image, text, attribute, column, row);
 }
 
-void MSG2LBUF(ScreenImages& images, const char* text, int attribute, int column, int row) {
-  write_cells(images.L8SCRBUF, kL8scrbufBytes, ((row - 10) * kPanelWidth + (column - 3)) * 2, text, attribute);
+void write_panel_image_text(ScreenImages& images, const char* text, int attribute, int column, int row) {
+  write_cells(images.panel_image, kPanelImageBytes, ((row - 10) * kPanelWidth + (column - 3)) * 2, text, attribute);
 }
 
-void SCR2STR(char* destination, const uint8_t* cells) {
+void cells_to_text(char* destination, const uint8_t* cells) {
   while (cells[0] != ' ') {
     *destination++ = static_cast<char>(cells[0]);
     cells += 2;
@@ -36,10 +36,10 @@ void SCR2STR(char* destination, const uint8_t* cells) {
   *destination = '\0';
 }
 
-void CUROFF(Console& console) { console.set_cursor(false, console.cursor_shape()); }
+void hide_cursor(Console& console) { console.set_cursor(false, console.cursor_shape()); }
 
-void CURON(Console& console, const EditorSwitches& switches) {
+void show_cursor(Console& console, const EditorSwitches& switches) {
   console.set_cursor(true, switches.overwrite == 0 ? CursorShape::kUnderline : CursorShape::kBlock);
 }
 
-void BEEP(Console& console) { console.beep(); }
+void ring_bell(Console& console) { console.beep(); }

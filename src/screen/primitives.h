@@ -14,22 +14,22 @@
 constexpr int kPanelWidth = 76;
 
 // Writes text at (column, row) of an image of a whole screen (the console's
-// cells or SBUF). No clipping: a long text runs on into the next row, but
+// cells or screen_image). No clipping: a long text runs on into the next row, but
 // never out of the image.
 void write_screen_text(uint8_t* screen, const char* text, int attribute, int column, int row);
 // Writes text at (column, row) of the screen, ignoring the text window and
 // leaving the cursor alone.
-void MSG2SCR(Console& console, const char* text, int attribute, int column, int row);
-// The same into the full-screen image SBUF.
-void MSG2SBUF(ScreenImages& images, const char* text, int attribute, int column, int row);
-// The same into the panel image L8SCRBUF, which stands for columns 3-78 of
+void write_text(Console& console, const char* text, int attribute, int column, int row);
+// The same into the full-screen image screen_image.
+void write_screen_image_text(ScreenImages& images, const char* text, int attribute, int column, int row);
+// The same into the panel image panel_image, which stands for columns 3-78 of
 // rows 10-18.
-void MSG2LBUF(ScreenImages& images, const char* text, int attribute, int column, int row);
+void write_panel_image_text(ScreenImages& images, const char* text, int attribute, int column, int row);
 // The characters of `count` blank cells, for blanking with the writers above.
 inline std::string blanks(int count) { return std::string(static_cast<size_t>(count), static_cast<char>(kBlank)); }
 // Copies the characters of cells into destination up to the first blank.
-void SCR2STR(char* destination, const uint8_t* cells);
-void CUROFF(Console& console);
+void cells_to_text(char* destination, const uint8_t* cells);
+void hide_cursor(Console& console);
 // Shows the cursor: an underline in insert mode (overwrite = 0), a block otherwise.
-void CURON(Console& console, const EditorSwitches& switches);
-void BEEP(Console& console);
+void show_cursor(Console& console, const EditorSwitches& switches);
+void ring_bell(Console& console);

@@ -8,8 +8,8 @@
 
 State::State(Platform& platform_in, const Edition& edition_in)
     : platform(platform_in), edition(edition_in), console(platform_in.console()), list(platform_in) {
-  std::memset(screens.SBUF, 0x20, sizeof screens.SBUF);
-  std::memset(screens.L8SCRBUF, 0x20, sizeof screens.L8SCRBUF);
+  std::memset(screens.screen_image, 0x20, sizeof screens.screen_image);
+  std::memset(screens.panel_image, 0x20, sizeof screens.panel_image);
   init_field_table(form.fields);
 }
 

@@ -37,7 +37,7 @@ struct State {
   const Edition& edition;  // qvorak or vorak
   Console& console;        // the platform's screen
 
-  ScreenImages screens;      // SBUF, L8SCRBUF
+  ScreenImages screens;      // screen_image, panel_image
   EditorSwitches switches;   // overwrite, bell_at_search, editing_logged
   Form form;                 // FIELD, N
   EntryLine entry;           // found_call, CURRENT, INFO

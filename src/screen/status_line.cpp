@@ -5,7 +5,7 @@
 void show_error_line(Console& console, const std::string& text) {
   std::string row = text.substr(0, kScreenColumns);
   row.resize(kScreenColumns, kBlank);
-  MSG2SCR(console, row.c_str(), kReverse, 1, 25);
+  write_text(console, row.c_str(), kReverse, 1, 25);
 }
 
 void show_notices(Console& console, const std::vector<std::string>& notices) {

@@ -60,13 +60,13 @@ inline void save_and_reload(Session& t) {
 inline void show_main_screen(Session& t) {
   State& s = t.state;
   compose_main_screen(s);
-  t.console().puttext(1, 1, 80, 25, s.screens.SBUF);
+  t.console().puttext(1, 1, 80, 25, s.screens.screen_image);
   DISPLCTR(s);
   s.panel.X = 0;
   DISPLAST8(s, s.panel.X, s.list.newest);
   s.form.current_field = kCallField;
   t.console().window(16, 22, 26, 22);
-  CURON(s.console, s.switches);
+  show_cursor(s.console, s.switches);
 }
 
 // The contacts of the list from the oldest, by call.

@@ -8,6 +8,6 @@
 struct MainScreenSession : Session {
   explicit MainScreenSession(const Edition& edition = QRP_EDITION) : Session(edition) {
     compose_main_screen(state);
-    console().puttext(1, 1, 80, 25, state.screens.SBUF);
+    console().puttext(1, 1, 80, 25, state.screens.screen_image);
   }
 };

@@ -22,7 +22,7 @@ std::string row_bytes(const Console& console, int row, int first = 1, int last =
 // The whole screen in the golden file form: "chars" then 25 rows, "attrs"
 // then 25 rows of letters.
 std::string screen_dump(const Console& console);
-// The same from a raw cell array of 80 x 25 (SBUF, say).
+// The same from a raw cell array of 80 x 25 (screen_image, say).
 std::string cells_dump(const uint8_t* cells);
 
 // Compares a screen with tests/golden/<name>.txt. With UPDATE_GOLDEN=1 in

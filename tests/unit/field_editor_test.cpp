@@ -23,7 +23,7 @@ struct Edit {
     State& s = t.state;
     s.form.current_field = field;
     const FormField& f = s.form.fields[field];
-    MSG2SCR(s.console, shown, 7, f.value_column, f.value_row);
+    write_text(s.console, shown, 7, f.value_column, f.value_row);
     t.console().window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     t.console().textattr(static_cast<uint8_t>(attribute));
   }
@@ -173,7 +173,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
 
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
   Edit e(kCallField, "", 15);
-  MSG2SCR(e.t.state.console, "AB", 7, 16, 22);
+  write_text(e.t.state.console, "AB", 7, 16, 22);
   e.t.state.switches.overwrite = 0;
   e.keys("Z");
   e.run();
@@ -325,7 +325,7 @@ TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
 
 TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
   Edit e(kEntryClassField);
-  MSG2SCR(e.t.state.console, "RSTrx:", 7, 27, 22);
+  write_text(e.t.state.console, "RSTrx:", 7, 27, 22);
   std::string after_2, after_a, after_5, after_first_9, after_second_9;
   e.keys("2").then([&] { after_2 = e.label(6); });
   e.keys("A").then([&] { after_a = e.label(6); });

@@ -47,8 +47,8 @@ struct Panel : MainScreenSession {
     state.list.counted = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
     // panel image.
-    for (int row = 10; row <= 17; ++row) MSG2SCR(state.console, std::string(76, '#').c_str(), 1, 3, row);
-    std::memset(state.screens.L8SCRBUF, '%', sizeof state.screens.L8SCRBUF);
+    for (int row = 10; row <= 17; ++row) write_text(state.console, std::string(76, '#').c_str(), 1, 3, row);
+    std::memset(state.screens.panel_image, '%', sizeof state.screens.panel_image);
   }
 };
 

@@ -52,7 +52,7 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
     t.platform.set_local_time(2026, 6, 27, c.hour, 0, 0);
     t.state.list.counted = c.counted;
     t.state.rate.BTIME1 = c.BTIME1;
-    MSG2SCR(t.state.console, "######", 1, 73, 22);  // every display fills all six cells
+    write_text(t.state.console, "######", 1, 73, 22);  // every display fills all six cells
     EXPECT_EQ(c.result, PROJ(t.state)) << c.note;
     EXPECT_EQ(c.hour == 12 ? kNoon : 852063, t.state.rate.BTIME2) << c.note;
     EXPECT_EQ(c.BTIME3, t.state.rate.BTIME3) << c.note;

@@ -81,8 +81,8 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "20", "SSB", 45);
   s.settings.EFILE.POWER = 7;  // whatever the file brought
   s.list.counted = 120;
-  MSG2SCR(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
-  MSG2SCR(s.console, "Last 8 Contacts", 15, 33, 8);
+  write_text(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
+  write_text(s.console, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
 
   SCORE(s);
@@ -264,7 +264,7 @@ TEST(Score, BonusPointsOfTheClubFileAfterTheTotal) {
   t.folder.write_text("vorak.club", std::string(kLeastClubFile) +
                                         "BONUS: 100 100% emergency power\n"
                                         "BONUS: 50 Public location\n");
-  MSG2SCR(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
+  write_text(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
   s.list.counted = 120;
 
   SCORE(s);

@@ -33,7 +33,7 @@ class PeekingPlatform : public ScriptedPlatform {
 struct Selection {
   Selection() : platform(folder.path()), state(platform, QRP_EDITION) {
     compose_main_screen(state);
-    console().puttext(1, 1, 80, 25, state.screens.SBUF);
+    console().puttext(1, 1, 80, 25, state.screens.screen_image);
     command_text = row_bytes(console(), 25);
     command_attrs = row_attributes(console(), 25);
   }
