@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   load_current_log(s);
   check(s.list.counted == static_cast<int16_t>(records));
   check(checked_list_length(s) == s.list.counted);
-  DISPLCTR(s);
-  DISPLAST8(s, 0, s.list.newest);
+  show_counter(s);
+  show_last_contacts(s, 0, s.list.newest);
 
   // The file form written back loads as the same contacts.
   const std::vector<uint8_t> saved = encode_log(s.list);

@@ -78,7 +78,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
 void show_zero_counter(State& s) {
   const int16_t count = s.list.counted;
   s.list.counted = 0;
-  DISPLCTR(s);
+  show_counter(s);
   s.list.counted = count;
 }
 
@@ -118,7 +118,7 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
     return CommandEnd::kContinue;
   }
   if (s.list.counted != 0) {
-    CLRL8(s);
+    blank_panel(s);
     show_zero_counter(s);
   }
   const FormField& f = s.form.fields[choice.field];
@@ -139,12 +139,12 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   load_current_log(s);
   if (s.switches.editing_logged == 1) end_edit_of_log_left(s);
   if (s.list.counted != 0) {
-    s.panel.X = 0;
-    DISPLAST8(s, 0, s.list.newest);
+    s.panel.skipped = 0;
+    show_last_contacts(s, 0, s.list.newest);
   } else {
-    CLRL8(s);  // the panel keys can have shown the old log during the choice
+    blank_panel(s);  // the panel keys can have shown the old log during the choice
   }
-  DISPLCTR(s);
+  show_counter(s);
   // Only now do the settings name the new band and mode: a crash before this
   // restarts on the log left, which holds every contact shown until then, and
   // a crash after it on the new log. A failure is told, and the quit tries

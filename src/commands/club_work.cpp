@@ -52,7 +52,7 @@ std::vector<uint8_t> panel_cells(State& s) {
   return without_marks(std::move(cells));
 }
 
-// The panel as DISPLAST8 would draw the list now, without drawing it; the
+// The panel as show_last_contacts would draw the list now, without drawing it; the
 // panel image and the clock's texts stay as they were.
 std::vector<uint8_t> panel_of_list(State& s) {
   uint8_t image[kPanelImageBytes];
@@ -61,17 +61,17 @@ std::vector<uint8_t> panel_of_list(State& s) {
   char times[sizeof s.clock.TIMES];
   std::copy(std::begin(s.clock.DATES), std::end(s.clock.DATES), dates);
   std::copy(std::begin(s.clock.TIMES), std::end(s.clock.TIMES), times);
-  const int16_t r = s.panel.R;
-  render_last8(s, s.panel.X, s.list.newest);
+  const int16_t r = s.panel.stepped_over;
+  render_last_contacts(s, s.panel.skipped, s.list.newest);
   std::vector<uint8_t> cells = without_marks({s.screens.panel_image, s.screens.panel_image + kPanelCellBytes});
   std::copy(std::begin(image), std::end(image), s.screens.panel_image);
   std::copy(std::begin(dates), std::end(dates), s.clock.DATES);
   std::copy(std::begin(times), std::end(times), s.clock.TIMES);
-  s.panel.R = r;
+  s.panel.stepped_over = r;
   return cells;
 }
 
-// Whether the counter's cells show `count` as DISPLCTR drew it: the main
+// Whether the counter's cells show `count` as show_counter drew it: the main
 // screen is up there, whatever covers the panel.
 bool counter_shows(State& s, int count) {
   const FormField& f = s.form.fields[kContactsField];
@@ -183,11 +183,11 @@ void ClubWork::pass(State& s) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
     const std::vector<uint8_t> cells = panel_cells(s);
     if (cells == c.covered_panel) {
-      DISPLAST8(s, s.panel.X, s.list.newest);
-      DISPLCTR(s);
+      show_last_contacts(s, s.panel.skipped, s.list.newest);
+      show_counter(s);
       c.panel_stale = false;
     } else if (cells == panel_of_list(s)) {
-      DISPLCTR(s);  // the program drew the panel anew; the counter may be of before
+      show_counter(s);  // the program drew the panel anew; the counter may be of before
       c.panel_stale = false;
     }
   }
@@ -377,12 +377,12 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
   list.records_loaded = static_cast<int16_t>(length);
   if (local) return;  // the entry loop draws the panel itself
   if (panel_shown) {
-    DISPLAST8(s, s.panel.X, s.list.newest);
-    DISPLCTR(s);
+    show_last_contacts(s, s.panel.skipped, s.list.newest);
+    show_counter(s);
     return;
   }
   // The worked-before display or an edit covers the panel, not the counter.
-  if (counter_shows(s, counted_before)) DISPLCTR(s);
+  if (counter_shows(s, counted_before)) show_counter(s);
   if (!panel_stale) {
     panel_stale = true;
     covered_panel = std::move(before);

@@ -71,7 +71,7 @@ bool show_score(State& s) {
   if (fetch_whole_key(s) == kInputEnded) return false;
   write_text(s.console, "Last 8 Contacts", kBright, 33, 8);
   restore_score_border(s);
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   return true;
 }
 

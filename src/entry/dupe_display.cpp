@@ -104,8 +104,8 @@ void show_contact_for_edit(State& s, const LoggedContact& c) {
 
 void place_on_panel(State& s, const LoggedContact& c, int attribute) {
   const int newer = s.list.counted - s.list.found_index;  // c and the contacts logged after it
-  s.panel.X = static_cast<int16_t>(newer - 4);
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  s.panel.skipped = static_cast<int16_t>(newer - 4);
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   write_text(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);
 }
 

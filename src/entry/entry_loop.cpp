@@ -62,8 +62,8 @@ Flow worked_elsewhere(State& s, const WorkedElsewhere& worked) {
   const int key = show_worked_elsewhere(s, worked);
   if (key == kInputEnded) return Flow::kStop;
   call_field(s).entry_state = kEntryReady;
-  s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  s.panel.skipped = 0;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   show_cursor(s.console, s.switches);
   return Flow::kDone;
 }
@@ -112,14 +112,14 @@ Flow worked_before(State& s) {
     // The deletion is journaled before the contact leaves the list and the screen.
     if (delete_logged(s, *s.entry.found)) {
       s.entry.found = nullptr;
-      DISPLCTR(s);
+      show_counter(s);
     } else {
       refusal = change_refusal(s);
     }
   }
   call.entry_state = kEntryReady;
-  s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  s.panel.skipped = 0;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   if (!refusal.ok()) {
     show_status(s, "Search", kNormal);
     show_refusal(s, edit ? "Not changed" : "Not deleted", refusal);
@@ -142,8 +142,8 @@ Flow new_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "      ", kNormal);
-  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted + 1);
-  show_status(s, s.panel.KSTR, kYellow);
+  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", s.list.counted + 1);
+  show_status(s, s.panel.counter_text, kYellow);
   FormField& call = call_field(s);
   write_text(s.console, call.text, kBright, call.value_column, call.value_row);
   call.entry_state = kEntryReady;
@@ -235,7 +235,7 @@ void abandon_entry(State& s, int16_t index) {
 // this moment.
 void log_contact(State& s) {
   ++s.list.counted;
-  DISPLCTR(s);
+  show_counter(s);
   set_entry_states(s, kEntryReady);
   read_clock(s.clock, s.platform);
   build_contact(s);
@@ -250,10 +250,10 @@ void log_contact(State& s) {
   if (!journaled) {
     // Nothing was stored: the count stays the length of the list.
     s.list.counted = static_cast<int16_t>(list_length(s.list));
-    DISPLCTR(s);
+    show_counter(s);
   }
-  s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  s.panel.skipped = 0;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts
   blank_entry_line(s);
   if (!out_of_memory && !journaled) {

@@ -94,9 +94,9 @@ Flow run_program(State& s) {
   load_settings(s);
   take_gota_call(s);
   load_current_log(s);
-  DISPLCTR(s);
-  s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  show_counter(s);
+  s.panel.skipped = 0;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   // What the links brought while the banner showed: the banner's wait took
   // their wake signal without a pass.
   background_pass(s);

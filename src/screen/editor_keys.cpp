@@ -150,32 +150,34 @@ KeyOutcome quit(FieldEdit& e) {
 
 // X := x and the panel redrawn.
 void redraw_panel(State& s, int16_t x) {
-  s.panel.X = x;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  s.panel.skipped = x;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
 }
 
 // Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
-  if (e.state.panel.X < e.state.list.counted - 8) redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X + 1));
+  if (e.state.panel.skipped < e.state.list.counted - 8)
+    redraw_panel(e.state, static_cast<int16_t>(e.state.panel.skipped + 1));
   return kGoOn;
 }
 
 // Down arrow: one contact nearer the newest.
 KeyOutcome panel_down(FieldEdit& e) {
-  if (e.state.panel.X > 0) redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X - 1));
+  if (e.state.panel.skipped > 0) redraw_panel(e.state, static_cast<int16_t>(e.state.panel.skipped - 1));
   return kGoOn;
 }
 
 // PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
-  redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X < e.state.list.counted - 17 ? e.state.panel.X + 8
-                                                                                         : e.state.list.counted - 8));
+  redraw_panel(e.state,
+               static_cast<int16_t>(e.state.panel.skipped < e.state.list.counted - 17 ? e.state.panel.skipped + 8
+                                                                                      : e.state.list.counted - 8));
   return kGoOn;
 }
 
 // PgDn: eight contacts nearer, at most to the newest eight.
 KeyOutcome panel_page_down(FieldEdit& e) {
-  redraw_panel(e.state, static_cast<int16_t>(e.state.panel.X > 8 ? e.state.panel.X - 8 : 0));
+  redraw_panel(e.state, static_cast<int16_t>(e.state.panel.skipped > 8 ? e.state.panel.skipped - 8 : 0));
   return kGoOn;
 }
 

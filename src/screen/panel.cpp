@@ -54,16 +54,16 @@ void format_contact_time(State& s, const LoggedContact& c) {
 
 // Five blanks before the count: a count that drops from five digits to four
 // must not leave its old last digit standing.
-void DISPLCTR(State& s) {
-  std::snprintf(s.panel.KSTR, sizeof s.panel.KSTR, "%d", s.list.counted);
+void show_counter(State& s) {
+  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", s.list.counted);
   const FormField& f = s.form.fields[kContactsField];
   write_text(s.console, "     ", kNormal, f.value_column, f.value_row);
-  write_text(s.console, s.panel.KSTR, kBright, f.value_column, f.value_row);
+  write_text(s.console, s.panel.counter_text, kBright, f.value_column, f.value_row);
 }
 
-void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
-  LoggedContact* c = INFOPTR;
-  for (s.panel.R = 0; s.panel.R < INFOX && c != nullptr; ++s.panel.R) c = c->older;
+void render_last_contacts(State& s, int16_t skipped, LoggedContact* newest) {
+  LoggedContact* c = newest;
+  for (s.panel.stepped_over = 0; s.panel.stepped_over < skipped && c != nullptr; ++s.panel.stepped_over) c = c->older;
   blank_panel_image(s);
   // A club log may hold a later contact of a call worked before: marked as
   // the dupe it is. Alone, a log never does (the dupe check keeps it out).
@@ -77,12 +77,12 @@ void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
   }
 }
 
-void DISPLAST8(State& s, int16_t INFOX, LoggedContact* INFOPTR) {
-  render_last8(s, INFOX, INFOPTR);
+void show_last_contacts(State& s, int16_t skipped, LoggedContact* newest) {
+  render_last_contacts(s, skipped, newest);
   show_panel_image(s);
 }
 
-void CLRL8(State& s) {
+void blank_panel(State& s) {
   blank_panel_image(s);
   show_panel_image(s);
 }

@@ -7,22 +7,22 @@
 
 // What the panel of the last contacts and the counter show.
 struct PanelView {
-  char KSTR[8] = {};  // the counter's text: K, or the serial number of the call just typed
-  int16_t X = 0;      // the newest contacts that the panel skips: 0 shows the newest eight
-  int16_t R = 0;      // the contacts DISPLAST8 stepped back over before its first row
+  char counter_text[8] = {};  // the counter's text: K, or the serial number of the call just typed
+  int16_t skipped = 0;        // the newest contacts that the panel skips: 0 shows the newest eight
+  int16_t stepped_over = 0;   // the contacts show_last_contacts stepped back over before its first row
 };
 
 struct State;
 
 // Shows K at the Contacts field.
-void DISPLCTR(State& s);
-// Fills the panel with the eight contacts that end INFOX contacts before
-// INFOPTR (none skipped when INFOX is 0 or negative), newest on row 17.
-void DISPLAST8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
-// DISPLAST8 into the panel image panel_image alone, not shown.
-void render_last8(State& s, int16_t INFOX, LoggedContact* INFOPTR);
+void show_counter(State& s);
+// Fills the panel with the eight contacts that end skipped contacts before
+// newest (none skipped when skipped is 0 or negative), newest on row 17.
+void show_last_contacts(State& s, int16_t skipped, LoggedContact* newest);
+// show_last_contacts into the panel image panel_image alone, not shown.
+void render_last_contacts(State& s, int16_t skipped, LoggedContact* newest);
 // Blanks the panel.
-void CLRL8(State& s);
+void blank_panel(State& s);
 // How a contact's line looks: the attributes of its texts, of its call and of
 // its labels, and the labels before the logger and the operator.
 struct ContactLineLook {

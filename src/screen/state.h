@@ -41,7 +41,7 @@ struct State {
   EditorSwitches switches;   // overwrite, bell_at_search, editing_logged
   Form form;                 // FIELD, N
   EntryLine entry;           // found_call, CURRENT, INFO
-  PanelView panel;           // KSTR, X, R
+  PanelView panel;           // counter_text, X, R
   ContactList list;          // START, LAST, records_loaded, Z, K
   SettingsInUse settings;    // EFILE, BA, MO
   LogFiles logs;             // FILENAME and whether it may be written

@@ -61,9 +61,9 @@ inline void show_main_screen(Session& t) {
   State& s = t.state;
   compose_main_screen(s);
   t.console().puttext(1, 1, 80, 25, s.screens.screen_image);
-  DISPLCTR(s);
-  s.panel.X = 0;
-  DISPLAST8(s, s.panel.X, s.list.newest);
+  show_counter(s);
+  s.panel.skipped = 0;
+  show_last_contacts(s, s.panel.skipped, s.list.newest);
   s.form.current_field = kCallField;
   t.console().window(16, 22, 26, 22);
   show_cursor(s.console, s.switches);

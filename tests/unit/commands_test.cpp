@@ -123,7 +123,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     if (c.new_records < 0) {
       EXPECT_EQ(std::string(152, ' '), panel);
     } else {
-      EXPECT_EQ(0, e.t.state.panel.X);  // Home had left it at 4 - 8
+      EXPECT_EQ(0, e.t.state.panel.skipped);  // Home had left it at 4 - 8
     }
     EXPECT_EQ(c.new_records >= 0, e.t.folder.exists("fd15CW.log"));  // a read creates nothing
     EXPECT_EQ(kCallField, e.t.state.form.current_field);

@@ -195,7 +195,7 @@ TEST(EntryLoop, WorkedCallIsShownWithItsContact) {
 
 TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   Entry e(20);
-  e.t.state.panel.X = 5;
+  e.t.state.panel.skipped = 5;
   std::string status, call, row17, row10;
   bool cursor = false;
   e.keys("n3q\r").extended(scan::kUp).then([&] {
@@ -210,7 +210,7 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_EQ(std::string(11, ' '), call);
   EXPECT_EQ(pad("N20Q", 10), row17);
   EXPECT_EQ(pad("N13Q", 10), row10);
-  EXPECT_EQ(0, e.t.state.panel.X);
+  EXPECT_EQ(0, e.t.state.panel.skipped);
   EXPECT_TRUE(cursor);
   EXPECT_EQ(20, e.t.state.list.counted);
   // The arrow's scan code was taken with it, not typed into the Call field.
@@ -242,7 +242,7 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     int contacts;
     const char* typed;
     std::string call;
-    int16_t x;
+    int16_t skipped;
     int row;
     const char* top;  // the call on row 10
   } cases[] = {
@@ -265,7 +265,7 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     e.run();
     const std::string& call = c.call;
     SCOPED_TRACE(call);
-    EXPECT_EQ(c.x, e.t.state.panel.X);
+    EXPECT_EQ(c.skipped, e.t.state.panel.skipped);
     EXPECT_EQ(pad(call, 4), marked);
     EXPECT_EQ(std::string(call.size(), 'R') + std::string(4 - call.size(), '.'), attrs);
     EXPECT_EQ(pad(c.top, 10), top);
@@ -302,7 +302,7 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_EQ(20, e.t.state.list.counted);
   EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
-  EXPECT_EQ(12, e.t.state.panel.X);
+  EXPECT_EQ(12, e.t.state.panel.skipped);
   EXPECT_EQ("Search", status);
   EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(7, e.con().text_attr());
@@ -350,7 +350,7 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   EXPECT_EQ(pad("N7Q", 10), marked);
   EXPECT_EQ("RRR", marked_attrs);
   EXPECT_TRUE(cursor_after);
-  EXPECT_EQ(0, e.t.state.panel.X);
+  EXPECT_EQ(0, e.t.state.panel.skipped);
   EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.t.state));
   EXPECT_EQ(0, e.t.state.switches.editing_logged);
   EXPECT_EQ(kEntryReady, e.field(kCallField).entry_state);

@@ -382,7 +382,7 @@ std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes
   Edit e(kCallField);
   fill_log(e.t, contacts);
   std::vector<int> seen;
-  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.panel.X); });
+  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.panel.skipped); });
   if (row17 != nullptr) e.t.platform.then([&] { *row17 = row_bytes(e.t.console(), 17, 23, 26); });
   e.run();
   return seen;

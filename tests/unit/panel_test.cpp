@@ -97,8 +97,8 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
     for (int16_t skip : skips) {
       Panel t(count);
       const std::string row9 = row_bytes(t.console(), 9), row18 = row_bytes(t.console(), 18);
-      t.state.panel.X = skip;
-      DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
+      t.state.panel.skipped = skip;
+      show_last_contacts(t.state, t.state.panel.skipped, t.state.list.newest);
       for (int row = 10; row <= 17; ++row) {
         const int index = shown_at(row, count, skip);
         const Row expected = index >= 0 ? contact_row(index) : Row();
@@ -111,7 +111,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
       }
       EXPECT_EQ(row9, row_bytes(t.console(), 9));
       EXPECT_EQ(row18, row_bytes(t.console(), 18));
-      EXPECT_EQ(skip, t.state.panel.X) << "X keeps its value";
+      EXPECT_EQ(skip, t.state.panel.skipped) << "X keeps its value";
     }
   }
 }
@@ -121,7 +121,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
 TEST(LastContactsPanel, PlacesAFoundContact) {
   struct Case {
     int count, found_index;
-    int16_t X;
+    int16_t skipped;
     int row;
   } cases[] = {
       {10, 2, 4, 14}, {10, 8, -2, 16}, {10, 9, -3, 17}, {10, 6, 0, 14},   {10, 0, 6, 14},
@@ -132,9 +132,9 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
     const Logged l = logged(c.found_index);
     ASSERT_NE(nullptr, find_call(t.state.list, l.call.c_str()));
     ASSERT_EQ(c.found_index, t.state.list.found_index);
-    t.state.panel.X = static_cast<int16_t>(t.state.list.counted - t.state.list.found_index - 4);
-    EXPECT_EQ(c.X, t.state.panel.X);
-    DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
+    t.state.panel.skipped = static_cast<int16_t>(t.state.list.counted - t.state.list.found_index - 4);
+    EXPECT_EQ(c.skipped, t.state.panel.skipped);
+    show_last_contacts(t.state, t.state.panel.skipped, t.state.list.newest);
     for (int row = 10; row <= 17; ++row) {
       const bool here = row_bytes(t.console(), row, 23, 23 + static_cast<int>(l.call.size())) == l.call + " ";
       EXPECT_EQ(row == c.row, here) << c.count << " contacts, Z " << c.found_index << ", row " << row;
@@ -144,9 +144,9 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
 
 TEST(LastContactsPanel, WholeScreenWithTenContactsPagedBack) {
   Panel t(10);
-  t.state.panel.X = 4;
-  DISPLCTR(t.state);
-  DISPLAST8(t.state, t.state.panel.X, t.state.list.newest);
+  t.state.panel.skipped = 4;
+  show_counter(t.state);
+  show_last_contacts(t.state, t.state.panel.skipped, t.state.list.newest);
   EXPECT_EQ("", compare_with_golden(t.console(), "panel_ten_x4"));
 }
 
@@ -176,7 +176,7 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     read_clock(t.state.clock, t.platform);
     build_contact(t.state);
     t.state.list.counted = 1;
-    DISPLAST8(t.state, 0, t.state.list.newest);
+    show_last_contacts(t.state, 0, t.state.list.newest);
     Row expected;
     expected.put(3, c.date);
     expected.put(13, "18:03:07");
@@ -198,8 +198,8 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
 
 TEST(LastContactsPanel, ClearBlanksTheEightRows) {
   Panel t(10);
-  DISPLAST8(t.state, 0, t.state.list.newest);
-  CLRL8(t.state);
+  show_last_contacts(t.state, 0, t.state.list.newest);
+  blank_panel(t.state);
   for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(std::string(76, ' '), row_bytes(t.console(), row, 3, 78)) << row;
     EXPECT_EQ(std::string(76, '.'), row_attributes(t.console(), row, 3, 78)) << row;
@@ -223,12 +223,12 @@ TEST(ContactCounter, ShowsTheCountInFull) {
   for (const Case& c : cases) {
     MainScreenSession t;
     t.state.list.counted = c.before;
-    DISPLCTR(t.state);
+    show_counter(t.state);
     t.state.list.counted = c.counted;
-    DISPLCTR(t.state);
+    show_counter(t.state);
     EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.counted;
     EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.counted;
-    EXPECT_EQ(std::to_string(c.counted), std::string(t.state.panel.KSTR));
+    EXPECT_EQ(std::to_string(c.counted), std::string(t.state.panel.counter_text));
     EXPECT_EQ("Contacts: ", row_bytes(t.console(), 5, 61, 70));
     EXPECT_EQ("\xB3", row_bytes(t.console(), 5, 79, 79));
   }
