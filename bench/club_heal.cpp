@@ -69,7 +69,7 @@ struct Position {
     return files;
   }
   static std::string club_log_file_name(LogRef log) {
-    return log_file_name(BANDI[log.band], MODEI[log.mode], LogFileKind::kLog);
+    return log_file_name(kBandNames[log.band], kModeNames[log.mode], LogFileKind::kLog);
   }
 
   TempFolder folder;

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   compose_main_screen(s);
 
   load_settings(s);
-  const STNPARAM& p = s.settings.EFILE;
+  const SettingsRecord& p = s.settings.record;
   check(ends_within(p.PCALL) && ends_within(p.PCLAS) && ends_within(p.PSECT) && ends_within(p.PBAND) &&
         ends_within(p.PMODE) && ends_within(p.PLOGR) && ends_within(p.POPER));
   const size_t widths[] = {sizeof p.PCALL, sizeof p.PCLAS, sizeof p.PSECT, sizeof p.PBAND,
@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(s.list.counted == 0 && s.list.oldest == nullptr);
 
   // Saved and read again: the same record.
-  const STNPARAM loaded = s.settings.EFILE;
-  check(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok());
-  uint8_t image[kStnparamSize];
-  encode_settings(s.settings.EFILE, image);
-  STNPARAM again = {};
+  const SettingsRecord loaded = s.settings.record;
+  check(write_settings_file(s.platform.files(), s.settings, s.settings_sources()).ok());
+  uint8_t image[kSettingsRecordSize];
+  encode_settings(s.settings.record, image);
+  SettingsRecord again = {};
   decode_settings(image, sizeof image, again);
   check(std::strcmp(again.PCALL, loaded.PCALL) == 0 && std::strcmp(again.PBAND, loaded.PBAND) == 0 &&
         std::strcmp(again.PMODE, loaded.PMODE) == 0 && std::strcmp(again.POPER, loaded.POPER) == 0);

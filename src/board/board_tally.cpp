@@ -38,12 +38,12 @@ void write_score(JsonOut& out, const BoardFacts& facts, const ContactCount& coun
   for (size_t i = 0; i < facts.log.contacts.size(); ++i)
     if (!count.credit[i].dupe) ++counts[facts.log.contacts[i].band][facts.log.contacts[i].mode];
   out.open_array("bands");
-  for (int b = 0; b < kBandCount; ++b) out.text(BANDI[b]);
+  for (int b = 0; b < kBandCount; ++b) out.text(kBandNames[b]);
   out.close_array().open_array("modes");
   for (int m = 0; m < kModeCount; ++m) {
     int64_t contacts = 0;
     for (int b = 0; b < kBandCount; ++b) contacts += counts[b][m];
-    out.open_object().text("name", MODEI[m]).number("points_each", kModeFacts[m].points);
+    out.open_object().text("name", kModeNames[m]).number("points_each", kModeFacts[m].points);
     out.open_array("by_band");
     for (int b = 0; b < kBandCount; ++b) out.number(counts[b][m]);
     out.close_array().number("contacts", contacts);
@@ -88,7 +88,7 @@ void write_positions(JsonOut& out, const BoardFacts& facts) {
   out.open_array("positions");
   for (const BoardPosition& p : facts.positions) {
     out.open_object().text("name", p.name).text("link", link_word(p.link));
-    out.text("band", p.band >= 0 ? BANDI[p.band] : "").text("mode", p.mode >= 0 ? MODEI[p.mode] : "");
+    out.text("band", p.band >= 0 ? kBandNames[p.band] : "").text("mode", p.mode >= 0 ? kModeNames[p.mode] : "");
     out.boolean("gota", p.gota);
     out.text("operator", p.operator_call).text("last_call", p.last_call).number("last_time", p.last_time);
     out.close_object();
@@ -116,7 +116,7 @@ void write_recent(JsonOut& out, const BoardFacts& facts, const ContactCount& cou
     const LoggedContact& c = contacts[i].contact;
     out.open_object().number("time", contact_time(c)).text("call", text_of(c.CALL, sizeof c.CALL));
     out.text("class", text_of(c.CLASS, sizeof c.CLASS)).text("section", text_of(c.SECTION, sizeof c.SECTION));
-    out.text("band", BANDI[contacts[i].band]).text("mode", MODEI[contacts[i].mode]);
+    out.text("band", kBandNames[contacts[i].band]).text("mode", kModeNames[contacts[i].mode]);
     out.text("operator", text_of(c.OPERATOR, sizeof c.OPERATOR));
     out.text("position", i < facts.logged_by.size() ? facts.logged_by[i] : "");
     out.boolean("gota", contacts[i].gota);

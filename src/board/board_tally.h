@@ -16,7 +16,7 @@ enum class PositionLink { kReached, kWaiting, kGone };
 
 struct BoardPosition {
   std::string name;
-  int band = -1, mode = -1;  // of its last contact, indexes into BANDI and MODEI; -1: none yet
+  int band = -1, mode = -1;  // of its last contact, indexes into kBandNames and kModeNames; -1: none yet
   bool gota = false;         // its last contact is the GOTA station's: it is the club's GOTA station
   std::string operator_call;
   std::string last_call;

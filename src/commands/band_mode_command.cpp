@@ -24,12 +24,12 @@ struct Choice {
   int16_t field;
   bool (*valid)(SettingsInUse&, const char*);
   int list_column;         // the pick list's left column, from row 4
-  const char (*names)[4];  // the names it lists: BANDI or MODEI
+  const char (*names)[4];  // the names it lists: kBandNames or kModeNames
   int count;               // how many
 };
 
-const Choice kBand = {kBandField, VALIDBAND, 3, BANDI, kBandCount};
-const Choice kMode = {kModeField, VALIDMODE, 14, MODEI, kModeCount};
+const Choice kBand = {kBandField, valid_band, 3, kBandNames, kBandCount};
+const Choice kMode = {kModeField, valid_mode, 14, kModeNames, kModeCount};
 
 constexpr int kListTop = 4;
 constexpr int kListWidth = 5;  // a name of 3 between the two sides

@@ -30,7 +30,7 @@ std::string keep_aside(Files& files, const std::string& name, bool& moved) {
 }  // namespace
 
 std::string club_log_name(LogRef log) {
-  const std::string name = log_file_name(BANDI[log.band], MODEI[log.mode], LogFileKind::kLog);
+  const std::string name = log_file_name(kBandNames[log.band], kModeNames[log.mode], LogFileKind::kLog);
   return log.gota ? std::string(kGotaFolderName) + "/" + name : name;
 }
 
@@ -222,9 +222,9 @@ void ClubWorkCore::import_folder_logs() {
   std::string reason;
   // The GOTA station's logs go in under the call of its settings.
   std::vector<uint8_t> gota_settings;
-  STNPARAM gota = {};
+  SettingsRecord gota = {};
   if (files.read(std::string(kGotaFolderName) + "/" + kSettingsFileName, gota_settings).ok())
-    decode_settings(gota_settings.data(), std::min<size_t>(gota_settings.size(), kStnparamSize), gota);
+    decode_settings(gota_settings.data(), std::min<size_t>(gota_settings.size(), kSettingsRecordSize), gota);
   const std::string gota_logs_call = member_text(gota.PCALL, sizeof gota.PCALL);
   for (int n = 0; n < kClubLogCount; ++n) {
     const LogRef log = LogRef::of_number(n);

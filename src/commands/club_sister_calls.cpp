@@ -11,7 +11,7 @@
 std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
   const ClubWorkCore& c = *core_;
   if (!c.shown) return std::nullopt;
-  for (const std::string& sister : sister_modes(MODEI[c.current.mode])) {
+  for (const std::string& sister : sister_modes(kModeNames[c.current.mode])) {
     const LogRef log{c.current.band, club_mode_index(sister), c.current.gota};
     if (!log.valid()) continue;
     const size_t count = c.club.size(log);
@@ -21,7 +21,7 @@ std::optional<WorkedElsewhere> ClubWork::find(const std::string& call) const {
       WorkedElsewhere worked;
       decode_contact(record.data(), worked.contact);
       worked.contact.newer = worked.contact.older = nullptr;
-      worked.band = BANDI[c.current.band];
+      worked.band = kBandNames[c.current.band];
       worked.mode = sister;
       worked.logged_by = c.club.logged_by(log, static_cast<int>(i));
       return worked;

@@ -10,8 +10,12 @@
 namespace {
 
 // The band (mode) that the screen shows; "" when it is none of the table's.
-const char* screen_band(const State& s) { return s.settings.BA < kBandCount ? BANDI[s.settings.BA] : ""; }
-const char* screen_mode(const State& s) { return s.settings.MO < kModeCount ? MODEI[s.settings.MO] : ""; }
+const char* screen_band(const State& s) {
+  return s.settings.band_index < kBandCount ? kBandNames[s.settings.band_index] : "";
+}
+const char* screen_mode(const State& s) {
+  return s.settings.mode_index < kModeCount ? kModeNames[s.settings.mode_index] : "";
+}
 
 std::string or_empty(const char* text) { return text != nullptr ? text : ""; }
 

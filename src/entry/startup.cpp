@@ -42,11 +42,11 @@ static Flow end_of_run(State& s, Flow flow) {
 }
 
 SettingsLoad load_settings(State& s) {
-  const SettingsRead read = read_settings_file(s.platform.files(), s.settings.EFILE);
+  const SettingsRead read = read_settings_file(s.platform.files(), s.settings.record);
   if (!read.ok()) show_error_line(s.console, read.why.reason);
   if (read.outcome != SettingsLoad::kRead) return read.outcome;
 
-  const STNPARAM& p = s.settings.EFILE;
+  const SettingsRecord& p = s.settings.record;
   const char* texts[kOperatorField + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
   for (int i = kStationField; i <= kOperatorField; ++i) copy_text(s.form.fields[i].text, texts[i]);
   s.clock.TIMEZONE = p.PTIMEZONE;
@@ -70,7 +70,7 @@ static void take_gota_call(State& s) {
   if (s.gota_call.empty()) return;
   const FormField& f = s.form.fields[kStationField];
   copy_text(s.form.fields[kStationField].text, s.gota_call.c_str());
-  copy_text(s.settings.EFILE.PCALL, s.gota_call.c_str());
+  copy_text(s.settings.record.PCALL, s.gota_call.c_str());
   s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
   s.console.clrscr();
   write_text(s.console, f.text, kBright, f.value_column, f.value_row);

@@ -43,7 +43,7 @@ struct State {
   EntryLine entry;           // found_call, CURRENT, INFO
   PanelView panel;           // counter_text, X, R
   ContactList list;          // START, LAST, records_loaded, Z, K
-  SettingsInUse settings;    // EFILE, BA, MO
+  SettingsInUse settings;    // record, band_index, mode_index
   LogFiles logs;             // FILENAME and whether it may be written
   Journal journal;           // the journal of the log in use
   Clock clock;               // TIMEZONE ... T3X

@@ -46,8 +46,8 @@ void log_contact(PtyTerminal& t, const std::string& call, int count) {
 // The band and the mode the program shows.
 std::string band_and_mode(const PtyTerminal& t) { return t.row_text(5, 9, 11) + "/" + t.row_text(5, 20, 22); }
 
-STNPARAM settings_of(const TempFolder& folder) {
-  STNPARAM p{};
+SettingsRecord settings_of(const TempFolder& folder) {
+  SettingsRecord p{};
   const std::vector<uint8_t> bytes = folder.read("vorak.cfg");
   EXPECT_EQ(119u, bytes.size());
   decode_settings(bytes.data(), bytes.size(), p);
@@ -97,7 +97,7 @@ TEST_P(StopDuringAPickList, SavesTheBandAndModeInUse) {
     ASSERT_TRUE(t.wait_for_exit()) << t.screen_text();
     EXPECT_EQ(0, t.exit_status());
   }
-  const STNPARAM p = settings_of(folder);
+  const SettingsRecord p = settings_of(folder);
   EXPECT_EQ("20", member_text(p.PBAND, sizeof p.PBAND));
   EXPECT_EQ("CW", member_text(p.PMODE, sizeof p.PMODE));
   {

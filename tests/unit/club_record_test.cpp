@@ -15,8 +15,8 @@
 namespace {
 
 TEST(ClubRecord, BandsAndModesByTheirNames) {
-  for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(b, club_band_index(BANDI[b]));
-  for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(m, club_mode_index(MODEI[m]));
+  for (int b = 0; b < kBandCount; ++b) EXPECT_EQ(b, club_band_index(kBandNames[b]));
+  for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(m, club_mode_index(kModeNames[m]));
   EXPECT_EQ(-1, club_band_index("6"));
   EXPECT_EQ(-1, club_mode_index("cw"));
 }

@@ -345,14 +345,14 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
 // call for the submission, with the main station's class and section.
 TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFolder) {
   ClubSession c;
-  STNPARAM settings = {};
+  SettingsRecord settings = {};
   copy_text(settings.PCALL, "W9FD");
   copy_text(settings.PCLAS, "3A");
   copy_text(settings.PSECT, "IL");
   copy_text(settings.PBAND, "20");
   copy_text(settings.PMODE, "CW");
   settings.CTX[3][0] = 1;
-  std::vector<uint8_t> main_settings(kStnparamSize);
+  std::vector<uint8_t> main_settings(kSettingsRecordSize);
   encode_settings(settings, main_settings.data());
   c.t.folder.write(kSettingsFileName, main_settings);
   Remote tent(c.stream, "TENT-G", 0x3333);
@@ -381,8 +381,8 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   }
   EXPECT_EQ("gota/fd20CW.log", club_log_name(gota_log));
   const std::vector<uint8_t> gota_settings = read_file_bytes(c.t.folder.file("gota/vorak.cfg"));
-  ASSERT_EQ(static_cast<size_t>(kStnparamSize), gota_settings.size());
-  STNPARAM read = {};
+  ASSERT_EQ(static_cast<size_t>(kSettingsRecordSize), gota_settings.size());
+  SettingsRecord read = {};
   decode_settings(gota_settings.data(), gota_settings.size(), read);
   EXPECT_STREQ("W9GTA", read.PCALL);
   EXPECT_STREQ("3A", read.PCLAS);
@@ -420,7 +420,8 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ASSERT_EQ(1u, c.link->sent.size());
   EXPECT_EQ("ALPHA", c.link->sent[0].subject);
   EXPECT_EQ(1u, c.work->counts().waiting);
-  EXPECT_FALSE(c.t.folder.exists(log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kJournal)))
+  EXPECT_FALSE(
+      c.t.folder.exists(log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kJournal)))
       << "the log's own journal is not written with a hub named";
   EXPECT_EQ("Hub: 1 waiting to send", trimmed(c.work->words()));
   // The hub stores it and answers, before the stream brings it back: the
@@ -566,9 +567,9 @@ TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
   const std::vector<uint8_t> two = encode_log(solo.state.list);
   std::filesystem::create_directory(solo.folder.file("gota"));
   solo.folder.write(std::string("gota/") + log_name, two);
-  STNPARAM gota_settings = {};
+  SettingsRecord gota_settings = {};
   copy_text(gota_settings.PCALL, "W9GTA");
-  std::vector<uint8_t> settings(kStnparamSize);
+  std::vector<uint8_t> settings(kSettingsRecordSize);
   encode_settings(gota_settings, settings.data());
   solo.folder.write("gota/vorak.cfg", settings);
   FakeStream stream;
@@ -718,7 +719,7 @@ namespace {
 TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  const std::string name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kLog);
+  const std::string name = log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kLog);
   for (int round = 1; round <= 3; ++round) {
     bravo.log(c.here(), "W" + std::to_string(round) + "AW");
     c.t.platform.wait_seconds(1);
@@ -773,7 +774,7 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
     EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
     c.stop(true);
-    const std::string log_name = log_file_name(BANDI[c.here().band], MODEI[c.here().mode], LogFileKind::kLog);
+    const std::string log_name = log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kLog);
     EXPECT_EQ(4u * 47u, c.t.folder.read(log_name).size()) << k.what << ": written from the club log again";
   }
 }

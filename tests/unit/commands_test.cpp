@@ -44,8 +44,8 @@ struct Program {
     for (int row = first; row <= last; ++row) out += text(row, 1, 80) + attrs(row, 1, 80) + "\n";
     return out;
   }
-  STNPARAM settings() {
-    STNPARAM p{};
+  SettingsRecord settings() {
+    SettingsRecord p{};
     std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);
@@ -108,7 +108,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     // The log left, as the list held it; the settings name the new log, once
     // it is loaded, and keep the count of the log left.
     EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
-    const STNPARAM p = e.settings();
+    const SettingsRecord p = e.settings();
     EXPECT_STREQ("15", p.PBAND);
     EXPECT_EQ(4, p.CTX[kBand20][kCW]);
     EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, p.CTX[kBand15][kCW]);
@@ -466,7 +466,7 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
       t.platform.keys(end.keys);
       EXPECT_EQ(end.flow, run_program(t.state));
       EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", list_top);
-      STNPARAM p{};
+      SettingsRecord p{};
       const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
       ASSERT_EQ(119u, bytes.size());
       decode_settings(bytes.data(), bytes.size(), p);

@@ -297,8 +297,8 @@ struct Program {
   Program() { t.platform.enter(); }
   ScriptedPlatform& p() { return t.platform; }
   Flow run() { return run_program(t.state); }
-  STNPARAM settings() {
-    STNPARAM p{};
+  SettingsRecord settings() {
+    SettingsRecord p{};
     std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);
@@ -356,7 +356,7 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
     EXPECT_EQ(kCommandLine, second.row25);
     EXPECT_EQ("Search", second.status);
     EXPECT_STREQ(c.refused, e.t.state.form.fields[c.field].text);
-    const STNPARAM p = e.settings();
+    const SettingsRecord p = e.settings();
     EXPECT_STREQ(c.refused, c.field == kSectionField ? p.PSECT : p.PCLAS);
   }
 }

@@ -111,10 +111,10 @@ TEST(Export, ChangesNothingButTheExportFile) {
   t.folder.write_text("fd20CW.log", "an earlier log");
   t.folder.write_text("vorak.cfg", std::string(119, '\1'));
   load_fixture(s);
-  s.settings.EFILE.CTX[3][0] = 17;
+  s.settings.record.CTX[3][0] = 17;
   s.list.records_loaded = 2;
   const std::string list_before = list_image(s);
-  const STNPARAM efile_before = s.settings.EFILE;
+  const SettingsRecord efile_before = s.settings.record;
   std::map<std::string, std::string> files = folder_contents(t);
 
   ASSERT_TRUE(XPORT(s).ok());
@@ -123,7 +123,7 @@ TEST(Export, ChangesNothingButTheExportFile) {
   EXPECT_EQ(list_before, list_image(s));
   EXPECT_EQ(3, s.list.counted);
   EXPECT_EQ(2, s.list.records_loaded);
-  EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.EFILE, sizeof efile_before));
+  EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.record, sizeof efile_before));
   EXPECT_STREQ("fd20CW.asc", s.logs.FILENAME);
 }
 

@@ -72,8 +72,8 @@ struct RigProgram {
   std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
   std::string rig_cells() { return text(kLinkRow, kLinkRigColumn, 78); }
   Flow run() { return run_program(t.state); }
-  STNPARAM settings() {
-    STNPARAM p{};
+  SettingsRecord settings() {
+    SettingsRecord p{};
     std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);

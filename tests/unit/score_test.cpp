@@ -79,7 +79,7 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "20", "CW", 120);
   write_log(t, "40", "CW", 30);
   write_log(t, "20", "SSB", 45);
-  s.settings.EFILE.POWER = 7;  // whatever the file brought
+  s.settings.record.POWER = 7;  // whatever the file brought
   s.list.counted = 120;
   write_text(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
   write_text(s.console, "Last 8 Contacts", 15, 33, 8);
@@ -87,8 +87,8 @@ TEST_P(ScoreExample, TableCellByCell) {
 
   SCORE(s);
 
-  EXPECT_EQ(120, s.settings.EFILE.CTX[kBand20][kCw]);
-  EXPECT_EQ(c.power, s.settings.EFILE.POWER);
+  EXPECT_EQ(120, s.settings.record.CTX[kBand20][kCw]);
+  EXPECT_EQ(c.power, s.settings.record.POWER);
   expect_row(t.console(), 10, heading());
   expect_row(t.console(), 11, Row());
   expect_row(t.console(), 12, mode_row("CW", c.cw));
@@ -156,7 +156,7 @@ TEST(Score, NoContactsAnywhereShowsZeros) {
   expect_row(t.console(), 15, mode_row("DIG", kZeroCw));
   expect_row(t.console(), 17, total_row("      0"));
   for (int b = 0; b < kStoredBandCount; ++b)
-    for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.settings.EFILE.CTX[b][m]);
+    for (int m = 0; m < kModeCount; ++m) EXPECT_EQ(0, t.state.settings.record.CTX[b][m]);
 }
 
 // 5000 DIG contacts in the QRP edition earn 50000 points, past what 16 bits
@@ -187,11 +187,11 @@ TEST(Score, UnknownBandStoresNoCount) {
   Session t;
   State& s = t.state;
   copy_text(s.form.fields[kBandField].text, "6");
-  s.settings.EFILE.CTX[kBand20][kCw] = 3;
+  s.settings.record.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
   s.list.counted = 50;
   SCORE(s);
-  EXPECT_EQ(3, s.settings.EFILE.CTX[kBand20][kCw]);
+  EXPECT_EQ(3, s.settings.record.CTX[kBand20][kCw]);
   expect_row(t.console(), 17, total_row("     30"));
 }
 
@@ -204,7 +204,7 @@ TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   write_log(t, "02", "FM", 12);
   s.list.counted = 12;
   SCORE(s);
-  EXPECT_EQ(12, s.settings.EFILE.CTX[6][2]);
+  EXPECT_EQ(12, s.settings.record.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
   expect_row(t.console(), 17, total_row("     24"));
 }
@@ -228,11 +228,11 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
     ASSERT_TRUE(run.state.own_journal.journal_deleted(run.state, 0));
     for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
   }
-  s.settings.EFILE.CTX[kBand40][kCw] = 2;  // as that log was last saved
+  s.settings.record.CTX[kBand40][kCw] = 2;  // as that log was last saved
   SCORE(s);
   expect_row(t.console(), 12, mode_row("CW", "0     0     4     0     0     0     0     4       2     5        40"));
   expect_row(t.console(), 17, total_row("     40"));
-  EXPECT_EQ(2, s.settings.EFILE.CTX[kBand40][kCw]);
+  EXPECT_EQ(2, s.settings.record.CTX[kBand40][kCw]);
 }
 
 // A log that cannot be read counts as the settings recorded it, and row 25
@@ -244,7 +244,7 @@ TEST(Score, LogThatCannotBeReadCountsAsTheSettingsSay) {
   t.platform.set_fault([](const std::string& op, const std::string& name) {
     return op == "read" && name == "fd40SSB.log" ? EACCES : 0;
   });
-  s.settings.EFILE.CTX[kBand40][kSsb] = 12;
+  s.settings.record.CTX[kBand40][kSsb] = 12;
   SCORE(s);
   expect_row(t.console(), 13, mode_row("SSB", "0     0     12    0     0     0     0     12      1     5        60"));
   EXPECT_EQ("fd40SSB.log: Permission denied; counted as the settings recorded it",

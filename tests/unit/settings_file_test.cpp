@@ -31,10 +31,10 @@ void set_fixture_state(State& s) {
   s.rate.BTIME1 = 917606;
   s.clock.AX = s.clock.EX = s.clock.MX = s.clock.PX = s.clock.T1X = s.clock.T9X = s.clock.T5X = s.clock.T3X = 0;
   s.clock.CX = 128;
-  s.settings.EFILE.CTX[0][3] = 1;
-  s.settings.EFILE.CTX[3][0] = 300;
-  s.settings.EFILE.CTX[6][3] = 32767;
-  s.settings.EFILE.POWER = 5;
+  s.settings.record.CTX[0][3] = 1;
+  s.settings.record.CTX[3][0] = 300;
+  s.settings.record.CTX[6][3] = 32767;
+  s.settings.record.POWER = 5;
   s.list.counted = 12;
 }
 
@@ -52,21 +52,21 @@ TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
   for (const Case& c : bands) {
     Session t;
     set_field(t.state, kBandField, c.text);
-    EXPECT_EQ(c.valid, VALIDBAND(t.state.settings, t.state.form.fields[kBandField].text)) << c.text;
-    EXPECT_EQ(c.index, t.state.settings.BA) << c.text;
+    EXPECT_EQ(c.valid, valid_band(t.state.settings, t.state.form.fields[kBandField].text)) << c.text;
+    EXPECT_EQ(c.index, t.state.settings.band_index) << c.text;
   }
   for (const Case& c : modes) {
     Session t;
     set_field(t.state, kModeField, c.text);
-    EXPECT_EQ(c.valid, VALIDMODE(t.state.settings, t.state.form.fields[kModeField].text)) << c.text;
-    EXPECT_EQ(c.index, t.state.settings.MO) << c.text;
+    EXPECT_EQ(c.valid, valid_mode(t.state.settings, t.state.form.fields[kModeField].text)) << c.text;
+    EXPECT_EQ(c.index, t.state.settings.mode_index) << c.text;
   }
 }
 
 TEST(SettingsFile, WritesTheHandWrittenFixture) {
   Session t;
   set_fixture_state(t.state);
-  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
+  ASSERT_TRUE(write_settings_file(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -82,11 +82,11 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ(128, s.clock.CX);  // offset 111 is Central: the file has Eastern first
   EXPECT_EQ(0, s.clock.EX);
   EXPECT_EQ(0, s.clock.AX + s.clock.MX + s.clock.PX + s.clock.T1X + s.clock.T9X + s.clock.T5X + s.clock.T3X);
-  EXPECT_EQ(1, s.settings.EFILE.CTX[0][3]);
-  EXPECT_EQ(12, s.settings.EFILE.CTX[2][1]);
-  EXPECT_EQ(300, s.settings.EFILE.CTX[3][0]);
-  EXPECT_EQ(32767, s.settings.EFILE.CTX[6][3]);
-  EXPECT_EQ(5, s.settings.EFILE.POWER);
+  EXPECT_EQ(1, s.settings.record.CTX[0][3]);
+  EXPECT_EQ(12, s.settings.record.CTX[2][1]);
+  EXPECT_EQ(300, s.settings.record.CTX[3][0]);
+  EXPECT_EQ(32767, s.settings.record.CTX[6][3]);
+  EXPECT_EQ(5, s.settings.record.POWER);
   // The fields are shown anew in bright.
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
   EXPECT_EQ("BBBB", row_attributes(t.console(), 3, 12, 15));
@@ -94,7 +94,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
   s.list.counted = 12;
-  ASSERT_TRUE(SAVEPFILE(s.platform.files(), s.settings, s.settings_sources()).ok());
+  ASSERT_TRUE(write_settings_file(s.platform.files(), s.settings, s.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
 
@@ -124,7 +124,7 @@ TEST(SettingsFile, FileLengths) {
     uint8_t cx;
     int8_t power;
   } cases[] = {
-      {0, "", "", 0, 0, 0, 0},                   // all zero: the state of EFILE at start-up
+      {0, "", "", 0, 0, 0, 0},                   // all zero: the state of record at start-up
       {50, "W1AW", "N0CAL", 21600, 0x66, 0, 0},  // one byte of PBTIME1
       {119, "W1AW", "N0CAL", 21600, 917606, 128, 5},
       {200, "W1AW", "N0CAL", 21600, 917606, 128, 5},  // the bytes past 119 are not read
@@ -140,8 +140,8 @@ TEST(SettingsFile, FileLengths) {
     EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
     EXPECT_EQ(c.btime1, t.state.rate.BTIME1) << c.size;
     EXPECT_EQ(c.cx, t.state.clock.CX) << c.size;
-    EXPECT_EQ(c.power, t.state.settings.EFILE.POWER) << c.size;
-    EXPECT_EQ(0, t.state.clock.EX) << c.size;  // the built-in 128 is replaced, from the file or from EFILE
+    EXPECT_EQ(c.power, t.state.settings.record.POWER) << c.size;
+    EXPECT_EQ(0, t.state.clock.EX) << c.size;  // the built-in 128 is replaced, from the file or from record
   }
 }
 
@@ -158,7 +158,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
   Session t;
   t.platform.key('x').then([&] { log_contact(t.state, numbered_contact(1)); }).key(26);
   EXPECT_EQ(Flow::kQuit, run_program(t.state));
-  STNPARAM p = {};
+  SettingsRecord p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   ASSERT_EQ(119u, bytes.size());
   decode_settings(bytes.data(), bytes.size(), p);
@@ -181,8 +181,8 @@ TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, kBandField, "17");
   t.state.list.counted = 9;
-  ASSERT_TRUE(SAVEPFILE(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
-  STNPARAM p = {};
+  ASSERT_TRUE(write_settings_file(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
+  SettingsRecord p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
   decode_settings(bytes.data(), bytes.size(), p);
   EXPECT_STREQ("17", p.PBAND);
@@ -218,14 +218,14 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
 // under the GOTA call without their counts, else nothing to write.
 TEST(GotaSettings, NameTheGotaCallOverWhatTheFolderHolds) {
   auto record = [](const char* call, const char* klass, int16_t count) {
-    STNPARAM p = {};
+    SettingsRecord p = {};
     copy_text(p.PCALL, call);
     copy_text(p.PCLAS, klass);
     copy_text(p.PSECT, "IL");
     copy_text(p.PBAND, "20");
     copy_text(p.PMODE, "CW");
     p.CTX[3][0] = count;
-    std::vector<uint8_t> bytes(kStnparamSize);
+    std::vector<uint8_t> bytes(kSettingsRecordSize);
     encode_settings(p, bytes.data());
     return bytes;
   };
@@ -250,8 +250,8 @@ TEST(GotaSettings, NameTheGotaCallOverWhatTheFolderHolds) {
       EXPECT_TRUE(bytes.empty()) << c.what;
       continue;
     }
-    ASSERT_EQ(static_cast<size_t>(kStnparamSize), bytes.size()) << c.what;
-    STNPARAM p = {};
+    ASSERT_EQ(static_cast<size_t>(kSettingsRecordSize), bytes.size()) << c.what;
+    SettingsRecord p = {};
     decode_settings(bytes.data(), bytes.size(), p);
     EXPECT_EQ(std::string("W9GTA", 5), std::string(p.PCALL, sizeof p.PCALL).substr(0, 5)) << c.what;
     EXPECT_TRUE(std::all_of(p.PCALL + 5, p.PCALL + sizeof p.PCALL, [](char b) { return b == 0; })) << c.what;

@@ -124,7 +124,7 @@ TEST(UtilitiesMenu, BackupWritesTheLogItsCopyAndTheSettings) {
     EXPECT_EQ(kCommandLine, line);
     const std::vector<uint8_t> cfg = e.folder.read("vorak.cfg");
     ASSERT_EQ(119u, cfg.size());
-    STNPARAM p{};
+    SettingsRecord p{};
     decode_settings(cfg.data(), cfg.size(), p);
     EXPECT_EQ(c.count, p.CTX[3][0]);
     if (c.count == 0) {

@@ -130,8 +130,8 @@ std::vector<uint8_t> encode_change(const Change& change) {
     out.u64(change.contact.instance);
     out.u32(change.contact.counter);
   }
-  put_name(out, BANDI[change.log.band]);
-  put_name(out, MODEI[change.log.mode]);
+  put_name(out, kBandNames[change.log.band]);
+  put_name(out, kModeNames[change.log.mode]);
   if (change.log.gota) out.short_text(change.gota_call);
   if (carries_record(change.kind)) out.raw(change.record.data(), kClubRecordSize);
   return out.bytes();

@@ -11,6 +11,6 @@ int index_in(const char (&table)[Count][4], const std::string& name) {
 
 }  // namespace
 
-int club_band_index(const std::string& name) { return index_in(BANDI, name); }
+int club_band_index(const std::string& name) { return index_in(kBandNames, name); }
 
-int club_mode_index(const std::string& name) { return index_in(MODEI, name); }
+int club_mode_index(const std::string& name) { return index_in(kModeNames, name); }

@@ -19,8 +19,8 @@ Why refusal_of_log(const LogInUse& log) {
   const std::string mode = log.station.mode;
   if (!band_and_mode_fit_a_name(log.station.band, log.station.mode))
     return {"band " + band + " or mode " + mode + " is unfit for a file name", kChooseHint};
-  if (!VALIDBAND(log.settings, log.station.band)) return {"band " + band + " is none of " + band_names(), kChooseHint};
-  if (!VALIDMODE(log.settings, log.station.mode)) return {"mode " + mode + " is none of " + mode_names(), kChooseHint};
+  if (!valid_band(log.settings, log.station.band)) return {"band " + band + " is none of " + band_names(), kChooseHint};
+  if (!valid_mode(log.settings, log.station.mode)) return {"mode " + mode + " is none of " + mode_names(), kChooseHint};
   if (log.logs.save_refused) return {shown_file_name(log, LogFileKind::kLog) + ": " + log.logs.refusal, kMendHint};
   return {};
 }

@@ -122,7 +122,7 @@ SaveReport write_current_log(const LogInUse& log) {
 }
 
 SaveReport write_settings(const LogInUse& log) {
-  FileStatus status = SAVEPFILE(log.platform.files(), log.settings, log.settings_sources());
+  FileStatus status = write_settings_file(log.platform.files(), log.settings, log.settings_sources());
   return {status.why(kSettingsWords, kSettingsFileName), {}};
 }
 

@@ -29,7 +29,7 @@ LoadReport load_log(const LogInUse& log);
 // GETFNAME(1) and SAVEDAT when K is not 0; refused for a log that may not be
 // saved over its file.
 SaveReport write_current_log(const LogInUse& log);
-// SAVEPFILE.
+// write_settings_file.
 SaveReport write_settings(const LogInUse& log);
 // The settings, then (when K is not 0) the log and, with `backup`, the ".bak"
 // file. When a log write fails the settings file is put back as it was, so the

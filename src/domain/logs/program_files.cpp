@@ -94,7 +94,7 @@ bool is_program_file_name(const std::string& name) {
   size_t at = 2;
   if (skip_run(own, at, is_digit) && mode_and_extension_from(at)) return true;
   // The bands whose names are not digits alone: "fdSATCW.log", "fd1G2FM.buf".
-  for (const char* band : BANDI)
+  for (const char* band : kBandNames)
     if (own.compare(2, std::strlen(band), band) == 0 && mode_and_extension_from(2 + std::strlen(band))) return true;
   return false;
 }

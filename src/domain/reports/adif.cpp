@@ -39,7 +39,7 @@ std::string record(const SubmissionContact& sc, const std::string& station, cons
 
 std::string adif_text(const SubmissionLog& log, const ContactCount& count, const Edition& edition,
                       const std::string& version) {
-  const STNPARAM& p = log.settings;
+  const SettingsRecord& p = log.settings;
   const std::string station = member_text(p.PCALL, sizeof p.PCALL);
   const std::string section = member_text(p.PSECT, sizeof p.PSECT);
   const std::string gota_call = member_text(log.gota_settings.PCALL, sizeof log.gota_settings.PCALL);

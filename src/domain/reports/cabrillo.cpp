@@ -30,7 +30,7 @@ int64_t claimed_score(const ContactCount& count, const Edition& edition, const C
 
 std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, const Edition& edition,
                           const ClubFacts& club, const std::string& version) {
-  const STNPARAM& p = log.settings;
+  const SettingsRecord& p = log.settings;
   const std::string call = member_text(p.PCALL, sizeof p.PCALL);
   const std::string klass = member_text(p.PCLAS, sizeof p.PCLAS);
   const std::string section = member_text(p.PSECT, sizeof p.PSECT);

@@ -94,7 +94,7 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
     for (int b = 0; b < kBandCount; ++b) {
       for (int m = 0; m < kModeCount; ++m) {
         SubmissionRead read;
-        const std::string name = folder + log_file_name(BANDI[b], MODEI[m], LogFileKind::kLog);
+        const std::string name = folder + log_file_name(kBandNames[b], kModeNames[m], LogFileKind::kLog);
         if (!gota) counts[b][m] = 0;
         if (load_submission_log(scratch, log.platform.files(), name, read)) {
           for (const LoggedContact* c = scratch.oldest; c != nullptr; c = c->newer) {
@@ -103,7 +103,7 @@ void count_logs(const LogInUse& log, int32_t (&counts)[kBandCount][kModeCount], 
             places.push_back({b, m});
           }
         } else if (!gota) {
-          counts[b][m] = b < kStoredBandCount ? log.settings.EFILE.CTX[b][m] : 0;
+          counts[b][m] = b < kStoredBandCount ? log.settings.record.CTX[b][m] : 0;
           const char* counted = b < kStoredBandCount ? "; counted as the settings recorded it" : "; counted as none";
           if (problem.empty()) problem = read.errors.front() + counted;
         } else if (problem.empty()) {
@@ -135,11 +135,11 @@ int64_t club_bonus(const LogInUse& log, std::string& problem) {
 // Contacts and points are kept in 32 bits, so a mode past 32767 points is
 // scored right.
 ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines& lines) {
-  STNPARAM& e = log.settings.EFILE;
-  const bool band_valid = VALIDBAND(log.settings, log.station.band);
-  const bool mode_valid = VALIDMODE(log.settings, log.station.mode);
-  if (band_valid && mode_valid && log.settings.BA < kStoredBandCount)
-    e.CTX[log.settings.BA][log.settings.MO] = log.list.counted;
+  SettingsRecord& e = log.settings.record;
+  const bool band_valid = valid_band(log.settings, log.station.band);
+  const bool mode_valid = valid_mode(log.settings, log.station.mode);
+  if (band_valid && mode_valid && log.settings.band_index < kStoredBandCount)
+    e.CTX[log.settings.band_index][log.settings.mode_index] = log.list.counted;
   e.POWER = edition.POWER;
 
   int32_t counts[kBandCount][kModeCount] = {};

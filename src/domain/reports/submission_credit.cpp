@@ -6,8 +6,8 @@
 ScoredContact scored_contact(const LoggedContact& c, int band, int mode) {
   ScoredContact scored;
   scored.call = member_text(c.CALL, sizeof c.CALL);
-  scored.band = BANDI[band];
-  scored.mode = MODEI[mode];
+  scored.band = kBandNames[band];
+  scored.mode = kModeNames[mode];
   scored.when = utc_order(1900 + c.OUTYY, c.OUTMM, c.OUTDD, c.OUTHR, c.OUTMN, c.OUTSE);
   return scored;
 }

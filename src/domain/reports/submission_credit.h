@@ -9,7 +9,7 @@
 #include "domain/rules/contact_credit.h"
 
 // What the rules need of a contact of the log of band `band` and mode `mode`
-// (indexes into BANDI and MODEI).
+// (indexes into kBandNames and kModeNames).
 ScoredContact scored_contact(const LoggedContact& c, int band, int mode);
 
 // The credit of every contact of the log, in its order: the first in time

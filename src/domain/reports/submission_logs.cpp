@@ -59,7 +59,7 @@ bool valid_time_stamp(const LoggedContact& c) {
 
 // Reads the settings; a settings file shorter than the record fills its
 // beginning, as the program reads it.
-void read_settings(Reader& s, STNPARAM& settings, SubmissionRead& read) {
+void read_settings(Reader& s, SettingsRecord& settings, SubmissionRead& read) {
   std::vector<uint8_t> bytes;
   const std::string file = s.folder + kSettingsFileName;
   if (!s.files.exists(file)) {
@@ -71,10 +71,10 @@ void read_settings(Reader& s, STNPARAM& settings, SubmissionRead& read) {
     read.errors.push_back(failure_text(file, status.error));
     return;
   }
-  settings = STNPARAM{};
-  if (!bytes.empty()) decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kStnparamSize), settings);
+  settings = SettingsRecord{};
+  if (!bytes.empty()) decode_settings(bytes.data(), std::min<size_t>(bytes.size(), kSettingsRecordSize), settings);
 
-  const STNPARAM& p = settings;
+  const SettingsRecord& p = settings;
   struct StationText {
     const char* what;
     const char* text;
@@ -175,7 +175,7 @@ void check_contact(const SubmissionContact& sc, SubmissionRead& read) {
 
 // Reads one band-and-mode log and its journal and adds its contacts.
 void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, SubmissionRead& read) {
-  const std::string name = s.folder + log_file_name(BANDI[band], MODEI[mode], LogFileKind::kLog);
+  const std::string name = s.folder + log_file_name(kBandNames[band], kModeNames[mode], LogFileKind::kLog);
   if (load_submission_log(s.list, s.files, name, read)) {
     int position = 0;
     for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) {
@@ -196,8 +196,8 @@ void read_log(Reader& s, int16_t band, int16_t mode, SubmissionLog& log, Submiss
 
 // Whether a name is that of a log of the band and mode lists, or of its journal.
 bool is_listed_log(const std::string& name) {
-  for (const auto& band : BANDI)
-    for (const auto& mode : MODEI)
+  for (const auto& band : kBandNames)
+    for (const auto& mode : kModeNames)
       for (const LogFileKind file : {LogFileKind::kLog, LogFileKind::kJournal})
         if (name == log_file_name(band, mode, file)) return true;
   return false;

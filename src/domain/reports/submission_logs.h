@@ -16,17 +16,17 @@ struct ContactList;
 
 struct SubmissionContact {
   LoggedContact contact;  // links null
-  int16_t band = 0;       // index into BANDI
-  int16_t mode = 0;       // index into MODEI
+  int16_t band = 0;       // index into kBandNames
+  int16_t mode = 0;       // index into kModeNames
   std::string log;        // the log file it belongs to, for messages
   int position = 0;       // its place in that log, from 1
   bool gota = false;      // made by the GOTA station, under its call
 };
 
 struct SubmissionLog {
-  STNPARAM settings = {};
+  SettingsRecord settings = {};
   bool has_gota = false;                    // the folder holds the GOTA station's folder
-  STNPARAM gota_settings = {};              // its settings: the GOTA call
+  SettingsRecord gota_settings = {};        // its settings: the GOTA call
   std::vector<SubmissionContact> contacts;  // UTC time order; equal times in file order
 };
 

@@ -8,8 +8,9 @@
 // and "06" are metres, "222" to "902" MHz, "1G2" is 1.2 GHz (where "12"
 // would read as 12 m), and "SAT" is the satellite contacts, a band of their
 // own however their signals travel.
-const char BANDI[kBandCount][4] = {"160", "80", "40", "20", "15", "10", "02", "06", "222", "432", "902", "1G2", "SAT"};
-const char MODEI[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};
+const char kBandNames[kBandCount][4] = {"160", "80",  "40",  "20",  "15",  "10", "02",
+                                        "06",  "222", "432", "902", "1G2", "SAT"};
+const char kModeNames[kModeCount][4] = {"CW", "SSB", "FM", "DIG"};
 
 namespace {
 
@@ -30,9 +31,9 @@ std::string names_of(const char (&table)[Count][4]) {
 
 }  // namespace
 
-int16_t band_index(const char* text) { return index_in(BANDI, text); }
-int16_t mode_index(const char* text) { return index_in(MODEI, text); }
-std::string band_names() { return names_of(BANDI); }
-std::string mode_names() { return names_of(MODEI); }
+int16_t band_index(const char* text) { return index_in(kBandNames, text); }
+int16_t mode_index(const char* text) { return index_in(kModeNames, text); }
+std::string band_names() { return names_of(kBandNames); }
+std::string mode_names() { return names_of(kModeNames); }
 
 bool is_satellite_band(const char* band) { return band != nullptr && std::strcmp(band, kSatelliteBand) == 0; }

@@ -6,10 +6,10 @@
 
 #include "domain/settings/stnparam.h"
 
-extern const char BANDI[kBandCount][4];
-extern const char MODEI[kModeCount][4];
+extern const char kBandNames[kBandCount][4];
+extern const char kModeNames[kModeCount][4];
 
-// The index of a name in BANDI (MODEI); the table's size when it is none.
+// The index of a name in kBandNames (kModeNames); the table's size when it is none.
 int16_t band_index(const char* text);
 int16_t mode_index(const char* text);
 // The names of a table, a blank between them: "160 80 40 20 15 10 02 06 222

@@ -16,6 +16,6 @@ struct ModeFacts {
   int points;  // a contact's points before the power multiplier
 };
 
-// In the order of BANDI and MODEI: index b of kBandFacts describes BANDI[b].
+// In the order of kBandNames and kModeNames: index b of kBandFacts describes kBandNames[b].
 extern const BandFacts kBandFacts[kBandCount];
 extern const ModeFacts kModeFacts[kModeCount];

@@ -8,8 +8,8 @@
 bool gota_settings_naming(const std::vector<uint8_t>& gota_file, const std::vector<uint8_t>& main_file,
                           const std::string& call, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  const size_t whole = static_cast<size_t>(kStnparamSize);
-  STNPARAM settings = {};
+  const size_t whole = static_cast<size_t>(kSettingsRecordSize);
+  SettingsRecord settings = {};
   if (gota_file.size() == whole) {
     decode_settings(gota_file.data(), whole, settings);
     if (member_text(settings.PCALL, sizeof settings.PCALL) == call) return false;

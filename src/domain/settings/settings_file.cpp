@@ -18,26 +18,26 @@ constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOf
 }  // namespace
 
 const ZoneMarkPair kZoneMarkPairs[9] = {
-    {&STNPARAM::PAX, &Clock::AX},  {&STNPARAM::PEX, &Clock::EX},  {&STNPARAM::PCX, &Clock::CX},
-    {&STNPARAM::PMX, &Clock::MX},  {&STNPARAM::PPX, &Clock::PX},  {&STNPARAM::P1X, &Clock::T1X},
-    {&STNPARAM::P9X, &Clock::T9X}, {&STNPARAM::P5X, &Clock::T5X}, {&STNPARAM::P3X, &Clock::T3X},
+    {&SettingsRecord::PAX, &Clock::AX},  {&SettingsRecord::PEX, &Clock::EX},  {&SettingsRecord::PCX, &Clock::CX},
+    {&SettingsRecord::PMX, &Clock::MX},  {&SettingsRecord::PPX, &Clock::PX},  {&SettingsRecord::P1X, &Clock::T1X},
+    {&SettingsRecord::P9X, &Clock::T9X}, {&SettingsRecord::P5X, &Clock::T5X}, {&SettingsRecord::P3X, &Clock::T3X},
 };
 
-void take_zone_marks(const STNPARAM& p, Clock& clock) {
+void take_zone_marks(const SettingsRecord& p, Clock& clock) {
   for (const ZoneMarkPair& pair : kZoneMarkPairs) clock.*pair.clock = p.*pair.setting;
 }
 
-bool VALIDBAND(SettingsInUse& settings, const char* band) {
-  settings.BA = band_index(band);
-  return settings.BA < kBandCount;
+bool valid_band(SettingsInUse& settings, const char* band) {
+  settings.band_index = band_index(band);
+  return settings.band_index < kBandCount;
 }
 
-bool VALIDMODE(SettingsInUse& settings, const char* mode) {
-  settings.MO = mode_index(mode);
-  return settings.MO < kModeCount;
+bool valid_mode(SettingsInUse& settings, const char* mode) {
+  settings.mode_index = mode_index(mode);
+  return settings.mode_index < kModeCount;
 }
 
-void encode_settings(const STNPARAM& p, uint8_t* bytes) {
+void encode_settings(const SettingsRecord& p, uint8_t* bytes) {
   put_text(bytes + kOffPCALL, p.PCALL, sizeof p.PCALL);
   put_text(bytes + kOffPCLAS, p.PCLAS, sizeof p.PCLAS);
   put_text(bytes + kOffPSECT, p.PSECT, sizeof p.PSECT);
@@ -56,10 +56,10 @@ void encode_settings(const STNPARAM& p, uint8_t* bytes) {
 
 // The bytes the file has replace the beginning of p's own image, so a short
 // file changes only the members (and parts of members) it reaches.
-void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
-  uint8_t image[kStnparamSize];
+void decode_settings(const uint8_t* bytes, size_t size, SettingsRecord& p) {
+  uint8_t image[kSettingsRecordSize];
   encode_settings(p, image);
-  if (size > 0) std::memcpy(image, bytes, std::min(size, static_cast<size_t>(kStnparamSize)));
+  if (size > 0) std::memcpy(image, bytes, std::min(size, static_cast<size_t>(kSettingsRecordSize)));
   auto text = [&](char* member, size_t width, int offset) {
     copy_text(member, width, reinterpret_cast<const char*>(image + offset));
   };
@@ -89,28 +89,28 @@ void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p) {
   p.POWER = static_cast<int8_t>(image[kOffPOWER]);
 }
 
-FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE) {
+FileStatus read_file_into(Files& files, const char* name, uint8_t* buffer, int16_t byte_count) {
   std::vector<uint8_t> bytes;
-  size_t wanted = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  FileStatus read = files.read(FNAME, bytes, wanted);
+  size_t wanted = byte_count > 0 ? static_cast<size_t>(byte_count) : 0;
+  FileStatus read = files.read(name, bytes, wanted);
   if (!read.ok()) {
-    if (!files.exists(FNAME)) files.write(FNAME, {});
+    if (!files.exists(name)) files.write(name, {});
     return read;
   }
   size_t got = std::min(wanted, bytes.size());
-  if (got > 0) std::memcpy(BUFFER, bytes.data(), got);
+  if (got > 0) std::memcpy(buffer, bytes.data(), got);
   return read;
 }
 
-FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE) {
-  size_t size = BUFFSIZE > 0 ? static_cast<size_t>(BUFFSIZE) : 0;
-  return files.write(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
+FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer, int16_t byte_count) {
+  size_t size = byte_count > 0 ? static_cast<size_t>(byte_count) : 0;
+  return files.write(name, std::vector<uint8_t>(buffer, buffer + size));
 }
 
-FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
-  const bool band_ok = VALIDBAND(settings, from.station.band);
-  const bool mode_ok = VALIDMODE(settings, from.station.mode);
-  STNPARAM& p = settings.EFILE;
+FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+  const bool band_ok = valid_band(settings, from.station.band);
+  const bool mode_ok = valid_mode(settings, from.station.mode);
+  SettingsRecord& p = settings.record;
   copy_text(p.PCALL, from.station.call);
   copy_text(p.PCLAS, from.station.station_class);
   copy_text(p.PSECT, from.station.section);
@@ -122,23 +122,24 @@ FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSource
   p.PTIMEZONE = clock.TIMEZONE;
   p.PBTIME1 = from.BTIME1;
   // The bands from 6 m up have no count in the file: the score counts the logs.
-  if (band_ok && mode_ok && settings.BA < kStoredBandCount) p.CTX[settings.BA][settings.MO] = from.counted;
+  if (band_ok && mode_ok && settings.band_index < kStoredBandCount)
+    p.CTX[settings.band_index][settings.mode_index] = from.counted;
   for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
-  uint8_t image[kStnparamSize];
+  uint8_t image[kSettingsRecordSize];
   encode_settings(p, image);
-  return WRPFILE(files, kSettingsFileName, image, kStnparamSize);
+  return write_file_from(files, kSettingsFileName, image, kSettingsRecordSize);
 }
 
-SettingsRead read_settings_file(Files& files, STNPARAM& EFILE) {
+SettingsRead read_settings_file(Files& files, SettingsRecord& record) {
   if (!files.exists(kSettingsFileName)) return {SettingsLoad::kNoFile, {}};
-  uint8_t image[kStnparamSize];
-  encode_settings(EFILE, image);
-  const FileStatus read = RDPFILE(files, kSettingsFileName, image, kStnparamSize);
+  uint8_t image[kSettingsRecordSize];
+  encode_settings(record, image);
+  const FileStatus read = read_file_into(files, kSettingsFileName, image, kSettingsRecordSize);
   if (!read.ok() && read.error == kNotRegularFile) {
     // A FIFO, device or link in its place is never read: the built-in settings stay.
     return {SettingsLoad::kRefused, Why::because(file_error_text("unable to read", kSettingsFileName, read.error) +
                                                  "; built-in settings used")};
   }
-  decode_settings(image, kStnparamSize, EFILE);
+  decode_settings(image, kSettingsRecordSize, record);
   return {SettingsLoad::kRead, {}};
 }

@@ -17,9 +17,9 @@ constexpr const char* kSettingsFileName = "vorak.cfg";
 
 // The settings in use.
 struct SettingsInUse {
-  STNPARAM EFILE = {};  // the settings record as last read or gathered for the settings file
-  int16_t BA = 0;       // the Band field's index in BANDI, kBandCount when it is none of them
-  int16_t MO = 0;       // the Mode field's index in MODEI, kModeCount when it is none of them
+  SettingsRecord record = {};  // the settings record as last read or gathered for the settings file
+  int16_t band_index = 0;      // the Band field's index in kBandNames, kBandCount when it is none of them
+  int16_t mode_index = 0;      // the Mode field's index in kModeNames, kModeCount when it is none of them
 };
 
 // Where the settings record is gathered from, besides the record itself.
@@ -33,31 +33,31 @@ struct SettingsSources {
 // The marks of the time zones, pair by pair as the settings record and the
 // clock hold them.
 struct ZoneMarkPair {
-  uint8_t STNPARAM::*setting;
+  uint8_t SettingsRecord::*setting;
   uint8_t Clock::*clock;
 };
 extern const ZoneMarkPair kZoneMarkPairs[9];
 // The clock takes the marks of the settings record.
-void take_zone_marks(const STNPARAM& p, Clock& clock);
+void take_zone_marks(const SettingsRecord& p, Clock& clock);
 
-// Whether the text is a name of BANDI (MODEI); BA (MO) := its index, or the
+// Whether the text is a name of kBandNames (kModeNames); band_index (mode_index) := its index, or the
 // table's size when it is none.
-bool VALIDBAND(SettingsInUse& settings, const char* band);
-bool VALIDMODE(SettingsInUse& settings, const char* mode);
+bool valid_band(SettingsInUse& settings, const char* band);
+bool valid_mode(SettingsInUse& settings, const char* mode);
 
-// Reads a file into a buffer of BUFFSIZE bytes (a shorter file fills its
+// Reads a file into a buffer of byte_count bytes (a shorter file fills its
 // beginning). A file that is missing is created empty.
-FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE);
-// Writes BUFFSIZE bytes as the whole file, crash-safe.
-FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
-// Gathers the settings into EFILE (BA and MO with them) and writes "vorak.cfg".
-FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from);
+FileStatus read_file_into(Files& files, const char* name, uint8_t* buffer, int16_t byte_count);
+// Writes byte_count bytes as the whole file, crash-safe.
+FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer, int16_t byte_count);
+// Gathers the settings into record (band_index and mode_index with them) and writes "vorak.cfg".
+FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from);
 
 // How a read of the settings file went.
 enum class SettingsLoad {
   kNoFile,   // there is none: the built-in settings stay
   kRefused,  // a link, FIFO or device in its place, never read: the built-in settings stay
-  kRead,     // EFILE holds what the file held (a short file changes only what it reaches)
+  kRead,     // record holds what the file held (a short file changes only what it reaches)
 };
 struct SettingsRead {
   SettingsLoad outcome = SettingsLoad::kNoFile;
@@ -65,10 +65,10 @@ struct SettingsRead {
 
   bool ok() const { return why.ok(); }
 };
-// Reads "vorak.cfg" over EFILE.
-SettingsRead read_settings_file(Files& files, STNPARAM& EFILE);
+// Reads "vorak.cfg" over record.
+SettingsRead read_settings_file(Files& files, SettingsRecord& record);
 
 // The 119-byte file form of the settings record.
-void encode_settings(const STNPARAM& p, uint8_t* bytes);
+void encode_settings(const SettingsRecord& p, uint8_t* bytes);
 // Fills p from the first `size` bytes (at most 119); the rest of p stays.
-void decode_settings(const uint8_t* bytes, size_t size, STNPARAM& p);
+void decode_settings(const uint8_t* bytes, size_t size, SettingsRecord& p);

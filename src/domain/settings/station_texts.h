@@ -12,8 +12,8 @@ struct StationTexts {
   const char* call;           // Station
   const char* station_class;  // Class
   const char* section;        // Section
-  const char* band;           // Band, a name of BANDI when it is valid
-  const char* mode;           // Mode, a name of MODEI when it is valid
+  const char* band;           // Band, a name of kBandNames when it is valid
+  const char* mode;           // Mode, a name of kModeNames when it is valid
   const char* logger;         // Logger
   const char* op;             // Operator
 };

@@ -9,11 +9,11 @@
 constexpr int kBandCount = 13;
 constexpr int kStoredBandCount = 7;
 constexpr int kModeCount = 4;
-constexpr int kStnparamSize = 119;
+constexpr int kSettingsRecordSize = 119;
 
 // Members in file order. The file form is written and read member by member
 // (domain/settings/settings_file.cpp), little-endian.
-struct STNPARAM {
+struct SettingsRecord {
   char PCALL[11];
   char PCLAS[5];
   char PSECT[5];
