@@ -47,8 +47,8 @@ void BM_SaveLog30000(benchmark::State& bench) {
   State s(platform, QRP_EDITION);
   fill_list(s);
   for (auto _ : bench) {
-    GETFNAME(s.log_in_use(), LogFileKind::kLog);
-    FileStatus status = SAVEDAT(s.log_in_use());  // temporary file, checked writes, fsync, rename
+    name_log_file(s.log_in_use(), LogFileKind::kLog);
+    FileStatus status = write_log_file(s.log_in_use());  // temporary file, checked writes, fsync, rename
     if (!status.ok()) bench.SkipWithError(std::strerror(status.error));
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
@@ -60,11 +60,11 @@ void BM_LoadLog30000(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, QRP_EDITION);
   fill_list(s);
-  GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
+  name_log_file(s.log_in_use(), LogFileKind::kLog);
+  if (!write_log_file(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
-    GETFNAME(s.log_in_use(), LogFileKind::kLog);
-    if (LOADDAT(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.records_loaded != kContacts)
+    name_log_file(s.log_in_use(), LogFileKind::kLog);
+    if (read_log_file(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.records_loaded != kContacts)
       bench.SkipWithError("the log did not load whole");
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
@@ -77,8 +77,8 @@ void BM_SisterCalls30000(benchmark::State& bench) {
   State s(platform, QRP_EDITION);
   copy_text(s.form.fields[kModeField].text, "FM");
   fill_list(s);
-  GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  if (!SAVEDAT(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
+  name_log_file(s.log_in_use(), LogFileKind::kLog);
+  if (!write_log_file(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
   SisterCalls sister;
   for (auto _ : bench) {
     sister.load(platform, "20", "SSB");

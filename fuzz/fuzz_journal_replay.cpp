@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedPlatform platform(folder);
     State s(platform, QRP_EDITION);
     folder.put("fd20CW.log", kLog.data(), kLog.size());
-    GETFNAME(s.log_in_use(), LogFileKind::kLog);
-    check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded);
+    name_log_file(s.log_in_use(), LogFileKind::kLog);
+    check(read_log_file(s.log_in_use()).outcome == LogLoad::kLoaded);
     size_t valid = 0;
     const ReplayResult result = apply_journal(s.list, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
     check(valid <= size);

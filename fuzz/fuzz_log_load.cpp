@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", data, size);
   State s(platform, QRP_EDITION);
 
-  GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  const LogLoad result = LOADDAT(s.log_in_use()).outcome;
+  name_log_file(s.log_in_use(), LogFileKind::kLog);
+  const LogLoad result = read_log_file(s.log_in_use()).outcome;
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
     check(result == LogLoad::kRefused && s.logs.save_refused && s.list.oldest == nullptr);
@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<LoggedContact> before;
   for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) before.push_back(*c);
   folder.put("fd20CW.log", saved.data(), saved.size());
-  GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  check(LOADDAT(s.log_in_use()).outcome == LogLoad::kLoaded && s.list.records_loaded == static_cast<int16_t>(records));
+  name_log_file(s.log_in_use(), LogFileKind::kLog);
+  check(read_log_file(s.log_in_use()).outcome == LogLoad::kLoaded &&
+        s.list.records_loaded == static_cast<int16_t>(records));
   size_t i = 0;
   for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer, ++i) {
     const LoggedContact& b = before[i];

@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The band and mode as the file gave them name the log.
   for (const LogFileKind kind : kLogFileKinds) {
-    GETFNAME(s.log_in_use(), kind);
-    check(ends_within(s.logs.FILENAME));
-    check(s.logs.FILENAME[0] == '\0' || plain_log_name(s.logs.FILENAME));
+    name_log_file(s.log_in_use(), kind);
+    check(ends_within(s.logs.file_name));
+    check(s.logs.file_name[0] == '\0' || plain_log_name(s.logs.file_name));
   }
   load_current_log(s);
   check(s.list.counted == 0 && s.list.oldest == nullptr);

@@ -394,7 +394,7 @@ void ClubWork::load(State& s) {
   release_list(s.list);
   c.release_parked(s, false);
   const LogInUse log = s.log_in_use();
-  GETFNAME(log, LogFileKind::kLog);
+  name_log_file(log, LogFileKind::kLog);
   s.logs.save_refused = false;
   s.logs.refusal.clear();
   s.journal = Journal{};  // the club journal stands in for the log's own

@@ -5,6 +5,6 @@
 
 struct State;
 
-// Writes the export of the list to FILENAME; once it is written, the current
+// Writes the export of the list to file_name; once it is written, the current
 // text window (the Call field) is blanked.
 FileStatus XPORT(State& s);

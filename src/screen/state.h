@@ -44,7 +44,7 @@ struct State {
   PanelView panel;           // counter_text, X, R
   ContactList list;          // START, LAST, records_loaded, Z, K
   SettingsInUse settings;    // record, band_index, mode_index
-  LogFiles logs;             // FILENAME and whether it may be written
+  LogFiles logs;             // file_name and whether it may be written
   Journal journal;           // the journal of the log in use
   Clock clock;               // TIMEZONE ... T3X
   RateMeter rate;            // BTIME1, BTIME2, BTIME3

@@ -50,8 +50,8 @@ inline void fill_log(Session& t, int count) {
 // the entry loop makes reach the disk, as they must before they are shown.
 inline void save_and_reload(Session& t) {
   State& s = t.state;
-  GETFNAME(s.log_in_use(), LogFileKind::kLog);
-  t.folder.write(s.logs.FILENAME, encode_log(s.list));
+  name_log_file(s.log_in_use(), LogFileKind::kLog);
+  t.folder.write(s.logs.file_name, encode_log(s.list));
   load_current_log(s);
 }
 

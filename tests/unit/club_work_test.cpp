@@ -528,7 +528,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   Session solo;
   fill_log(solo, 3);
   save_and_reload(solo);
-  const std::string log_name = solo.state.logs.FILENAME;
+  const std::string log_name = solo.state.logs.file_name;
   // A fourth contact in the log's journal only, as a crash of a run alone leaves it.
   add_contact(solo, "W1AW");
   ASSERT_TRUE(journal_logged(solo.state, *solo.state.list.newest));
@@ -562,8 +562,8 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
 TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
   Session solo;
   fill_log(solo, 2);
-  GETFNAME(solo.state.log_in_use(), LogFileKind::kLog);
-  const std::string log_name = solo.state.logs.FILENAME;
+  name_log_file(solo.state.log_in_use(), LogFileKind::kLog);
+  const std::string log_name = solo.state.logs.file_name;
   const std::vector<uint8_t> two = encode_log(solo.state.list);
   std::filesystem::create_directory(solo.folder.file("gota"));
   solo.folder.write(std::string("gota/") + log_name, two);

@@ -56,7 +56,7 @@ const char kFixtureBytes[] =
 
 void load_fixture(State& s) {
   for (const Logged& l : kFixture) add_contact(s, l);
-  copy_text(s.logs.FILENAME, "fd20CW.asc");
+  copy_text(s.logs.file_name, "fd20CW.asc");
 }
 
 std::string file_text(const Session& t, const std::string& name) {
@@ -89,7 +89,7 @@ TEST(Export, FixtureLogToItsExactBytes) {
 
 TEST(Export, EmptyListGivesAnEmptyFile) {
   Session t;
-  copy_text(t.state.logs.FILENAME, "fd40SSB.asc");
+  copy_text(t.state.logs.file_name, "fd40SSB.asc");
   ASSERT_TRUE(XPORT(t.state).ok());
   ASSERT_TRUE(t.folder.exists("fd40SSB.asc"));
   EXPECT_EQ(0u, t.folder.read("fd40SSB.asc").size());
@@ -124,7 +124,7 @@ TEST(Export, ChangesNothingButTheExportFile) {
   EXPECT_EQ(3, s.list.counted);
   EXPECT_EQ(2, s.list.records_loaded);
   EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.record, sizeof efile_before));
-  EXPECT_STREQ("fd20CW.asc", s.logs.FILENAME);
+  EXPECT_STREQ("fd20CW.asc", s.logs.file_name);
 }
 
 TEST(Export, ClearsTheCallFieldWindow) {

@@ -357,13 +357,13 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   EXPECT_EQ("N2 N3", list_calls(r.state));
 }
 
-// The backup leaves FILENAME on the ".bak" file; the journal stays with its log.
+// The backup leaves file_name on the ".bak" file; the journal stays with its log.
 TEST(Journal, ChangesAfterABackupAreJournaled) {
   Session t;
   load_current_log(t.state);
   log_and_journal(t.state, numbered_contact(1));
   EXPECT_TRUE(save_backup(t.state));
-  ASSERT_STREQ("fd20CW.bak", t.state.logs.FILENAME);
+  ASSERT_STREQ("fd20CW.bak", t.state.logs.file_name);
   log_and_journal(t.state, numbered_contact(2));
   Restart r(t.folder.path());
   load_current_log(r.state);
@@ -526,8 +526,8 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   // What was replayed is given up with the rest: the log is never saved over.
   EXPECT_EQ(0, r.state.list.counted);
   EXPECT_EQ(0, list_length(r.state.list));
-  GETFNAME(r.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_FALSE(SAVEDAT(r.state.log_in_use()).ok());
+  name_log_file(r.state.log_in_use(), LogFileKind::kLog);
+  EXPECT_FALSE(write_log_file(r.state.log_in_use()).ok());
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));

@@ -24,8 +24,8 @@ void set_band_mode(State& s, const char* band, const char* mode) {
 // and shows what the load tells, as the program does.
 LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
   t.folder.write("fd20CW.log", bytes);
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  const LoadResult loaded = LOADDAT(t.state.log_in_use());
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  const LoadResult loaded = read_log_file(t.state.log_in_use());
   show_load_report(t.state, loaded.report);
   return loaded.outcome;
 }
@@ -61,8 +61,8 @@ TEST(LogFileNames, FromBandModeAndExtension) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
     t.state.list.records_loaded = 5;
-    GETFNAME(t.state.log_in_use(), c.kind);
-    EXPECT_STREQ(c.name, t.state.logs.FILENAME) << c.band << c.mode;
+    name_log_file(t.state.log_in_use(), c.kind);
+    EXPECT_STREQ(c.name, t.state.logs.file_name) << c.band << c.mode;
     EXPECT_EQ(0, t.state.list.records_loaded);
   }
 }
@@ -78,8 +78,8 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-    EXPECT_STREQ("", t.state.logs.FILENAME) << c.band << " " << c.mode;
+    name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+    EXPECT_STREQ("", t.state.logs.file_name) << c.band << " " << c.mode;
   }
 }
 
@@ -99,8 +99,8 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
   Session t;
   for (const LoggedContact& c : three_contacts()) log_contact(t.state, c);
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -121,8 +121,8 @@ TEST(LogFileRecord, ReaderIgnoresLinkWordsAndBytesAfterTheNul) {
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
   // Written again, the file is the clean fixture.
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -171,8 +171,8 @@ TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
   LoggedContact* only = t.state.list.oldest;
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_EQ(LogLoad::kNoLog, LOADDAT(t.state.log_in_use()).outcome);
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  EXPECT_EQ(LogLoad::kNoLog, read_log_file(t.state.log_in_use()).outcome);
   EXPECT_EQ(only, t.state.list.oldest);
   EXPECT_EQ(only, t.state.list.newest);
   EXPECT_FALSE(t.state.logs.save_refused);
@@ -183,11 +183,11 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   Session t;
   for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
   const std::vector<LoggedContact> before = list_of(t.state);
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(SAVEDAT(t.state.log_in_use()).ok());
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_EQ(LogLoad::kLoaded, LOADDAT(t.state.log_in_use()).outcome);
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
+  EXPECT_EQ(LogLoad::kLoaded, read_log_file(t.state.log_in_use()).outcome);
   EXPECT_EQ(200, t.state.list.records_loaded);
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
@@ -200,9 +200,9 @@ TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
   load_current_log(t.state);
   EXPECT_EQ(3, t.state.list.counted);
   EXPECT_EQ(3, t.state.list.records_loaded);
-  GETFNAME(t.state.log_in_use(), LogFileKind::kExport);  // the export's name
+  name_log_file(t.state.log_in_use(), LogFileKind::kExport);  // the export's name
   EXPECT_EQ(0, t.state.list.records_loaded);
-  EXPECT_STREQ("fd20CW.asc", t.state.logs.FILENAME);
+  EXPECT_STREQ("fd20CW.asc", t.state.logs.file_name);
   load_current_log(t.state);
   ASSERT_TRUE(save_backup(t.state));
   EXPECT_EQ(0, t.state.list.records_loaded);

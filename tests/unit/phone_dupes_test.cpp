@@ -133,7 +133,7 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
 
   copy_text(t.state.form.fields[kBandField].text, "40");
   copy_text(t.state.form.fields[kModeField].text, "SSB");
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
   load_current_log(t.state);
   EXPECT_EQ(trouble[0], trimmed(row_bytes(t.console(), 25)));
 }
@@ -144,7 +144,7 @@ struct PhoneEntry {
     write_logs(t);
     copy_text(t.state.form.fields[kBandField].text, band);
     copy_text(t.state.form.fields[kModeField].text, mode);
-    GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+    name_log_file(t.state.log_in_use(), LogFileKind::kLog);
     load_current_log(t.state);
     show_main_screen(t);
   }

@@ -152,7 +152,7 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
   std::vector<uint8_t> expected = log_bytes(3);
   std::vector<uint8_t> rescued = read_file_bytes(path);
   ASSERT_EQ(expected.size(), rescued.size());
-  GETFNAME(t.state.log_in_use(), LogFileKind::kLog);
+  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(encode_log(t.state.list), rescued);
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));  // the log in its place is whole
 }

@@ -206,7 +206,7 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   EXPECT_EQ(12, t.state.list.counted);
   EXPECT_EQ(12, list_length(t.state.list));
   EXPECT_STREQ("N12", t.state.list.newest->CALL);
-  EXPECT_STREQ("fd40SSB.log", t.state.logs.FILENAME);
+  EXPECT_STREQ("fd40SSB.log", t.state.logs.file_name);
   // The end of a script is no hang-up: nothing was written.
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }

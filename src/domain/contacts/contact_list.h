@@ -21,9 +21,10 @@ struct ContactList {
   Platform& memory;                 // where the blocks of the contacts come from
   LoggedContact* oldest = nullptr;  // the oldest contact; null while the list is empty
   LoggedContact* newest = nullptr;  // the newest contact; null while the list is empty
-  int16_t records_loaded = 0;  // records read by the last load (LOADDAT), less those deleted since; GETFNAME sets 0
-  int16_t found_index = 0;     // contacts before the one the last find_call found; the list's length when it found none
-  int16_t counted = 0;         // the contacts of the log as counted: the counter, the rate and the score use it
+  int16_t records_loaded =
+      0;  // records read by the last load (read_log_file), less those deleted since; name_log_file sets 0
+  int16_t found_index = 0;  // contacts before the one the last find_call found; the list's length when it found none
+  int16_t counted = 0;      // the contacts of the log as counted: the counter, the rate and the score use it
 };
 
 // A zeroed contact of the list's memory, in no list yet; null when there is

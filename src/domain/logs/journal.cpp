@@ -257,7 +257,7 @@ ReplayResult replay_journal(const LogInUse& log) {
   j.base_length = 0;
   j.base_crc = 0;
   // A log that was not loaded whole leaves its journal alone, unread and unwritten.
-  const std::string name_of_log = member_text(log.logs.FILENAME, sizeof log.logs.FILENAME);
+  const std::string name_of_log = member_text(log.logs.file_name, sizeof log.logs.file_name);
   const std::string extension = extension_of(LogFileKind::kLog);
   if (log.logs.save_refused || name_of_log.size() <= extension.size() ||
       name_of_log.compare(name_of_log.size() - extension.size(), extension.size(), extension) != 0)

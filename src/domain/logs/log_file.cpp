@@ -40,13 +40,13 @@ std::string shown_file_name(const LogInUse& log, LogFileKind kind) {
   return log_file_name(log.station.band, log.station.mode, kind);
 }
 
-void GETFNAME(const LogInUse& log, LogFileKind kind) {
+void name_log_file(const LogInUse& log, LogFileKind kind) {
   log.list.records_loaded = 0;
-  log.logs.FILENAME[0] = '\0';
+  log.logs.file_name[0] = '\0';
   if (!band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
-  // "fd" + 3 + 3 + 4 characters: at most 12, the size of FILENAME less its NUL.
+  // "fd" + 3 + 3 + 4 characters: at most 12, the size of file_name less its NUL.
   std::string name = shown_file_name(log, kind);
-  copy_text(log.logs.FILENAME, name.c_str());
+  copy_text(log.logs.file_name, name.c_str());
 }
 
 void encode_contact(const LoggedContact& c, uint8_t* record) {
@@ -105,18 +105,18 @@ std::vector<uint8_t> encode_log(const ContactList& list) {
   return bytes;
 }
 
-FileStatus SAVEDAT(const LogInUse& log) {
-  if (log.logs.FILENAME[0] == '\0') return FileStatus::failure(EINVAL);
+FileStatus write_log_file(const LogInUse& log) {
+  if (log.logs.file_name[0] == '\0') return FileStatus::failure(EINVAL);
   if (log.logs.save_refused) return FileStatus::failure(EPERM);
-  return log.platform.files().write(log.logs.FILENAME, encode_log(log.list));
+  return log.platform.files().write(log.logs.file_name, encode_log(log.list));
 }
 
-LoadResult LOADDAT(const LogInUse& log) {
+LoadResult read_log_file(const LogInUse& log) {
   LogFiles& logs = log.logs;
   ContactList& list = log.list;
   logs.save_refused = false;
   logs.refusal.clear();
-  if (logs.FILENAME[0] == '\0') {
+  if (logs.file_name[0] == '\0') {
     // The band or mode is not fit for a file name: that log cannot be read,
     // and it must not be written either.
     refuse_saves(logs, "band or mode unfit for a file name");
@@ -125,7 +125,7 @@ LoadResult LOADDAT(const LogInUse& log) {
   }
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
-  FileStatus status = log.platform.files().read(logs.FILENAME, bytes, (kMostRecords + 1) * size_t{kRecordSize});
+  FileStatus status = log.platform.files().read(logs.file_name, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok()) {
     if (status.error == ENOENT) return {LogLoad::kNoLog, {}};  // no log yet: the ordinary case, no word
     if (status.error == ENOMEM)
@@ -133,13 +133,13 @@ LoadResult LOADDAT(const LogInUse& log) {
     // The file is there but gave nothing: saving the list over it would lose it.
     refuse_saves(logs, "could not be read (" + error_text(status.error) + ")");
     return {LogLoad::kRefused,
-            error_line(file_error_text("unable to read", logs.FILENAME, status.error) + "; file kept as it is")};
+            error_line(file_error_text("unable to read", logs.file_name, status.error) + "; file kept as it is")};
   }
   size_t records = bytes.size() / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords))
     return give_up_load(
         log, "over 32767 contacts, not loaded",
-        error_line(std::string(logs.FILENAME) + " holds more than 32767 contacts: not loaded, file kept"));
+        error_line(std::string(logs.file_name) + " holds more than 32767 contacts: not loaded, file kept"));
 
   release_list(list);
   // As in the file's own reading loop: a block is obtained for each record

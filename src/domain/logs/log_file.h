@@ -14,7 +14,7 @@ struct LogInUse;
 
 // The log file in use and whether it may be written.
 struct LogFiles {
-  char FILENAME[13] = {};       // the file of the last GETFNAME; empty when the band or mode cannot name one
+  char file_name[13] = {};      // the file of the last name_log_file; empty when the band or mode cannot name one
   bool save_refused = false;    // the log in memory is not the whole file: never save it over the file
   std::string refusal;          // why, as the operator is told
   std::string unsaved_at_stop;  // why the log could not be saved when a signal or hang-up stopped the program
@@ -31,7 +31,7 @@ struct LoadReport {
   std::vector<std::string> notices;  // messages over the whole row, each shown over the one before
 };
 
-// How LOADDAT went.
+// How read_log_file went.
 enum class LogLoad {
   kLoaded,   // the list holds the file's records
   kNoLog,    // no file yet: the ordinary start of a log, nothing to tell
@@ -42,18 +42,18 @@ struct LoadResult {
   LoadReport report;
 };
 
-// FILENAME := "fd" + band + mode + the extension of the kind (".buf", ".log",
-// ".asc", ".bak"); records_loaded := 0. FILENAME stays empty when the band is not
+// file_name := "fd" + band + mode + the extension of the kind (".buf", ".log",
+// ".asc", ".bak"); records_loaded := 0. file_name stays empty when the band is not
 // all digits or the mode not all letters, so no other path can come of it.
-void GETFNAME(const LogInUse& log, LogFileKind kind);
-// Writes the whole list to FILENAME, crash-safe; the status says whether it
-// reached the disk. Refused (EINVAL, EPERM) for an empty FILENAME and for a
+void name_log_file(const LogInUse& log, LogFileKind kind);
+// Writes the whole list to file_name, crash-safe; the status says whether it
+// reached the disk. Refused (EINVAL, EPERM) for an empty file_name and for a
 // log that was not loaded whole.
-FileStatus SAVEDAT(const LogInUse& log);
-// Replaces the list with the records of FILENAME. A file that exists but did
+FileStatus write_log_file(const LogInUse& log);
+// Replaces the list with the records of file_name. A file that exists but did
 // not load whole is marked so that it is never saved over.
-LoadResult LOADDAT(const LogInUse& log);
-// The name GETFNAME would build for the band and mode in use, unchecked:
+LoadResult read_log_file(const LogInUse& log);
+// The name name_log_file would build for the band and mode in use, unchecked:
 // only for showing to the operator.
 std::string shown_file_name(const LogInUse& log, LogFileKind kind);
 

@@ -17,7 +17,7 @@ class Platform;
 struct LogInUse {
   Platform& platform;       // the files, and the clock for the name of a rescue copy
   ContactList& list;        // the contacts, and K
-  LogFiles& logs;           // FILENAME and whether the log may be written
+  LogFiles& logs;           // file_name and whether the log may be written
   Journal& journal;         // the journal of the log
   SettingsInUse& settings;  // the settings record that a save writes
   const Clock& clock;       // the time zone

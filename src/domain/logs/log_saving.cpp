@@ -29,27 +29,27 @@ SaveReport after(const SaveReport& before, SaveReport next) {
   return next;
 }
 
-// Whether the log of the current band and mode may be written; FILENAME is
+// Whether the log of the current band and mode may be written; file_name is
 // then its file of that kind.
 bool may_write_log(const LogInUse& log, LogFileKind kind) {
-  GETFNAME(log, kind);
-  return log.logs.FILENAME[0] != '\0' && !log.logs.save_refused;
+  name_log_file(log, kind);
+  return log.logs.file_name[0] != '\0' && !log.logs.save_refused;
 }
 
 // The row-25 text of a log write that may_write_log refused.
 SaveReport log_refusal(const LogInUse& log, LogFileKind kind) {
   const LogFiles& logs = log.logs;
-  if (logs.FILENAME[0] == '\0')
+  if (logs.file_name[0] == '\0')
     return failed(std::string(kLogWords) + " " + shown_file_name(log, kind) + ": band or mode unfit for a file name");
-  return failed(std::string(kLogWords) + " " + logs.FILENAME + ": " + logs.refusal);
+  return failed(std::string(kLogWords) + " " + logs.file_name + ": " + logs.refusal);
 }
 
 SaveReport write_log_file(const LogInUse& log, LogFileKind kind) {
   if (!may_write_log(log, kind)) return log_refusal(log, kind);
   Files& files = log.platform.files();
   if (kind == LogFileKind::kLog) journal_saving(log.journal, files, encode_log(log.list));
-  FileStatus status = SAVEDAT(log);
-  if (!status.ok()) return {status.why(kLogWords, log.logs.FILENAME), {}};
+  FileStatus status = write_log_file(log);
+  if (!status.ok()) return {status.why(kLogWords, log.logs.file_name), {}};
   SaveReport report;
   if (kind == LogFileKind::kLog) {
     // The log on disk now holds every change.
@@ -85,8 +85,8 @@ void put_back_settings_file(Files& files, const SettingsCopy& copy) {
 
 LoadReport load_log(const LogInUse& log) {
   ContactList& list = log.list;
-  GETFNAME(log, LogFileKind::kLog);
-  LoadResult loaded = LOADDAT(log);
+  name_log_file(log, LogFileKind::kLog);
+  LoadResult loaded = read_log_file(log);
   if (loaded.outcome == LogLoad::kLoaded) {
     list.counted = list.records_loaded;
   } else {
@@ -103,7 +103,7 @@ LoadReport load_log(const LogInUse& log) {
   if (contacts > kMostRecords) {
     log.logs.save_refused = true;
     log.logs.refusal = "over 32767 contacts with its journal, not loaded";
-    report.notices.push_back(std::string(log.logs.FILENAME) + " and its journal hold " + std::to_string(contacts) +
+    report.notices.push_back(std::string(log.logs.file_name) + " and its journal hold " + std::to_string(contacts) +
                              " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in

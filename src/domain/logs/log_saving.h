@@ -21,12 +21,12 @@ struct SaveReport {
   bool ok() const { return why.ok(); }
 };
 
-// GETFNAME(1), LOADDAT and the journal's replay: K := the contacts of the log
+// name_log_file(1), read_log_file and the journal's replay: K := the contacts of the log
 // read with its journal, or an empty list and K := 0 when none was read. A log
 // refused at load keeps nothing in memory.
 LoadReport load_log(const LogInUse& log);
 
-// GETFNAME(1) and SAVEDAT when K is not 0; refused for a log that may not be
+// name_log_file(1) and write_log_file when K is not 0; refused for a log that may not be
 // saved over its file.
 SaveReport write_current_log(const LogInUse& log);
 // write_settings_file.
