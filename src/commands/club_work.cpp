@@ -57,16 +57,16 @@ std::vector<uint8_t> panel_cells(State& s) {
 std::vector<uint8_t> panel_of_list(State& s) {
   uint8_t image[kPanelImageBytes];
   std::copy(std::begin(s.screens.panel_image), std::end(s.screens.panel_image), image);
-  char dates[sizeof s.clock.DATES];
-  char times[sizeof s.clock.TIMES];
-  std::copy(std::begin(s.clock.DATES), std::end(s.clock.DATES), dates);
-  std::copy(std::begin(s.clock.TIMES), std::end(s.clock.TIMES), times);
+  char dates[sizeof s.clock.date_text];
+  char times[sizeof s.clock.time_text];
+  std::copy(std::begin(s.clock.date_text), std::end(s.clock.date_text), dates);
+  std::copy(std::begin(s.clock.time_text), std::end(s.clock.time_text), times);
   const int16_t r = s.panel.stepped_over;
   render_last_contacts(s, s.panel.skipped, s.list.newest);
   std::vector<uint8_t> cells = without_marks({s.screens.panel_image, s.screens.panel_image + kPanelCellBytes});
   std::copy(std::begin(image), std::end(image), s.screens.panel_image);
-  std::copy(std::begin(dates), std::end(dates), s.clock.DATES);
-  std::copy(std::begin(times), std::end(times), s.clock.TIMES);
+  std::copy(std::begin(dates), std::end(dates), s.clock.date_text);
+  std::copy(std::begin(times), std::end(times), s.clock.time_text);
   s.panel.stepped_over = r;
   return cells;
 }

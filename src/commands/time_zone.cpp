@@ -18,17 +18,17 @@ namespace {
 struct Zone {
   char key;
   int column;
-  int32_t timezone;
-  int32_t btime1;
+  int32_t seconds_west;
+  int32_t start_tick;
   uint8_t Clock::*mark;
-  bool clears_t5x;
+  bool clears_unlisted;
 };
 
 constexpr Zone kZones[] = {
-    {'1', 16, 36000, 589890, &Clock::T1X, true}, {'9', 21, 32400, 655433, &Clock::T9X, true},
-    {'P', 25, 28800, 720976, &Clock::PX, false}, {'M', 32, 25200, 786520, &Clock::MX, false},
-    {'C', 39, 21600, 852063, &Clock::CX, false}, {'E', 46, 18000, 917606, &Clock::EX, false},
-    {'A', 53, 14400, 983150, &Clock::AX, false}, {'3', 60, 10800, 1048693, &Clock::T3X, false},
+    {'1', 16, 36000, 589890, &Clock::minus10_mark, true},   {'9', 21, 32400, 655433, &Clock::minus9_mark, true},
+    {'P', 25, 28800, 720976, &Clock::pacific_mark, false},  {'M', 32, 25200, 786520, &Clock::mountain_mark, false},
+    {'C', 39, 21600, 852063, &Clock::central_mark, false},  {'E', 46, 18000, 917606, &Clock::eastern_mark, false},
+    {'A', 53, 14400, 983150, &Clock::atlantic_mark, false}, {'3', 60, 10800, 1048693, &Clock::minus3_mark, false},
 };
 
 constexpr const char* kZoneLine = " Time zone:   -10  -9  (P)st  (M)st  (C)st  (E)st  (A)tl  -3                    ";
@@ -56,10 +56,10 @@ const Zone* zone_of_key(int key) {
 
 // Takes the zone's offset and start time, and marks it alone.
 void choose(State& s, const Zone& chosen) {
-  s.clock.TIMEZONE = chosen.timezone;
-  s.rate.BTIME1 = chosen.btime1;
+  s.clock.seconds_west = chosen.seconds_west;
+  s.rate.start_tick = chosen.start_tick;
   for (const Zone& z : kZones) s.clock.*z.mark = (&z == &chosen) ? kZoneChosen : 0;
-  if (chosen.clears_t5x) s.clock.T5X = 0;
+  if (chosen.clears_unlisted) s.clock.unlisted_mark = 0;
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ void log_contact(State& s) {
     show_status(s, "Search", kNormal);  // no serial number was given
     show_refusal(s, "Not logged", change_refusal(s));
   }
-  XCLOCK(s);
+  clock_pass(s);
   s.form.current_field = kCallField;
 }
 
@@ -372,7 +372,7 @@ void build_contact(State& s) {
   copy_text(c.CALL, s.form.fields[kCallField].text);
   copy_text(c.CLASS, s.form.fields[kEntryClassField].text);
   copy_text(c.SECTION, s.form.fields[kEntrySectionField].text);
-  const struct tm& t = *s.clock.TIMEPTR;
+  const struct tm& t = *s.clock.utc;
   c.OUTMM = static_cast<int8_t>(t.tm_mon + 1);
   c.OUTDD = static_cast<int8_t>(t.tm_mday);
   c.OUTYY = static_cast<uint8_t>(t.tm_year);

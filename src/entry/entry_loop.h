@@ -6,7 +6,7 @@
 struct State;
 
 // Builds a contact from the Logger, Operator, Call, Class and Section fields
-// and the clock reading at TIMEPTR, and appends it to the list. Without
+// and the clock reading at utc, and appends it to the list. Without
 // memory it shows "out of mem" and stores nothing (INFO is then null).
 void build_contact(State& s);
 // Runs the entry loop until the program quits or the input ends.

@@ -49,8 +49,8 @@ SettingsLoad load_settings(State& s) {
   const SettingsRecord& p = s.settings.record;
   const char* texts[kOperatorField + 1] = {p.PCALL, p.PCLAS, p.PSECT, p.PBAND, p.PMODE, p.PLOGR, p.POPER};
   for (int i = kStationField; i <= kOperatorField; ++i) copy_text(s.form.fields[i].text, texts[i]);
-  s.clock.TIMEZONE = p.PTIMEZONE;
-  s.rate.BTIME1 = p.PBTIME1;
+  s.clock.seconds_west = p.PTIMEZONE;
+  s.rate.start_tick = p.PBTIME1;
   take_zone_marks(p, s.clock);
 
   // The texts reach the screen as cells only, whatever bytes the file held.

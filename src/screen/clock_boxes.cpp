@@ -10,14 +10,14 @@
 #include "screen/screen_row.h"
 #include "screen/state.h"
 
-void XCLOCK(State& s) {
+void clock_pass(State& s) {
   format_clock(s.clock, s.platform);
-  write_text(s.console, s.clock.DAYS, kNormal, 57, 22);
-  write_text(s.console, s.clock.TIMES, kBright, 61, 22);
-  PROJ(s);
+  write_text(s.console, s.clock.day_name, kNormal, 57, 22);
+  write_text(s.console, s.clock.time_text, kBright, 61, 22);
+  rate_pass(s);
 }
 
-int PROJ(State& s) {
+int rate_pass(State& s) {
   const RateReading reading = rate_reading(s.rate, s.platform.ticks_of_day(zone_rule(s.clock)), s.list.counted);
   switch (reading.kind) {
     case RateReading::Kind::kProjection: {

@@ -5,19 +5,19 @@
 #include "screen/clock_boxes.h"
 #include "screen/state.h"
 
-int FETCH(State& s) {
+int fetch_key(State& s) {
   wait_for_key(s);
   return s.platform.read_key();
 }
 
-int fetch_whole_key(State& s) { return rest_of_key(s.platform, FETCH(s)); }
+int fetch_whole_key(State& s) { return rest_of_key(s.platform, fetch_key(s)); }
 
 void background_pass(State& s) {
   for (BackgroundWork* work : s.background) work->pass(s);
 }
 
 void clock_and_background_pass(State& s) {
-  XCLOCK(s);
+  clock_pass(s);
   background_pass(s);
 }
 

@@ -6,7 +6,7 @@ class BackgroundWork;
 
 // Waits for one key while the clock runs; gives its first byte, 0-255, or
 // kInputEnded when no key will come.
-int FETCH(State& s);
+int fetch_key(State& s);
 // Waits for one whole key while the clock runs: its byte, kExtendedKey and
 // the scan code for an extended key (its two bytes taken together, so the
 // scan code is never read as a typed character), or kInputEnded.

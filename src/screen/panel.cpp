@@ -34,8 +34,8 @@ void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int
       write_panel_image_text(s.screens, text, attribute, column, row);
   };
   format_contact_time(s, c);
-  put(s.clock.DATES, look.text, 3);
-  put(s.clock.TIMES, look.text, 13);
+  put(s.clock.date_text, look.text, 3);
+  put(s.clock.time_text, look.text, 13);
   put(c.CALL, look.call, 23);
   put(c.CLASS, look.text, 35);
   put(c.SECTION, look.text, 41);
@@ -48,8 +48,9 @@ void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int
 }
 
 void format_contact_time(State& s, const LoggedContact& c) {
-  std::snprintf(s.clock.DATES, sizeof s.clock.DATES, "%02d-%02d-%02d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
-  std::snprintf(s.clock.TIMES, sizeof s.clock.TIMES, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
+  std::snprintf(s.clock.date_text, sizeof s.clock.date_text, "%02d-%02d-%02d", c.OUTMM, c.OUTDD,
+                two_digit_year(c.OUTYY));
+  std::snprintf(s.clock.time_text, sizeof s.clock.time_text, "%02d:%02d:%02d", c.OUTHR, c.OUTMN, c.OUTSE);
 }
 
 // Five blanks before the count: a count that drops from five digits to four

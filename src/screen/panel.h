@@ -39,11 +39,11 @@ constexpr int kDupeMarkColumn = 33;
 // Where a contact's line is written: the screen, or the panel image panel_image.
 enum class LineTarget { kScreen, kPanelImage };
 // Writes c's line at `row` in the panel's columns: date, time, call, class,
-// section, the band and mode in use, logger and operator. DATES and TIMES
+// section, the band and mode in use, logger and operator. date_text and time_text
 // hold c's date and time after.
 void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look);
 // The same with the band and mode of another log, where c was worked.
 void write_contact_line(State& s, LineTarget target, const LoggedContact& c, int row, const ContactLineLook& look,
                         const char* band, const char* mode);
-// Writes a contact's date and time texts into DATES and TIMES.
+// Writes a contact's date and time texts into date_text and time_text.
 void format_contact_time(State& s, const LoggedContact& c);

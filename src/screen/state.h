@@ -46,8 +46,8 @@ struct State {
   SettingsInUse settings;    // record, band_index, mode_index
   LogFiles logs;             // file_name and whether it may be written
   Journal journal;           // the journal of the log in use
-  Clock clock;               // TIMEZONE ... T3X
-  RateMeter rate;            // BTIME1, BTIME2, BTIME3
+  Clock clock;               // seconds_west ... T3X
+  RateMeter rate;            // start_tick, last_pass_tick, ticks_since_start
   ScoreLines score;          // CW, SSB, FM, DIG
   LinkRow link_row;          // the words of the hub's and the rig's links on row 2
   SisterCalls sister_calls;  // the calls of the log in use's sister log (FM for SSB, SSB for FM), read as it changes

@@ -169,7 +169,7 @@ TEST(ClockPass, SaturdayNightRollsOverToSunday) {
       .then([&] {
         before_text = row_bytes(t.console(), 22, 55, 70);
         before_attrs = row_attributes(t.console(), 22, 55, 70);
-        dates_before = t.state.clock.DATES;
+        dates_before = t.state.clock.date_text;
       })
       .wait_seconds(1)
       .then([&] {
@@ -177,15 +177,15 @@ TEST(ClockPass, SaturdayNightRollsOverToSunday) {
         after_attrs = row_attributes(t.console(), 22, 55, 70);
       })
       .key('x');
-  EXPECT_EQ('x', FETCH(t.state));
+  EXPECT_EQ('x', fetch_key(t.state));
   EXPECT_EQ("\xB3 Sat 23:59:59 \xB3", before_text);
   EXPECT_EQ("\xB3 Sun 00:00:00 \xB3", after_text);
   EXPECT_EQ("......BBBBBBBB..", before_attrs);
   EXPECT_EQ(before_attrs, after_attrs);
   EXPECT_EQ("06-27-26", dates_before);
-  EXPECT_EQ("06-28-26", std::string(t.state.clock.DATES));
-  EXPECT_EQ(0, t.state.clock.TIMEPTR->tm_wday);
-  EXPECT_EQ(t.state.clock.SECSNOW, seconds_of(2026, 6, 28, 0, 0, 0));
+  EXPECT_EQ("06-28-26", std::string(t.state.clock.date_text));
+  EXPECT_EQ(0, t.state.clock.utc->tm_wday);
+  EXPECT_EQ(t.state.clock.last_reading, seconds_of(2026, 6, 28, 0, 0, 0));
 }
 
 TEST(ClockPass, PacificZoneInJulyAndJanuary) {
@@ -195,9 +195,9 @@ TEST(ClockPass, PacificZoneInJulyAndJanuary) {
   } cases[] = {{7, "Wed 17:00:00"}, {1, "Thu 18:00:00"}};
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.clock.TIMEZONE = 28800;
+    t.state.clock.seconds_west = 28800;
     t.platform.set_local_time(2026, c.month, 15, 10, 0, 0);
-    XCLOCK(t.state);
+    clock_pass(t.state);
     EXPECT_EQ(c.shown, row_bytes(t.console(), 22, 57, 68)) << "month " << c.month;
   }
 }
@@ -205,12 +205,12 @@ TEST(ClockPass, PacificZoneInJulyAndJanuary) {
 TEST(ClockPass, RunsTheRateMeter) {
   MainScreenSession t;
   ASSERT_EQ("      ", row_bytes(t.console(), 22, 73, 78));
-  XCLOCK(t.state);
+  clock_pass(t.state);
   EXPECT_EQ(" \xF9\xC4\xF9\xF9\xF9", row_bytes(t.console(), 22, 73, 78));
-  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state.clock)), t.state.rate.BTIME2);
+  EXPECT_EQ(t.platform.ticks_of_day(zone_rule(t.state.clock)), t.state.rate.last_pass_tick);
 }
 
-// FETCH gives one byte a call: an extended key as 0 and then its scan code,
+// fetch_key gives one byte a call: an extended key as 0 and then its scan code,
 // Ctrl-C as the byte 3 like any other key.
 TEST(KeyWait, GivesTheBytesOfEachKey) {
   struct Case {
@@ -227,8 +227,8 @@ TEST(KeyWait, GivesTheBytesOfEachKey) {
   for (const Case& c : cases) {
     MainScreenSession t;
     t.platform.keys(c.keys);
-    for (int expected : c.bytes) EXPECT_EQ(expected, FETCH(t.state)) << c.note;
-    EXPECT_EQ(kInputEnded, FETCH(t.state)) << c.note;
+    for (int expected : c.bytes) EXPECT_EQ(expected, fetch_key(t.state)) << c.note;
+    EXPECT_EQ(kInputEnded, fetch_key(t.state)) << c.note;
     EXPECT_EQ(StopReason::kScriptEnded, t.platform.stop_reason());
   }
 }
@@ -237,7 +237,7 @@ TEST(KeyWait, TheClockRunsWhileNoKeyIsWaiting) {
   MainScreenSession t;
   t.platform.set_local_time(2026, 6, 27, 14, 0, 0);
   t.platform.wait_seconds(3).key('q');
-  EXPECT_EQ('q', FETCH(t.state));
+  EXPECT_EQ('q', fetch_key(t.state));
   EXPECT_EQ("18:00:03", row_bytes(t.console(), 22, 61, 68));
 }
 

@@ -461,7 +461,7 @@ TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
   });
   e.keys("\r");
   EXPECT_EQ(Flow::kDone, e.run());
-  EXPECT_EQ(28800, e.t.state.clock.TIMEZONE);
+  EXPECT_EQ(28800, e.t.state.clock.seconds_west);
   EXPECT_EQ(" ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ", row25);
   EXPECT_TRUE(cursor_shown);
   EXPECT_STREQ("W6X", e.field().text);

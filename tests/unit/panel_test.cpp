@@ -191,7 +191,7 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     expected.put(70, "KB1OPER");
     EXPECT_EQ(expected.text, row_bytes(t.console(), 17, 3, 78)) << c.year;
     EXPECT_EQ(expected.attrs, row_attributes(t.console(), 17, 3, 78)) << c.year;
-    EXPECT_EQ(c.date, std::string(t.state.clock.DATES)) << "the date texts served as scratch";
+    EXPECT_EQ(c.date, std::string(t.state.clock.date_text)) << "the date texts served as scratch";
     EXPECT_EQ(c.year - 1900, t.state.list.newest->OUTYY) << "stored as years since 1900";
   }
 }

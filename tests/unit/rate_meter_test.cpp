@@ -21,9 +21,9 @@ const char* const kPlaceholder = " \xF9\xC4\xF9\xF9\xF9";
 TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
   struct Case {
     int16_t counted;
-    int32_t BTIME1;
+    int32_t start_tick;
     int hour;  // of the local clock, on the hour
-    int32_t BTIME3;
+    int32_t ticks_since_start;
     int result;
     const char* cells;
     const char* attrs;
@@ -51,11 +51,11 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
     MainScreenSession t;
     t.platform.set_local_time(2026, 6, 27, c.hour, 0, 0);
     t.state.list.counted = c.counted;
-    t.state.rate.BTIME1 = c.BTIME1;
+    t.state.rate.start_tick = c.start_tick;
     write_text(t.state.console, "######", 1, 73, 22);  // every display fills all six cells
-    EXPECT_EQ(c.result, PROJ(t.state)) << c.note;
-    EXPECT_EQ(c.hour == 12 ? kNoon : 852063, t.state.rate.BTIME2) << c.note;
-    EXPECT_EQ(c.BTIME3, t.state.rate.BTIME3) << c.note;
+    EXPECT_EQ(c.result, rate_pass(t.state)) << c.note;
+    EXPECT_EQ(c.hour == 12 ? kNoon : 852063, t.state.rate.last_pass_tick) << c.note;
+    EXPECT_EQ(c.ticks_since_start, t.state.rate.ticks_since_start) << c.note;
     EXPECT_EQ(c.cells, row_bytes(t.console(), 22, 73, 78)) << c.note;
     EXPECT_EQ(c.attrs, row_attributes(t.console(), 22, 73, 78)) << c.note;
     EXPECT_EQ("\xB3\xB3", row_bytes(t.console(), 22, 72, 72) + row_bytes(t.console(), 22, 79, 79)) << c.note;
@@ -66,21 +66,21 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
 // 18:00 UTC: the tick count there equals it, so a whole day counts.
 TEST(RateMeter, StartTimeOfEachZoneIsSixPmUtc) {
   struct Case {
-    int32_t TIMEZONE, BTIME1;
+    int32_t seconds_west, start_tick;
   } cases[] = {{36000, 589890}, {32400, 655433}, {28800, 720976}, {25200, 786520},
                {21600, 852063}, {18000, 917606}, {14400, 983150}, {10800, 1048693}};
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.clock.TIMEZONE = c.TIMEZONE;
-    t.state.rate.BTIME1 = c.BTIME1;
-    t.platform.set_local_time(2026, 6, 27, 19 - c.TIMEZONE / 3600, 0, 0);
-    XCLOCK(t.state);
-    EXPECT_EQ("18:00:00", std::string(t.state.clock.TIMES)) << c.TIMEZONE;
-    EXPECT_EQ(c.BTIME1, t.state.rate.BTIME2) << c.TIMEZONE;
-    EXPECT_EQ(kDay, t.state.rate.BTIME3) << c.TIMEZONE;
+    t.state.clock.seconds_west = c.seconds_west;
+    t.state.rate.start_tick = c.start_tick;
+    t.platform.set_local_time(2026, 6, 27, 19 - c.seconds_west / 3600, 0, 0);
+    clock_pass(t.state);
+    EXPECT_EQ("18:00:00", std::string(t.state.clock.time_text)) << c.seconds_west;
+    EXPECT_EQ(c.start_tick, t.state.rate.last_pass_tick) << c.seconds_west;
+    EXPECT_EQ(kDay, t.state.rate.ticks_since_start) << c.seconds_west;
     t.platform.set_local_seconds(t.platform.local_seconds() + 1);
-    XCLOCK(t.state);
-    EXPECT_EQ(18, t.state.rate.BTIME3) << c.TIMEZONE << ": one second later";
+    clock_pass(t.state);
+    EXPECT_EQ(18, t.state.rate.ticks_since_start) << c.seconds_west << ": one second later";
   }
 }
 

@@ -27,10 +27,11 @@ void set_fixture_state(State& s) {
   set_field(s, kModeField, "SSB");
   set_field(s, kLoggerField, "KB1XYZ");
   set_field(s, kOperatorField, "N0CAL");
-  s.clock.TIMEZONE = 21600;
-  s.rate.BTIME1 = 917606;
-  s.clock.AX = s.clock.EX = s.clock.MX = s.clock.PX = s.clock.T1X = s.clock.T9X = s.clock.T5X = s.clock.T3X = 0;
-  s.clock.CX = 128;
+  s.clock.seconds_west = 21600;
+  s.rate.start_tick = 917606;
+  s.clock.atlantic_mark = s.clock.eastern_mark = s.clock.mountain_mark = s.clock.pacific_mark = s.clock.minus10_mark =
+      s.clock.minus9_mark = s.clock.unlisted_mark = s.clock.minus3_mark = 0;
+  s.clock.central_mark = 128;
   s.settings.record.CTX[0][3] = 1;
   s.settings.record.CTX[3][0] = 300;
   s.settings.record.CTX[6][3] = 32767;
@@ -77,11 +78,12 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ(SettingsLoad::kRead, load_settings(s));
   const char* expected[] = {"W1AW", "2A", "CT", "40", "SSB", "KB1XYZ", "N0CAL"};
   for (int i = kStationField; i <= kOperatorField; ++i) EXPECT_STREQ(expected[i], s.form.fields[i].text) << i;
-  EXPECT_EQ(21600, s.clock.TIMEZONE);
-  EXPECT_EQ(917606, s.rate.BTIME1);
-  EXPECT_EQ(128, s.clock.CX);  // offset 111 is Central: the file has Eastern first
-  EXPECT_EQ(0, s.clock.EX);
-  EXPECT_EQ(0, s.clock.AX + s.clock.MX + s.clock.PX + s.clock.T1X + s.clock.T9X + s.clock.T5X + s.clock.T3X);
+  EXPECT_EQ(21600, s.clock.seconds_west);
+  EXPECT_EQ(917606, s.rate.start_tick);
+  EXPECT_EQ(128, s.clock.central_mark);  // offset 111 is Central: the file has Eastern first
+  EXPECT_EQ(0, s.clock.eastern_mark);
+  EXPECT_EQ(0, s.clock.atlantic_mark + s.clock.mountain_mark + s.clock.pacific_mark + s.clock.minus10_mark +
+                   s.clock.minus9_mark + s.clock.unlisted_mark + s.clock.minus3_mark);
   EXPECT_EQ(1, s.settings.record.CTX[0][3]);
   EXPECT_EQ(12, s.settings.record.CTX[2][1]);
   EXPECT_EQ(300, s.settings.record.CTX[3][0]);
@@ -137,11 +139,11 @@ TEST(SettingsFile, FileLengths) {
     EXPECT_EQ(SettingsLoad::kRead, load_settings(t.state)) << c.size;
     EXPECT_STREQ(c.station, t.state.form.fields[kStationField].text) << c.size;
     EXPECT_STREQ(c.operator_text, t.state.form.fields[kOperatorField].text) << c.size;
-    EXPECT_EQ(c.timezone, t.state.clock.TIMEZONE) << c.size;
-    EXPECT_EQ(c.btime1, t.state.rate.BTIME1) << c.size;
-    EXPECT_EQ(c.cx, t.state.clock.CX) << c.size;
+    EXPECT_EQ(c.timezone, t.state.clock.seconds_west) << c.size;
+    EXPECT_EQ(c.btime1, t.state.rate.start_tick) << c.size;
+    EXPECT_EQ(c.cx, t.state.clock.central_mark) << c.size;
     EXPECT_EQ(c.power, t.state.settings.record.POWER) << c.size;
-    EXPECT_EQ(0, t.state.clock.EX) << c.size;  // the built-in 128 is replaced, from the file or from record
+    EXPECT_EQ(0, t.state.clock.eastern_mark) << c.size;  // the built-in 128 is replaced, from the file or from record
   }
 }
 
@@ -149,8 +151,8 @@ TEST(SettingsFile, NoFileKeepsTheBuiltInValuesAndCreatesNothing) {
   Session t;
   EXPECT_EQ(SettingsLoad::kNoFile, load_settings(t.state));
   EXPECT_STREQ("N0CAL", t.state.form.fields[kStationField].text);
-  EXPECT_EQ(18000, t.state.clock.TIMEZONE);
-  EXPECT_EQ(128, t.state.clock.EX);
+  EXPECT_EQ(18000, t.state.clock.seconds_west);
+  EXPECT_EQ(128, t.state.clock.eastern_mark);
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));
 }
 

@@ -56,8 +56,9 @@ struct Selection {
   }
   std::vector<int> marks() const {
     const State& s = state;
-    return {s.clock.AX,  s.clock.CX,  s.clock.EX,  s.clock.MX, s.clock.PX,
-            s.clock.T1X, s.clock.T9X, s.clock.T5X, s.clock.T3X};
+    return {s.clock.atlantic_mark, s.clock.central_mark,  s.clock.eastern_mark,
+            s.clock.mountain_mark, s.clock.pacific_mark,  s.clock.minus10_mark,
+            s.clock.minus9_mark,   s.clock.unlisted_mark, s.clock.minus3_mark};
   }
 
   TempFolder folder;
@@ -85,11 +86,11 @@ enum Mark { kA, kC, kE, kM, kP, k1, k9, k5, k3 };
 TEST(TimeZone, EachKeyChoosesItsZone) {
   struct Case {
     char key;
-    int32_t TIMEZONE;
-    int32_t BTIME1;
+    int32_t seconds_west;
+    int32_t start_tick;
     Mark mark;
     int column;  // of its key on the line
-    bool keeps_t5x;
+    bool keeps_unlisted;
   } cases[] = {
       {'1', 36000, 589890, k1, 16, false}, {'9', 32400, 655433, k9, 21, false}, {'P', 28800, 720976, kP, 25, true},
       {'p', 28800, 720976, kP, 25, true},  {'M', 25200, 786520, kM, 32, true},  {'m', 25200, 786520, kM, 32, true},
@@ -100,15 +101,15 @@ TEST(TimeZone, EachKeyChoosesItsZone) {
   for (const Case& c : cases) {
     const std::string note = std::string("key ") + c.key;
     Selection t;
-    t.state.clock.T5X = 128;  // only a settings file can set it
+    t.state.clock.unlisted_mark = 128;  // only a settings file can set it
     EXPECT_EQ(Flow::kDone, t.run(std::string(1, c.key))) << note;
-    EXPECT_EQ(c.TIMEZONE, t.state.clock.TIMEZONE) << note;
-    EXPECT_EQ(c.BTIME1, t.state.rate.BTIME1) << note;
+    EXPECT_EQ(c.seconds_west, t.state.clock.seconds_west) << note;
+    EXPECT_EQ(c.start_tick, t.state.rate.start_tick) << note;
     std::vector<int> marks(9, 0);
     marks[c.mark] = 128;
-    if (c.keeps_t5x) marks[k5] = 128;
+    if (c.keeps_unlisted) marks[k5] = 128;
     EXPECT_EQ(marks, t.marks()) << note;
-    EXPECT_EQ(1, t.state.clock.DAYLIGHT) << note;
+    EXPECT_EQ(1, t.state.clock.us_daylight) << note;
 
     EXPECT_EQ(kLine, t.waiting_text) << note;
     EXPECT_EQ(line_attrs(46), t.waiting_attrs) << note << ": Eastern blinks first";
@@ -130,15 +131,15 @@ TEST(TimeZone, OtherKeysChangeNothing) {
     const std::string note = "key bytes " + std::to_string(static_cast<unsigned char>(key[0])) + " " +
                              std::to_string(key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
     Selection t;
-    t.state.clock.TIMEZONE = 28800;  // Pacific, as a settings file left it
-    t.state.rate.BTIME1 = 720976;
-    t.state.clock.EX = 0;
-    t.state.clock.PX = 128;
-    t.state.clock.T5X = 128;
+    t.state.clock.seconds_west = 28800;  // Pacific, as a settings file left it
+    t.state.rate.start_tick = 720976;
+    t.state.clock.eastern_mark = 0;
+    t.state.clock.pacific_mark = 128;
+    t.state.clock.unlisted_mark = 128;
     const std::vector<int> marks = t.marks();
     EXPECT_EQ(Flow::kDone, t.run(key + "!")) << note;  // "!" for the editor to read next
-    EXPECT_EQ(28800, t.state.clock.TIMEZONE) << note;
-    EXPECT_EQ(720976, t.state.rate.BTIME1) << note;
+    EXPECT_EQ(28800, t.state.clock.seconds_west) << note;
+    EXPECT_EQ(720976, t.state.rate.start_tick) << note;
     EXPECT_EQ(marks, t.marks()) << note;
     EXPECT_EQ(line_attrs(25), t.waiting_attrs) << note;
     EXPECT_EQ(kLine, t.paused_text) << note;
@@ -157,8 +158,8 @@ TEST(TimeZone, EndOfInputStops) {
   for (const std::string& keys : {std::string(), std::string(1, '\0')}) {
     Selection t;
     EXPECT_EQ(Flow::kStop, t.run(keys)) << keys.size();
-    EXPECT_EQ(18000, t.state.clock.TIMEZONE);
-    EXPECT_EQ(917606, t.state.rate.BTIME1);
+    EXPECT_EQ(18000, t.state.clock.seconds_west);
+    EXPECT_EQ(917606, t.state.rate.start_tick);
     EXPECT_EQ(0, t.platform.paused_millis());
   }
 }
@@ -174,7 +175,7 @@ TEST(TimeZone, ClockRunsWhileWaitingAndFollowsTheChoice) {
   EXPECT_EQ(Flow::kDone, t.run("p"));
   EXPECT_EQ("15:00:02", shown) << "still on Eastern time while waiting";
   EXPECT_EQ(" \xF9\xC4\xF9\xF9\xF9", row_bytes(t.console(), 22, 73, 78));
-  XCLOCK(t.state);
+  clock_pass(t.state);
   EXPECT_EQ("18:00:04", row_bytes(t.console(), 22, 61, 68)) << "Pacific, after the pause of 1.5 s";
 }
 

@@ -17,27 +17,28 @@ constexpr uint8_t kZoneChosen = 0x80;
 // reading and its texts.
 struct Clock {
   Clock() = default;
-  Clock(const Clock&) = delete;  // TIMEPTR points into the clock itself
+  Clock(const Clock&) = delete;  // utc points into the clock itself
   Clock& operator=(const Clock&) = delete;
 
-  int32_t TIMEZONE = 18000;       // the computer's clock: seconds west of UTC
-  int16_t DAYLIGHT = 1;           // 1: the computer's clock keeps the US daylight-saving rule
-  int64_t SECSNOW = 0;            // the last reading, seconds since 1970 UTC; 64 bits, so the clock runs past 2038
-  struct tm TIMEREC = {};         // the last reading broken down into UTC fields
-  struct tm* TIMEPTR = &TIMEREC;  // the breakdown that the clock's readers use
-  char TIMES[20] = {};            // "hh:mm:ss" of the last reading (the panel writes a contact's time here too)
-  char DATES[20] = {};            // "mm-dd-yy" of the last reading (and of a contact's date)
-  char DAYS[10] = {};             // the day's name, "Sun" to "Sat"
+  int32_t seconds_west = 18000;  // the computer's clock: seconds west of UTC
+  int16_t us_daylight = 1;       // 1: the computer's clock keeps the US daylight-saving rule
+  int64_t last_reading = 0;      // the last reading, seconds since 1970 UTC; 64 bits, so the clock runs past 2038
+  struct tm utc_fields = {};     // the last reading broken down into UTC fields
+  struct tm* utc = &utc_fields;  // the breakdown that the clock's readers use
+  char time_text[20] = {};       // "hh:mm:ss" of the last reading (the panel writes a contact's time here too)
+  char date_text[20] = {};       // "mm-dd-yy" of the last reading (and of a contact's date)
+  char day_name[10] = {};        // the day's name, "Sun" to "Sat"
   // The marks of the time zones on the zone line of Alt-T: kZoneChosen on
   // the zone chosen, 0 on the others. -10, -9, Pacific, Mountain,
   // Central, Eastern, Atlantic, -3; T5X has no zone on the line: the
   // settings file keeps it, and -10 and -9 clear it.
-  uint8_t AX = 0, CX = 0, EX = kZoneChosen, MX = 0, PX = 0, T1X = 0, T9X = 0, T5X = 0, T3X = 0;
+  uint8_t atlantic_mark = 0, central_mark = 0, eastern_mark = kZoneChosen, mountain_mark = 0, pacific_mark = 0,
+          minus10_mark = 0, minus9_mark = 0, unlisted_mark = 0, minus3_mark = 0;
 };
 
-// The rule the clock converts with (TIMEZONE, DAYLIGHT).
+// The rule the clock converts with (seconds_west, us_daylight).
 ZoneRule zone_rule(const Clock& clock);
-// SECSNOW := the platform's calendar time; TIMEPTR := its breakdown into UTC fields.
+// last_reading := the platform's calendar time; utc := its breakdown into UTC fields.
 void read_clock(Clock& clock, Platform& platform);
-// Reads the clock and formats TIMES, DATES and DAYS of the reading.
+// Reads the clock and formats time_text, date_text and day_name of the reading.
 void format_clock(Clock& clock, Platform& platform);

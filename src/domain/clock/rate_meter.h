@@ -6,9 +6,9 @@
 
 // The rate meter's times, in ticks of the day of the local clock (1573040 a day).
 struct RateMeter {
-  int32_t BTIME1 = 917606;  // the start: the tick at which the local clock reads 18:00 UTC
-  int32_t BTIME2 = 0;       // the tick of the last pass
-  int32_t BTIME3 = 0;       // ticks from the start to the last pass
+  int32_t start_tick = 917606;    // the start: the tick at which the local clock reads 18:00 UTC
+  int32_t last_pass_tick = 0;     // the tick of the last pass
+  int32_t ticks_since_start = 0;  // ticks from the start to the last pass
 };
 
 // What one pass of the meter found.
@@ -16,13 +16,13 @@ struct RateReading {
   enum class Kind {
     kProjection,   // `projection` contacts by the end of the day
     kCalculating,  // settled, but the projection is out of its range
-    kSettling,     // too early for a projection: under five minutes, or K under 3
+    kSettling,     // too early for a projection: under five minutes, or counted under 3
     kOutOfRange,   // the start lies on the tick of the pass
   };
   Kind kind;
   int64_t projection = 0;
 };
 
-// One pass: BTIME2 := the tick of the day now, BTIME3 := the ticks since the
-// start (across midnight), and the reading they give with K contacts.
-RateReading rate_reading(RateMeter& rate, int32_t ticks_now, int16_t K);
+// One pass: last_pass_tick := the tick of the day now, ticks_since_start := the ticks since the
+// start (across midnight), and the reading they give with counted contacts.
+RateReading rate_reading(RateMeter& rate, int32_t ticks_now, int16_t counted);

@@ -25,5 +25,5 @@ struct LogInUse {
   StationTexts station;     // the station's texts as the form holds them: the band and the mode name the log
 
   // Where the settings file's record is gathered from.
-  SettingsSources settings_sources() const { return {station, clock, rate.BTIME1, list.counted}; }
+  SettingsSources settings_sources() const { return {station, clock, rate.start_tick, list.counted}; }
 };

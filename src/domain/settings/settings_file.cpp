@@ -18,9 +18,11 @@ constexpr int kOffPCALL = 0, kOffPCLAS = 11, kOffPSECT = 16, kOffPBAND = 21, kOf
 }  // namespace
 
 const ZoneMarkPair kZoneMarkPairs[9] = {
-    {&SettingsRecord::PAX, &Clock::AX},  {&SettingsRecord::PEX, &Clock::EX},  {&SettingsRecord::PCX, &Clock::CX},
-    {&SettingsRecord::PMX, &Clock::MX},  {&SettingsRecord::PPX, &Clock::PX},  {&SettingsRecord::P1X, &Clock::T1X},
-    {&SettingsRecord::P9X, &Clock::T9X}, {&SettingsRecord::P5X, &Clock::T5X}, {&SettingsRecord::P3X, &Clock::T3X},
+    {&SettingsRecord::PAX, &Clock::atlantic_mark}, {&SettingsRecord::PEX, &Clock::eastern_mark},
+    {&SettingsRecord::PCX, &Clock::central_mark},  {&SettingsRecord::PMX, &Clock::mountain_mark},
+    {&SettingsRecord::PPX, &Clock::pacific_mark},  {&SettingsRecord::P1X, &Clock::minus10_mark},
+    {&SettingsRecord::P9X, &Clock::minus9_mark},   {&SettingsRecord::P5X, &Clock::unlisted_mark},
+    {&SettingsRecord::P3X, &Clock::minus3_mark},
 };
 
 void take_zone_marks(const SettingsRecord& p, Clock& clock) {
@@ -119,8 +121,8 @@ FileStatus write_settings_file(Files& files, SettingsInUse& settings, const Sett
   copy_text(p.PLOGR, from.station.logger);
   copy_text(p.POPER, from.station.op);
   const Clock& clock = from.clock;
-  p.PTIMEZONE = clock.TIMEZONE;
-  p.PBTIME1 = from.BTIME1;
+  p.PTIMEZONE = clock.seconds_west;
+  p.PBTIME1 = from.start_tick;
   // The bands from 6 m up have no count in the file: the score counts the logs.
   if (band_ok && mode_ok && settings.band_index < kStoredBandCount)
     p.CTX[settings.band_index][settings.mode_index] = from.counted;

@@ -25,8 +25,8 @@ struct SettingsInUse {
 // Where the settings record is gathered from, besides the record itself.
 struct SettingsSources {
   StationTexts station;  // the station's texts
-  const Clock& clock;    // TIMEZONE and the marks of the time zones
-  int32_t BTIME1;        // the rate meter's start
+  const Clock& clock;    // seconds_west and the marks of the time zones
+  int32_t start_tick;    // the rate meter's start
   int16_t counted;       // the contacts of the log in use: its count in CTX
 };
 
