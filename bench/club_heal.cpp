@@ -39,7 +39,7 @@ double seconds_since(Steady::time_point start) { return std::chrono::duration<do
 struct Position {
   Position(const std::string& url, const std::string& name)
       : platform(folder.path()),
-        s(platform, STANDARD_EDITION),
+        s(platform, kStandardEdition),
         link(config_of(url, name), wake),
         work(name, random_instance(), platform, link) {
     copy_text(s.form.fields[kBandField].text, "20");

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
 
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
-  State s(platform, STANDARD_EDITION);
+  State s(platform, kStandardEdition);
   copy_text(s.form.fields[kBandField].text, "20");
   copy_text(s.form.fields[kModeField].text, "CW");
   WakeSignal wake;

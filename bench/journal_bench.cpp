@@ -53,7 +53,7 @@ void BM_JournalLogged(benchmark::State& bench) {
   const int contacts = static_cast<int>(bench.range(0));
   TempFolder folder;  // on the disk of /tmp
   ScriptedPlatform platform(folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   load_log_of(s, contacts);
   if (s.list.counted != contacts) bench.SkipWithError("the log did not load whole");
   std::vector<double> millis;

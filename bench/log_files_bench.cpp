@@ -44,7 +44,7 @@ void fill_list(State& s) {
 void BM_SaveLog30000(benchmark::State& bench) {
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   fill_list(s);
   for (auto _ : bench) {
     name_log_file(s.log_in_use(), LogFileKind::kLog);
@@ -58,7 +58,7 @@ BENCHMARK(BM_SaveLog30000)->Unit(benchmark::kMillisecond);
 void BM_LoadLog30000(benchmark::State& bench) {
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   fill_list(s);
   name_log_file(s.log_in_use(), LogFileKind::kLog);
   if (!write_log_file(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
@@ -74,7 +74,7 @@ BENCHMARK(BM_LoadLog30000)->Unit(benchmark::kMillisecond);
 void BM_SisterCalls30000(benchmark::State& bench) {
   TempFolder folder;
   ScriptedPlatform platform(folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   copy_text(s.form.fields[kModeField].text, "FM");
   fill_list(s);
   name_log_file(s.log_in_use(), LogFileKind::kLog);

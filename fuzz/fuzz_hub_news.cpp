@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedPlatform platform(folder);
   ClubWorkCounts before;
   {
-    State s(platform, QRP_EDITION);
+    State s(platform, kQrpEdition);
     FuzzLink link;
     ClubWork work("TENT-A", 0xA1, platform, link);
     check(work.open().ok());
@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // What it left in the folder opens again to the same club log.
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   FuzzLink link;
   ClubWork again("TENT-A", 0xA2, platform, link);
   check(again.open().ok());

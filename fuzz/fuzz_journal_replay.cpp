@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     MemoryFiles folder;
     ScriptedPlatform platform(folder);
-    State s(platform, QRP_EDITION);
+    State s(platform, kQrpEdition);
     folder.put("fd20CW.log", kLog.data(), kLog.size());
     name_log_file(s.log_in_use(), LogFileKind::kLog);
     check(read_log_file(s.log_in_use()).outcome == LogLoad::kLoaded);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The files, as at start-up.
   MemoryFiles folder;
   ScriptedPlatform platform(folder);
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   folder.put("fd20CW.log", kLog.data(), kLog.size());
   folder.put("fd20CW.buf", data, size);
   load_current_log(s);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(journal_edited(s, 0, *s.list.oldest));
     MemoryFiles later_folder;
     ScriptedPlatform later_platform(later_folder);
-    State later(later_platform, QRP_EDITION);
+    State later(later_platform, kQrpEdition);
     std::vector<uint8_t> now;
     check(platform.files().read("fd20CW.buf", now).ok());
     later_folder.put("fd20CW.log", kLog.data(), kLog.size());

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFiles folder;
   ScriptedPlatform platform(folder);
   folder.put("fd20CW.log", data, size);
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
 
   name_log_file(s.log_in_use(), LogFileKind::kLog);
   const LogLoad result = read_log_file(s.log_in_use()).outcome;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFiles folder;
   ScriptedPlatform platform(folder);
   folder.put("vorak.cfg", data, size);
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   compose_main_screen(s);
 
   load_settings(s);

@@ -13,9 +13,9 @@ struct Edition {
   const char* banner_name;   // opens the third line of the terms text
   const char* spaced_name;   // banner row 6
   int16_t spaced_column;
-  int16_t extra_column;  // the further bright character on banner row 7
-  int8_t POWER;          // power multiplier of the score
+  int16_t extra_column;     // the further bright character on banner row 7
+  int8_t power_multiplier;  // power multiplier of the score
 };
 
-extern const Edition QRP_EDITION;
-extern const Edition STANDARD_EDITION;
+extern const Edition kQrpEdition;
+extern const Edition kStandardEdition;

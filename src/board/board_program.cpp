@@ -117,7 +117,7 @@ int board_main(int argc, char** argv) {
   }
 
   BoardFacts facts;
-  facts.power = (options.qrp ? QRP_EDITION : STANDARD_EDITION).POWER;
+  facts.power = (options.qrp ? kQrpEdition : kStandardEdition).power_multiplier;
   uint64_t version = 0;
   bool contacts_changed = true;  // the first state is read whatever
   int64_t published_at = 0;

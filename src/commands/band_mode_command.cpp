@@ -124,16 +124,16 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   const FormField& f = s.form.fields[choice.field];
   s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
   s.console.textattr(kBright);
-  uint8_t BMBOX[1440];
+  uint8_t saved_cells[1440];
   const int list_bottom = kListTop + list_rows(choice) - 1;
-  s.console.gettext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
+  s.console.gettext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, saved_cells);
   const Flow flow = given == nullptr ? edit_until_valid(s, choice) : take_value(s, choice, given);
   if (flow != Flow::kDone) {
     s.console.normvideo();
     s.form.current_field = kept;
     return command_end_of(flow, CommandEnd::kRestart);
   }
-  s.console.puttext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, BMBOX);
+  s.console.puttext(choice.list_column, kListTop, choice.list_column + kListWidth - 1, list_bottom, saved_cells);
   s.console.normvideo();
   s.form.current_field = kept;
   load_current_log(s);

@@ -34,7 +34,7 @@ CommandEnd operator_command(State& s) { return edit_station_field(s, kOperatorFi
 CommandEnd station_command(State& s) { return edit_station_field(s, kStationField); }
 
 // The utilities line, which ends by restoring the command line.
-CommandEnd utilities_command(State& s) { return UTILITIES(s); }
+CommandEnd utilities_command(State& s) { return run_utilities(s); }
 
 constexpr Command kCommands[] = {
     {48, band_command},       // Alt-B Band

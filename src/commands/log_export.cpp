@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "screen/state.h"
 
-FileStatus XPORT(State& s) {
+FileStatus write_export(State& s) {
   const FileStatus status = write_export(s.platform.files(), s.logs, s.list);
   // Blanked only once the file is written, as it would be once the file had opened.
   if (status.ok()) s.console.clrscr();

@@ -7,4 +7,4 @@ struct State;
 
 // Writes the export of the list to file_name; once it is written, the current
 // text window (the Call field) is blanked.
-FileStatus XPORT(State& s);
+FileStatus write_export(State& s);

@@ -5,7 +5,7 @@
 
 struct State;
 
-// What PRINT did.
+// What print_current_log did.
 enum class PrintResult {
   kPrinted,           // the printout closed without error
   kPrinterNotOpened,  // nothing printed, the screen untouched
@@ -14,4 +14,4 @@ enum class PrintResult {
 // Prints the list of the current band and mode. The current text window (the
 // Call field) is blanked first; a write the printer did not take says
 // "PRINTER NOT READY!" on row 25 at once, and the printout goes on.
-PrintResult PRINT(State& s);
+PrintResult print_current_log(State& s);

@@ -27,21 +27,21 @@ void put_mode_row(State& s, const char* label, const char* line, int row) {
 
 }  // namespace
 
-void SCORE(State& s) {
+void draw_score(State& s) {
   const ScoreSummary summary = count_score(s.log_in_use(), s.edition, s.score);
-  char TOTSTR[12];
-  std::snprintf(TOTSTR, sizeof TOTSTR, "%7ld", static_cast<long>(summary.TOT));
+  char total_text[12];
+  std::snprintf(total_text, sizeof total_text, "%7ld", static_cast<long>(summary.total));
 
   for (int row = 10; row <= 17; ++row) write_panel_image_text(s.screens, blanks(kPanelWidth).c_str(), kNormal, 3, row);
   write_panel_image_text(s.screens, s.score.every_band ? kEveryBandHeading : kHeading, kBright, 3, 10);
-  put_mode_row(s, "CW", s.score.CW, 12);
-  put_mode_row(s, "SSB", s.score.SSB, 13);
-  put_mode_row(s, "FM", s.score.FM, 14);
-  put_mode_row(s, "DIG", s.score.DIG, 15);
+  put_mode_row(s, "CW", s.score.cw, 12);
+  put_mode_row(s, "SSB", s.score.ssb, 13);
+  put_mode_row(s, "FM", s.score.fm, 14);
+  put_mode_row(s, "DIG", s.score.digital, 15);
   write_panel_image_text(s.screens, kBonusLine, kNormal, 6, 17);
   write_panel_image_text(s.screens, "NOT", kBlinking, 23, 17);
   write_panel_image_text(s.screens, "Total Score", kBright, 58, 17);
-  write_panel_image_text(s.screens, TOTSTR, kReverse, 71, 17);
+  write_panel_image_text(s.screens, total_text, kReverse, 71, 17);
 
   write_text(s.console, "Composite Score", kBright, 33, 8);
   write_text(s.console, blanks(kScreenColumns - 1).c_str(), kNormal, 1, 25);

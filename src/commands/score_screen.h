@@ -8,6 +8,6 @@ struct State;
 // returns at once, the caller waits for the key. A log that could not be read
 // is named on row 25. The bonus points that the club file claims, and the
 // score claimed with them, stand on the panel's bottom border (row 18).
-void SCORE(State& s);
+void draw_score(State& s);
 // Puts the panel's bottom border back where the summary's bonus line stood.
 void restore_score_border(State& s);

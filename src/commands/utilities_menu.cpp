@@ -58,7 +58,7 @@ bool export_log(State& s) {
                           ": band or mode unfit for a file name");
     return false;
   }
-  const FileStatus status = XPORT(s);
+  const FileStatus status = write_export(s);
   if (!status.ok()) show_until_key(s, file_error_text("unable to open out file", s.logs.file_name, status.error));
   return status.ok();
 }
@@ -67,7 +67,7 @@ bool export_log(State& s) {
 // files, so with a hub named the club's files are written first.
 bool show_score(State& s) {
   checkpoint_log_in_use(s);
-  SCORE(s);
+  draw_score(s);
   if (fetch_whole_key(s) == kInputEnded) return false;
   write_text(s.console, "Last 8 Contacts", kBright, 33, 8);
   restore_score_border(s);
@@ -77,7 +77,7 @@ bool show_score(State& s) {
 
 }  // namespace
 
-CommandEnd UTILITIES(State& s) {
+CommandEnd run_utilities(State& s) {
   hide_cursor(s.console);
   show_utilities_line(s);
   const int key = fetch_whole_key(s);
@@ -90,7 +90,7 @@ CommandEnd UTILITIES(State& s) {
       break;
     case 'P':
     case 'p': {
-      const PrintResult printed = PRINT(s);
+      const PrintResult printed = print_current_log(s);
       if (printed == PrintResult::kPrinted)
         s.platform.pause_ms(kPrintPauseMs);
       else if (show_until_key(s, "PRINTER NOT READY!") == kInputEnded)

@@ -8,4 +8,4 @@ struct State;
 // Runs one utility chosen by a key and restores the command line. The edit
 // of the Call field goes on, from its first cell after Export and Print,
 // which blank the field.
-CommandEnd UTILITIES(State& s);
+CommandEnd run_utilities(State& s);

@@ -35,9 +35,9 @@ TEST(BoardTally, ClaimedScoreOfAFolderIsTheCabrilloLogs) {
   TempFolder folder;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(FIXTURE_DIR) + "/submission/logs"))
     std::filesystem::copy_file(entry.path(), folder.file(entry.path().filename().string()));
-  for (const Edition* edition : {&STANDARD_EDITION, &QRP_EDITION}) {
+  for (const Edition* edition : {&kStandardEdition, &kQrpEdition}) {
     BoardFacts facts;
-    facts.power = edition->POWER;
+    facts.power = edition->power_multiplier;
     facts.bonus_points = read_bonus_points(folder.path(), "", facts.problem);
     read_folder_contacts(folder.path(), facts);
     EXPECT_EQ(facts.problem, "");

@@ -69,7 +69,7 @@ Log read_log(const TempFolder& folder, const BandMode& log_of) {
         if (folder.exists(name)) copy.write(name, folder.read(name));
       }
   ScriptedPlatform platform(copy.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   copy_text(s.form.fields[kBandField].text, log_of.band.c_str());
   copy_text(s.form.fields[kModeField].text, log_of.mode.c_str());
   load_current_log(s);

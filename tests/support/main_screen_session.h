@@ -6,7 +6,7 @@
 #include "support/session.h"
 
 struct MainScreenSession : Session {
-  explicit MainScreenSession(const Edition& edition = QRP_EDITION) : Session(edition) {
+  explicit MainScreenSession(const Edition& edition = kQrpEdition) : Session(edition) {
     compose_main_screen(state);
     console().puttext(1, 1, 80, 25, state.screens.screen_image);
   }

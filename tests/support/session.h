@@ -7,7 +7,7 @@
 #include "support/temp_folder.h"
 
 struct Session {
-  explicit Session(const Edition& edition = QRP_EDITION) : platform(folder.path()), state(platform, edition) {}
+  explicit Session(const Edition& edition = kQrpEdition) : platform(folder.path()), state(platform, edition) {}
   TempFolder folder;
   ScriptedPlatform platform;
   State state;

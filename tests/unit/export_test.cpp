@@ -83,14 +83,14 @@ std::string list_image(const State& s) {
 TEST(Export, FixtureLogToItsExactBytes) {
   Session t;
   load_fixture(t.state);
-  ASSERT_TRUE(XPORT(t.state).ok());
+  ASSERT_TRUE(write_export(t.state).ok());
   EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
 }
 
 TEST(Export, EmptyListGivesAnEmptyFile) {
   Session t;
   copy_text(t.state.logs.file_name, "fd40SSB.asc");
-  ASSERT_TRUE(XPORT(t.state).ok());
+  ASSERT_TRUE(write_export(t.state).ok());
   ASSERT_TRUE(t.folder.exists("fd40SSB.asc"));
   EXPECT_EQ(0u, t.folder.read("fd40SSB.asc").size());
 }
@@ -99,9 +99,9 @@ TEST(Export, SecondExportReplacesTheFirst) {
   Session t;
   t.folder.write_text("fd20CW.asc", std::string(500, 'x'));  // longer than the export
   load_fixture(t.state);
-  ASSERT_TRUE(XPORT(t.state).ok());
+  ASSERT_TRUE(write_export(t.state).ok());
   EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
-  ASSERT_TRUE(XPORT(t.state).ok());
+  ASSERT_TRUE(write_export(t.state).ok());
   EXPECT_EQ(kFixtureBytes, file_text(t, "fd20CW.asc"));
 }
 
@@ -117,7 +117,7 @@ TEST(Export, ChangesNothingButTheExportFile) {
   const SettingsRecord efile_before = s.settings.record;
   std::map<std::string, std::string> files = folder_contents(t);
 
-  ASSERT_TRUE(XPORT(s).ok());
+  ASSERT_TRUE(write_export(s).ok());
   files["fd20CW.asc"] = kFixtureBytes;
   EXPECT_EQ(files, folder_contents(t));  // no temporary file is left behind either
   EXPECT_EQ(list_before, list_image(s));
@@ -133,7 +133,7 @@ TEST(Export, ClearsTheCallFieldWindow) {
   t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   load_fixture(t.state);
-  ASSERT_TRUE(XPORT(t.state).ok());
+  ASSERT_TRUE(write_export(t.state).ok());
   EXPECT_EQ(std::string(call.value_last_column - call.value_column + 1, ' '),
             row_text(t.console(), call.value_row, call.value_column, call.value_last_column));
   EXPECT_EQ(1, t.console().wherex());
@@ -154,7 +154,7 @@ TEST(Export, FileThatCannotBeWrittenFailsWithItsReason) {
   const std::string list_before = list_image(t.state);
   const std::string screen_before = screen_dump(t.console());
 
-  FileStatus status = XPORT(t.state);
+  FileStatus status = write_export(t.state);
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(ENOSPC, status.error);
   EXPECT_EQ("old export", file_text(t, "fd20CW.asc"));

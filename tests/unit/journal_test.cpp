@@ -33,7 +33,7 @@ constexpr size_t kDeletedBytes = 2 + 4 + 4;
 // The program started again on a folder after a crash: a fresh platform and
 // state, only the files left behind.
 struct Restart {
-  explicit Restart(const std::string& folder) : platform(folder), state(platform, QRP_EDITION) {}
+  explicit Restart(const std::string& folder) : platform(folder), state(platform, kQrpEdition) {}
   ScriptedPlatform platform;
   State state;
 };

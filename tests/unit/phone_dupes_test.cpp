@@ -45,7 +45,7 @@ void write_log(Session& t, const char* band, const char* mode, const std::vector
 // Journals a contact of `call` into the log of a band and mode, as a running
 // program that logged it and never saved that log would leave it.
 void journal_contact(Session& t, const char* band, const char* mode, const char* call) {
-  State writer(t.platform, QRP_EDITION);
+  State writer(t.platform, kQrpEdition);
   copy_text(writer.form.fields[kBandField].text, band);
   copy_text(writer.form.fields[kModeField].text, mode);
   load_current_log(writer);

@@ -98,7 +98,7 @@ class PrintedLogPages : public ::testing::TestWithParam<int> {};
 TEST_P(PrintedLogPages, MatchGolden) {
   Session t;
   add_fixture_contacts(t.state, GetParam());
-  EXPECT_EQ(PrintResult::kPrinted, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinted, print_current_log(t.state));
   const std::string name = "printed_log_" + std::to_string(GetParam());
   const std::string actual = readable(t.platform.printed());
   EXPECT_EQ(golden_text(name, actual), actual) << name;
@@ -130,7 +130,7 @@ TEST(PrintedLog, ContactLinesKeepTheirColumns) {
   for (const Case& c : cases) {
     Session t;
     add_contact(t.state, c.call, c.cls, c.sect, c.logger, c.oper, 6, 5, c.yy, 9, 3, 7);
-    PRINT(t.state);
+    print_current_log(t.state);
     std::vector<std::string> lines = lines_of(t.platform.printed());
     ASSERT_GT(lines.size(), 13u);
     EXPECT_EQ(c.line, lines[13]) << c.call << " " << c.yy;
@@ -157,7 +157,7 @@ TEST(PrintedLog, LaterHeadersTakeTheYearOfTheContactPrintedLast) {
       add_contact(t.state, ("W" + std::to_string(i) + "X").c_str(), "1A", "NFL", "N0CAL", "N0CAL", 6, 27, year, 18, 0,
                   0);
     }
-    PRINT(t.state);
+    print_current_log(t.state);
     std::vector<std::string> lines = lines_of(t.platform.printed());
     std::vector<std::string> titles;
     for (const std::string& line : lines)
@@ -173,7 +173,7 @@ TEST(PrintedLog, LaterHeadersTakeTheYearOfTheContactPrintedLast) {
 TEST(PrintedLog, EmptyListPrintsThisUtcYearAndPageOne) {
   Session t;
   t.platform.set_local_time(2026, 12, 31, 23, 30, 0);  // Eastern: 04:30 UTC on 1 January 2027
-  EXPECT_EQ(PrintResult::kPrinted, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinted, print_current_log(t.state));
   const std::string expected =
       "\r\n                                     FIELD DAY 2027"
       "\r\n\r\n\r\n      Station: N0CAL\r\n      Class:   1E\r\n      Section: NFL\r\n      Band:    20"
@@ -190,7 +190,7 @@ TEST(PrintedLog, ClearsTheCallFieldWindow) {
   t.console().window(call.value_column, call.value_row, call.value_last_column, call.value_last_row);
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 2);
-  PRINT(t.state);
+  print_current_log(t.state);
   EXPECT_EQ(std::string(call.value_last_column - call.value_column + 1, ' '),
             row_text(t.console(), call.value_row, call.value_column, call.value_last_column));
   EXPECT_EQ(1, t.console().wherex());
@@ -204,7 +204,7 @@ TEST(PrintedLog, NoPrinterPrintsNothingAndTouchesNothing) {
   t.console().cputs("AB");
   add_fixture_contacts(t.state, 3);
   const std::string before = screen_dump(t.console());
-  EXPECT_EQ(PrintResult::kPrinterNotOpened, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrinterNotOpened, print_current_log(t.state));
   EXPECT_EQ("", t.platform.printed());
   EXPECT_EQ(before, screen_dump(t.console()));
 }
@@ -221,7 +221,7 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   t.platform.set_printer(true, true);
   add_fixture_contacts(t.state, 45);
   LoggedContact* start = t.state.list.oldest;
-  EXPECT_EQ(PrintResult::kPrintoutFailed, PRINT(t.state));
+  EXPECT_EQ(PrintResult::kPrintoutFailed, print_current_log(t.state));
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
   EXPECT_EQ(start, t.state.list.oldest);
@@ -258,23 +258,23 @@ class FlakyPlatform : public ScriptedPlatform {
 TEST(PrintedLog, PrinterBackAfterFailuresGoesOnWithTheNextWrite) {
   TempFolder folder;
   FlakyPlatform clean(folder.path());
-  State clean_state(clean, QRP_EDITION);
+  State clean_state(clean, kQrpEdition);
   add_fixture_contacts(clean_state, 12);
-  EXPECT_EQ(PrintResult::kPrinted, PRINT(clean_state));
+  EXPECT_EQ(PrintResult::kPrinted, print_current_log(clean_state));
   const std::vector<std::string> all = clean.taken;
   ASSERT_GT(all.size(), 20u);
 
   FlakyPlatform flaky(folder.path());
   flaky.failing = {9, 10, 11, 12};  // the first contact line's five writes, all but its first
-  State s(flaky, QRP_EDITION);
+  State s(flaky, kQrpEdition);
   add_fixture_contacts(s, 12);
   const int presents_before = flaky.presents();
-  EXPECT_EQ(PrintResult::kPrinted, PRINT(s));
+  EXPECT_EQ(PrintResult::kPrinted, print_current_log(s));
   std::vector<std::string> expected;
   for (size_t i = 0; i < all.size(); ++i)
     if (!flaky.failing.count(static_cast<int>(i))) expected.push_back(all[i]);
   EXPECT_EQ(expected, flaky.taken);
-  EXPECT_EQ("         1", flaky.taken[8]);  // RCOUNT 1, then its line's rest is lost
+  EXPECT_EQ("         1", flaky.taken[8]);  // next_number 1, then its line's rest is lost
   EXPECT_EQ("         2", flaky.taken[9]);  // the next contact follows at once
   expect_not_ready_message(flaky.console());
   EXPECT_GT(flaky.presents(), presents_before);

@@ -53,7 +53,7 @@ bool folder_holds(const TempFolder& folder, const std::string& text) {
 void crashed_with_a_journal(Session& t) {
   t.folder.write("fd20CW.log", log_bytes(2));
   ScriptedPlatform platform(t.folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   load_current_log(s);
   for (int n = 3; n <= 4; ++n) {
     log_contact(s, numbered_contact(n));
@@ -193,7 +193,7 @@ struct ThreeContacts {
   std::string restarted_calls() {
     t.platform.set_fault(nullptr);
     ScriptedPlatform platform(t.folder.path());
-    State s(platform, QRP_EDITION);
+    State s(platform, kQrpEdition);
     std::filesystem::remove_all(t.folder.file("fd20CW.buf"));  // a folder in the way is no journal
     load_current_log(s);
     return list_calls(s);
@@ -271,7 +271,7 @@ TEST(RefusedChanges, EditThatItsJournalDoesNotTakeKeepsTheOldTexts) {
   EXPECT_EQ(std::string::npos, panel.find("5F"));
   e.t.platform.set_fault(nullptr);
   ScriptedPlatform platform(e.t.folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   load_current_log(s);
   EXPECT_STREQ("2A", s.list.oldest->newer->CLASS);
 }
@@ -289,7 +289,7 @@ TEST(RefusedChanges, FullLogKeepsItsCountAndLoadsAgain) {
   EXPECT_EQ(kMostRecords, t.state.list.counted);
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
   ScriptedPlatform platform(t.folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   load_current_log(s);
   EXPECT_FALSE(s.logs.save_refused);
   EXPECT_EQ(kMostRecords, s.list.counted);
@@ -307,7 +307,7 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
   t.folder.write("fd20CW.log", log_bytes(kMostRecords));
   {
     ScriptedPlatform platform(t.folder.path());
-    State s(platform, QRP_EDITION);
+    State s(platform, kQrpEdition);
     load_current_log(s);
     log_contact(s, numbered_contact(kMostRecords + 1));
     ASSERT_TRUE(journal_logged(s, *s.list.newest));

@@ -375,7 +375,7 @@ class StoppedPlatform : public ScriptedPlatform {
 };
 
 struct StoppedSession {
-  explicit StoppedSession(StopReason reason) : platform(folder.path(), reason), state(platform, QRP_EDITION) {}
+  explicit StoppedSession(StopReason reason) : platform(folder.path(), reason), state(platform, kQrpEdition) {}
   TempFolder folder;
   StoppedPlatform platform;
   State state;

@@ -85,7 +85,7 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_text(s.console, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
 
-  SCORE(s);
+  draw_score(s);
 
   EXPECT_EQ(120, s.settings.record.CTX[kBand20][kCw]);
   EXPECT_EQ(c.power, s.settings.record.POWER);
@@ -109,12 +109,12 @@ TEST_P(ScoreExample, TableCellByCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editions, ScoreExample,
-    ::testing::Values(ExampleCase{&QRP_EDITION, 5, "qrp",
+    ::testing::Values(ExampleCase{&kQrpEdition, 5, "qrp",
                                   "0     0     30    120   0     0     0     150     2     5      1500",
                                   "0     0     0     45    0     0     0     45      1     5       225",
                                   "0     0     0     0     0     0     0     0       1     5         0",
                                   "0     0     0     0     0     0     0     0       2     5         0", "   1725"},
-                      ExampleCase{&STANDARD_EDITION, 2, "standard",
+                      ExampleCase{&kStandardEdition, 2, "standard",
                                   "0     0     30    120   0     0     0     150     2     2       600",
                                   "0     0     0     45    0     0     0     45      1     2        90",
                                   "0     0     0     0     0     0     0     0       1     2         0",
@@ -124,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Once a band from 6 m up has a contact, every band has its column, from
 // column 7, under a heading of every band; the total row is as before.
 TEST(Score, EveryBandOnceOneFromSixMetresUpHasContacts) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   write_log(t, "20", "CW", 120);
   write_log(t, "06", "CW", 3);
   write_log(t, "SAT", "FM", 1);
   write_log(t, "1G2", "DIG", 12);
   t.state.list.counted = 120;
-  SCORE(t.state);
+  draw_score(t.state);
   const auto every_band_row = [](const char* label, const std::string& line) {
     return Row().put(3, label, 'B').put(7, line, '.');
   };
@@ -151,7 +151,7 @@ TEST(Score, EveryBandOnceOneFromSixMetresUpHasContacts) {
 
 TEST(Score, NoContactsAnywhereShowsZeros) {
   Session t;
-  SCORE(t.state);
+  draw_score(t.state);
   expect_row(t.console(), 12, mode_row("CW", kZeroCw));
   expect_row(t.console(), 15, mode_row("DIG", kZeroCw));
   expect_row(t.console(), 17, total_row("      0"));
@@ -164,7 +164,7 @@ TEST(Score, NoContactsAnywhereShowsZeros) {
 TEST(Score, ModePast16BitsIsScoredRight) {
   Session t;
   write_log(t, "160", "DIG", 5000);
-  SCORE(t.state);
+  draw_score(t.state);
   expect_row(t.console(), 15, mode_row("DIG", "5000  0     0     0     0     0     0     5000    2     5      50000"));
   expect_row(t.console(), 17, total_row("  50000"));
 }
@@ -175,7 +175,7 @@ TEST(Score, ModePast16BitsIsScoredRight) {
 TEST(Score, LineTooLongForThePanelNarrowsItsGaps) {
   Session t;
   write_log(t, "160", "CW", 10000);
-  SCORE(t.state);
+  draw_score(t.state);
   expect_row(t.console(), 12, mode_row("CW", "10000  0     0     0     0     0     0     10000    2    5    100000"));
   expect_row(t.console(), 13, mode_row("SSB", "0     0     0     0     0     0     0     0       1     5         0"));
   expect_row(t.console(), 17, total_row(" 100000"));
@@ -190,20 +190,20 @@ TEST(Score, UnknownBandStoresNoCount) {
   s.settings.record.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
   s.list.counted = 50;
-  SCORE(s);
+  draw_score(s);
   EXPECT_EQ(3, s.settings.record.CTX[kBand20][kCw]);
   expect_row(t.console(), 17, total_row("     30"));
 }
 
 // The count goes to the cell of the current band and mode, wherever it is.
 TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
-  Session t(STANDARD_EDITION);
+  Session t(kStandardEdition);
   State& s = t.state;
   copy_text(s.form.fields[kBandField].text, "02");
   copy_text(s.form.fields[kModeField].text, "FM");
   write_log(t, "02", "FM", 12);
   s.list.counted = 12;
-  SCORE(s);
+  draw_score(s);
   EXPECT_EQ(12, s.settings.record.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
   expect_row(t.console(), 17, total_row("     24"));
@@ -229,7 +229,7 @@ TEST(Score, CountsTheJournaledContactsOfEveryLog) {
     for (const char* name : {"fd40CW.log", "fd40CW.buf"}) t.folder.write(name, run.folder.read(name));
   }
   s.settings.record.CTX[kBand40][kCw] = 2;  // as that log was last saved
-  SCORE(s);
+  draw_score(s);
   expect_row(t.console(), 12, mode_row("CW", "0     0     4     0     0     0     0     4       2     5        40"));
   expect_row(t.console(), 17, total_row("     40"));
   EXPECT_EQ(2, s.settings.record.CTX[kBand40][kCw]);
@@ -245,7 +245,7 @@ TEST(Score, LogThatCannotBeReadCountsAsTheSettingsSay) {
     return op == "read" && name == "fd40SSB.log" ? EACCES : 0;
   });
   s.settings.record.CTX[kBand40][kSsb] = 12;
-  SCORE(s);
+  draw_score(s);
   expect_row(t.console(), 13, mode_row("SSB", "0     0     12    0     0     0     0     12      1     5        60"));
   EXPECT_EQ("fd40SSB.log: Permission denied; counted as the settings recorded it",
             row_text(t.console(), 25).substr(0, 67));
@@ -267,7 +267,7 @@ TEST(Score, BonusPointsOfTheClubFileAfterTheTotal) {
   write_text(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
   s.list.counted = 120;
 
-  SCORE(s);
+  draw_score(s);
 
   expect_row(t.console(), 12, mode_row("CW", "0     0     30    120   0     0     0     150     2     5      1500"));
   expect_row(t.console(), 13, mode_row("SSB", "0     0     0     45    0     0     0     45      1     5       225"));
@@ -284,14 +284,14 @@ TEST(Score, BonusPointsOfAClubFileWithTrouble) {
   {
     Session t;
     t.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\n");
-    SCORE(t.state);
+    draw_score(t.state);
     EXPECT_EQ(" Bonus Points     100  Claimed Score      100 ", row_text(t.console(), 18, 33, 78));
   }
   {
     Session t;
     t.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\nBONUS: lots\n");
     const std::string row18 = row_text(t.console(), 18);
-    SCORE(t.state);
+    draw_score(t.state);
     EXPECT_EQ(row18, row_text(t.console(), 18)) << "no bonus line";
     EXPECT_EQ("Bonus points left out: vorak.club: line 2: BONUS lots: points from 1 to 9999,",
               row_text(t.console(), 25).substr(0, 77));
@@ -313,7 +313,7 @@ TEST(Score, PhoneCountsACallOncePerBand) {
   t.folder.write("fd20FM.log", submission_test::log_bytes({contact("K1AR", 18), contact("N5XX", 19)}));
   t.folder.write("fd20SSB.log", submission_test::log_bytes({contact("K1AR", 20), contact("W7ZZZ", 19)}));
   t.folder.write("fd40SSB.log", submission_test::log_bytes({contact("K1AR", 21), contact("K1AR", 22)}));
-  SCORE(t.state);
+  draw_score(t.state);
   expect_row(t.console(), 13, mode_row("SSB", "0     0     1     1     0     0     0     2       1     5        10"));
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     2     0     0     0     2       1     5        10"));
   expect_row(t.console(), 17, total_row("     20"));

@@ -87,7 +87,7 @@ bool on_screen(const Console& console, const std::string& text) {
 // A whole session through every command, pick list, message and menu that
 // draws over the main screen; at each key read the spare row must be blank.
 TEST(SpareRow, NeverWrittenByAnyScreenOfTheProgram) {
-  for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
+  for (const Edition* edition : {&kQrpEdition, &kStandardEdition}) {
     Session t(*edition);
     ScriptedPlatform& p = t.platform;
     std::set<std::string> seen;

@@ -44,8 +44,8 @@ TEST_P(StartupScreens, MainScreenAfterTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, StartupScreens,
-                         ::testing::Values(EditionCase{&QRP_EDITION, "qrp"},
-                                           EditionCase{&STANDARD_EDITION, "standard"}),
+                         ::testing::Values(EditionCase{&kQrpEdition, "qrp"},
+                                           EditionCase{&kStandardEdition, "standard"}),
                          [](const ::testing::TestParamInfo<EditionCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
@@ -56,7 +56,7 @@ TEST(StartupScreens, TitlesEndAtColumn48) {
     const Edition* edition;
     int first;
     const char* title;
-  } cases[] = {{&QRP_EDITION, 27, "FD Contest QRP Station"}, {&STANDARD_EDITION, 31, "FD Contest Station"}};
+  } cases[] = {{&kQrpEdition, 27, "FD Contest QRP Station"}, {&kStandardEdition, 31, "FD Contest Station"}};
   for (const Case& c : cases) {
     Session t(*c.edition);
     std::string row1;

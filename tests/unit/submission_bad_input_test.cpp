@@ -94,7 +94,7 @@ class SubmissionBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
 TEST_P(SubmissionBadInput, MessageStatusAndNoOutput) {
   for (SubmissionFormat format : {SubmissionFormat::kCabrillo, SubmissionFormat::kAdif}) {
-    Session t(QRP_EDITION);
+    Session t(kQrpEdition);
     copy_fixture_logs(t.folder);
     GetParam().setup(t);
     const std::vector<uint8_t> log_before = t.folder.read("fd20CW.log");
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubmissionBadInput, ::testing::ValuesIn(kCases),
 
 // Every bad contact is told, not only the first, so that one run shows them all.
 TEST(SubmissionBadInput, EveryBadContactIsTold) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   spoil_byte("fd20CW.log", 16, 0x81)(t);
   spoil_byte("fd02SSB.log", 47 + 32, 0xE1)(t);

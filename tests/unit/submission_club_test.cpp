@@ -117,7 +117,7 @@ class SubmissionClub : public ::testing::TestWithParam<ClubCase> {};
 
 TEST_P(SubmissionClub, MessageNamesKeyAndFileStatusOneNothingWritten) {
   const ClubCase& c = GetParam();
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   c.setup(t);
   t.folder.write_text("out.cab", "the earlier log\n");
@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubmissionClub, ::testing::ValuesIn(kClubCases),
 // The two required keys alone: the header leaves out every optional key and
 // gives the edition's own power category.
 TEST(SubmissionClub, OptionalKeysMissingAreLeftOut) {
-  for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
+  for (const Edition* edition : {&kQrpEdition, &kStandardEdition}) {
     Session t(*edition);
     copy_fixture_logs(t.folder);
     write_least_club_file(t.folder);
     SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
     ASSERT_EQ(0, run.status) << messages_of(run);
-    const bool qrp = edition == &QRP_EDITION;
+    const bool qrp = edition == &kQrpEdition;
     EXPECT_EQ(std::string("START-OF-LOG: 3.0|CREATED-BY: ") + edition->program +
                   " 1.1|CONTEST: ARRL-FD|CALLSIGN: W9FD|LOCATION: WI|CATEGORY-OPERATOR: SINGLE-OP|CATEGORY-POWER: " +
                   (qrp ? "QRP|CLAIMED-SCORE: 85" : "LOW|CLAIMED-SCORE: 34") +
@@ -170,7 +170,7 @@ TEST(SubmissionClub, OptionalKeysMissingAreLeftOut) {
 // no club file is needed. --club-file reads another file, also through a
 // link, in place of the folder's.
 TEST(SubmissionClub, SetAndClubFileOfTheCommandLine) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   ClubSource source;
   source.settings = {"ADDRESS=PO Box 1", "category-power=qrp", "BONUS=100 100% emergency power"};
@@ -201,7 +201,7 @@ TEST(SubmissionClub, SetAndClubFileOfTheCommandLine) {
 
 // The club file is one of the program's own: no output replaces it.
 TEST(SubmissionClub, TheClubFileIsNoOutput) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   const std::string before = read_file_text(t.folder.file("vorak.club"));
   SubmissionRun run =

@@ -45,7 +45,7 @@ std::string contact_lines(const std::string& cabrillo) {
 }
 
 TEST(SubmissionDupes, CabrilloWritesTheLaterContactsAsXQso) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   dupes_folder(t);
   std::map<std::string, std::vector<uint8_t>> before;
   for (const char* name : {"fd20SSB.log", "fd20FM.log", "fd20CW.log", "fd40FM.log"}) before[name] = t.folder.read(name);
@@ -68,7 +68,7 @@ TEST(SubmissionDupes, CabrilloWritesTheLaterContactsAsXQso) {
 }
 
 TEST(SubmissionDupes, AdifLeavesOutTheLaterContactsAndSaysHowMany) {
-  Session t(STANDARD_EDITION);
+  Session t(kStandardEdition);
   dupes_folder(t);
   SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kAdif, "", "1.1");
   EXPECT_EQ(0, run.status);
@@ -103,7 +103,7 @@ TEST(SubmissionDupes, AdifLeavesOutTheLaterContactsAndSaysHowMany) {
 // The club's GOTA station logged K1AR on 20 SSB too, and twice on 20 FM;
 // its folder holds its own settings (its call) and logs.
 TEST(SubmissionDupes, GotaContactsAreSentUnderTheGotaCallAndDupedApart) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   dupes_folder(t);
   ASSERT_EQ(0, mkdir(t.folder.file("gota").c_str(), 0700));
   t.folder.write("gota/vorak.cfg", settings_bytes("W9GTA", "2A", "WI", "20", "FM"));

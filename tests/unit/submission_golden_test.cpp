@@ -17,10 +17,10 @@ struct GoldenCase {
 };
 
 const GoldenCase kGoldenCases[] = {
-    {&QRP_EDITION, SubmissionFormat::kCabrillo, "qvorak.cab"},
-    {&STANDARD_EDITION, SubmissionFormat::kCabrillo, "vorak.cab"},
-    {&QRP_EDITION, SubmissionFormat::kAdif, "qvorak.adi"},
-    {&STANDARD_EDITION, SubmissionFormat::kAdif, "vorak.adi"},
+    {&kQrpEdition, SubmissionFormat::kCabrillo, "qvorak.cab"},
+    {&kStandardEdition, SubmissionFormat::kCabrillo, "vorak.cab"},
+    {&kQrpEdition, SubmissionFormat::kAdif, "qvorak.adi"},
+    {&kStandardEdition, SubmissionFormat::kAdif, "vorak.adi"},
 };
 
 class SubmissionGolden : public ::testing::TestWithParam<GoldenCase> {};

@@ -49,7 +49,7 @@ LoggedContact contact_of(const char* call, const char* klass, const char* sectio
 // Writes a journal of fd40CW.log as the running program would: KP4/W1ABCD
 // then AA4ZZ are in the file; a new contact, an edit and a delete follow.
 void journal_of_40cw(Session& t) {
-  State writer(t.platform, QRP_EDITION);
+  State writer(t.platform, kQrpEdition);
   copy_text(writer.form.fields[kBandField].text, "40");
   copy_text(writer.form.fields[kModeField].text, "CW");
   load_current_log(writer);
@@ -59,7 +59,7 @@ void journal_of_40cw(Session& t) {
 }
 
 TEST(SubmissionJournal, ChangesSinceTheLastSaveAreIn) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   journal_of_40cw(t);
   const std::vector<uint8_t> journal = t.folder.read("fd40CW.buf");
@@ -80,9 +80,9 @@ TEST(SubmissionJournal, ChangesSinceTheLastSaveAreIn) {
 }
 
 TEST(SubmissionJournal, JournalOfALogNeverSaved) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
-  State writer(t.platform, QRP_EDITION);
+  State writer(t.platform, kQrpEdition);
   copy_text(writer.form.fields[kBandField].text, "15");
   copy_text(writer.form.fields[kModeField].text, "DIG");
   load_current_log(writer);
@@ -99,7 +99,7 @@ TEST(SubmissionJournal, JournalOfALogNeverSaved) {
 }
 
 TEST(SubmissionJournal, JournalOfAnotherLogIsLeftOutAndTold) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   journal_of_40cw(t);
   // The log was saved again after the journal began (by another copy, say).
@@ -122,10 +122,10 @@ TEST(SubmissionJournal, JournalOfAnotherLogIsLeftOutAndTold) {
 // The program was killed after a save's rename and before the journal's
 // removal: the log holds every change of the journal, which adds nothing.
 TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   journal_of_40cw(t);
-  State saver(t.platform, QRP_EDITION);
+  State saver(t.platform, kQrpEdition);
   copy_text(saver.form.fields[kBandField].text, "40");
   copy_text(saver.form.fields[kModeField].text, "CW");
   load_current_log(saver);
@@ -144,7 +144,7 @@ TEST(SubmissionJournal, JournalOfAFinishedSaveAddsNothingAndSaysNothing) {
 }
 
 TEST(SubmissionJournal, TornLastChangeIsLeftOut) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   journal_of_40cw(t);
   std::vector<uint8_t> journal = t.folder.read("fd40CW.buf");
@@ -161,7 +161,7 @@ TEST(SubmissionJournal, TornLastChangeIsLeftOut) {
 }
 
 TEST(SubmissionJournal, PieceAfterTheLastWholeRecordIsLeftOutAndTold) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   std::vector<uint8_t> log = t.folder.read("fd02SSB.log");
   log.insert(log.end(), 20, 'x');

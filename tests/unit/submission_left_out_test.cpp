@@ -20,7 +20,7 @@ namespace {
 // behind before its first save: a journal of `count` contacts and no log.
 void journal_of_a_run_on(Session& t, const char* band, const char* mode, int count) {
   ScriptedPlatform platform(t.folder.path());
-  State s(platform, QRP_EDITION);
+  State s(platform, kQrpEdition);
   copy_text(s.form.fields[kBandField].text, band);
   copy_text(s.form.fields[kModeField].text, mode);
   load_current_log(s);
@@ -68,7 +68,7 @@ class SubmissionLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
 TEST_P(SubmissionLeftOut, EveryLogNotIncludedIsNamed) {
   const LeftOutCase& c = GetParam();
   for (SubmissionFormat format : {SubmissionFormat::kCabrillo, SubmissionFormat::kAdif}) {
-    Session t(QRP_EDITION);
+    Session t(kQrpEdition);
     submission_test::copy_fixture_logs(t.folder);
     c.setup(t);
     SubmissionRun run = run_submission(t.platform, t.state.edition, format, "", "1.1");
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubmissionLeftOut, ::testing::ValuesIn(kCases), 
 
 // The program's other files beside the logs are no logs: nothing is said.
 TEST(SubmissionLeftOut, BackupsExportsAndKeptJournalsAreNoLogs) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   submission_test::copy_fixture_logs(t.folder);
   for (const char* name : {"fd17CW.bak", "fd17CW.asc", "fd20CW.buf.bad", "fd17CW.log.tmp", "notes.log"})
     t.folder.write(name, log_bytes(1));

@@ -164,7 +164,7 @@ std::string run_text(Session& t, SubmissionFormat format) {
 }
 
 TEST(SubmissionReadback, CabrilloQsoLinesAreTheFixtureContactsInTimeOrder) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   CabrilloLog log = read_cabrillo(run_text(t, SubmissionFormat::kCabrillo));
   for (const std::string& p : log.problems) ADD_FAILURE() << p;
@@ -196,7 +196,7 @@ TEST(SubmissionReadback, CabrilloQsoLinesAreTheFixtureContactsInTimeOrder) {
 }
 
 TEST(SubmissionReadback, AdifRecordsByLengthAreTheFixtureContacts) {
-  Session t(QRP_EDITION);
+  Session t(kQrpEdition);
   copy_fixture_logs(t.folder);
   AdifLog log = read_adif(run_text(t, SubmissionFormat::kAdif));
   ASSERT_EQ("", log.problem);
@@ -229,7 +229,7 @@ TEST(SubmissionReadback, AdifRecordsByLengthAreTheFixtureContacts) {
 TEST(SubmissionReadback, EveryBandAndModeOfTheTables) {
   const char* bands[] = {"160", "80", "40", "20", "15", "10", "02", "06", "222", "432", "902", "1G2", "SAT"};
   const char* modes[] = {"CW", "SSB", "FM", "DIG"};
-  Session t(STANDARD_EDITION);
+  Session t(kStandardEdition);
   t.folder.write("vorak.cfg", settings_bytes("W9FD"));
   write_least_club_file(t.folder);
   std::vector<ListedContact> listed;

@@ -36,7 +36,7 @@ SummaryScore summary_score(Session& t) {
   copy_text(t.state.form.fields[kBandField].text, "20");
   copy_text(t.state.form.fields[kModeField].text, "CW");
   t.state.list.counted = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
-  SCORE(t.state);
+  draw_score(t.state);
   SummaryScore score;
   score.total = std::stol(row_text(t.console(), 17, 71, 77));
   if (row_text(t.console(), 18, 56, 68) == "Claimed Score") score.claimed = row_text(t.console(), 18, 71, 77);
@@ -63,7 +63,7 @@ size_t lines_beginning(const std::string& text, const std::string& start) {
 }
 
 TEST(SubmissionScore, ClaimedScoreIsTheScoreTableTotalAndTheBonus) {
-  for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
+  for (const Edition* edition : {&kQrpEdition, &kStandardEdition}) {
     Session t(*edition);
     copy_fixture_logs(t.folder);
     const SummaryScore summary = summary_score(t);
@@ -132,7 +132,7 @@ class ClaimedScore : public ::testing::TestWithParam<ClaimCase> {};
 
 TEST_P(ClaimedScore, EachCallOncePerBandInEachModeGroupAndTheBonus) {
   const ClaimCase& c = GetParam();
-  for (const Edition* edition : {&QRP_EDITION, &STANDARD_EDITION}) {
+  for (const Edition* edition : {&kQrpEdition, &kStandardEdition}) {
     Session t(*edition);
     t.folder.write("vorak.cfg", settings_bytes("W9FD", "2A", "WI", "20", "CW"));
     t.folder.write_text("vorak.club", std::string(kLeastClubFile) + c.bonus_lines);
@@ -149,7 +149,7 @@ TEST_P(ClaimedScore, EachCallOncePerBandInEachModeGroupAndTheBonus) {
       }
     }
     for (const auto& [name, contacts] : logs) t.folder.write(name, log_bytes(contacts));
-    const long want = edition == &QRP_EDITION ? c.qrp : c.standard;
+    const long want = edition == &kQrpEdition ? c.qrp : c.standard;
 
     SubmissionRun run = run_submission(t.platform, t.state.edition, SubmissionFormat::kCabrillo, "", "1.1");
     ASSERT_EQ(0, run.status) << edition->program << ": " << run.messages.front();

@@ -31,7 +31,7 @@ class PeekingPlatform : public ScriptedPlatform {
 };
 
 struct Selection {
-  Selection() : platform(folder.path()), state(platform, QRP_EDITION) {
+  Selection() : platform(folder.path()), state(platform, kQrpEdition) {
     compose_main_screen(state);
     console().puttext(1, 1, 80, 25, state.screens.screen_image);
     command_text = row_bytes(console(), 25);

@@ -33,7 +33,7 @@ class WatchedPlatform : public ScriptedPlatform {
 
 // A session whose script starts with the banner's key.
 struct Program {
-  Program() : platform(folder.path()), state(platform, QRP_EDITION) { platform.enter(); }
+  Program() : platform(folder.path()), state(platform, kQrpEdition) { platform.enter(); }
   WatchedPlatform& p() { return platform; }
   Flow run() { return run_program(state); }
   std::string text(int row, int first, int last) { return row_bytes(platform.console(), row, first, last); }

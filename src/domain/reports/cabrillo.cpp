@@ -25,7 +25,7 @@ std::string qso_line(const char* tag, const SubmissionContact& sc, const std::st
 }  // namespace
 
 int64_t claimed_score(const ContactCount& count, const Edition& edition, const ClubFacts& club) {
-  return field_day_score(count.points, edition.POWER, club.bonus_points());
+  return field_day_score(count.points, edition.power_multiplier, club.bonus_points());
 }
 
 std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, const Edition& edition,
@@ -41,7 +41,7 @@ std::string cabrillo_text(const SubmissionLog& log, const ContactCount& count, c
   station.created_by = std::string(edition.program) + " " + version;
   station.call = call;
   station.section = section;
-  station.power_multiplier = edition.POWER;
+  station.power_multiplier = edition.power_multiplier;
   station.claimed_score = claimed_score(count, edition, club);
   for (const SubmissionContact& sc : log.contacts)
     station.logged_operators.push_back(member_text(sc.contact.OPERATOR, sizeof sc.contact.OPERATOR));

@@ -19,10 +19,10 @@ struct Printout {
   PrinterStream& printer;
   PrintWatcher& watcher;
   const StationTexts& station;
-  int16_t RCOUNT = 1;   // number printed in front of the next contact
-  int16_t CT = 0;       // contacts since the last blank separator line
-  int16_t LINECT = 0;   // body lines of the current page
-  int16_t PGCOUNT = 1;  // current page number
+  int16_t next_number = 1;       // number printed in front of the next contact
+  int16_t since_blank_line = 0;  // contacts since the last blank separator line
+  int16_t page_lines = 0;        // body lines of the current page
+  int16_t page_number = 1;       // current page number
 };
 
 // One write to the printer through a text-mode stream: every line feed goes
@@ -63,7 +63,7 @@ void print_header(Printout& p, int years_since_1900) {
 }
 
 void print_contact(Printout& p, const LoggedContact& c) {
-  put_format(p, "      %4d", p.RCOUNT);
+  put_format(p, "      %4d", p.next_number);
   put_format(p, "   %.2d-%.2d-%.2d", c.OUTMM, c.OUTDD, two_digit_year(c.OUTYY));
   put_format(p, "   %.2d:%.2d:%.2d", c.OUTHR, c.OUTMN, c.OUTSE);
   put_format(p, "   %-13s%-7s%-7s", text_of(c.CALL).c_str(), text_of(c.CLASS).c_str(), text_of(c.SECTION).c_str());
@@ -72,7 +72,7 @@ void print_contact(Printout& p, const LoggedContact& c) {
 
 // The page number at the foot, then the form feed that ends the page.
 void print_footer(Printout& p) {
-  put_format(p, "\n\n                                    Page  %3d", p.PGCOUNT);
+  put_format(p, "\n\n                                    Page  %3d", p.page_number);
   put(p, "\f");
   p.watcher.page_done();
 }
@@ -94,18 +94,18 @@ bool print_log(PrinterStream& printer, const ContactList& list, const StationTex
   print_header(p, first_year);
   for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
     print_contact(p, *c);
-    if (++p.CT == 5) {
+    if (++p.since_blank_line == 5) {
       put(p, "\n");
-      p.CT = 0;
-      ++p.LINECT;
+      p.since_blank_line = 0;
+      ++p.page_lines;
     }
-    ++p.LINECT;
-    ++p.RCOUNT;
-    if (p.LINECT == kBodyLines) {
+    ++p.page_lines;
+    ++p.next_number;
+    if (p.page_lines == kBodyLines) {
       print_footer(p);
       print_header(p, c->OUTYY);
-      p.LINECT = 0;
-      ++p.PGCOUNT;
+      p.page_lines = 0;
+      ++p.page_number;
     }
   }
   print_footer(p);

@@ -20,15 +20,16 @@
 namespace {
 
 // Points a contact earns in a mode: 2 for CW and DIG, 1 for SSB and FM.
-int32_t CMX(int16_t mode) { return kModeFacts[mode].points; }
+int32_t mode_points(int16_t mode) { return kModeFacts[mode].points; }
 
 // A mode's line: the seven band counts of the first bands (160 first), its
 // contacts, the mode multiplier written into the text, the power multiplier
 // and its points.
 std::string first_bands_line(int16_t mode, const int32_t (&counts)[kBandCount][kModeCount], int32_t csum, int power,
                              int32_t subtot) {
-  const char* format = CMX(mode) == 2 ? "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    2     %-1d      %4ld"
-                                      : "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    1     %-1d      %4ld";
+  const char* format = mode_points(mode) == 2
+                           ? "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    2     %-1d      %4ld"
+                           : "%-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4d  %-4ld    1     %-1d      %4ld";
   char line[128];
   std::snprintf(line, sizeof line, format, counts[0][mode], counts[1][mode], counts[2][mode], counts[3][mode],
                 counts[4][mode], counts[5][mode], counts[6][mode], static_cast<long>(csum), power,
@@ -45,7 +46,7 @@ std::string every_band_line(int16_t mode, const int32_t (&counts)[kBandCount][kM
     std::snprintf(cell, sizeof cell, "%-3d ", counts[b][mode]);  // a blank after a count of four digits too
     line += cell;
   }
-  std::snprintf(cell, sizeof cell, "%-5ld %-2d %-2d %7ld", static_cast<long>(csum), CMX(mode), power,
+  std::snprintf(cell, sizeof cell, "%-5ld %-2d %-2d %7ld", static_cast<long>(csum), mode_points(mode), power,
                 static_cast<long>(subtot));
   return line + cell;
 }
@@ -140,29 +141,30 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
   const bool mode_valid = valid_mode(log.settings, log.station.mode);
   if (band_valid && mode_valid && log.settings.band_index < kStoredBandCount)
     e.CTX[log.settings.band_index][log.settings.mode_index] = log.list.counted;
-  e.POWER = edition.POWER;
+  e.POWER = edition.power_multiplier;
 
   int32_t counts[kBandCount][kModeCount] = {};
   ScoreSummary summary;
   count_logs(log, counts, summary.problem);
-  int32_t CSUM[kModeCount] = {};
-  int32_t SUBTOT[kModeCount] = {};
+  int32_t mode_contacts[kModeCount] = {};
+  int32_t mode_subtotals[kModeCount] = {};
   for (int16_t m = 0; m < kModeCount; ++m) {
-    for (int b = 0; b < kBandCount; ++b) CSUM[m] += counts[b][m];
-    SUBTOT[m] = CSUM[m] * CMX(m) * e.POWER;
-    summary.TOT += SUBTOT[m];
+    for (int b = 0; b < kBandCount; ++b) mode_contacts[m] += counts[b][m];
+    mode_subtotals[m] = mode_contacts[m] * mode_points(m) * e.POWER;
+    summary.total += mode_subtotals[m];
   }
   summary.bonus_points = club_bonus(log, summary.problem);
-  summary.claimed = summary.TOT + summary.bonus_points;
+  summary.claimed = summary.total + summary.bonus_points;
   lines.every_band = false;
   for (int b = kStoredBandCount; b < kBandCount; ++b)
     for (int m = 0; m < kModeCount; ++m) lines.every_band = lines.every_band || counts[b][m] != 0;
-  char* const texts[kModeCount] = {lines.CW, lines.SSB, lines.FM, lines.DIG};
+  char* const texts[kModeCount] = {lines.cw, lines.ssb, lines.fm, lines.digital};
   for (int16_t m = 0; m < kModeCount; ++m) {
-    const std::string full = lines.every_band ? every_band_line(m, counts, CSUM[m], e.POWER, SUBTOT[m])
-                                              : first_bands_line(m, counts, CSUM[m], e.POWER, SUBTOT[m]);
+    const std::string full = lines.every_band
+                                 ? every_band_line(m, counts, mode_contacts[m], e.POWER, mode_subtotals[m])
+                                 : first_bands_line(m, counts, mode_contacts[m], e.POWER, mode_subtotals[m]);
     const size_t width = lines.every_band ? kEveryBandLineWidth : kScoreLineWidth;
-    copy_text(texts[m], sizeof lines.CW, fit_to_panel(full, width).c_str());
+    copy_text(texts[m], sizeof lines.cw, fit_to_panel(full, width).c_str());
   }
   return summary;
 }

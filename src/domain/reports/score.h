@@ -17,16 +17,16 @@ constexpr const char* kEveryBandHeading = "    160 80  40  20  15  10  02  06  2
 
 // The four lines of the score summary, one a mode, as last counted.
 struct ScoreLines {
-  char CW[76] = {};
-  char SSB[76] = {};
-  char FM[76] = {};
-  char DIG[76] = {};
+  char cw[76] = {};
+  char ssb[76] = {};
+  char fm[76] = {};
+  char digital[76] = {};
   bool every_band = false;  // a band from 6 m up has contacts: the lines are of every band
 };
 
 // What the summary shows besides its lines.
 struct ScoreSummary {
-  int32_t TOT = 0;           // the total score, bonus points left out
+  int32_t total = 0;         // the total score, bonus points left out
   int64_t bonus_points = 0;  // what the club file of the folder claims
   int64_t claimed = 0;       // the total and the bonus points: the Cabrillo log's claimed score
   std::string problem;       // the first log (or bad club file) that could not be read, for row 25; empty when none

@@ -26,7 +26,7 @@ ClubFacts club_facts(Platform& platform, const Edition& edition, const ClubSourc
     errors.insert(errors.end(), load.read.errors.begin(), load.read.errors.end());
     return {};
   }
-  const std::vector<std::string> problems = club_problems(load.read.facts, edition.POWER, load.name);
+  const std::vector<std::string> problems = club_problems(load.read.facts, edition.power_multiplier, load.name);
   if (!problems.empty() && !load.found) errors.push_back(club_file_help(edition.program));
   errors.insert(errors.end(), problems.begin(), problems.end());
   return load.read.facts;

@@ -1,5 +1,5 @@
 // What the reports need to know of the bands and modes of the logs: their
-// Cabrillo and ADIF names, and the points a contact earns (CMX of the score).
+// Cabrillo and ADIF names, and the points a contact earns (mode_points of the score).
 #pragma once
 
 #include "domain/settings/stnparam.h"
