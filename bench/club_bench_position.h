@@ -33,7 +33,7 @@ inline void report(const char* what, const std::vector<double>& ms) {
 // One position: the program with its folder.
 struct BenchPosition {
   TempFolder folder;
-  std::unique_ptr<PtyTerminal> t;
+  std::unique_ptr<PtyTerminal> terminal;
 
   BenchPosition(const std::string& binary, const std::string& hub, const std::string& name)
       : BenchPosition(binary, {"--hub", hub, "--position", name}) {}
@@ -42,20 +42,20 @@ struct BenchPosition {
     options.binary = binary;
     options.folder = folder.path();
     options.args = args;
-    t = std::make_unique<PtyTerminal>(options);
+    terminal = std::make_unique<PtyTerminal>(options);
   }
-  std::string status() const { return t->row_text(22, 3, 8); }
+  std::string status() const { return terminal->row_text(22, 3, 8); }
   bool at_search() const { return status() == "Search"; }
-  int counter() const { return std::atoi(t->row_text(5, 71, 75).c_str()); }
+  int counter() const { return std::atoi(terminal->row_text(5, 71, 75).c_str()); }
   bool panel_shows(const std::string& call) const {
     for (int row = 10; row <= 17; ++row)
-      if (t->row_text(row, 23, 23 + static_cast<int>(call.size())) == call + " ") return true;
+      if (terminal->row_text(row, 23, 23 + static_cast<int>(call.size())) == call + " ") return true;
     return false;
   }
   bool past_banner() {
-    if (!t->wait_for_text("ENTER to continue...")) return false;
-    t->send("\r");
-    return t->wait_until([&] { return at_search() && t->row_text(5, 71, 71) != " "; });
+    if (!terminal->wait_for_text("ENTER to continue...")) return false;
+    terminal->send("\r");
+    return terminal->wait_until([&] { return at_search() && terminal->row_text(5, 71, 71) != " "; });
   }
 };
 
@@ -63,6 +63,6 @@ struct BenchPosition {
 inline void drain(std::vector<std::unique_ptr<BenchPosition>>& positions, int ms) {
   const BenchClock::time_point until = BenchClock::now() + std::chrono::milliseconds(ms);
   do {
-    for (auto& p : positions) p->t->pump(1);
+    for (auto& p : positions) p->terminal->pump(1);
   } while (BenchClock::now() < until);
 }

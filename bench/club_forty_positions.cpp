@@ -52,16 +52,17 @@ bool contact_latency(const Settings& s, Positions& positions, bool& met) {
     BenchPosition& a = *positions[from];
     BenchPosition& b = *positions[to];
     const std::string call = "K" + std::to_string(i) + "FD";
-    a.t->send(call + "\r");
-    if (!a.t->wait_until([&] { return std::isdigit(static_cast<unsigned char>(a.status()[0])) != 0; }))
-      return fail("no serial number", *a.t);
-    a.t->send("2A\rCT");
+    a.terminal->send(call + "\r");
+    if (!a.terminal->wait_until([&] { return std::isdigit(static_cast<unsigned char>(a.status()[0])) != 0; }))
+      return fail("no serial number", *a.terminal);
+    a.terminal->send("2A\rCT");
     drain(positions, 30);
     const BenchClock::time_point start = BenchClock::now();
-    a.t->send("\r");
-    if (!b.t->wait_until([&] { return b.panel_shows(call); })) return fail("the contact never came", *b.t);
+    a.terminal->send("\r");
+    if (!b.terminal->wait_until([&] { return b.panel_shows(call); }))
+      return fail("the contact never came", *b.terminal);
     seen.push_back(ms_since(start));
-    if (!a.t->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.t);
+    if (!a.terminal->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.terminal);
     drain(positions, s.gap_ms);
   }
   std::printf("%zu positions on one hub, a contact every %d ms or more:\n", count, s.gap_ms);
@@ -74,21 +75,21 @@ bool contact_latency(const Settings& s, Positions& positions, bool& met) {
 bool idle_cost(const Settings& s, Positions& positions, const NatsHub& hub, bool& met) {
   drain(positions, 1500);
   std::vector<long long> before;
-  for (auto& p : positions) before.push_back(cpu_ns(p->t->pid()));
+  for (auto& p : positions) before.push_back(cpu_ns(p->terminal->pid()));
   const long long hub_before = cpu_ns(hub.pid());
   drain(positions, s.idle_seconds * 1000);
   auto percent = [&](long long ns) { return 100.0 * static_cast<double>(ns) / 1e9 / s.idle_seconds; };
   std::vector<double> each;
   for (size_t i = 0; i < positions.size(); ++i) {
-    const long long after = cpu_ns(positions[i]->t->pid());
-    if (after < 0 || before[i] < 0) return fail("no CPU time of a position", *positions[i]->t);
+    const long long after = cpu_ns(positions[i]->terminal->pid());
+    if (after < 0 || before[i] < 0) return fail("no CPU time of a position", *positions[i]->terminal);
     each.push_back(percent(after - before[i]));
   }
   met = percentile(each, 1.0) < 0.1;
   std::printf("  idle, connected, %d s: CPU per position median %.4f %%, most %.4f %% of one core  goal < 0.1 %%: %s\n",
               s.idle_seconds, percentile(each, 0.5), percentile(each, 1.0), met ? "met" : "MISSED");
   std::printf("  the hub meanwhile: %.3f %% of one core; a link row: '%s'\n", percent(cpu_ns(hub.pid()) - hub_before),
-              positions.back()->t->row_text(2, 3, 40).c_str());
+              positions.back()->terminal->row_text(2, 3, 40).c_str());
   return true;
 }
 
@@ -111,14 +112,14 @@ int main(int argc, char** argv) {
     positions.push_back(std::make_unique<BenchPosition>(s.binary, hub.url(), "TENT-" + std::to_string(i)));
   for (auto& p : positions) {
     if (!p->past_banner()) {
-      fail("no main screen", *p->t);
+      fail("no main screen", *p->terminal);
       return 2;
     }
   }
   drain(positions, 2000);
   bool latency_met = false, idle_met = false;
   if (!contact_latency(s, positions, latency_met) || !idle_cost(s, positions, hub, idle_met)) return 2;
-  for (auto& p : positions) p->t->send("\033q");
-  for (auto& p : positions) p->t->wait_for_exit(10000);
+  for (auto& p : positions) p->terminal->send("\033q");
+  for (auto& p : positions) p->terminal->wait_for_exit(10000);
   return latency_met && idle_met ? 0 : 1;
 }

@@ -39,16 +39,16 @@ double seconds_since(Steady::time_point start) { return std::chrono::duration<do
 struct Position {
   Position(const std::string& url, const std::string& name)
       : platform(folder.path()),
-        s(platform, kStandardEdition),
+        state(platform, kStandardEdition),
         link(config_of(url, name), wake),
         work(name, random_instance(), platform, link) {
-    copy_text(s.form.fields[kBandField].text, "20");
-    copy_text(s.form.fields[kModeField].text, "CW");
-    s.keeper = &work;
+    copy_text(state.form.fields[kBandField].text, "20");
+    copy_text(state.form.fields[kModeField].text, "CW");
+    state.keeper = &work;
   }
   ~Position() {
-    work.finish(s);
-    s.keeper = &s.own_journal;
+    work.finish(state);
+    state.keeper = &state.own_journal;
   }
   static HubConfig config_of(const std::string& url, const std::string& name) {
     HubConfig config;
@@ -59,7 +59,7 @@ struct Position {
   }
   // The ".log" files of every band and mode as a checkpoint writes them.
   std::vector<std::vector<uint8_t>> log_files() {
-    work.checkpoint(s);
+    work.checkpoint(state);
     std::vector<std::vector<uint8_t>> files;
     for (int n = 0; n < kClubStationLogCount; ++n) {
       std::vector<uint8_t> bytes;
@@ -74,7 +74,7 @@ struct Position {
 
   TempFolder folder;
   ScriptedPlatform platform;
-  State s;
+  State state;
   WakeSignal wake;
   NatsHubLink link;
   ClubWork work;
@@ -94,7 +94,7 @@ bool run_until(std::vector<std::unique_ptr<Position>>& positions, Done done) {
     poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 100)));
     for (size_t i = 0; i < positions.size(); ++i) {
       if (fds[i].revents & POLLIN) positions[i]->wake.take();
-      positions[i]->work.pass(positions[i]->s);
+      positions[i]->work.pass(positions[i]->state);
     }
   }
   return true;
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     positions.push_back(std::make_unique<Position>(hub.url(), "POS-" + std::to_string(i)));
     Position& p = *positions.back();
     if (!p.work.open().ok()) return 1;
-    load_current_log(p.s);
+    load_current_log(p.state);
     p.work.start_link();
   }
   auto all_ready = [&] {

@@ -94,23 +94,24 @@ bool ten_positions(const Settings& s, bool& met) {
   for (int i = 0; i < s.positions; ++i)
     positions.push_back(std::make_unique<Position>(s.binary, hub.args("TENT-" + std::to_string(i))));
   for (auto& p : positions)
-    if (!p->past_banner()) return fail("no main screen", *p->t);
+    if (!p->past_banner()) return fail("no main screen", *p->terminal);
   drain(positions, 1000);
   Position& a = *positions[0];
   Position& b = *positions[1];
   std::vector<double> seen;
   for (int i = 0; i < s.samples; ++i) {
     const std::string call = "K" + std::to_string(i) + "AA";
-    a.t->send(call + "\r");
-    if (!a.t->wait_until([&] { return std::isdigit(static_cast<unsigned char>(a.status()[0])) != 0; }))
-      return fail("no serial number", *a.t);
-    a.t->send("2A\rCT");
+    a.terminal->send(call + "\r");
+    if (!a.terminal->wait_until([&] { return std::isdigit(static_cast<unsigned char>(a.status()[0])) != 0; }))
+      return fail("no serial number", *a.terminal);
+    a.terminal->send("2A\rCT");
     drain(positions, 30);
     const Clock::time_point start = Clock::now();
-    a.t->send("\r");
-    if (!b.t->wait_until([&] { return b.panel_shows(call); })) return fail("the contact never came", *b.t);
+    a.terminal->send("\r");
+    if (!b.terminal->wait_until([&] { return b.panel_shows(call); }))
+      return fail("the contact never came", *b.terminal);
     seen.push_back(ms_since(start));
-    if (!a.t->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.t);
+    if (!a.terminal->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.terminal);
     drain(positions, 20);
   }
   std::printf("%d positions on one hub%s:\n", s.positions, s.credentials ? ", each with its own secret" : "");
@@ -118,8 +119,8 @@ bool ten_positions(const Settings& s, bool& met) {
   met = percentile(seen, 0.99) < 5.0;
   std::printf("  goal p99 < 5 ms: %s\n", met ? "met" : "MISSED");
   for (auto& p : positions) {
-    p->t->send("\033q");
-    p->t->wait_for_exit(10000);
+    p->terminal->send("\033q");
+    p->terminal->wait_for_exit(10000);
   }
   return true;
 }
@@ -127,7 +128,7 @@ bool ten_positions(const Settings& s, bool& met) {
 // Rounds of a worked call (Dupe!) and a new call logged, in the log of the
 // position; `round` numbers the new calls across calls of this.
 bool keystrokes(const Settings& s, Position& joiner, const char* title, int& round, bool& met) {
-  PtyTerminal& t = *joiner.t;
+  PtyTerminal& t = *joiner.terminal;
   t.settle(1500);
   std::printf("%s; link row: '%s'\n", title, t.row_text(2, 3, 40).c_str());
   std::vector<double> dupes, fresh, logged;
@@ -173,9 +174,9 @@ bool one_joins(const Settings& s, bool& met) {
   BenchHub hub(s);
   {  // the stream as a position makes it (or finds it, on the club's own hub)
     Position maker(s.binary, hub.args("MAKER"));
-    if (!maker.past_banner()) return fail("no main screen", *maker.t);
-    maker.t->send("\033q");
-    maker.t->wait_for_exit(10000);
+    if (!maker.past_banner()) return fail("no main screen", *maker.terminal);
+    maker.terminal->send("\033q");
+    maker.terminal->wait_for_exit(10000);
   }
   const HubSecret filler = hub.filler();
   if (!fill_stream(
@@ -189,7 +190,7 @@ bool one_joins(const Settings& s, bool& met) {
   }
   const Clock::time_point start = Clock::now();
   Position joiner(s.binary, hub.args("JOINER"));
-  PtyTerminal& t = *joiner.t;
+  PtyTerminal& t = *joiner.terminal;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
   const double banner_ms = ms_since(start);
   const Clock::time_point enter = Clock::now();

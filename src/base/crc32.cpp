@@ -5,18 +5,19 @@
 uint32_t crc32_of(const uint8_t* data, size_t size) {
   static const auto kTables = [] {
     struct Tables {
-      uint32_t t[8][256];
+      uint32_t slices[8][256];
     } tables{};
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      tables.t[0][i] = c;
+      tables.slices[0][i] = c;
     }
     for (uint32_t i = 0; i < 256; ++i)
-      for (int s = 1; s < 8; ++s) tables.t[s][i] = (tables.t[s - 1][i] >> 8) ^ tables.t[0][tables.t[s - 1][i] & 0xFF];
+      for (int s = 1; s < 8; ++s)
+        tables.slices[s][i] = (tables.slices[s - 1][i] >> 8) ^ tables.slices[0][tables.slices[s - 1][i] & 0xFF];
     return tables;
   }();
-  const auto& t = kTables.t;
+  const auto& t = kTables.slices;
   uint32_t crc = 0xFFFFFFFFu;
   size_t i = 0;
   for (; i + 8 <= size; i += 8) {

@@ -59,18 +59,18 @@ std::string descriptor_target(pid_t pid, int fd) {
 // The program on a folder, following the rig at `address`, at its main
 // screen with the dummy rig's first dial read: 145 MHz FM, the 2 m log.
 struct FollowingProgram {
-  explicit FollowingProgram(const std::string& address) : t(program_options(folder, {"--rigctld", address})) {}
+  explicit FollowingProgram(const std::string& address) : terminal(program_options(folder, {"--rigctld", address})) {}
   void start() {
-    reach_main_screen(t);
-    ASSERT_TRUE(shows(t, "Rig: 145000.0 kHz FM", "02 /FM "));
+    reach_main_screen(terminal);
+    ASSERT_TRUE(shows(terminal, "Rig: 145000.0 kHz FM", "02 /FM "));
   }
   void quit() {
-    t.send("\033q");
-    ASSERT_TRUE(t.wait_for_exit()) << t.screen_text();
-    EXPECT_EQ(0, t.exit_status());
+    terminal.send("\033q");
+    ASSERT_TRUE(terminal.wait_for_exit()) << terminal.screen_text();
+    EXPECT_EQ(0, terminal.exit_status());
   }
   TempFolder folder;
-  PtyTerminal t;
+  PtyTerminal terminal;
 };
 
 TEST(RigFollowing, BandAndModeFollowTheRadio) {
@@ -79,19 +79,19 @@ TEST(RigFollowing, BandAndModeFollowTheRadio) {
   FollowingProgram p(rig.address());
   p.start();
   // What Hamlib writes to the standard error never reaches the screen.
-  EXPECT_EQ("/dev/null", descriptor_target(p.t.pid(), 2));
-  EXPECT_EQ(descriptor_target(p.t.pid(), 0), descriptor_target(p.t.pid(), 1));
+  EXPECT_EQ("/dev/null", descriptor_target(p.terminal.pid(), 2));
+  EXPECT_EQ(descriptor_target(p.terminal.pid(), 0), descriptor_target(p.terminal.pid(), 1));
   ASSERT_TRUE(rig.rigctl({"F", "7025000", "M", "CW", "500"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 7025.0 kHz CW", "40 /CW "));
+  EXPECT_TRUE(shows(p.terminal, "Rig: 7025.0 kHz CW", "40 /CW "));
   ASSERT_TRUE(rig.rigctl({"F", "14250000", "M", "USB", "2400"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 14250.0 kHz SSB", "20 /SSB"));
+  EXPECT_TRUE(shows(p.terminal, "Rig: 14250.0 kHz SSB", "20 /SSB"));
   ASSERT_TRUE(rig.rigctl({"M", "PKTUSB", "2400"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 14250.0 kHz DIG", "20 /DIG"));
+  EXPECT_TRUE(shows(p.terminal, "Rig: 14250.0 kHz DIG", "20 /DIG"));
   // Outside every band of the logs: shown, nothing changes.
   ASSERT_TRUE(rig.rigctl({"F", "10125000", "M", "USB", "2400"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 10125.0 kHz SSB, no band", "20 /DIG"));
-  p.t.pump(1500);
-  EXPECT_EQ("20 /DIG", band_mode(p.t));
+  EXPECT_TRUE(shows(p.terminal, "Rig: 10125.0 kHz SSB, no band", "20 /DIG"));
+  p.terminal.pump(1500);
+  EXPECT_EQ("20 /DIG", band_mode(p.terminal));
   p.quit();
 }
 
@@ -102,17 +102,19 @@ TEST(RigFollowing, AChangeWaitsWhileAContactIsTyped) {
   ASSERT_TRUE(rig.started());
   ASSERT_TRUE(rig.rigctl({"F", "7025000", "M", "CW", "500"}));
   FollowingProgram p(rig.address());
-  reach_main_screen(p.t);
-  ASSERT_TRUE(shows(p.t, "Rig: 7025.0 kHz CW", "40 /CW "));
-  p.t.send("W1AW\r2A");
-  ASSERT_TRUE(p.t.wait_until([&] { return p.t.row_text(22, 34, 35) == "2A"; })) << p.t.screen_text();
+  reach_main_screen(p.terminal);
+  ASSERT_TRUE(shows(p.terminal, "Rig: 7025.0 kHz CW", "40 /CW "));
+  p.terminal.send("W1AW\r2A");
+  ASSERT_TRUE(p.terminal.wait_until([&] { return p.terminal.row_text(22, 34, 35) == "2A"; }))
+      << p.terminal.screen_text();
   ASSERT_TRUE(rig.rigctl({"F", "21025000"}));
-  ASSERT_TRUE(p.t.wait_until([&] { return rig_words(p.t) == "Rig: 21025.0 kHz CW"; })) << p.t.screen_text();
-  p.t.pump(1500);
-  EXPECT_EQ("40 /CW ", band_mode(p.t));
-  EXPECT_EQ("2A", p.t.row_text(22, 34, 35));  // the typed contact is as it was
-  p.t.send("\rCT\r");
-  EXPECT_TRUE(shows(p.t, "Rig: 21025.0 kHz CW", "15 /CW "));
+  ASSERT_TRUE(p.terminal.wait_until([&] { return rig_words(p.terminal) == "Rig: 21025.0 kHz CW"; }))
+      << p.terminal.screen_text();
+  p.terminal.pump(1500);
+  EXPECT_EQ("40 /CW ", band_mode(p.terminal));
+  EXPECT_EQ("2A", p.terminal.row_text(22, 34, 35));  // the typed contact is as it was
+  p.terminal.send("\rCT\r");
+  EXPECT_TRUE(shows(p.terminal, "Rig: 21025.0 kHz CW", "15 /CW "));
   p.quit();
   EXPECT_EQ("W1AW", log_file_calls(p.folder.read("fd40CW.log")));
 }
@@ -126,16 +128,16 @@ TEST(RigFollowing, ARigctldKilledAndStartedAgain) {
   FollowingProgram p(rig.address());
   p.start();
   rig.kill();
-  ASSERT_TRUE(shows(p.t, "Rig: not reached (refused)", "02 /FM "));
-  EXPECT_TRUE(p.t.cell(42, 2).bold);
-  p.t.send("\033b80\r");
-  ASSERT_TRUE(p.t.wait_until([&] { return band_mode(p.t) == "80 /FM "; })) << p.t.screen_text();
-  type_contact(p.t, "K1ABC", 1);
+  ASSERT_TRUE(shows(p.terminal, "Rig: not reached (refused)", "02 /FM "));
+  EXPECT_TRUE(p.terminal.cell(42, 2).bold);
+  p.terminal.send("\033b80\r");
+  ASSERT_TRUE(p.terminal.wait_until([&] { return band_mode(p.terminal) == "80 /FM "; })) << p.terminal.screen_text();
+  type_contact(p.terminal, "K1ABC", 1);
   ASSERT_TRUE(rig.start());
-  EXPECT_TRUE(shows(p.t, "Rig: 145000.0 kHz FM", "80 /FM "));
-  EXPECT_FALSE(p.t.cell(42, 2).bold);
+  EXPECT_TRUE(shows(p.terminal, "Rig: 145000.0 kHz FM", "80 /FM "));
+  EXPECT_FALSE(p.terminal.cell(42, 2).bold);
   ASSERT_TRUE(rig.rigctl({"F", "7025000", "M", "CW", "500"}));
-  EXPECT_TRUE(shows(p.t, "Rig: 7025.0 kHz CW", "40 /CW "));
+  EXPECT_TRUE(shows(p.terminal, "Rig: 7025.0 kHz CW", "40 /CW "));
   p.quit();
   EXPECT_EQ("K1ABC", log_file_calls(p.folder.read("fd80FM.log")));
 }
@@ -158,23 +160,25 @@ TEST(RigFollowing, ASlowRigDelaysNoKeystroke) {
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   int rounds_not_reached = 0;
   while (rounds_not_reached < 2 && Clock::now() < deadline) {
-    if (rig_words(p.t) == "Rig: not reached (no answer)") ++rounds_not_reached;
+    if (rig_words(p.terminal) == "Rig: not reached (no answer)") ++rounds_not_reached;
     for (size_t i = 0; i < call.size(); ++i) {
       const auto sent = Clock::now();
-      p.t.send(std::string(1, call[i]));
+      p.terminal.send(std::string(1, call[i]));
       const std::string typed = call.substr(0, i + 1) + std::string(11 - i - 1, ' ');
-      ASSERT_TRUE(p.t.wait_until([&] { return p.t.row_text(22, 16, 26) == typed; })) << p.t.screen_text();
+      ASSERT_TRUE(p.terminal.wait_until([&] { return p.terminal.row_text(22, 16, 26) == typed; }))
+          << p.terminal.screen_text();
       slowest = std::max(slowest, Clock::now() - sent);
-      p.t.pump(100);
+      p.terminal.pump(100);
     }
-    p.t.send("\033");  // abandoned
-    ASSERT_TRUE(p.t.wait_until([&] { return p.t.row_text(22, 16, 26) == std::string(11, ' '); })) << p.t.screen_text();
+    p.terminal.send("\033");  // abandoned
+    ASSERT_TRUE(p.terminal.wait_until([&] { return p.terminal.row_text(22, 16, 26) == std::string(11, ' '); }))
+        << p.terminal.screen_text();
   }
-  EXPECT_EQ(2, rounds_not_reached) << p.t.screen_text();
+  EXPECT_EQ(2, rounds_not_reached) << p.terminal.screen_text();
   const long long slowest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count();
   EXPECT_LT(slowest_ms, 1000) << "a key took " << slowest_ms << " ms to show";
-  EXPECT_EQ("02 /FM ", band_mode(p.t));
-  type_contact(p.t, "K1ABC", 1);
+  EXPECT_EQ("02 /FM ", band_mode(p.terminal));
+  type_contact(p.terminal, "K1ABC", 1);
   p.quit();
 }
 
@@ -191,20 +195,21 @@ TEST(RigFollowing, ADrippingRigIsNeverShownLive) {
   p.start();
   proxy.set_drip(400);
   ASSERT_TRUE(rig.rigctl({"F", "7025000"}));
-  ASSERT_TRUE(p.t.wait_until([&] { return rig_words(p.t) != "Rig: 145000.0 kHz FM"; }, 10000)) << p.t.screen_text();
+  ASSERT_TRUE(p.terminal.wait_until([&] { return rig_words(p.terminal) != "Rig: 145000.0 kHz FM"; }, 10000))
+      << p.terminal.screen_text();
   bool shown_live = false, dim = false;
-  p.t.wait_until(
+  p.terminal.wait_until(
       [&] {
-        const std::string words = rig_words(p.t);  // a live reading: "Rig: " and its frequency
+        const std::string words = rig_words(p.terminal);  // a live reading: "Rig: " and its frequency
         shown_live = shown_live || (words.size() > 5 && std::isdigit(static_cast<unsigned char>(words[5])));
-        dim = dim || !p.t.cell(42, 2).bold;
+        dim = dim || !p.terminal.cell(42, 2).bold;
         return false;
       },
       4000);
-  EXPECT_FALSE(shown_live) << p.t.screen_text();
-  EXPECT_FALSE(dim) << p.t.screen_text();
-  EXPECT_EQ("Rig: not reached (no answer)", rig_words(p.t));
-  EXPECT_EQ("02 /FM ", band_mode(p.t));
+  EXPECT_FALSE(shown_live) << p.terminal.screen_text();
+  EXPECT_FALSE(dim) << p.terminal.screen_text();
+  EXPECT_EQ("Rig: not reached (no answer)", rig_words(p.terminal));
+  EXPECT_EQ("02 /FM ", band_mode(p.terminal));
   p.quit();
 }
 

@@ -36,32 +36,32 @@ class CountingWork : public BackgroundWork {
 
 struct Entry {
   Entry() {
-    fill_log(t, 0);
-    save_and_reload(t);
-    show_main_screen(t);
-    t.state.background.push_back(&work);
+    fill_log(session, 0);
+    save_and_reload(session);
+    show_main_screen(session);
+    session.state.background.push_back(&work);
   }
-  Session t;
+  Session session;
   CountingWork work;
 };
 
 TEST(Background, EveryKeyWaitGivesAPassThatWritesOnlyTheLinkRow) {
   Entry e;
-  e.t.platform.wait_seconds(3).keys("w1aw");
+  e.session.platform.wait_seconds(3).keys("w1aw");
   std::string typed;
-  e.t.platform.then([&] { typed = row_bytes(e.t.console(), 22, 16, 26); });
-  run_entry_loop(e.t.state);
+  e.session.platform.then([&] { typed = row_bytes(e.session.console(), 22, 16, 26); });
+  run_entry_loop(e.session.state);
   EXPECT_GE(e.work.passes, 3);
   std::string words = "passes " + std::to_string(e.work.passes);
   words.resize(kLinkHubWidth, ' ');
-  EXPECT_EQ(words, row_bytes(e.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1));
-  EXPECT_EQ(std::string(kLinkRigWidth, ' '), row_bytes(e.t.console(), kLinkRow, kLinkRigColumn, 78));
+  EXPECT_EQ(words, row_bytes(e.session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1));
+  EXPECT_EQ(std::string(kLinkRigWidth, ' '), row_bytes(e.session.console(), kLinkRow, kLinkRigColumn, 78));
   EXPECT_EQ("W1AW       ", typed);  // the passes moved neither the cursor nor the window
 }
 
 TEST(Background, TheTurnComesOnlyBetweenContacts) {
   Entry e;
-  ScriptedPlatform& p = e.t.platform;
+  ScriptedPlatform& p = e.session.platform;
   // Asked for while a call is typed: not before the contact is logged.
   p.keys("w1a").then([&] { e.work.wanting = true; }).wait_seconds(1);
   p.then([&] { EXPECT_TRUE(e.work.turns_at.empty()) << "taken while the call was typed"; });
@@ -75,8 +75,8 @@ TEST(Background, TheTurnComesOnlyBetweenContacts) {
   p.then([&] { EXPECT_EQ(2u, e.work.turns_at.size()) << "not taken once the call was abandoned"; });
   p.keys("n5");
   std::string typed;
-  p.then([&] { typed = row_bytes(e.t.console(), 22, 16, 26); });
-  run_entry_loop(e.t.state);
+  p.then([&] { typed = row_bytes(e.session.console(), 22, 16, 26); });
+  run_entry_loop(e.session.state);
   ASSERT_EQ(2u, e.work.turns_at.size());
   for (const std::string& cells : e.work.turns_at) EXPECT_EQ(std::string(11, ' '), cells);
   EXPECT_EQ("N5         ", typed);  // typing goes on where it was after a turn

@@ -14,15 +14,15 @@ constexpr uint64_t kA = 0xA1, kB = 0xB2, kC = 0xC3;
 
 struct TwoPositions : ::testing::Test {
   FakeHub hub;
-  ClubPosition a{"TENT-A", kA};
-  ClubPosition b{"TENT-B", kB};
+  ClubPosition tent_a{"TENT-A", kA};
+  ClubPosition tent_b{"TENT-B", kB};
 
   // Every change sent and every position up to date.
   void meet() {
-    a.send_all(hub);
-    b.send_all(hub);
-    a.receive(hub);
-    b.receive(hub);
+    tent_a.send_all(hub);
+    tent_b.send_all(hub);
+    tent_a.receive(hub);
+    tent_b.receive(hub);
   }
   static std::vector<std::string> calls(const ClubPosition& p, LogRef log = k20CW) {
     return calls_of(p.club().records(log));
@@ -33,22 +33,22 @@ struct TwoPositions : ::testing::Test {
     return flags;
   }
   void expect_mirrored() {
-    for (const ClubPosition* p : {&a, &b})
+    for (const ClubPosition* p : {&tent_a, &tent_b})
       for (LogRef log : ClubPosition::all_logs()) EXPECT_EQ(p->club().records(log), p->list(log)) << p->name();
   }
 };
 
 TEST_F(TwoPositions, OwnWaitingContactsStandAfterTheDeliveredOnes) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.log(k20CW, club_record("K1BBB"));
-  b.log(k20CW, club_record("W2XXX"));
-  b.send_all(hub);
-  a.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA", "K1BBB"}), calls(a));
-  EXPECT_FALSE(a.club().waiting(k20CW, 0));
-  EXPECT_TRUE(a.club().waiting(k20CW, 1));
-  EXPECT_TRUE(a.club().waiting(k20CW, 2));
-  EXPECT_EQ(2u, a.club().waiting_changes());
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_b.log(k20CW, club_record("W2XXX"));
+  tent_b.send_all(hub);
+  tent_a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA", "K1BBB"}), calls(tent_a));
+  EXPECT_FALSE(tent_a.club().waiting(k20CW, 0));
+  EXPECT_TRUE(tent_a.club().waiting(k20CW, 1));
+  EXPECT_TRUE(tent_a.club().waiting(k20CW, 2));
+  EXPECT_EQ(2u, tent_a.club().waiting_changes());
   expect_mirrored();
 }
 
@@ -56,13 +56,13 @@ TEST_F(TwoPositions, OwnWaitingContactsStandAfterTheDeliveredOnes) {
 // own while it waits, the instance's owner once the stream brought it, and
 // after a restart, whose new instance never made it.
 TEST_F(TwoPositions, EachContactNamesThePositionThatLoggedIt) {
-  a.log(k20CW, club_record("K1AAA"));
-  EXPECT_EQ("TENT-A", a.club().logged_by(k20CW, 0)) << "waiting";
-  b.log(k20CW, club_record("W2XXX"));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  EXPECT_EQ("TENT-A", tent_a.club().logged_by(k20CW, 0)) << "waiting";
+  tent_b.log(k20CW, club_record("W2XXX"));
   meet();
-  a.log(k20CW, club_record("K1BBB"));
-  a.send_all(hub);
-  b.receive(hub);
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
   const auto named = [](const ClubPosition& p) {
     std::vector<std::string> out;
     for (size_t i = 0; i < p.club().size(k20CW); ++i)
@@ -70,137 +70,137 @@ TEST_F(TwoPositions, EachContactNamesThePositionThatLoggedIt) {
     return out;
   };
   const std::vector<std::string> expected = {"K1AAA@TENT-A", "W2XXX@TENT-B", "K1BBB@TENT-A"};
-  EXPECT_EQ(expected, named(a));
-  EXPECT_EQ(expected, named(b));
-  a.receive(hub);
-  a.checkpoint();
-  a.restart(kC);
-  EXPECT_EQ(expected, named(a)) << "after a restart";
+  EXPECT_EQ(expected, named(tent_a));
+  EXPECT_EQ(expected, named(tent_b));
+  tent_a.receive(hub);
+  tent_a.checkpoint();
+  tent_a.restart(kC);
+  EXPECT_EQ(expected, named(tent_a)) << "after a restart";
 }
 
 TEST_F(TwoPositions, AContactThatComesBackKeepsItsPlaceWithNoListEdit) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.send_all(hub);
-  const Delivered back = a.club().deliver(delivery_of(hub.stream().back()));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.send_all(hub);
+  const Delivered back = tent_a.club().deliver(delivery_of(hub.stream().back()));
   EXPECT_EQ(DeliveryOutcome::kApplied, back.outcome);
   EXPECT_TRUE(back.own);
   EXPECT_TRUE(back.edits.empty());
-  EXPECT_FALSE(a.club().waiting(k20CW, 0));
-  EXPECT_EQ(0u, a.club().waiting_changes());
+  EXPECT_FALSE(tent_a.club().waiting(k20CW, 0));
+  EXPECT_EQ(0u, tent_a.club().waiting_changes());
 }
 
 // Own contacts come back interleaved with another position's: each takes its
 // stream place, and the list follows by single edits.
 TEST_F(TwoPositions, OwnContactsTakeTheirStreamPlacesAmongOthers) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.log(k20CW, club_record("K1BBB"));
-  a.send_one(hub);
-  b.log(k20CW, club_record("W2XXX"));
-  b.send_all(hub);
-  a.send_all(hub);
-  a.receive(hub, 1);
-  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(a));
-  a.receive(hub, 1);
-  EXPECT_EQ((std::vector<std::string>{"K1AAA", "W2XXX", "K1BBB"}), calls(a));
-  EXPECT_TRUE(a.club().waiting(k20CW, 2));
-  a.receive(hub);
-  b.receive(hub);
-  EXPECT_EQ(calls(b), calls(a));
-  EXPECT_EQ(a.club().log_file(k20CW), b.club().log_file(k20CW));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_a.send_one(hub);
+  tent_b.log(k20CW, club_record("W2XXX"));
+  tent_b.send_all(hub);
+  tent_a.send_all(hub);
+  tent_a.receive(hub, 1);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(tent_a));
+  tent_a.receive(hub, 1);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "W2XXX", "K1BBB"}), calls(tent_a));
+  EXPECT_TRUE(tent_a.club().waiting(k20CW, 2));
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ(calls(tent_b), calls(tent_a));
+  EXPECT_EQ(tent_a.club().log_file(k20CW), tent_b.club().log_file(k20CW));
   expect_mirrored();
 }
 
 // A change the hub refused for good stays here only; a later one that comes
 // back moves before it, by one remove and one insert.
 TEST_F(TwoPositions, AContactRefusedByTheHubStaysHereBehindTheOnesThatCameBack) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.log(k20CW, club_record("K1BBB"));
-  a.refuse_one();
-  a.send_all(hub);
-  const Delivered back = a.club().deliver(delivery_of(hub.stream().back()));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_a.refuse_one();
+  tent_a.send_all(hub);
+  const Delivered back = tent_a.club().deliver(delivery_of(hub.stream().back()));
   ASSERT_EQ(2u, back.edits.size());
   EXPECT_EQ(ListEdit::Kind::kRemove, back.edits[0].kind);
   EXPECT_EQ(1, back.edits[0].index);
   EXPECT_EQ(ListEdit::Kind::kInsert, back.edits[1].kind);
   EXPECT_EQ(0, back.edits[1].index);
-  EXPECT_EQ((std::vector<std::string>{"K1BBB", "K1AAA"}), calls(a));
-  EXPECT_EQ(1u, a.club().refused_changes());
-  EXPECT_EQ(0u, a.club().unsent_changes());
-  b.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
-  EXPECT_EQ(1u, b.club().counts().gaps);  // counter 1 never reached the stream
-  EXPECT_EQ(1u, b.club().counts().applied);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB", "K1AAA"}), calls(tent_a));
+  EXPECT_EQ(1u, tent_a.club().refused_changes());
+  EXPECT_EQ(0u, tent_a.club().unsent_changes());
+  tent_b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(tent_b));
+  EXPECT_EQ(1u, tent_b.club().counts().gaps);  // counter 1 never reached the stream
+  EXPECT_EQ(1u, tent_b.club().counts().applied);
 }
 
 TEST_F(TwoPositions, ARemoteContactIsOneInsertAtItsPlace) {
-  for (int i = 0; i < 5; ++i) b.log(k20CW, club_record("W" + std::to_string(i) + "XX"));
-  a.log(k20CW, club_record("K1AAA"));
-  b.send_all(hub);
+  for (int i = 0; i < 5; ++i) tent_b.log(k20CW, club_record("W" + std::to_string(i) + "XX"));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_b.send_all(hub);
   for (const StreamMessage& m : hub.stream()) {
-    const Delivered d = a.club().deliver(delivery_of(m));
+    const Delivered d = tent_a.club().deliver(delivery_of(m));
     ASSERT_EQ(1u, d.edits.size());
     EXPECT_EQ(ListEdit::Kind::kInsert, d.edits[0].kind);
     EXPECT_EQ(static_cast<int>(m.sequence) - 1, d.edits[0].index);  // before the waiting one
     EXPECT_EQ(k20CW, d.edits[0].log);
   }
-  EXPECT_EQ("K1AAA", calls(a).back());
+  EXPECT_EQ("K1AAA", calls(tent_a).back());
 }
 
 TEST_F(TwoPositions, EditsMadeApartEndAlikeByStreamOrder) {
-  a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1AAA"));
   meet();
-  a.edit(k20CW, 0, club_record("K1AAB"));
-  b.edit(k20CW, 0, club_record("K1AAC"));
-  EXPECT_EQ("K1AAB", calls(a)[0]);  // each shows its own while apart
-  EXPECT_EQ("K1AAC", calls(b)[0]);
-  b.send_all(hub);  // B's edit is stored first
-  a.send_all(hub);
-  a.receive(hub, 1);
-  EXPECT_EQ("K1AAB", calls(a)[0]);  // A's waiting edit still shows over B's delivered one
-  a.receive(hub);
-  b.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"K1AAB"}), calls(a));  // the last in the stream wins
-  EXPECT_EQ(calls(a), calls(b));
+  tent_a.edit(k20CW, 0, club_record("K1AAB"));
+  tent_b.edit(k20CW, 0, club_record("K1AAC"));
+  EXPECT_EQ("K1AAB", calls(tent_a)[0]);  // each shows its own while apart
+  EXPECT_EQ("K1AAC", calls(tent_b)[0]);
+  tent_b.send_all(hub);  // B's edit is stored first
+  tent_a.send_all(hub);
+  tent_a.receive(hub, 1);
+  EXPECT_EQ("K1AAB", calls(tent_a)[0]);  // A's waiting edit still shows over B's delivered one
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1AAB"}), calls(tent_a));  // the last in the stream wins
+  EXPECT_EQ(calls(tent_a), calls(tent_b));
   expect_mirrored();
 }
 
 TEST_F(TwoPositions, AnEditOfADeletedContactDoesNothing) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.log(k20CW, club_record("K1BBB"));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1BBB"));
   meet();
-  a.remove(k20CW, 0);
-  b.edit(k20CW, 0, club_record("K1AAZ"));
-  a.send_all(hub);  // the delete first
-  b.send_all(hub);
-  b.receive(hub, 1);  // the delete reaches B while its edit waits
-  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
-  a.receive(hub);
-  b.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(a));
-  EXPECT_EQ(calls(a), calls(b));
-  EXPECT_EQ(1u, a.club().counts().no_effect);
+  tent_a.remove(k20CW, 0);
+  tent_b.edit(k20CW, 0, club_record("K1AAZ"));
+  tent_a.send_all(hub);  // the delete first
+  tent_b.send_all(hub);
+  tent_b.receive(hub, 1);  // the delete reaches B while its edit waits
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(tent_b));
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(tent_a));
+  EXPECT_EQ(calls(tent_a), calls(tent_b));
+  EXPECT_EQ(1u, tent_a.club().counts().no_effect);
   expect_mirrored();
 }
 
 TEST_F(TwoPositions, AnEditThenADeleteRemovesTheContact) {
-  a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1AAA"));
   meet();
-  a.edit(k20CW, 0, club_record("K1AAZ"));
-  b.remove(k20CW, 0);
-  a.send_all(hub);
-  b.send_all(hub);
+  tent_a.edit(k20CW, 0, club_record("K1AAZ"));
+  tent_b.remove(k20CW, 0);
+  tent_a.send_all(hub);
+  tent_b.send_all(hub);
   meet();
-  EXPECT_TRUE(calls(a).empty());
-  EXPECT_TRUE(calls(b).empty());
+  EXPECT_TRUE(calls(tent_a).empty());
+  EXPECT_TRUE(calls(tent_b).empty());
   expect_mirrored();
 }
 
 // A change the position could make only from another position's bytes: the
 // rules say what each does, alike everywhere.
 TEST_F(TwoPositions, ChangesThatDoNothing) {
-  a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1AAA"));
   meet();
-  const ContactId contact = a.club().contact_id(k20CW, 0);
+  const ContactId contact = tent_a.club().contact_id(k20CW, 0);
   auto send = [&](ChangeKind kind, ContactId about, LogRef log, uint32_t counter) {
     Change c;
     c.origin = "TENT-C";
@@ -210,7 +210,7 @@ TEST_F(TwoPositions, ChangesThatDoNothing) {
     c.log = log;
     if (kind != ChangeKind::kDelete) c.record = club_record("N3ZZZ");
     const uint64_t sequence = hub.inject("TENT-C", change_id_text(c.id), encode_change(c));
-    return a.club().deliver(delivery_of(hub.stream()[sequence - 1])).outcome;
+    return tent_a.club().deliver(delivery_of(hub.stream()[sequence - 1])).outcome;
   };
   EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kEdit, contact, k40CW, 1));  // names another log
   EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kDelete, contact, k20SSB, 2));
@@ -218,44 +218,44 @@ TEST_F(TwoPositions, ChangesThatDoNothing) {
   EXPECT_EQ(DeliveryOutcome::kApplied, send(ChangeKind::kDelete, contact, k20CW, 4));
   EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kEdit, contact, k20CW, 5));  // deleted
   EXPECT_EQ(DeliveryOutcome::kNoEffect, send(ChangeKind::kDelete, contact, k20CW, 6));
-  EXPECT_EQ(5u, a.club().counts().no_effect);
-  b.receive(hub);
-  EXPECT_EQ(a.club().counts(), b.club().counts());
-  EXPECT_TRUE(b.club().records(k20CW).empty());
+  EXPECT_EQ(5u, tent_a.club().counts().no_effect);
+  tent_b.receive(hub);
+  EXPECT_EQ(tent_a.club().counts(), tent_b.club().counts());
+  EXPECT_TRUE(tent_b.club().records(k20CW).empty());
 }
 
 // The link sends a change again when the hub's answer is lost. Within the
 // duplicate window the hub keeps one; after it, the hub stores a second
 // copy, which every position passes over by the counter.
 TEST_F(TwoPositions, ACopyStoredTwiceIsAppliedOnce) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.log(k20CW, club_record("K1BBB"));
-  a.send_one(hub, /*answer_lost=*/true);
-  a.send_one(hub, /*answer_lost=*/true);
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_a.send_one(hub, /*answer_lost=*/true);
+  tent_a.send_one(hub, /*answer_lost=*/true);
   EXPECT_EQ(1u, hub.stream().size());  // within the window: one copy
   hub.pass_duplicate_window();
-  a.send_all(hub);
+  tent_a.send_all(hub);
   ASSERT_EQ(3u, hub.stream().size());  // K1AAA twice, then K1BBB
-  a.receive(hub);
-  b.receive(hub);
-  for (const ClubPosition* p : {&a, &b}) {
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  for (const ClubPosition* p : {&tent_a, &tent_b}) {
     EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(*p)) << p->name();
     EXPECT_EQ(1u, p->club().counts().repeats);
     EXPECT_EQ(2u, p->club().counts().applied);
   }
-  EXPECT_EQ(0u, a.club().waiting_changes());
+  EXPECT_EQ(0u, tent_a.club().waiting_changes());
   expect_mirrored();
 }
 
 TEST_F(TwoPositions, ASequenceHadAlreadyIsPassedOverWithoutAJournalRecord) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.send_all(hub);
-  b.receive(hub);
-  const Delivered again = b.club().deliver(delivery_of(hub.stream()[0]));
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
+  const Delivered again = tent_b.club().deliver(delivery_of(hub.stream()[0]));
   EXPECT_EQ(DeliveryOutcome::kAlready, again.outcome);
   EXPECT_TRUE(again.journal.empty());
-  EXPECT_EQ(1u, b.club().size(k20CW));
-  EXPECT_EQ(1u, b.club().counts().applied);
+  EXPECT_EQ(1u, tent_b.club().size(k20CW));
+  EXPECT_EQ(1u, tent_b.club().counts().applied);
 }
 
 // A contact that position TENT-C logged under its instance kC.
@@ -274,10 +274,10 @@ Change logged_by_c(uint32_t counter, const char* call) {
 TEST_F(TwoPositions, AChangePastAGapIsApplied) {
   for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
-  a.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(a));
-  EXPECT_EQ(1u, a.club().counts().gaps);
-  EXPECT_EQ(1u, a.club().counts().repeats);
+  tent_a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(tent_a));
+  EXPECT_EQ(1u, tent_a.club().counts().gaps);
+  EXPECT_EQ(1u, tent_a.club().counts().repeats);
 }
 
 // A counter far past the last one of its instance would make every later
@@ -298,18 +298,18 @@ TEST_F(TwoPositions, ACounterThatJumpsIsRefusedAndSilencesNobody) {
   // The widest gap that is not a jump is still taken.
   for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(kMostCounterGap + 1, "N3GAP")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
-  a.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3GAP"}), calls(a));
-  EXPECT_EQ(0u, a.club().counts().refused);
+  tent_a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3GAP"}), calls(tent_a));
+  EXPECT_EQ(0u, tent_a.club().counts().refused);
 }
 
 // Whoever publishes first under a change's message id has the change
 // dropped by the hub as a duplicate: the ids a position sends cannot be
 // told from what the stream shows (its instance and the counting).
 TEST_F(TwoPositions, NoChangeCanBeTakenFirstUnderItsId) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.send_all(hub);
-  b.receive(hub);
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
   const ChangeId next{kA, 2};
   const std::string garbage = "garbage";
   // What a stranger can read off the stream: the instance, and the next counter.
@@ -317,19 +317,19 @@ TEST_F(TwoPositions, NoChangeCanBeTakenFirstUnderItsId) {
                                    change_id_text(next) + "-0000000000000000"};
   for (const std::string& id : predicted)
     hub.inject_with_id("EVIL", id, std::vector<uint8_t>(garbage.begin(), garbage.end()));
-  a.log(k20CW, club_record("K1BBB"));
-  a.send_all(hub);
-  b.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(b));
-  EXPECT_EQ(0u, a.club().unsent_changes());
+  tent_a.log(k20CW, club_record("K1BBB"));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1AAA", "K1BBB"}), calls(tent_b));
+  EXPECT_EQ(0u, tent_a.club().unsent_changes());
   // Each start draws its own key: its ids differ from any other start's.
   EXPECT_NE(change_message_id(next, 1), change_message_id(next, 2));
   EXPECT_TRUE(message_id_names(change_message_id(next, 1), next));
 }
 
 TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.send_all(hub);
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.send_all(hub);
   Change forged;
   forged.origin = "TENT-B";
   forged.id = {kA, 2};  // A's instance, from B
@@ -337,9 +337,9 @@ TEST_F(TwoPositions, AnInstanceBelongsToThePositionThatUsedItFirst) {
   forged.contact = {kA, 1};
   forged.log = k20CW;
   hub.inject("TENT-B", change_id_text(forged.id), encode_change(forged));
-  a.receive(hub);
-  b.receive(hub);
-  for (const ClubPosition* p : {&a, &b}) {
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  for (const ClubPosition* p : {&tent_a, &tent_b}) {
     EXPECT_EQ((std::vector<std::string>{"K1AAA"}), calls(*p));
     EXPECT_EQ(1u, p->club().counts().refused);
     EXPECT_NE(std::string::npos, p->club().counts().last_refusal.find("belongs to position TENT-A"));
@@ -373,25 +373,26 @@ TEST_F(TwoPositions, HealCopiesOfAnotherPositionsChangesAreTakenOnceByTheirIdent
   uint64_t refused = 0;
   for (const Message& m : messages) {
     hub.inject_with_id(m.tail, change_message_id(m.change.id, m.key), encode_change(m.change));
-    b.receive(hub);
+    tent_b.receive(hub);
     if (m.words != nullptr) ++refused;
-    EXPECT_EQ(refused, b.club().counts().refused) << m.what;
+    EXPECT_EQ(refused, tent_b.club().counts().refused) << m.what;
     if (m.words != nullptr) {
-      EXPECT_NE(std::string::npos, b.club().counts().last_refusal.find(m.words)) << b.club().counts().last_refusal;
+      EXPECT_NE(std::string::npos, tent_b.club().counts().last_refusal.find(m.words))
+          << tent_b.club().counts().last_refusal;
     }
   }
-  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls(b));
-  EXPECT_EQ(2u, b.club().counts().applied);
-  EXPECT_EQ(2u, b.club().counts().repeats) << "each copy of the first change passed over";
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3BBB"}), calls(tent_b));
+  EXPECT_EQ(2u, tent_b.club().counts().applied);
+  EXPECT_EQ(2u, tent_b.club().counts().repeats) << "each copy of the first change passed over";
 }
 
 // The stream holds, under an identity of this position, a change other than
 // the one it sent (a copy of its folder sent it first): the stream's counts,
 // here as everywhere, and the one waiting here is dropped.
 TEST_F(TwoPositions, AChangeThatComesBackOtherThanSentIsTheOneThatCounts) {
-  a.log(k20CW, club_record("W1AW"));
-  a.edit(k20CW, 0, club_record("W1AX"));
-  a.send_one(hub);
+  tent_a.log(k20CW, club_record("W1AW"));
+  tent_a.edit(k20CW, 0, club_record("W1AX"));
+  tent_a.send_one(hub);
   Change other;
   other.origin = "TENT-A";
   other.id = {kA, 2};
@@ -400,17 +401,17 @@ TEST_F(TwoPositions, AChangeThatComesBackOtherThanSentIsTheOneThatCounts) {
   other.log = k20CW;
   other.record = club_record("K1ZZZ");
   hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
-  a.receive(hub);
-  b.receive(hub);
-  EXPECT_EQ(0u, a.club().waiting_changes());
-  EXPECT_EQ((std::vector<std::string>{"W1AW"}), calls(a));
-  EXPECT_EQ(calls(b), calls(a));
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ(0u, tent_a.club().waiting_changes());
+  EXPECT_EQ((std::vector<std::string>{"W1AW"}), calls(tent_a));
+  EXPECT_EQ(calls(tent_b), calls(tent_a));
   expect_mirrored();
 }
 
 TEST_F(TwoPositions, AContactThatComesBackInAnotherLogMovesThere) {
-  a.log(k20CW, club_record("W1AW"));
-  a.edit(k20CW, 0, club_record("W1AX"));
+  tent_a.log(k20CW, club_record("W1AW"));
+  tent_a.edit(k20CW, 0, club_record("W1AX"));
   Change other;
   other.origin = "TENT-A";
   other.id = {kA, 1};
@@ -418,121 +419,121 @@ TEST_F(TwoPositions, AContactThatComesBackInAnotherLogMovesThere) {
   other.log = k40CW;
   other.record = club_record("K1ZZZ");
   hub.inject("TENT-A", change_id_text(other.id), encode_change(other));
-  a.receive(hub);
-  b.receive(hub);
-  EXPECT_TRUE(calls(a).empty());
-  EXPECT_EQ((std::vector<std::string>{"K1ZZZ"}), calls(a, k40CW));  // the waiting edit is of the other log
-  EXPECT_EQ(calls(b, k40CW), calls(a, k40CW));
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  EXPECT_TRUE(calls(tent_a).empty());
+  EXPECT_EQ((std::vector<std::string>{"K1ZZZ"}), calls(tent_a, k40CW));  // the waiting edit is of the other log
+  EXPECT_EQ(calls(tent_b, k40CW), calls(tent_a, k40CW));
   expect_mirrored();
 }
 
 // A bad message is counted and journaled as refused; nothing else changes.
 TEST_F(TwoPositions, ABadMessageIsCountedAndNeverApplied) {
-  a.log(k20CW, club_record("K1AAA"));
-  a.send_all(hub);
-  b.receive(hub);
-  const std::vector<uint8_t> before = b.club().log_file(k20CW);
+  tent_a.log(k20CW, club_record("K1AAA"));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
+  const std::vector<uint8_t> before = tent_b.club().log_file(k20CW);
   std::vector<uint8_t> bad = hub.stream()[0].data;
   bad[1] = 'D';  // a delete at a log's size
   hub.inject("TENT-A", hub.stream()[0].message_id, bad);
   hub.inject("TENT-A", "junk", {0xFF});
   for (const StreamMessage& m : hub.stream()) {
     if (m.sequence == 1) continue;
-    const Delivered d = b.club().deliver(delivery_of(m));
+    const Delivered d = tent_b.club().deliver(delivery_of(m));
     EXPECT_EQ(DeliveryOutcome::kRefused, d.outcome);
     EXPECT_TRUE(d.edits.empty());
     EXPECT_EQ('X', d.journal.at(0));
   }
-  EXPECT_EQ(2u, b.club().counts().refused);
-  EXPECT_EQ(ChangeRefusal::kSize, b.club().deliver({"TENT-A", "x", {1}, 9}).check.refusal);
-  EXPECT_EQ(ChangeRefusal::kSequence, b.club().deliver({"TENT-A", "x", {1}, 0}).check.refusal);
-  EXPECT_EQ(before, b.club().log_file(k20CW));
-  EXPECT_EQ(9u, b.club().last_sequence());  // resumed after, not fetched again
+  EXPECT_EQ(2u, tent_b.club().counts().refused);
+  EXPECT_EQ(ChangeRefusal::kSize, tent_b.club().deliver({"TENT-A", "x", {1}, 9}).check.refusal);
+  EXPECT_EQ(ChangeRefusal::kSequence, tent_b.club().deliver({"TENT-A", "x", {1}, 0}).check.refusal);
+  EXPECT_EQ(before, tent_b.club().log_file(k20CW));
+  EXPECT_EQ(9u, tent_b.club().last_sequence());  // resumed after, not fetched again
 }
 
 // Two positions log one call on one band and mode while apart: both keep it;
 // once they meet, the later in the stream is a dupe at both, and the call
 // counts once.
 TEST_F(TwoPositions, OneCallLoggedApartIsKeptTwiceAndCountedOnce) {
-  a.log(k20CW, club_record("W1AW", "3A", "CT", 1));
-  b.log(k20CW, club_record("W1AW", "3A", "CT", 2));
-  EXPECT_EQ((std::vector<bool>{false}), dupes(a));  // apart, neither knows of the other
-  EXPECT_EQ((std::vector<bool>{false}), dupes(b));
-  b.send_all(hub);  // B reaches the hub first
-  a.send_all(hub);
-  a.receive(hub, 1);
-  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));  // A's own, still waiting, is the later
-  a.receive(hub);
-  b.receive(hub);
-  for (const ClubPosition* p : {&a, &b}) {
+  tent_a.log(k20CW, club_record("W1AW", "3A", "CT", 1));
+  tent_b.log(k20CW, club_record("W1AW", "3A", "CT", 2));
+  EXPECT_EQ((std::vector<bool>{false}), dupes(tent_a));  // apart, neither knows of the other
+  EXPECT_EQ((std::vector<bool>{false}), dupes(tent_b));
+  tent_b.send_all(hub);  // B reaches the hub first
+  tent_a.send_all(hub);
+  tent_a.receive(hub, 1);
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(tent_a));  // A's own, still waiting, is the later
+  tent_a.receive(hub);
+  tent_b.receive(hub);
+  for (const ClubPosition* p : {&tent_a, &tent_b}) {
     EXPECT_EQ((std::vector<std::string>{"W1AW", "W1AW"}), calls(*p));
     EXPECT_EQ((std::vector<bool>{false, true}), dupes(*p));
     EXPECT_EQ(2, p->club().record(k20CW, 0)[kRecordTime + 1]);  // B's contact first, A's after
     EXPECT_EQ(1, p->club().record(k20CW, 1)[kRecordTime + 1]);
     EXPECT_EQ(1u, p->club().unique_calls({k20CW}));
   }
-  EXPECT_EQ(a.club().log_file(k20CW), b.club().log_file(k20CW));
+  EXPECT_EQ(tent_a.club().log_file(k20CW), tent_b.club().log_file(k20CW));
   expect_mirrored();
 }
 
 TEST_F(TwoPositions, PhoneModesCountTogether) {
-  a.log(k20SSB, club_record("W1AW"));
-  a.log(k20FM, club_record("W1AW"));
-  a.log(k20FM, club_record("K1ABC"));
-  EXPECT_EQ(1u, a.club().unique_calls({k20SSB}));
-  EXPECT_EQ(2u, a.club().unique_calls({k20SSB, k20FM}));
-  EXPECT_EQ((std::vector<bool>{false}), dupes(a, k20SSB));  // a dupe is of one log
+  tent_a.log(k20SSB, club_record("W1AW"));
+  tent_a.log(k20FM, club_record("W1AW"));
+  tent_a.log(k20FM, club_record("K1ABC"));
+  EXPECT_EQ(1u, tent_a.club().unique_calls({k20SSB}));
+  EXPECT_EQ(2u, tent_a.club().unique_calls({k20SSB, k20FM}));
+  EXPECT_EQ((std::vector<bool>{false}), dupes(tent_a, k20SSB));  // a dupe is of one log
 }
 
 TEST_F(TwoPositions, AnEditOfTheCallMovesItsDupes) {
-  a.log(k20CW, club_record("W1AW"));
-  a.log(k20CW, club_record("W1AW"));
-  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));
-  a.edit(k20CW, 0, club_record("W1AX"));
-  EXPECT_EQ((std::vector<bool>{false, false}), dupes(a));
-  a.remove(k20CW, 0);
-  a.log(k20CW, club_record("W1AW"));
-  EXPECT_EQ((std::vector<bool>{false, true}), dupes(a));
+  tent_a.log(k20CW, club_record("W1AW"));
+  tent_a.log(k20CW, club_record("W1AW"));
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(tent_a));
+  tent_a.edit(k20CW, 0, club_record("W1AX"));
+  EXPECT_EQ((std::vector<bool>{false, false}), dupes(tent_a));
+  tent_a.remove(k20CW, 0);
+  tent_a.log(k20CW, club_record("W1AW"));
+  EXPECT_EQ((std::vector<bool>{false, true}), dupes(tent_a));
 }
 
 TEST_F(TwoPositions, AChangeThatCannotTravelIsRefusedHere) {
   ClubRecord lower = club_record("W1AW");
   lower[kRecordCall] = 'w';
-  EXPECT_FALSE(a.club().prepare_log(k20CW, lower).ok());
-  EXPECT_FALSE(a.club().prepare_log({kClubBandCount, 0}, club_record("W1AW")).ok());
-  EXPECT_FALSE(a.club().prepare_edit(k20CW, 0, club_record("W1AW")).ok());
-  EXPECT_FALSE(a.club().prepare_delete(k20CW, -1).ok());
-  a.log(k20CW, club_record("W1AW"));
-  EXPECT_FALSE(a.club().prepare_edit(k20CW, 0, lower).ok());
-  EXPECT_FALSE(a.club().prepare_delete(k20CW, 1).ok());
-  EXPECT_EQ(1u, a.club().size(k20CW));
-  EXPECT_EQ(1u, a.queued());
+  EXPECT_FALSE(tent_a.club().prepare_log(k20CW, lower).ok());
+  EXPECT_FALSE(tent_a.club().prepare_log({kClubBandCount, 0}, club_record("W1AW")).ok());
+  EXPECT_FALSE(tent_a.club().prepare_edit(k20CW, 0, club_record("W1AW")).ok());
+  EXPECT_FALSE(tent_a.club().prepare_delete(k20CW, -1).ok());
+  tent_a.log(k20CW, club_record("W1AW"));
+  EXPECT_FALSE(tent_a.club().prepare_edit(k20CW, 0, lower).ok());
+  EXPECT_FALSE(tent_a.club().prepare_delete(k20CW, 1).ok());
+  EXPECT_EQ(1u, tent_a.club().size(k20CW));
+  EXPECT_EQ(1u, tent_a.queued());
 }
 
 // The counter is taken when a change is prepared, so one prepared and never
 // committed (its journal could not be written) leaves a gap, never a reuse.
 TEST_F(TwoPositions, APreparedChangeNeverCommittedLeavesAGap) {
-  const Prepared lost = a.club().prepare_log(k20CW, club_record("K1AAA"));
+  const Prepared lost = tent_a.club().prepare_log(k20CW, club_record("K1AAA"));
   ASSERT_TRUE(lost.ok());
-  a.log(k20CW, club_record("K1BBB"));
-  EXPECT_EQ((ChangeId{kA, 2}), a.club().contact_id(k20CW, 0));
-  a.send_all(hub);
-  b.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(b));
-  EXPECT_EQ(1u, b.club().counts().gaps);
+  tent_a.log(k20CW, club_record("K1BBB"));
+  EXPECT_EQ((ChangeId{kA, 2}), tent_a.club().contact_id(k20CW, 0));
+  tent_a.send_all(hub);
+  tent_b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"K1BBB"}), calls(tent_b));
+  EXPECT_EQ(1u, tent_b.club().counts().gaps);
 }
 
 TEST_F(TwoPositions, ACommitThatDoesNotFitIsRefused) {
-  const Prepared logged = a.club().prepare_log(k20CW, club_record("K1AAA"));
-  ASSERT_TRUE(a.club().commit(logged.local).ok());
-  EXPECT_FALSE(a.club().commit(logged.local).ok());  // twice
+  const Prepared logged = tent_a.club().prepare_log(k20CW, club_record("K1AAA"));
+  ASSERT_TRUE(tent_a.club().commit(logged.local).ok());
+  EXPECT_FALSE(tent_a.club().commit(logged.local).ok());  // twice
   LocalChange other = logged.local;
   other.change.origin = "TENT-B";
   other.change.id.counter = 9;
   other.change.contact = other.change.id;
-  EXPECT_FALSE(a.club().commit(other).ok());  // another position's
-  const Prepared removed = a.club().prepare_delete(k20CW, 0);
-  ASSERT_TRUE(a.club().commit(removed.local).ok());
+  EXPECT_FALSE(tent_a.club().commit(other).ok());  // another position's
+  const Prepared removed = tent_a.club().prepare_delete(k20CW, 0);
+  ASSERT_TRUE(tent_a.club().commit(removed.local).ok());
   const Prepared edit_after = [&] {
     Prepared p = removed;
     p.local.change.kind = ChangeKind::kEdit;
@@ -540,8 +541,8 @@ TEST_F(TwoPositions, ACommitThatDoesNotFitIsRefused) {
     p.local.change.record = club_record("K1AAB");
     return p;
   }();
-  EXPECT_FALSE(a.club().commit(edit_after.local).ok());  // of a contact no longer shown
-  EXPECT_EQ(0u, a.club().size(k20CW));
+  EXPECT_FALSE(tent_a.club().commit(edit_after.local).ok());  // of a contact no longer shown
+  EXPECT_EQ(0u, tent_a.club().size(k20CW));
 }
 
 TEST(ClubLogLimits, ALogHoldsNoMoreContactsThanItsFileCounts) {

@@ -17,30 +17,30 @@ constexpr uint64_t kA = 0xA1, kB = 0xB2;
 // logs, a deleted one, and waiting changes of each kind with each answer.
 struct Busy {
   FakeHub hub;
-  ClubPosition a{"TENT-A", kA};
-  ClubPosition b{"TENT-B", kB};
+  ClubPosition tent_a{"TENT-A", kA};
+  ClubPosition tent_b{"TENT-B", kB};
   Busy() {
-    b.log(k20CW, club_record("W2XXX"));
-    b.log(k40CW, club_record("W2YYY"));
-    b.log(k40CW, club_record("W2ZZZ"));
-    b.send_all(hub);
-    a.receive(hub);
-    b.remove(k40CW, 1);
-    b.send_all(hub);
+    tent_b.log(k20CW, club_record("W2XXX"));
+    tent_b.log(k40CW, club_record("W2YYY"));
+    tent_b.log(k40CW, club_record("W2ZZZ"));
+    tent_b.send_all(hub);
+    tent_a.receive(hub);
+    tent_b.remove(k40CW, 1);
+    tent_b.send_all(hub);
     hub.inject("TENT-B", "junk", {1, 2, 3});  // counted as refused
-    a.receive(hub);
-    a.log(k20CW, club_record("K1AAA"));  // stored, not yet back
-    a.send_one(hub);
-    a.log(k20CW, club_record("K1BBB"));  // refused for good
-    a.refuse_one();
-    a.edit(k20CW, 0, club_record("W2XXY"));  // not yet answered
-    a.remove(k40CW, 0);
+    tent_a.receive(hub);
+    tent_a.log(k20CW, club_record("K1AAA"));  // stored, not yet back
+    tent_a.send_one(hub);
+    tent_a.log(k20CW, club_record("K1BBB"));  // refused for good
+    tent_a.refuse_one();
+    tent_a.edit(k20CW, 0, club_record("W2XXY"));  // not yet answered
+    tent_a.remove(k40CW, 0);
   }
 };
 
 TEST(ClubState, RoundTripsEverything) {
   Busy t;
-  const ClubLog& a = t.a.club();
+  const ClubLog& a = t.tent_a.club();
   const std::vector<uint8_t> bytes = a.encode_state();
   ClubLog back("TENT-A", 0x5151);
   ASSERT_TRUE(back.restore(bytes).ok());
@@ -68,7 +68,7 @@ TEST(ClubState, RoundTripsEverything) {
 
 TEST(ClubState, AnyDamageIsRefusedAndLeavesNothing) {
   Busy t;
-  const std::vector<uint8_t> bytes = t.a.club().encode_state();
+  const std::vector<uint8_t> bytes = t.tent_a.club().encode_state();
   for (size_t i = 0; i < bytes.size(); ++i) {
     std::vector<uint8_t> damaged = bytes;
     damaged[i] ^= 0x10;
@@ -343,7 +343,7 @@ TEST(ClubState, TheWaitingChangesOfBothStationsAreSalvaged) {
 
 std::vector<ClubEvent> some_events() {
   Busy t;
-  const ClubJournal read = read_club_journal(t.a.journal(), {});
+  const ClubJournal read = read_club_journal(t.tent_a.journal(), {});
   return read.events;
 }
 
@@ -373,7 +373,7 @@ TEST(ClubJournal, EachKindOfRecordRoundTrips) {
 
 TEST(ClubJournal, ALastRecordCutShortIsTorn) {
   Busy t;
-  const std::vector<uint8_t>& whole = t.a.journal();
+  const std::vector<uint8_t>& whole = t.tent_a.journal();
   const ClubJournal all = read_club_journal(whole, {});
   ASSERT_GE(all.events.size(), 2u);
   const ClubEvent& last = all.events.back();
@@ -391,7 +391,7 @@ TEST(ClubJournal, ALastRecordCutShortIsTorn) {
 // sound records after it are still read.
 TEST(ClubJournal, AnyFlippedByteOfARecordLosesThatRecordOnly) {
   Busy t;
-  const std::vector<uint8_t>& whole = t.a.journal();
+  const std::vector<uint8_t>& whole = t.tent_a.journal();
   const ClubJournal all = read_club_journal(whole, {});
   for (size_t k = 0; k < all.events.size(); ++k) {
     const ClubEvent& e = all.events[k];
@@ -413,7 +413,7 @@ TEST(ClubJournal, AnyFlippedByteOfARecordLosesThatRecordOnly) {
 
 TEST(ClubJournal, AJournalOfAnotherStateIsNotOurs) {
   Busy t;
-  const ClubJournal read = read_club_journal(t.a.journal(), std::vector<uint8_t>{1, 2, 3});
+  const ClubJournal read = read_club_journal(t.tent_a.journal(), std::vector<uint8_t>{1, 2, 3});
   EXPECT_TRUE(read.not_ours);
   EXPECT_TRUE(read.events.empty());
   EXPECT_TRUE(read_club_journal({'C', 0, 0}, {}).damaged);  // no header first
@@ -432,9 +432,9 @@ TEST(ClubJournal, AJournalOfAnotherStateIsNotOurs) {
 // The steps of writing the state file, and a crash after each.
 TEST(ClubJournal, ACrashAtEachStepOfWritingTheStateLosesNothing) {
   Busy t;
-  const std::vector<uint8_t> old_state = t.a.state();  // none yet
-  const std::vector<uint8_t> new_state = t.a.club().encode_state();
-  std::vector<uint8_t> journal = t.a.journal();
+  const std::vector<uint8_t> old_state = t.tent_a.state();  // none yet
+  const std::vector<uint8_t> new_state = t.tent_a.club().encode_state();
+  std::vector<uint8_t> journal = t.tent_a.journal();
   const std::vector<uint8_t> mark = club_journal_mark(new_state);
   journal.insert(journal.end(), mark.begin(), mark.end());
   struct Step {
@@ -465,21 +465,21 @@ TEST(ClubJournal, ACrashAtEachStepOfWritingTheStateLosesNothing) {
 // events after it count over the old state.
 TEST(ClubJournal, AMarkOfAStateNeverWrittenIsPassedOver) {
   Busy t;
-  std::vector<uint8_t> journal = t.a.journal();
+  std::vector<uint8_t> journal = t.tent_a.journal();
   const std::vector<uint8_t> mark = club_journal_mark(std::vector<uint8_t>{9, 9, 9});
   journal.insert(journal.end(), mark.begin(), mark.end());
-  t.a.journal() = journal;
-  t.a.log(k20CW, club_record("K1CCC"));
-  const std::vector<uint8_t> expected = t.a.club().encode_state();
-  t.a.restart(0x77);
-  EXPECT_EQ(expected, t.a.club().encode_state());
+  t.tent_a.journal() = journal;
+  t.tent_a.log(k20CW, club_record("K1CCC"));
+  const std::vector<uint8_t> expected = t.tent_a.club().encode_state();
+  t.tent_a.restart(0x77);
+  EXPECT_EQ(expected, t.tent_a.club().encode_state());
 }
 
 // From an event that does not fit, this position's own changes are kept as
 // waiting; the stream's are left for the hub to give again.
 TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayAndKeepsWhatWasMadeHere) {
   Busy t;
-  std::vector<uint8_t> journal = t.a.journal();
+  std::vector<uint8_t> journal = t.tent_a.journal();
   const size_t good = journal.size();
   Change edit;
   edit.origin = "TENT-A";
@@ -492,8 +492,8 @@ TEST(ClubJournal, AnEventThatDoesNotFitStopsTheReplayAndKeepsWhatWasMadeHere) {
   event.change = encode_change(edit);
   const std::vector<uint8_t> record = club_journal_record(event);
   journal.insert(journal.end(), record.begin(), record.end());
-  t.a.log(k20CW, club_record("K1DDD"));  // after it: kept as waiting
-  const std::vector<uint8_t> after = t.a.journal();
+  t.tent_a.log(k20CW, club_record("K1DDD"));  // after it: kept as waiting
+  const std::vector<uint8_t> after = t.tent_a.journal();
   journal.insert(journal.end(), after.begin() + static_cast<std::ptrdiff_t>(good), after.end());
   ClubLog back("TENT-A", 3);
   const ClubJournal read = read_club_journal(journal, {});
@@ -544,12 +544,12 @@ TEST(ClubState, TheLogFilesItWroteAreItsOwn) {
   ClubLog fresh("TENT-A", 2);
   EXPECT_TRUE(fresh.owns_log_file(k20CW, {}));
   EXPECT_FALSE(fresh.owns_log_file(k20CW, log_file_bytes({club_record("W1AW")})));
-  t.a.checkpoint();
-  const std::vector<uint8_t> written = t.a.club().log_file(k20CW);  // written with the state file
-  t.a.log(k20CW, club_record("K1CCC"));
-  const std::vector<uint8_t> now = t.a.club().log_file(k20CW);
-  t.a.restart(3);
-  const ClubLog& back = t.a.club();
+  t.tent_a.checkpoint();
+  const std::vector<uint8_t> written = t.tent_a.club().log_file(k20CW);  // written with the state file
+  t.tent_a.log(k20CW, club_record("K1CCC"));
+  const std::vector<uint8_t> now = t.tent_a.club().log_file(k20CW);
+  t.tent_a.restart(3);
+  const ClubLog& back = t.tent_a.club();
   EXPECT_TRUE(back.owns_log_file(k20CW, written));
   EXPECT_TRUE(back.owns_log_file(k20CW, now));
   std::vector<ClubRecord> alone = back.records(k20CW);

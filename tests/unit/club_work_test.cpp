@@ -139,42 +139,42 @@ struct Remote {
 // the club's GOTA station when a GOTA call is given.
 struct ClubSession {
   explicit ClubSession(const std::string& gota_call = "") {
-    t.state.gota_call = gota_call;
+    session.state.gota_call = gota_call;
     start();
   }
   ~ClubSession() { stop(true); }
   void start(uint64_t instance = 0x1111) {
     link.reset(new FakeLink(stream));
-    work.reset(new ClubWork("ALPHA", instance, t.platform, *link));
+    work.reset(new ClubWork("ALPHA", instance, session.platform, *link));
     ASSERT_TRUE(work->open().ok());
     work->start_link();
-    t.state.background = {work.get()};
-    t.state.keeper = work.get();
-    t.state.dupes_elsewhere = work.get();
-    load_current_log(t.state);
-    show_main_screen(t);
+    session.state.background = {work.get()};
+    session.state.keeper = work.get();
+    session.state.dupes_elsewhere = work.get();
+    load_current_log(session.state);
+    show_main_screen(session);
   }
   // As the program ends, or (cleanly = false) as a crash leaves the folder.
   void stop(bool cleanly) {
     if (!work) return;
-    if (cleanly) work->finish(t.state);
-    t.state.keeper = &t.state.own_journal;
-    t.state.dupes_elsewhere = &t.state.sister_calls;
-    t.state.background.clear();
-    release_list(t.state.list);
+    if (cleanly) work->finish(session.state);
+    session.state.keeper = &session.state.own_journal;
+    session.state.dupes_elsewhere = &session.state.sister_calls;
+    session.state.background.clear();
+    release_list(session.state.list);
     work.reset();
   }
   LogRef here() const {
-    return {club_band_index(t.state.form.fields[kBandField].text),
-            club_mode_index(t.state.form.fields[kModeField].text)};
+    return {club_band_index(session.state.form.fields[kBandField].text),
+            club_mode_index(session.state.form.fields[kModeField].text)};
   }
-  std::string panel_call(int row) { return row_text(t.console(), row, 23, 32); }
+  std::string panel_call(int row) { return row_text(session.console(), row, 23, 32); }
   std::string hub_words() {
-    return row_text(t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
+    return row_text(session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
   }
 
   FakeStream stream;
-  Session t;
+  Session session;
   std::unique_ptr<FakeLink> link;
   std::unique_ptr<ClubWork> work;
 };
@@ -185,21 +185,21 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
   ClubSession c;
   ASSERT_TRUE(c.here().valid());
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
   std::string panel, counter;
   p.then([&] {
     panel = trimmed(c.panel_call(17));
-    counter = trimmed(row_text(c.t.console(), 5, 71, 75));
+    counter = trimmed(row_text(c.session.console(), 5, 71, 75));
   });
   p.keys("w1aw\r");
   std::string status;
-  p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
-  run_entry_loop(c.t.state);
+  p.then([&] { status = row_text(c.session.console(), 22, 3, 8); });
+  run_entry_loop(c.session.state);
   EXPECT_EQ("W1AW", panel);
   EXPECT_EQ("1", counter);
   EXPECT_EQ("Dupe! ", status);
-  EXPECT_EQ(1, c.t.state.list.counted);
+  EXPECT_EQ(1, c.session.state.list.counted);
 }
 
 // Phone is one mode in the club log too: another position's FM contact,
@@ -207,43 +207,43 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
 // and not on another band.
 TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   ClubSession c;
-  copy_text(c.t.state.form.fields[kModeField].text, "SSB");
-  load_current_log(c.t.state);
+  copy_text(c.session.state.form.fields[kModeField].text, "SSB");
+  load_current_log(c.session.state);
   const LogRef ssb = c.here();
   ASSERT_TRUE(ssb.valid());
   Remote bravo(c.stream, "BRAVO", 0x2222);
   bravo.log({ssb.band, club_mode_index("FM")}, "W1AW");
   bravo.log({ssb.band == 0 ? 1 : 0, club_mode_index("FM")}, "K1AR");
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.wait_seconds(1);
   std::string dupe_status, dupe_line, other_status;
   p.keys("w1aw\r");
   p.then([&] {
-    dupe_status = row_text(c.t.console(), 22, 3, 8);
-    dupe_line = row_text(c.t.console(), 16, 1, 80);
+    dupe_status = row_text(c.session.console(), 22, 3, 8);
+    dupe_line = row_text(c.session.console(), 16, 1, 80);
   });
   p.keys(" ");
   p.keys("k1ar\r");
-  p.then([&] { other_status = row_text(c.t.console(), 22, 3, 8); });
-  run_entry_loop(c.t.state);
+  p.then([&] { other_status = row_text(c.session.console(), 22, 3, 8); });
+  run_entry_loop(c.session.state);
   EXPECT_EQ("Dupe! ", dupe_status);
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
-  EXPECT_EQ(0, c.t.state.list.counted) << "the SSB log holds nothing";
+  EXPECT_EQ(0, c.session.state.list.counted) << "the SSB log holds nothing";
 }
 
 TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.alt('u').keys("s").wait_seconds(1);
   std::string under_score;
   p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(2);
-  p.then([&] { under_score = row_text(c.t.console(), 17, 3, 78); });
+  p.then([&] { under_score = row_text(c.session.console(), 17, 3, 78); });
   p.keys(" ").wait_seconds(1);
   std::string after;
   p.then([&] { after = trimmed(c.panel_call(17)); });
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_NE(std::string::npos, under_score.find("Total Score")) << under_score;
   EXPECT_EQ(std::string::npos, under_score.find("W1AW")) << under_score;
   EXPECT_EQ("W1AW", after);
@@ -252,31 +252,31 @@ TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
 TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   // A call half typed when a contact arrives: the field and the cursor stay.
   p.keys("k4a").then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
   std::string typed;
   int column = 0;
   p.then([&] {
-    typed = row_text(c.t.console(), 22, 16, 26);
-    column = c.t.console().wherex();
+    typed = row_text(c.session.console(), 22, 16, 26);
+    column = c.session.console().wherex();
   });
   p.keys("a\r2a\rct\r").wait_seconds(1);
   // W1AW shown in the dupe display while BRAVO deletes it: the display and
   // the contact it shows stay; the deletion asked for here is refused.
   p.keys("w1aw\r").then([&] { bravo.remove(c.here(), 0); }).wait_seconds(1);
   std::string worked;
-  p.then([&] { worked = row_text(c.t.console(), 16, 23, 26); });
+  p.then([&] { worked = row_text(c.session.console(), 16, 23, 26); });
   p.keys("d").wait_seconds(1);
   std::string told;
-  p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  run_entry_loop(c.t.state);
+  p.then([&] { told = row_text(c.session.console(), 25, 1, 80); });
+  run_entry_loop(c.session.state);
   EXPECT_NE(std::string::npos, told.find("Not deleted: the contact was changed at another position")) << told;
   EXPECT_EQ("K4A        ", typed);
   EXPECT_EQ(4, column);
   EXPECT_EQ("W1AW", worked);
-  EXPECT_EQ("K4AA", list_calls(c.t.state));
-  EXPECT_EQ(1, c.t.state.list.counted);
+  EXPECT_EQ("K4AA", list_calls(c.session.state));
+  EXPECT_EQ(1, c.session.state.list.counted);
 }
 
 // Two positions log one call apart: once the stream has both, the later one
@@ -284,10 +284,10 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
 TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // waits: the hub has not stored it
   std::string marks_apart;
-  p.then([&] { marks_apart = row_text(c.t.console(), 17, 23, 34); });
+  p.then([&] { marks_apart = row_text(c.session.console(), 17, 23, 34); });
   p.then([&] {
     bravo.log(c.here(), "W1AW");  // stored first
     c.link->store_sent();
@@ -295,17 +295,17 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   p.wait_seconds(1);
   std::string earlier, later;
   p.then([&] {
-    earlier = row_text(c.t.console(), 16, 23, 34);
-    later = row_text(c.t.console(), 17, 23, 34);
+    earlier = row_text(c.session.console(), 16, 23, 34);
+    later = row_text(c.session.console(), 17, 23, 34);
   });
   std::string later_look;
-  p.then([&] { later_look = row_attributes(c.t.console(), 17, 33, 33); });
-  run_entry_loop(c.t.state);
+  p.then([&] { later_look = row_attributes(c.session.console(), 17, 33, 33); });
+  run_entry_loop(c.session.state);
   EXPECT_EQ("W1AW        ", marks_apart);
   EXPECT_EQ("W1AW        ", earlier);
   EXPECT_EQ("W1AW      D ", later);
   EXPECT_EQ("R", later_look);
-  EXPECT_EQ(2, c.t.state.list.counted);
+  EXPECT_EQ(2, c.session.state.list.counted);
 }
 
 // The club's GOTA station dupes among its own contacts only: another
@@ -316,27 +316,27 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
   ClubSession gota("W9GTA");
   Remote bravo(gota.stream, "BRAVO", 0x2222);
   bravo.log(gota.here(), "W1AW");  // the main station's log of the band and mode in use
-  ScriptedPlatform& p = gota.t.platform;
+  ScriptedPlatform& p = gota.session.platform;
   p.wait_seconds(1);
   std::string first_status, panel_before, hub_words, second_status, logged_by;
   p.then([&] { panel_before = trimmed(gota.panel_call(17)); });
   p.keys("w1aw\r");
-  p.then([&] { first_status = row_text(gota.t.console(), 22, 3, 8); });
+  p.then([&] { first_status = row_text(gota.session.console(), 22, 3, 8); });
   p.keys("2a\rct\r").wait_seconds(1);
   p.then([&] { hub_words = trimmed(gota.hub_words()); });
   p.keys("w1aw\r");
   p.then([&] {
-    second_status = row_text(gota.t.console(), 22, 3, 8);
-    logged_by = trimmed(row_text(gota.t.console(), 13, 34, 64));
+    second_status = row_text(gota.session.console(), 22, 3, 8);
+    logged_by = trimmed(row_text(gota.session.console(), 13, 34, 64));
   });
   p.keys("\r");
-  run_entry_loop(gota.t.state);
+  run_entry_loop(gota.session.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", first_status);
   EXPECT_EQ("Dupe! ", second_status);
   EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
   EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
-  EXPECT_EQ(1, gota.t.state.list.counted) << "the GOTA station's log holds its own contact alone";
+  EXPECT_EQ(1, gota.session.state.list.counted) << "the GOTA station's log holds its own contact alone";
 }
 
 // At a main position another position's GOTA contact of the same call, band
@@ -354,25 +354,25 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   settings.CTX[3][0] = 1;
   std::vector<uint8_t> main_settings(kSettingsRecordSize);
   encode_settings(settings, main_settings.data());
-  c.t.folder.write(kSettingsFileName, main_settings);
+  c.session.folder.write(kSettingsFileName, main_settings);
   Remote tent(c.stream, "TENT-G", 0x3333);
   LogRef gota_log = c.here();
   gota_log.gota = true;
   tent.log(gota_log, "W1AW", "W9GTA");
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.wait_seconds(1);
   std::string panel_before, status;
   p.then([&] { panel_before = trimmed(c.panel_call(17)); });
   p.keys("w1aw\r");
-  p.then([&] { status = row_text(c.t.console(), 22, 3, 8); });
+  p.then([&] { status = row_text(c.session.console(), 22, 3, 8); });
   p.keys("2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", status);
-  EXPECT_EQ(1, c.t.state.list.counted) << "the main station's log holds its own contact alone";
-  ASSERT_TRUE(c.work->checkpoint(c.t.state).ok());
+  EXPECT_EQ(1, c.session.state.list.counted) << "the main station's log holds its own contact alone";
+  ASSERT_TRUE(c.work->checkpoint(c.session.state).ok());
   for (const LogRef log : {c.here(), gota_log}) {
-    const std::vector<uint8_t> bytes = read_file_bytes(c.t.folder.file(club_log_name(log)));
+    const std::vector<uint8_t> bytes = read_file_bytes(c.session.folder.file(club_log_name(log)));
     EXPECT_EQ(47u, bytes.size()) << club_log_name(log);
     ClubRecord record{};
     std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), record.size())),
@@ -380,7 +380,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
     EXPECT_EQ("W1AW", record_call(record)) << club_log_name(log);
   }
   EXPECT_EQ("gota/fd20CW.log", club_log_name(gota_log));
-  const std::vector<uint8_t> gota_settings = read_file_bytes(c.t.folder.file("gota/vorak.cfg"));
+  const std::vector<uint8_t> gota_settings = read_file_bytes(c.session.folder.file("gota/vorak.cfg"));
   ASSERT_EQ(static_cast<size_t>(kSettingsRecordSize), gota_settings.size());
   SettingsRecord read = {};
   decode_settings(gota_settings.data(), gota_settings.size(), read);
@@ -396,32 +396,32 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
 TEST(ClubWork, AContactThatComesBeforeAWaitingDupeIsDrawnAtOnce) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // waits
   p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);  // waits too
   p.then([&] { bravo.log(c.here(), "N5XX"); }).wait_seconds(1);
   std::vector<std::string> rows;
   p.then([&] {
-    for (int row = 14; row <= 17; ++row) rows.push_back(row_text(c.t.console(), row, 23, 34));
+    for (int row = 14; row <= 17; ++row) rows.push_back(row_text(c.session.console(), row, 23, 34));
   });
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   const std::vector<std::string> expected = {"W1AW        ", "N5XX        ", "W1AW      D ", "K4AA        "};
   EXPECT_EQ(expected, rows);
 }
 
 TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   ClubSession c;
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   ASSERT_EQ(1u, c.link->sent.size());
   EXPECT_EQ("ALPHA", c.link->sent[0].subject);
   EXPECT_EQ(1u, c.work->counts().waiting);
-  EXPECT_FALSE(
-      c.t.folder.exists(log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kJournal)))
+  EXPECT_FALSE(c.session.folder.exists(
+      log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kJournal)))
       << "the log's own journal is not written with a hub named";
   EXPECT_EQ("Hub: 1 waiting to send", trimmed(c.work->words()));
   // The hub stores it and answers, before the stream brings it back: the
@@ -430,7 +430,7 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   c.link->store_sent();
   c.link->status_.positions = 2;
   p.wait_seconds(1);
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ(0u, c.work->counts().waiting);
   EXPECT_EQ("Hub: 2 positions", trimmed(c.hub_words()));
   // A crash: the state file and the journal give back the same club log.
@@ -439,26 +439,26 @@ TEST(ClubWork, AContactLoggedHereIsJournaledSentAndItsAnswerKept) {
   c.link->holding = true;
   EXPECT_EQ(0u, c.work->counts().waiting);
   EXPECT_EQ(1u, c.work->counts().contacts);
-  EXPECT_EQ("K4AA", list_calls(c.t.state));
+  EXPECT_EQ("K4AA", list_calls(c.session.state));
   EXPECT_TRUE(c.link->sent.empty()) << "nothing is sent twice";
 }
 
 TEST(ClubWork, ARestartAfterACrashSendsWhatWaitedAndKeepsWhatCame) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  run_entry_loop(c.session.state);
   c.stop(false);  // K4AA was never stored by the hub
   c.start(0x3333);
-  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  EXPECT_EQ("W1AW K4AA", list_calls(c.session.state));
   ASSERT_EQ(1u, c.link->sent.size()) << "the waiting change is sent again after the start";
   EXPECT_EQ(1u, c.link->started ? c.work->counts().last_sequence : 0);
   c.link->store_sent();
   p.wait_seconds(1);
-  run_entry_loop(c.t.state);
-  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  run_entry_loop(c.session.state);
+  EXPECT_EQ("W1AW K4AA", list_calls(c.session.state));
   EXPECT_EQ(2u, c.work->counts().contacts);
   EXPECT_EQ(0u, c.work->counts().waiting);
 }
@@ -517,10 +517,11 @@ TEST(ClubWork, TheLinkRowSaysHowTheHubStands) {
   for (const Case& k : cases) {
     ClubSession c;
     c.link->status_ = k.status;
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
     EXPECT_EQ(k.words, trimmed(c.hub_words())) << k.what;
-    EXPECT_EQ(k.alarm ? "B" : ".", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn)) << k.what;
+    EXPECT_EQ(k.alarm ? "B" : ".", row_attributes(c.session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn))
+        << k.what;
   }
 }
 
@@ -596,20 +597,20 @@ TEST(ClubWork, ADuplicateAnswerBehindTheStreamIsCountedAndTheClubLogGoesOn) {
   Remote bravo(c.stream, "BRAVO", 0x2222);
   bravo.log(c.here(), "W1AW");
   bravo.log(c.here(), "N5XX");
-  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  run_entry_loop(c.session.state);
   ASSERT_EQ(2u, c.work->counts().last_sequence);
   c.link->acks_.push_back({1, 1, true, {}});
   c.link->sent.clear();
   c.link->status_.ready = true;
   c.link->status_.reach = HubReach::kConnected;
-  c.t.platform.wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("Hub: 1 waiting to send, 1 bad", trimmed(c.hub_words()));
   EXPECT_FALSE(c.work->counts().healing);
   bravo.log(c.here(), "W2XX");
-  c.t.platform.wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_EQ(4u, c.work->counts().contacts) << "the club log goes on";
   EXPECT_EQ(0u, c.work->counts().heals);
 }
@@ -625,16 +626,16 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     Remote bravo(c.stream, "BRAVO", 0x2222);
     for (const char* call : {"W1AW", "N5XX", "K4AA"}) bravo.log(c.here(), call);
     bravo.remove(c.here(), 0);
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
-    ASSERT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
+    ASSERT_EQ("N5XX K4AA", list_calls(c.session.state)) << k.what;
     const std::vector<HubDelivery> before = c.stream.messages;
     c.stream.messages.resize(k.kept);
     c.link->status_.stream_checks = 2;
     c.link->status_.lost_changes = true;
     c.link->status_.stream_kept = k.kept;
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
     // Each change the hub lost that still counts, as itself, in the old order.
     auto identity_of = [](const std::vector<uint8_t>& data) {
       Change change;
@@ -654,13 +655,13 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     EXPECT_EQ(expected, sent) << k.what;
     EXPECT_TRUE(c.work->counts().healing) << k.what;
     c.link->store_sent();
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
     EXPECT_FALSE(c.work->counts().healing) << k.what;
     EXPECT_EQ(1u, c.work->counts().heals) << k.what;
-    EXPECT_EQ("N5XX K4AA", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ("N5XX K4AA", list_calls(c.session.state)) << k.what;
     // A position joining now takes the same log from the stream.
     Remote joiner(c.stream, "CHARLIE", 0x3333);
     joiner.follow();
@@ -668,7 +669,7 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     EXPECT_EQ(c.stream.messages.size(), c.work->counts().last_sequence) << k.what;
     c.stop(true);
     std::vector<uint8_t> file;
-    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok()) << k.what;
+    ASSERT_TRUE(c.session.platform.files().read(club_log_name(c.here()), file).ok()) << k.what;
     EXPECT_EQ(joiner.club.log_file(c.here()), file) << k.what;
   }
 }
@@ -681,8 +682,8 @@ TEST(ClubWork, AHubOfAnotherClubLogIsToldAndNothingOfItTakenIn) {
   c.link->status_.stream_checks = 1;
   c.link->status_.other_club = true;
   bravo.log(c.here(), "W1AW");
-  c.t.platform.wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_TRUE(c.work->counts().other_club);
   EXPECT_EQ(0u, c.work->counts().contacts);
   EXPECT_EQ("Hub: holds another club log", trimmed(c.hub_words()));
@@ -703,12 +704,12 @@ TEST(ClubWork, ABadMessageOnTheHubIsCountedOnTheLinkRowAndNothingElseChanges) {
   const HubDelivery& good = c.stream.messages[0];
   c.stream.append("CHARLIE", good.change_id, good.data);
   c.stream.append("BRAVO", "nonsense-1", std::vector<uint8_t>{1, 2, 3});
-  c.t.platform.wait_seconds(1);
-  run_entry_loop(c.t.state);
-  EXPECT_EQ("W1AW", list_calls(c.t.state));
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
+  EXPECT_EQ("W1AW", list_calls(c.session.state));
   EXPECT_EQ(2u, c.work->counts().refused);
   EXPECT_EQ("Hub: 2 positions, 2 bad", trimmed(c.hub_words()));
-  EXPECT_EQ("B", row_attributes(c.t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn));
+  EXPECT_EQ("B", row_attributes(c.session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn));
   EXPECT_EQ(3u, c.work->counts().last_sequence) << "passed over, not stuck on";
 }
 
@@ -722,10 +723,10 @@ TEST(ClubWork, EveryCheckpointWritesTheLogsThatChangedSinceTheOneBefore) {
   const std::string name = log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kLog);
   for (int round = 1; round <= 3; ++round) {
     bravo.log(c.here(), "W" + std::to_string(round) + "AW");
-    c.t.platform.wait_seconds(1);
-    run_entry_loop(c.t.state);
-    EXPECT_TRUE(c.work->checkpoint(c.t.state).ok()) << "round " << round;
-    EXPECT_EQ(static_cast<size_t>(round) * 47u, c.t.folder.read(name).size()) << "round " << round;
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
+    EXPECT_TRUE(c.work->checkpoint(c.session.state).ok()) << "round " << round;
+    EXPECT_EQ(static_cast<size_t>(round) * 47u, c.session.folder.read(name).size()) << "round " << round;
   }
 }
 
@@ -750,32 +751,32 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
   for (const Case& k : cases) {
     ClubSession c;
     Remote bravo(c.stream, "BRAVO", 0x2222);
-    ScriptedPlatform& p = c.t.platform;
+    ScriptedPlatform& p = c.session.platform;
     bravo.log(c.here(), "K9ZZ");
     p.wait_seconds(1).keys("k4aa\r2a\rct\r").wait_seconds(1);
     p.then([&] { c.link->store_sent(); }).wait_seconds(1);
     p.keys("w1aw\r2a\rct\r").wait_seconds(1);  // never stored by the hub
-    run_entry_loop(c.t.state);
-    ASSERT_TRUE(c.work->checkpoint(c.t.state).ok()) << k.what;
+    run_entry_loop(c.session.state);
+    ASSERT_TRUE(c.work->checkpoint(c.session.state).ok()) << k.what;
     p.keys("n5xx\r2a\rct\r").wait_seconds(1);  // in the journal only
-    run_entry_loop(c.t.state);
-    ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    run_entry_loop(c.session.state);
+    ASSERT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.session.state)) << k.what;
     c.stop(false);
-    std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+    std::vector<uint8_t> state = c.session.folder.read(kClubStateFileName);
     state[k.from_end ? state.size() - k.at : k.at] ^= 0x55;
-    c.t.folder.write(kClubStateFileName, state);
+    c.session.folder.write(kClubStateFileName, state);
     c.start(0x5555);
-    EXPECT_EQ(state, c.t.folder.read("vorak.sync.bad")) << k.what;
+    EXPECT_EQ(state, c.session.folder.read("vorak.sync.bad")) << k.what;
     EXPECT_EQ(2u, c.link->sent.size()) << k.what << ": what waited is sent again";
     c.link->store_sent();
     p.wait_seconds(1);
-    run_entry_loop(c.t.state);
-    EXPECT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.t.state)) << k.what;
+    run_entry_loop(c.session.state);
+    EXPECT_EQ("K9ZZ K4AA W1AW N5XX", list_calls(c.session.state)) << k.what;
     EXPECT_EQ(4u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
     c.stop(true);
     const std::string log_name = log_file_name(kBandNames[c.here().band], kModeNames[c.here().mode], LogFileKind::kLog);
-    EXPECT_EQ(4u * 47u, c.t.folder.read(log_name).size()) << k.what << ": written from the club log again";
+    EXPECT_EQ(4u * 47u, c.session.folder.read(log_name).size()) << k.what << ": written from the club log again";
   }
 }
 
@@ -783,35 +784,35 @@ TEST(ClubWork, ADamagedStateFileIsKeptAsideAndTheClubLogRebuiltWithWhatWaited) {
 // refused and the file left as it is, for the position it belongs to.
 TEST(ClubWork, TheStateFileOfAnotherPositionKeepsTheProgramFromStarting) {
   ClubSession c;
-  c.t.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  run_entry_loop(c.session.state);
   c.stop(true);
-  const std::vector<uint8_t> state = c.t.folder.read(kClubStateFileName);
+  const std::vector<uint8_t> state = c.session.folder.read(kClubStateFileName);
   FakeLink link(c.stream);
-  ClubWork work("CHARLIE", 0x5555, c.t.platform, link);
+  ClubWork work("CHARLIE", 0x5555, c.session.platform, link);
   const std::string fault = work.open().reason;
   EXPECT_NE(std::string::npos, fault.find("the club log of position ALPHA, not CHARLIE")) << fault;
-  EXPECT_EQ(state, c.t.folder.read(kClubStateFileName));
-  EXPECT_FALSE(c.t.folder.exists("vorak.sync.bad"));
+  EXPECT_EQ(state, c.session.folder.read(kClubStateFileName));
+  EXPECT_FALSE(c.session.folder.exists("vorak.sync.bad"));
 }
 
 TEST(ClubWork, ADamagedJournalRecordLosesOnlyItselfAndIsKeptAside) {
   ClubSession c;
-  c.t.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);
-  run_entry_loop(c.t.state);
+  c.session.platform.keys("k4aa\r2a\rct\rw1aw\r2a\rct\rn5xx\r2a\rct\r").wait_seconds(1);
+  run_entry_loop(c.session.state);
   c.stop(false);  // a crash: the contacts in the journal only
-  std::vector<uint8_t> journal = c.t.folder.read(kClubJournalFileName);
-  const ClubJournal read = read_club_journal(journal, c.t.folder.read(kClubStateFileName));
+  std::vector<uint8_t> journal = c.session.folder.read(kClubJournalFileName);
+  const ClubJournal read = read_club_journal(journal, c.session.folder.read(kClubStateFileName));
   ASSERT_EQ(3u, read.events.size());
   const ClubEvent& middle = read.events[1];
   journal[(middle.begin + middle.end) / 2] ^= 0x55;
-  c.t.folder.write(kClubJournalFileName, journal);
+  c.session.folder.write(kClubJournalFileName, journal);
   c.start(0x6666);
-  EXPECT_EQ("K4AA N5XX", list_calls(c.t.state));
-  EXPECT_EQ(journal, c.t.folder.read("vorak.sync.buf.bad"));
+  EXPECT_EQ("K4AA N5XX", list_calls(c.session.state));
+  EXPECT_EQ(journal, c.session.folder.read("vorak.sync.buf.bad"));
   std::string told;
-  c.t.platform.wait_seconds(1).then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  run_entry_loop(c.t.state);
+  c.session.platform.wait_seconds(1).then([&] { told = row_text(c.session.console(), 25, 1, 80); });
+  run_entry_loop(c.session.state);
   EXPECT_NE(std::string::npos, told.find("vorak.sync.buf damaged after 1 changes: kept as vorak.sync.buf.bad")) << told;
 }
 
@@ -822,7 +823,7 @@ namespace {
 TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTellsWhy) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   bravo.log(c.here(), "W1AW");
   p.wait_seconds(1);
   // W1AW edited here, its call taken and its class being typed, when BRAVO edits it.
@@ -837,16 +838,16 @@ TEST(ClubWork, AContactEditedElsewhereWhileItIsEditedHereKeepsTheOtherEditAndTel
   });
   p.wait_seconds(1);
   std::string typed;
-  p.then([&] { typed = row_text(c.t.console(), 22, 16, 26); });
+  p.then([&] { typed = row_text(c.session.console(), 22, 16, 26); });
   p.keys("4a\rct\r").wait_seconds(1);
   std::string told;
-  p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-  run_entry_loop(c.t.state);
+  p.then([&] { told = row_text(c.session.console(), 25, 1, 80); });
+  run_entry_loop(c.session.state);
   EXPECT_EQ("W1AW       ", typed) << "the call being edited stays";
   EXPECT_NE(std::string::npos, told.find("Not changed: the contact was changed at another position")) << told;
-  ASSERT_NE(nullptr, c.t.state.list.oldest);
-  EXPECT_STREQ("ME", c.t.state.list.oldest->SECTION) << "the other position's edit stands";
-  EXPECT_STREQ("3A", c.t.state.list.oldest->CLASS);
+  ASSERT_NE(nullptr, c.session.state.list.oldest);
+  EXPECT_STREQ("ME", c.session.state.list.oldest->SECTION) << "the other position's edit stands";
+  EXPECT_STREQ("3A", c.session.state.list.oldest->CLASS);
   EXPECT_EQ(0u, c.link->sent.size()) << "nothing sent";
 }
 
@@ -869,16 +870,16 @@ TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
   for (const Case& k : cases) {
     ClubSession c;
     Remote bravo(c.stream, "BRAVO", 0x2222);
-    ScriptedPlatform& p = c.t.platform;
+    ScriptedPlatform& p = c.session.platform;
     p.keys("k4aa\r2a\rct\r").wait_seconds(1);
     p.keys("k4aa\r").wait_seconds(1).keys(k.covering).wait_seconds(1);
     p.then([&] { bravo.log(c.here(), "W1AW"); }).wait_seconds(1);
     p.keys(k.ending).wait_seconds(1);
     std::string counter;
-    p.then([&] { counter = trimmed(row_text(c.t.console(), 5, 71, 75)); });
-    run_entry_loop(c.t.state);
-    EXPECT_EQ(std::to_string(c.t.state.list.counted), counter) << k.what;
-    EXPECT_EQ(2, c.t.state.list.counted) << k.what;
+    p.then([&] { counter = trimmed(row_text(c.session.console(), 5, 71, 75)); });
+    run_entry_loop(c.session.state);
+    EXPECT_EQ(std::to_string(c.session.state.list.counted), counter) << k.what;
+    EXPECT_EQ(2, c.session.state.list.counted) << k.what;
   }
 }
 
@@ -903,17 +904,17 @@ TEST(ClubWork, AnEditThatLostARaceWithADeleteElsewhereIsTold) {
   for (const Case& k : cases) {
     ClubSession c;
     Remote bravo(c.stream, "BRAVO", 0x2222);
-    ScriptedPlatform& p = c.t.platform;
+    ScriptedPlatform& p = c.session.platform;
     bravo.log(c.here(), "W1AW");
     p.wait_seconds(1).keys(k.before_delete).wait_seconds(1);
     p.then([&] { bravo.remove(c.here(), 0); }).wait_seconds(1);
     p.keys(k.after_delete).wait_seconds(1);
     p.then([&] { c.link->store_sent(); }).wait_seconds(1);
     std::string told;
-    p.then([&] { told = row_text(c.t.console(), 25, 1, 80); });
-    run_entry_loop(c.t.state);
+    p.then([&] { told = row_text(c.session.console(), 25, 1, 80); });
+    run_entry_loop(c.session.state);
     EXPECT_NE(std::string::npos, told.find(k.told)) << k.what << ": " << told;
-    EXPECT_EQ("", list_calls(c.t.state)) << k.what;
+    EXPECT_EQ("", list_calls(c.session.state)) << k.what;
     EXPECT_EQ(0u, c.work->counts().contacts) << k.what;
     EXPECT_EQ(0u, c.work->counts().waiting) << k.what;
   }
@@ -952,24 +953,24 @@ TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs)
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     ClubSession c;
-    copy_text(c.t.state.form.fields[kBandField].text, k.band);
-    copy_text(c.t.state.form.fields[kModeField].text, k.mode);
-    load_current_log(c.t.state);
-    ScriptedPlatform& p = c.t.platform;
+    copy_text(c.session.state.form.fields[kBandField].text, k.band);
+    copy_text(c.session.state.form.fields[kModeField].text, k.mode);
+    load_current_log(c.session.state);
+    ScriptedPlatform& p = c.session.platform;
     if (k.journal_fails)
       p.set_fault([](const std::string& op, const std::string& name) {
         return op == "append" && name == kClubJournalFileName ? ENOSPC : 0;
       });
     std::string told, hint;
     p.keys(k.keys).then([&] {
-      told = trimmed(row_text(c.t.console(), 25, 1, 80));
-      hint = trimmed(row_text(c.t.console(), 24, 1, 80));
+      told = trimmed(row_text(c.session.console(), 25, 1, 80));
+      hint = trimmed(row_text(c.session.console(), 24, 1, 80));
     });
-    run_entry_loop(c.t.state);
+    run_entry_loop(c.session.state);
     p.set_fault(nullptr);
     EXPECT_EQ(k.told, told);
     EXPECT_EQ(k.hint, hint);
-    EXPECT_EQ(0, c.t.state.list.counted);
+    EXPECT_EQ(0, c.session.state.list.counted);
     EXPECT_EQ(0u, c.work->counts().contacts);
   }
 }

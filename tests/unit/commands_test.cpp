@@ -27,14 +27,14 @@ constexpr int kBand20 = 3, kBand15 = 4, kCW = 0;  // indexes of CTX
 
 // A session whose script starts with the banner's key.
 struct Program {
-  Program() { t.platform.enter(); }
-  ScriptedPlatform& p() { return t.platform; }
-  Flow run() { return run_program(t.state); }
-  std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
-  std::string attrs(int row, int first, int last) { return row_attributes(t.console(), row, first, last); }
+  Program() { session.platform.enter(); }
+  ScriptedPlatform& script() { return session.platform; }
+  Flow run() { return run_program(session.state); }
+  std::string text(int row, int first, int last) { return row_bytes(session.console(), row, first, last); }
+  std::string attrs(int row, int first, int last) { return row_attributes(session.console(), row, first, last); }
   // Lets one clock pass run, so the clock is drawn before the screen is looked at.
   ScriptedPlatform& settle() {
-    return t.platform.then([] {});
+    return session.platform.then([] {});
   }
   std::string call_cells() { return text(22, 16, 26); }
   std::string status() { return text(22, 3, 8); }
@@ -46,12 +46,12 @@ struct Program {
   }
   SettingsRecord settings() {
     SettingsRecord p{};
-    std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+    std::vector<uint8_t> bytes = session.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);
     return p;
   }
-  Session t;
+  Session session;
 };
 
 std::string pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
@@ -62,24 +62,24 @@ TEST(Commands, AltKeysOutsideTheCallFieldOnlySoundTheBell) {
     std::string before, after;
     int bells_before = 0, bells_after = 0;
     int16_t n_after = 0;
-    e.p().keys("w1aw\r");
+    e.script().keys("w1aw\r");
     e.settle().then([&] {
       before = e.rows(1, 25);
-      bells_before = e.t.console().bells();
+      bells_before = e.session.console().bells();
     });
-    e.p().alt(key).then([&] {
+    e.script().alt(key).then([&] {
       after = e.rows(1, 25);
-      bells_after = e.t.console().bells();
-      n_after = e.t.state.form.current_field;
+      bells_after = e.session.console().bells();
+      n_after = e.session.state.form.current_field;
     });
-    e.p().keys("2a");
+    e.script().keys("2a");
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(std::string("Alt-") + key);
     EXPECT_EQ(1, bells_after - bells_before);
     EXPECT_EQ(before, after);
     EXPECT_EQ(kEntryClassField, n_after);
     EXPECT_EQ("2A   ", e.text(22, 34, 38));  // the Class field's edit went on
-    EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));
+    EXPECT_FALSE(e.session.folder.exists("vorak.cfg"));
   }
 }
 
@@ -92,10 +92,10 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
   } cases[] = {{10, "10   ", "N10", "N3"}, {-1, "0    ", "", ""}};
   for (const Case& c : cases) {
     Program e;
-    e.t.folder.write("fd20CW.log", log_bytes(3));
-    if (c.new_records >= 0) e.t.folder.write("fd15CW.log", log_bytes(c.new_records));
+    e.session.folder.write("fd20CW.log", log_bytes(3));
+    if (c.new_records >= 0) e.session.folder.write("fd15CW.log", log_bytes(c.new_records));
     std::string band, band_attrs, counter, row17, row10, panel;
-    e.p().keys("w1aw\r1e\rct\r").extended(scan::kHome).alt('b').keys("15\r").then([&] {
+    e.script().keys("w1aw\r1e\rct\r").extended(scan::kHome).alt('b').keys("15\r").then([&] {
       band = e.text(5, 9, 12);
       band_attrs = e.attrs(5, 9, 10);
       counter = e.text(5, 71, 75);
@@ -107,7 +107,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     SCOPED_TRACE(c.new_records);
     // The log left, as the list held it; the settings name the new log, once
     // it is loaded, and keep the count of the log left.
-    EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
+    EXPECT_EQ("N1 N2 N3 W1AW", log_file_calls(e.session.folder.read("fd20CW.log")));
     const SettingsRecord p = e.settings();
     EXPECT_STREQ("15", p.PBAND);
     EXPECT_EQ(4, p.CTX[kBand20][kCW]);
@@ -115,18 +115,18 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     // The new band and its log.
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
-    EXPECT_STREQ("15", e.t.state.form.fields[kBandField].text);
-    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.t.state.list.counted);
+    EXPECT_STREQ("15", e.session.state.form.fields[kBandField].text);
+    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.session.state.list.counted);
     EXPECT_EQ(c.counter, counter);
     EXPECT_EQ(pad(c.row17, 10), row17);
     EXPECT_EQ(pad(c.row10, 10), row10);
     if (c.new_records < 0) {
       EXPECT_EQ(std::string(152, ' '), panel);
     } else {
-      EXPECT_EQ(0, e.t.state.panel.skipped);  // Home had left it at 4 - 8
+      EXPECT_EQ(0, e.session.state.panel.skipped);  // Home had left it at 4 - 8
     }
-    EXPECT_EQ(c.new_records >= 0, e.t.folder.exists("fd15CW.log"));  // a read creates nothing
-    EXPECT_EQ(kCallField, e.t.state.form.current_field);
+    EXPECT_EQ(c.new_records >= 0, e.session.folder.exists("fd15CW.log"));  // a read creates nothing
+    EXPECT_EQ(kCallField, e.session.state.form.current_field);
   }
 }
 
@@ -134,10 +134,10 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
 // log without contacts leaves the panel empty all the same.
 TEST(Commands, EmptyNewLogEmptiesThePanel) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
   std::string during;
-  e.p().alt('b').extended(scan::kEnd).then([&] { during = e.text(17, 23, 32); });
-  e.p().keys("15\r");
+  e.script().alt('b').extended(scan::kEnd).then([&] { during = e.text(17, 23, 32); });
+  e.script().keys("15\r");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("N3", 10), during);
   for (int row = 10; row <= 17; ++row) EXPECT_EQ(std::string(76, ' '), e.text(row, 3, 78)) << row;
@@ -145,11 +145,11 @@ TEST(Commands, EmptyNewLogEmptiesThePanel) {
 
 TEST(Commands, BandChangeWithoutContactsWritesOnlyTheSettings) {
   Program e;
-  e.p().alt('b').keys("15\r");
+  e.script().alt('b').keys("15\r");
   e.run();
   EXPECT_EQ(0, e.settings().CTX[kBand20][kCW]);
-  EXPECT_FALSE(e.t.folder.exists("fd20CW.log"));
-  EXPECT_FALSE(e.t.folder.exists("fd15CW.log"));
+  EXPECT_FALSE(e.session.folder.exists("fd20CW.log"));
+  EXPECT_FALSE(e.session.folder.exists("fd15CW.log"));
 }
 
 // In overwrite mode "15" over "160" leaves the 0 standing.
@@ -159,7 +159,7 @@ TEST(Commands, OverwriteOf160With15AfterAnEditingKeyLeavesARefused150) {
   Program e;
   std::string band, top;
   int bells = 0;
-  e.p()
+  e.script()
       .alt('b')
       .keys("160\r")
       .alt('b')
@@ -169,12 +169,12 @@ TEST(Commands, OverwriteOf160With15AfterAnEditingKeyLeavesARefused150) {
       .then([&] {
         band = e.text(5, 9, 12);
         top = e.text(4, 3, 7);
-        bells = e.t.console().bells();
+        bells = e.session.console().bells();
       });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("150 ", band);
-  EXPECT_STREQ("160", e.t.state.form.fields[kBandField].text);  // the refused value is never taken
-  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);                       // the band list
+  EXPECT_STREQ("160", e.session.state.form.fields[kBandField].text);  // the refused value is never taken
+  EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);                             // the band list
   EXPECT_EQ(1, bells);
   EXPECT_STREQ("160", e.settings().PBAND);  // saved as the change from 160 began
 }
@@ -206,18 +206,18 @@ TEST(Commands, PickListOnRefusalAndTheScreenUnderItAfter) {
     std::string before, restored;
     std::vector<std::string> drawn, drawn_attrs, beside;
     int bells = 0, cursor_column = 0, cursor_row = 0;
-    e.p().then([&] { before = e.rows(4, last_row); });
-    e.p().alt(c.key).keys(c.refused).then([&] {
+    e.script().then([&] { before = e.rows(4, last_row); });
+    e.script().alt(c.key).keys(c.refused).then([&] {
       for (int row = 4; row <= last_row; ++row) {
         drawn.push_back(e.text(row, c.column, c.column + 4));
         drawn_attrs.push_back(e.attrs(row, c.column, c.column + 4));
         beside.push_back(e.text(row, c.column - 1, c.column - 1) + e.text(row, c.column + 5, c.column + 5));
       }
-      bells = e.t.console().bells();
-      cursor_column = e.t.console().cursor_column();
-      cursor_row = e.t.console().cursor_row();
+      bells = e.session.console().bells();
+      cursor_column = e.session.console().cursor_column();
+      cursor_row = e.session.console().cursor_row();
     });
-    e.p().keys(c.accepted).then([&] { restored = e.rows(4, last_row); });
+    e.script().keys(c.accepted).then([&] { restored = e.rows(4, last_row); });
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(std::string("Alt-") + c.key);
     EXPECT_EQ(c.list, drawn);
@@ -251,19 +251,19 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     int16_t n = 0;
     std::string cells, cell_attrs, status;
     bool saved_early = true;
-    e.p().alt(c.key).then([&] {
-      cursor_column = e.t.console().cursor_column();
-      cursor_row = e.t.console().cursor_row();
-      n = e.t.state.form.current_field;
+    e.script().alt(c.key).then([&] {
+      cursor_column = e.session.console().cursor_column();
+      cursor_row = e.session.console().cursor_row();
+      n = e.session.state.form.current_field;
     });
     const std::string value = c.value;
-    e.p().key(27).keys(std::string(c.typed) + "\r").then([&] {
+    e.script().key(27).keys(std::string(c.typed) + "\r").then([&] {
       cells = e.text(c.row, c.column, c.column + static_cast<int>(value.size()));
       cell_attrs = e.attrs(c.row, c.column, c.column + static_cast<int>(value.size()) - 1);
       status = e.status();
-      saved_early = e.t.folder.exists("vorak.cfg");
+      saved_early = e.session.folder.exists("vorak.cfg");
     });
-    e.p().alt('q');
+    e.script().alt('q');
     EXPECT_EQ(Flow::kQuit, e.run());
     SCOPED_TRACE(std::string("Alt-") + c.key);
     EXPECT_EQ(c.column, cursor_column);
@@ -273,8 +273,8 @@ TEST(Commands, StationFieldCommandsEditTheirField) {
     EXPECT_EQ(std::string(value.size(), 'B'), cell_attrs);
     EXPECT_EQ("Search", status);  // back at the start of the entry loop
     EXPECT_FALSE(saved_early);
-    EXPECT_STREQ(c.value, e.t.state.form.fields[c.field].text);
-    std::vector<uint8_t> cfg = e.t.folder.read("vorak.cfg");
+    EXPECT_STREQ(c.value, e.session.state.form.fields[c.field].text);
+    std::vector<uint8_t> cfg = e.session.folder.read("vorak.cfg");
     const size_t offsets[] = {0, 11, 16, 21, 25, 29, 37};
     ASSERT_EQ(119u, cfg.size());
     EXPECT_STREQ(c.value, reinterpret_cast<const char*>(cfg.data() + offsets[c.field]));
@@ -294,14 +294,14 @@ TEST(Commands, NewLoggerIsSavedWithTheNextSave) {
   };
   for (const Case& c : cases) {
     Program e;
-    e.t.folder.write("fd20CW.log", log_bytes(1));
+    e.session.folder.write("fd20CW.log", log_bytes(1));
     bool saved_early = true;
     std::string logger;
-    e.p().alt('l').key(27).keys("w9xyz\r").then([&] {
-      saved_early = e.t.folder.exists("vorak.cfg");
+    e.script().alt('l').key(27).keys("w9xyz\r").then([&] {
+      saved_early = e.session.folder.exists("vorak.cfg");
       logger = e.text(5, 33, 40);
     });
-    e.p().keys(c.keys);
+    e.script().keys(c.keys);
     e.run();
     SCOPED_TRACE(c.note);
     EXPECT_FALSE(saved_early);
@@ -315,16 +315,16 @@ TEST(Commands, EmptiedLoggerFieldIsRefusedAndTheEditGoesOn) {
   int bells = -1;
   std::string logger;
   int16_t n = 0;
-  e.p().alt('l').key(27).enter().then([&] {
-    bells = e.t.console().bells();
-    n = e.t.state.form.current_field;
+  e.script().alt('l').key(27).enter().then([&] {
+    bells = e.session.console().bells();
+    n = e.session.state.form.current_field;
   });
-  e.p().keys("ab\r").then([&] { logger = e.text(5, 33, 40); });
+  e.script().keys("ab\r").then([&] { logger = e.text(5, 33, 40); });
   e.run();
   EXPECT_EQ(1, bells);
   EXPECT_EQ(kLoggerField, n);
   EXPECT_EQ("AB      ", logger);
-  EXPECT_STREQ("AB", e.t.state.form.fields[kLoggerField].text);
+  EXPECT_STREQ("AB", e.session.state.form.fields[kLoggerField].text);
 }
 
 // The station data are never saved empty: an emptied field keeps its value
@@ -333,9 +333,9 @@ TEST(Commands, QuitFromAnEmptiedStationFieldKeepsItsValue) {
   const char* cases[] = {"\x1b\r", "\x1b\x1b", "\x19\x19\r"};
   for (const char* keys : cases) {
     Program e;
-    e.p().alt('l').keys(keys).key(3);  // Ctrl-C quits from inside the Logger field
+    e.script().alt('l').keys(keys).key(3);  // Ctrl-C quits from inside the Logger field
     EXPECT_EQ(Flow::kQuit, e.run());
-    EXPECT_STREQ("N0CAL", e.t.state.form.fields[kLoggerField].text);
+    EXPECT_STREQ("N0CAL", e.session.state.form.fields[kLoggerField].text);
     EXPECT_STREQ("N0CAL", e.settings().PLOGR);
   }
 }
@@ -345,16 +345,16 @@ TEST(Commands, RecallBeforeAnyCallWritesNothing) {
   std::string before, after;
   int cursor_column = 0;
   e.settle().then([&] { before = e.rows(1, 25); });
-  e.p().alt('r').then([&] {
+  e.script().alt('r').then([&] {
     after = e.rows(1, 25);
-    cursor_column = e.t.console().cursor_column();
+    cursor_column = e.session.console().cursor_column();
   });
   std::string status;
-  e.p().keys("w1aw\r").then([&] { status = e.status(); });
+  e.script().keys("w1aw\r").then([&] { status = e.status(); });
   e.run();
   EXPECT_EQ(before, after);
   EXPECT_EQ(16, cursor_column);
-  EXPECT_EQ(0, e.t.console().bells());
+  EXPECT_EQ(0, e.session.console().bells());
   EXPECT_EQ("1     ", status);  // the edit went on: a new call, serial number 1
 }
 
@@ -362,12 +362,12 @@ TEST(Commands, RecallBringsBackTheLoggedCall) {
   Program e;
   std::string call, call_attrs, status;
   int cursor_column = 0;
-  e.p().keys("w1aw\r1e\rct\r").alt('r').then([&] {
+  e.script().keys("w1aw\r1e\rct\r").alt('r').then([&] {
     call = e.call_cells();
     call_attrs = e.attrs(22, 16, 19);
-    cursor_column = e.t.console().cursor_column();
+    cursor_column = e.session.console().cursor_column();
   });
-  e.p().enter().then([&] { status = e.status(); });
+  e.script().enter().then([&] { status = e.status(); });
   e.run();
   EXPECT_EQ(pad("W1AW", 11), call);
   EXPECT_EQ("....", call_attrs);
@@ -379,22 +379,22 @@ TEST(Commands, RecallBringsBackTheLoggedCall) {
 // after a command restarts the entry loop.
 TEST(Commands, RecallDuringAnEditKeepsTheEdit) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
   std::string status;
-  e.p().keys("n2\re").alt('r').alt('l').keys("\r").then([&] { status = e.status(); });
-  e.p().key(27).keys("w9w\r\r\r");
+  e.script().keys("n2\re").alt('r').alt('l').keys("\r").then([&] { status = e.status(); });
+  e.script().key(27).keys("w9w\r\r\r");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Edit  ", status);
-  EXPECT_EQ("N1 W9W N3", list_calls(e.t.state));
-  EXPECT_EQ(3, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ("N1 W9W N3", list_calls(e.session.state));
+  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
 // Recall keeps only what it overwrites: cells beyond the recalled call stay.
 TEST(Commands, RecallLeavesTheCellsBeyondTheCall) {
   Program e;
   std::string call;
-  e.p().keys("k1a\r\r").keys("w1xyz").alt('r').then([&] { call = e.call_cells(); });
+  e.script().keys("k1a\r\r").keys("w1xyz").alt('r').then([&] { call = e.call_cells(); });
   e.run();
   EXPECT_EQ(pad("K1AYZ", 11), call);
 }
@@ -402,36 +402,36 @@ TEST(Commands, RecallLeavesTheCellsBeyondTheCall) {
 TEST(Commands, QuitKeysSaveAndLeaveAPlainScreen) {
   for (const std::string& keys : {alt_key('q'), std::string("\x03"), std::string("\x18"), std::string("\x1a")}) {
     Program e;
-    e.t.folder.write("fd20CW.log", log_bytes(2));
-    e.p().keys("w1aw\r1e\rct\r").keys(keys);
+    e.session.folder.write("fd20CW.log", log_bytes(2));
+    e.script().keys("w1aw\r1e\rct\r").keys(keys);
     EXPECT_EQ(Flow::kQuit, e.run());
     SCOPED_TRACE(static_cast<int>(keys.back()));
     for (int row = 1; row <= 25; ++row) {
       EXPECT_EQ(std::string(80, ' '), e.text(row, 1, 80)) << row;
       EXPECT_EQ(std::string(80, '.'), e.attrs(row, 1, 80)) << row;
     }
-    EXPECT_TRUE(e.t.console().cursor_visible());
-    EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
-    EXPECT_EQ(0, e.t.state.switches.overwrite);
-    EXPECT_EQ(1, e.t.console().cursor_column());
-    EXPECT_EQ(1, e.t.console().cursor_row());
-    EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
+    EXPECT_TRUE(e.session.console().cursor_visible());
+    EXPECT_EQ(CursorShape::kUnderline, e.session.console().cursor_shape());
+    EXPECT_EQ(0, e.session.state.switches.overwrite);
+    EXPECT_EQ(1, e.session.console().cursor_column());
+    EXPECT_EQ(1, e.session.console().cursor_row());
+    EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.session.folder.read("fd20CW.log")));
     EXPECT_EQ(3, e.settings().CTX[kBand20][kCW]);
   }
 }
 
 TEST(Commands, CtrlZWhileTheBandListIsShownQuits) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(2));
+  e.session.folder.write("fd20CW.log", log_bytes(2));
   std::string top;
-  e.p().keys("w1aw\r1e\rct\r").alt('b').keys("17\r").then([&] { top = e.text(4, 3, 7); });
-  e.p().key(26);
+  e.script().keys("w1aw\r1e\rct\r").alt('b').keys("17\r").then([&] { top = e.text(4, 3, 7); });
+  e.script().key(26);
   EXPECT_EQ(Flow::kQuit, e.run());
   EXPECT_EQ("\xDA\xC4\xC4\xC4\xBF", top);
-  EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("N1 N2 W1AW", log_file_calls(e.session.folder.read("fd20CW.log")));
   EXPECT_EQ(3, e.settings().CTX[kBand20][kCW]);
   EXPECT_EQ(std::string(80, ' '), e.text(4, 1, 80));
-  EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
+  EXPECT_EQ(CursorShape::kUnderline, e.session.console().cursor_shape());
 }
 
 // A refused band or mode is never taken: a quit key, or the terminal going
@@ -487,13 +487,13 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
 
 TEST(Commands, QuitAfterTheLastContactWasDeletedWritesNoLog) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(1));
+  e.session.folder.write("fd20CW.log", log_bytes(1));
   int16_t k = -1;
-  e.p().keys("n1\rd").then([&] { k = e.t.state.list.counted; });
-  e.p().alt('q');
+  e.script().keys("n1\rd").then([&] { k = e.session.state.list.counted; });
+  e.script().alt('q');
   EXPECT_EQ(Flow::kQuit, e.run());
   EXPECT_EQ(0, k);
-  EXPECT_EQ(log_bytes(1), e.t.folder.read("fd20CW.log"));
+  EXPECT_EQ(log_bytes(1), e.session.folder.read("fd20CW.log"));
   EXPECT_EQ(0, e.settings().CTX[kBand20][kCW]);
 }
 
@@ -513,25 +513,25 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
   for (const Case& c : cases) {
     Program e;
     const std::vector<uint8_t> old_settings = hex_fixture("vorak.cfg.hex");  // 40 SSB
-    e.t.folder.write("vorak.cfg", old_settings);
-    e.t.folder.write("fd40SSB.log", log_bytes(3));
-    e.t.folder.write("fd15SSB.log", log_bytes(7));
+    e.session.folder.write("vorak.cfg", old_settings);
+    e.session.folder.write("fd40SSB.log", log_bytes(3));
+    e.session.folder.write("fd15SSB.log", log_bytes(7));
     if (c.folder != nullptr) {
-      ASSERT_EQ(0, mkdir(e.t.folder.file(c.folder).c_str(), 0755));
+      ASSERT_EQ(0, mkdir(e.session.folder.file(c.folder).c_str(), 0755));
     }
     if (c.faulty_name != nullptr) {
       const std::string name = c.faulty_name;
-      e.p().set_fault([name](const std::string& op, const std::string& file) {
+      e.script().set_fault([name](const std::string& op, const std::string& file) {
         return op == "write" && file == name ? ENOSPC : 0;
       });
     }
     std::string message, message_attrs, line_after, band, call;
-    e.p().keys("w1aw\r1e\rct\r").alt('b').then([&] {
+    e.script().keys("w1aw\r1e\rct\r").alt('b').then([&] {
       message = e.text(25, 1, 80);
       message_attrs = e.attrs(25, 1, 80);
     });
-    e.p().key('z').then([&] { line_after = e.text(25, 1, 80); });
-    e.p().keys("k1a").then([&] {
+    e.script().key('z').then([&] { line_after = e.text(25, 1, 80); });
+    e.script().keys("k1a").then([&] {
       band = e.text(5, 9, 12);
       call = e.call_cells();
     });
@@ -542,11 +542,11 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ(kCommandLine, line_after);
     EXPECT_EQ("40  ", band);
     EXPECT_EQ(pad("K1A", 11), call);  // the message's key was taken; the edit went on
-    EXPECT_STREQ("40", e.t.state.form.fields[kBandField].text);
-    EXPECT_EQ(4, e.t.state.list.counted);
-    EXPECT_EQ("N1 N2 N3 W1AW", list_calls(e.t.state));
-    EXPECT_EQ(old_settings, e.t.folder.read("vorak.cfg"));
-    EXPECT_EQ(log_bytes(3), e.t.folder.read("fd40SSB.log"));
+    EXPECT_STREQ("40", e.session.state.form.fields[kBandField].text);
+    EXPECT_EQ(4, e.session.state.list.counted);
+    EXPECT_EQ("N1 N2 N3 W1AW", list_calls(e.session.state));
+    EXPECT_EQ(old_settings, e.session.folder.read("vorak.cfg"));
+    EXPECT_EQ(log_bytes(3), e.session.folder.read("fd40SSB.log"));
   }
 }
 
@@ -554,18 +554,18 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
 // all the same (the log left is saved), and the operator reads why.
 TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
   int settings_writes = 0;
-  e.p().set_fault([&](const std::string& op, const std::string& name) {
+  e.script().set_fault([&](const std::string& op, const std::string& name) {
     return op == "write" && name == "vorak.cfg" && ++settings_writes == 2 ? ENOSPC : 0;
   });
   std::string message;
-  e.p().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
+  e.script().alt('b').keys("15\r").then([&] { message = e.text(25, 1, 80); });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("File error vorak.cfg: No space left on device", 80), message);
-  EXPECT_STREQ("15", e.t.state.form.fields[kBandField].text);
+  EXPECT_STREQ("15", e.session.state.form.fields[kBandField].text);
   EXPECT_STREQ("20", e.settings().PBAND);  // as the change began
-  EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("N1 N2 N3", log_file_calls(e.session.folder.read("fd20CW.log")));
 }
 
 // A band change in the middle of editing a logged contact: the contact
@@ -573,22 +573,22 @@ TEST(Commands, BandChangeWhoseLastSettingsSaveFailsSaysSo) {
 // the new log holds a contact of the same call.
 TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   Program e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
-  e.t.folder.write("fd15CW.log", log_bytes(5));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd15CW.log", log_bytes(5));
   std::string status, line;
-  e.p().keys("n2\re").alt('b').keys("15\r").then([&] {
+  e.script().keys("n2\re").alt('b').keys("15\r").then([&] {
     status = e.status();
     line = e.text(22, 16, 26) + "|" + e.text(22, 34, 38) + "|" + e.text(22, 48, 52);
   });
-  e.p().keys("w1aw\r1e\rct\r");
+  e.script().keys("w1aw\r1e\rct\r");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Search", status);
   EXPECT_EQ(std::string(11, ' ') + "|     |     ", line);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
-  EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.t.state));
-  EXPECT_EQ(6, e.t.state.list.counted);
-  EXPECT_EQ("N1 N2 N3", log_file_calls(e.t.folder.read("fd20CW.log")));
-  EXPECT_EQ(7, e.t.console().text_attr());
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
+  EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.session.state));
+  EXPECT_EQ(6, e.session.state.list.counted);
+  EXPECT_EQ("N1 N2 N3", log_file_calls(e.session.folder.read("fd20CW.log")));
+  EXPECT_EQ(7, e.session.console().text_attr());
 }
 
 // A command that restarts the entry loop goes back round the loop, and
@@ -607,13 +607,13 @@ TEST(Commands, RepeatedCommandsDoNotDeepenTheStack) {
     Program e;
     std::vector<uintptr_t> frames;
     for (int i = 0; i < 200; ++i)
-      e.p().keys(c.round).then([&] { frames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))); });
-    e.p().keys(c.last);
+      e.script().keys(c.round).then([&] { frames.push_back(reinterpret_cast<uintptr_t>(__builtin_frame_address(0))); });
+    e.script().keys(c.last);
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(c.note);
     ASSERT_EQ(200u, frames.size());
     EXPECT_EQ(frames.front(), frames.back());
-    EXPECT_STREQ("N0CAL", e.t.state.form.fields[kLoggerField].text);
+    EXPECT_STREQ("N0CAL", e.session.state.form.fields[kLoggerField].text);
   }
 }
 

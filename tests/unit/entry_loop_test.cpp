@@ -18,24 +18,24 @@ namespace {
 // about to start.
 struct Entry {
   explicit Entry(int contacts = 0) {
-    fill_log(t, contacts);
-    save_and_reload(t);
-    show_main_screen(t);
+    fill_log(session, contacts);
+    save_and_reload(session);
+    show_main_screen(session);
   }
-  ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
-  ScriptedPlatform& at(std::function<void()> action) { return t.platform.then(std::move(action)); }
-  Flow run() { return run_entry_loop(t.state); }
+  ScriptedPlatform& keys(const std::string& bytes) { return session.platform.keys(bytes); }
+  ScriptedPlatform& at(std::function<void()> action) { return session.platform.then(std::move(action)); }
+  Flow run() { return run_entry_loop(session.state); }
 
-  const Console& con() { return t.console(); }
-  std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
-  std::string attrs(int row, int first, int last) { return row_attributes(t.console(), row, first, last); }
+  const Console& con() { return session.console(); }
+  std::string text(int row, int first, int last) { return row_bytes(session.console(), row, first, last); }
+  std::string attrs(int row, int first, int last) { return row_attributes(session.console(), row, first, last); }
   std::string status() { return text(22, 3, 8); }
   std::string call_cells() { return text(22, 16, 26); }
   std::string panel_call(int row) { return text(row, 23, 32); }
-  const FormField& field(int16_t index) { return t.state.form.fields[index]; }
-  int bells() { return t.console().bells(); }
+  const FormField& field(int16_t index) { return session.state.form.fields[index]; }
+  int bells() { return session.console().bells(); }
 
-  Session t;
+  Session session;
 };
 
 std::string pad(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
@@ -88,7 +88,7 @@ TEST(EntryLoop, NewCallGetsTheNextSerialNumber) {
   EXPECT_EQ(34, cursor_column);
 
   // Logged: the counter, the panel's last row, a blank entry line.
-  const State& s = e.t.state;
+  const State& s = e.session.state;
   EXPECT_EQ(57, s.list.counted);
   EXPECT_EQ("57", e.text(5, 71, 72));
   ASSERT_NE(nullptr, s.list.newest);
@@ -114,7 +114,7 @@ TEST(EntryLoop, LowerCaseCallsAreSearchedAndLoggedInUpperCase) {
   e.keys("k4aa\r2a\rnfl\rk4aa\r").then([&] { status += "|" + e.status(); });
   e.run();
   EXPECT_EQ("Dupe! |Dupe! ", status);
-  EXPECT_EQ("N1Q N2Q N3Q K4AA", list_calls(e.t.state));
+  EXPECT_EQ("N1Q N2Q N3Q K4AA", list_calls(e.session.state));
 }
 
 TEST(EntryLoop, ContactIsStampedWhenTheSectionFieldIsFinished) {
@@ -123,7 +123,7 @@ TEST(EntryLoop, ContactIsStampedWhenTheSectionFieldIsFinished) {
   e.keys("1e\r").wait_seconds(20);
   e.keys("ct\r");
   e.run();
-  const LoggedContact& c = *e.t.state.list.newest;
+  const LoggedContact& c = *e.session.state.list.newest;
   // 14:00:00 local (Eastern daylight time) is 18:00:00 UTC; 95 seconds on.
   EXPECT_EQ(18, c.OUTHR);
   EXPECT_EQ(1, c.OUTMN);
@@ -195,7 +195,7 @@ TEST(EntryLoop, WorkedCallIsShownWithItsContact) {
 
 TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   Entry e(20);
-  e.t.state.panel.skipped = 5;
+  e.session.state.panel.skipped = 5;
   std::string status, call, row17, row10;
   bool cursor = false;
   e.keys("n3q\r").extended(scan::kUp).then([&] {
@@ -210,9 +210,9 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_EQ(std::string(11, ' '), call);
   EXPECT_EQ(pad("N20Q", 10), row17);
   EXPECT_EQ(pad("N13Q", 10), row10);
-  EXPECT_EQ(0, e.t.state.panel.skipped);
+  EXPECT_EQ(0, e.session.state.panel.skipped);
   EXPECT_TRUE(cursor);
-  EXPECT_EQ(20, e.t.state.list.counted);
+  EXPECT_EQ(20, e.session.state.list.counted);
   // The arrow's scan code was taken with it, not typed into the Call field.
   EXPECT_STREQ("N3Q", e.field(kCallField).text);
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
@@ -229,11 +229,11 @@ TEST(EntryLoop, DeletesTheWorkedContact) {
     });
     e.run();
     EXPECT_EQ("9    ", counter);
-    EXPECT_EQ(9, e.t.state.list.counted);
+    EXPECT_EQ(9, e.session.state.list.counted);
     EXPECT_EQ(pad("N9Q", 10), row17);
     EXPECT_EQ(pad("N2Q", 10), row10);
-    EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.t.state));
-    EXPECT_EQ(9, e.t.platform.blocks_in_use());
+    EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.session.state));
+    EXPECT_EQ(9, e.session.platform.blocks_in_use());
   }
 }
 
@@ -265,7 +265,7 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     e.run();
     const std::string& call = c.call;
     SCOPED_TRACE(call);
-    EXPECT_EQ(c.skipped, e.t.state.panel.skipped);
+    EXPECT_EQ(c.skipped, e.session.state.panel.skipped);
     EXPECT_EQ(pad(call, 4), marked);
     EXPECT_EQ(std::string(call.size(), 'R') + std::string(4 - call.size(), '.'), attrs);
     EXPECT_EQ(pad(c.top, 10), top);
@@ -273,13 +273,13 @@ TEST(EntryLoop, EditPlacesTheContactOnThePanel) {
     EXPECT_EQ("BBBBBB", status_attrs);
     EXPECT_EQ(pad(call, 11) + "|2A   |CT   ", line);
     EXPECT_EQ(std::string(21, '.'), line_attrs);
-    EXPECT_EQ(1, e.t.state.switches.editing_logged);
+    EXPECT_EQ(1, e.session.state.switches.editing_logged);
   }
 }
 
 TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   Entry e(20);
-  LoggedContact* fifth = e.t.state.list.oldest->newer->newer->newer->newer;
+  LoggedContact* fifth = e.session.state.list.oldest->newer->newer->newer->newer;
   const LoggedContact before = *fifth;
   std::string typed_attrs;
   e.keys("n5q\re\r1b").then([&] { typed_attrs = e.attrs(22, 34, 35); });
@@ -298,13 +298,13 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_STREQ(before.OPERATOR, fifth->OPERATOR);
   EXPECT_EQ(before.OUTMN, fifth->OUTMN);
   EXPECT_EQ(before.OUTHR, fifth->OUTHR);
-  EXPECT_EQ(fifth, e.t.state.list.oldest->newer->newer->newer->newer);
-  EXPECT_EQ(20, e.t.state.list.counted);
+  EXPECT_EQ(fifth, e.session.state.list.oldest->newer->newer->newer->newer);
+  EXPECT_EQ(20, e.session.state.list.counted);
   EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
-  EXPECT_EQ(12, e.t.state.panel.skipped);
+  EXPECT_EQ(12, e.session.state.panel.skipped);
   EXPECT_EQ("Search", status);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -312,7 +312,7 @@ TEST(EntryLoop, EditingTheCallRenamesTheContact) {
   Entry e(5);
   e.keys("n2q\re\x1bw9zz\r\r\r");
   e.run();
-  EXPECT_EQ("N1Q W9ZZ N3Q N4Q N5Q", list_calls(e.t.state));
+  EXPECT_EQ("N1Q W9ZZ N3Q N4Q N5Q", list_calls(e.session.state));
 }
 
 TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
@@ -350,9 +350,9 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   EXPECT_EQ(pad("N7Q", 10), marked);
   EXPECT_EQ("RRR", marked_attrs);
   EXPECT_TRUE(cursor_after);
-  EXPECT_EQ(0, e.t.state.panel.skipped);
-  EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ(0, e.session.state.panel.skipped);
+  EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q N10Q", list_calls(e.session.state));
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
   EXPECT_EQ(kEntryReady, e.field(kCallField).entry_state);
   EXPECT_EQ(7, e.con().text_attr());
   EXPECT_EQ("Search", e.status());  // the next prompt
@@ -371,7 +371,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldSearchesTheCallAgain) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ("....", call_attrs);
   EXPECT_EQ("3     ", second);
-  EXPECT_EQ(kEntryClassField, e.t.state.form.current_field);
+  EXPECT_EQ(kEntryClassField, e.session.state.form.current_field);
 }
 
 TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
@@ -381,8 +381,8 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
   e.keys("\x1bk9x\r\r\r");
   e.run();
   EXPECT_EQ("Edit  ", status);
-  EXPECT_EQ("K9X N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(3, e.t.state.list.counted);
+  EXPECT_EQ("K9X N2Q N3Q", list_calls(e.session.state));
+  EXPECT_EQ(3, e.session.state.list.counted);
 }
 
 TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
@@ -395,9 +395,9 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
       "ct\r");
   e.run();
   EXPECT_EQ(34, cursor_column);
-  ASSERT_EQ(1, e.t.state.list.counted);
-  EXPECT_STREQ("3A", e.t.state.list.newest->CLASS);
-  EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
+  ASSERT_EQ(1, e.session.state.list.counted);
+  EXPECT_STREQ("3A", e.session.state.list.newest->CLASS);
+  EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
 }
 
 TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
@@ -412,12 +412,12 @@ TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   });
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_STREQ("2A", e.t.state.list.oldest->newer->CLASS);
+  EXPECT_STREQ("2A", e.session.state.list.oldest->newer->CLASS);
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
-  EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.t.state));
-  EXPECT_EQ(5, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.session.state));
+  EXPECT_EQ(5, e.session.state.list.counted);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
 TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
@@ -426,8 +426,8 @@ TEST(EntryLoop, EmptyCallFieldEndsAnEdit) {
   e.keys("n3q\re\x1b\r").then([&] { line = entry_values(e); });
   e.run();
   EXPECT_EQ(kBlankEntry, line);
-  EXPECT_EQ("N1Q N2Q N3Q", list_calls(e.t.state));
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ("N1Q N2Q N3Q", list_calls(e.session.state));
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
   EXPECT_EQ(7, e.con().text_attr());
 }
 
@@ -436,8 +436,8 @@ TEST(EntryLoop, EmptyClassFieldEndsAnEdit) {
   e.keys("n3q\re\r\x1b\x1b");
   e.keys("k1a\r2b\ril\r");
   e.run();
-  EXPECT_EQ("N1Q N2Q N3Q K1A", list_calls(e.t.state));
-  EXPECT_STREQ("2A", e.t.state.list.oldest->newer->newer->CLASS);
+  EXPECT_EQ("N1Q N2Q N3Q K1A", list_calls(e.session.state));
+  EXPECT_STREQ("2A", e.session.state.list.oldest->newer->newer->CLASS);
 }
 
 TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
@@ -448,7 +448,7 @@ TEST(EntryLoop, EmptyCallAsksForTheBellAtTheNextPrompt) {
   e.run();
   EXPECT_EQ(0, bells_before);
   EXPECT_EQ(1, bells_after);
-  EXPECT_EQ(0, e.t.state.switches.bell_at_search);
+  EXPECT_EQ(0, e.session.state.switches.bell_at_search);
 }
 
 TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
@@ -462,7 +462,7 @@ TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ(0, e.bells());
-  EXPECT_EQ(0, e.t.state.list.counted);
+  EXPECT_EQ(0, e.session.state.list.counted);
 
   Entry f;
   int bells = 0;
@@ -476,13 +476,13 @@ TEST(EntryLoop, EmptySectionAbandonsANewContact) {
   e.keys("w1aw\r1e\r\r");
   e.keys("k2b\r3a\rwma\r");
   e.run();
-  EXPECT_EQ("K2B", list_calls(e.t.state));
-  EXPECT_EQ(1, e.t.state.list.counted);
+  EXPECT_EQ("K2B", list_calls(e.session.state));
+  EXPECT_EQ(1, e.session.state.list.counted);
 }
 
 TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   Entry e(2);
-  e.t.platform.limit_blocks(0);
+  e.session.platform.limit_blocks(0);
   std::string message, message_attrs, counter;
   e.keys("w1aw\r1e\rct\r").then([&] {
     message = e.text(22, 16, 25);
@@ -495,8 +495,8 @@ TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   EXPECT_EQ("out of mem", message);
   EXPECT_EQ(std::string(10, 'R'), message_attrs);
   EXPECT_EQ("2  ", counter);
-  EXPECT_EQ(2, e.t.state.list.counted);
-  EXPECT_EQ("N1Q N2Q", list_calls(e.t.state));
+  EXPECT_EQ(2, e.session.state.list.counted);
+  EXPECT_EQ("N1Q N2Q", list_calls(e.session.state));
   EXPECT_EQ(pad("K", 11), after);  // the next key clears it and is typed
 }
 
@@ -512,12 +512,12 @@ TEST(EntryLoop, QuitKeysEndTheLoopFromEveryField) {
 // The contact goes to the journal; the log file stays as it was.
 TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
   Entry e(2);
-  const std::vector<uint8_t> log = e.t.folder.read("fd20CW.log");
+  const std::vector<uint8_t> log = e.session.folder.read("fd20CW.log");
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_EQ(3, e.t.state.list.counted);
-  EXPECT_EQ(log, e.t.folder.read("fd20CW.log"));
-  EXPECT_TRUE(e.t.folder.exists("fd20CW.buf"));
+  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(log, e.session.folder.read("fd20CW.log"));
+  EXPECT_TRUE(e.session.folder.exists("fd20CW.buf"));
 }
 
 // A contact that is no longer in the log when its edit goes on (a command
@@ -525,16 +525,16 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
 TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   Entry e(3);
   e.keys("n2q\re").then([&] {
-    release_list(e.t.state.list);
-    e.t.state.list.counted = 0;
+    release_list(e.session.state.list);
+    e.session.state.list.counted = 0;
   });
   e.keys("\r");
   std::string line;
   e.at([&] { line = entry_values(e); });
   e.run();
   EXPECT_EQ(kBlankEntry, line);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
-  EXPECT_EQ(kCallField, e.t.state.form.current_field);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
+  EXPECT_EQ(kCallField, e.session.state.form.current_field);
 }
 
 // From the banner to a logged contact, through start-up.

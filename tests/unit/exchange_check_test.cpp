@@ -36,7 +36,7 @@ std::string class_refusal(const std::string& klass) {
 // What the screen and the state show at one moment of a session.
 struct Moment {
   std::string row25, attrs25, status;
-  int16_t n = 0;
+  int16_t current_field = 0;
   int contacts = 0;
   int bells = 0;
   int cursor_column = 0, cursor_row = 0;
@@ -46,27 +46,27 @@ struct Moment {
 // about to start.
 struct Entry {
   explicit Entry(int contacts = 0) {
-    fill_log(t, contacts);
-    save_and_reload(t);
-    show_main_screen(t);
+    fill_log(session, contacts);
+    save_and_reload(session);
+    show_main_screen(session);
   }
-  ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
+  ScriptedPlatform& keys(const std::string& bytes) { return session.platform.keys(bytes); }
   // Notes the moment once the keys so far are taken.
   void look(Moment& m) {
-    t.platform.then([this, &m] {
-      const Console& con = t.console();
+    session.platform.then([this, &m] {
+      const Console& con = session.console();
       m.row25 = row_bytes(con, 25);
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
-      m.n = t.state.form.current_field;
-      m.contacts = t.state.list.counted;
+      m.current_field = session.state.form.current_field;
+      m.contacts = session.state.list.counted;
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
       m.cursor_row = con.cursor_row();
     });
   }
-  Flow run() { return run_entry_loop(t.state); }
-  Session t;
+  Flow run() { return run_entry_loop(session.state); }
+  Session session;
 };
 
 TEST(ExchangeCheck, UnknownSectionOfANewContactIsLoggedAtTheSecondEnter) {
@@ -82,7 +82,7 @@ TEST(ExchangeCheck, UnknownSectionOfANewContactIsLoggedAtTheSecondEnter) {
 
   EXPECT_EQ(section_refusal("XX"), first.row25);
   EXPECT_EQ(std::string(80, 'R'), first.attrs25);
-  EXPECT_EQ(kEntrySectionField, first.n);
+  EXPECT_EQ(kEntrySectionField, first.current_field);
   EXPECT_EQ(0, first.contacts);
   EXPECT_EQ(1, first.bells);
   EXPECT_EQ(48, first.cursor_column);  // back on the Section field's first cell
@@ -92,9 +92,9 @@ TEST(ExchangeCheck, UnknownSectionOfANewContactIsLoggedAtTheSecondEnter) {
   EXPECT_EQ(kCommandLine, second.row25);
   EXPECT_EQ(1, second.contacts);
   EXPECT_EQ("Search", second.status);
-  ASSERT_NE(nullptr, e.t.state.list.newest);
-  EXPECT_STREQ("W1AW", e.t.state.list.oldest->CALL);
-  EXPECT_STREQ("XX", e.t.state.list.oldest->SECTION);
+  ASSERT_NE(nullptr, e.session.state.list.newest);
+  EXPECT_STREQ("W1AW", e.session.state.list.oldest->CALL);
+  EXPECT_STREQ("XX", e.session.state.list.oldest->SECTION);
 
   EXPECT_EQ(section_refusal("XX"), next.row25);
   EXPECT_EQ(1, next.contacts);
@@ -113,16 +113,16 @@ TEST(ExchangeCheck, EverySectionOfTheListIsLoggedAtTheFirstEnter) {
   int typed = 0;
   for (std::string section; in >> section; ++typed) {
     e.keys("k" + std::to_string(typed) + "a\r2a\r" + section + "\r");
-    e.t.platform.then([&] { rows.push_back(row_bytes(e.t.console(), 25)); });
+    e.session.platform.then([&] { rows.push_back(row_bytes(e.session.console(), 25)); });
   }
   e.run();
   ASSERT_EQ(86, typed);
-  EXPECT_EQ(86, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.console().bells());
+  EXPECT_EQ(86, e.session.state.list.counted);
+  EXPECT_EQ(0, e.session.console().bells());
   for (const std::string& row : rows) EXPECT_EQ(kCommandLine, row);
   std::istringstream again(listed);
   std::string section;
-  for (const LoggedContact* c = e.t.state.list.oldest; c != nullptr && again >> section; c = c->newer) {
+  for (const LoggedContact* c = e.session.state.list.oldest; c != nullptr && again >> section; c = c->newer) {
     for (char& ch : section) ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(section, c->SECTION);
   }
@@ -149,7 +149,7 @@ TEST(ExchangeCheck, NearMissesOfASectionAreRefusedAtTheFirstEnter) {
     e.run();
     EXPECT_EQ(section_refusal(c.shown), first.row25);
     EXPECT_EQ(std::string(80, 'R'), first.attrs25);
-    EXPECT_EQ(kEntrySectionField, first.n);
+    EXPECT_EQ(kEntrySectionField, first.current_field);
     EXPECT_EQ(0, first.contacts);
   }
 }
@@ -176,7 +176,7 @@ TEST(ExchangeCheck, ClassesAreCheckedAtTheFirstEnter) {
     for (char& ch : shown)
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     EXPECT_EQ(c.taken ? std::string(kCommandLine) : class_refusal(shown), first.row25);
-    EXPECT_EQ(c.taken ? kEntrySectionField : kEntryClassField, first.n);
+    EXPECT_EQ(c.taken ? kEntrySectionField : kEntryClassField, first.current_field);
     EXPECT_EQ(c.taken ? 0 : 1, first.bells);
   }
 }
@@ -203,14 +203,14 @@ TEST(ExchangeCheck, ClassOfNoListIsTakenAtTheSecondEnter) {
     e.keys("ct\r");
     e.run();
     EXPECT_EQ(class_refusal(c.klass), first.row25);
-    EXPECT_EQ(kEntryClassField, first.n);
+    EXPECT_EQ(kEntryClassField, first.current_field);
     EXPECT_EQ(34, first.cursor_column);
     EXPECT_EQ(1, first.bells);
     EXPECT_EQ(kCommandLine, second.row25);
-    EXPECT_EQ(kEntrySectionField, second.n);
-    ASSERT_EQ(1, e.t.state.list.counted);
-    EXPECT_STREQ(c.klass, e.t.state.list.newest->CLASS);
-    EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
+    EXPECT_EQ(kEntrySectionField, second.current_field);
+    ASSERT_EQ(1, e.session.state.list.counted);
+    EXPECT_STREQ(c.klass, e.session.state.list.newest->CLASS);
+    EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
   }
 }
 
@@ -230,8 +230,8 @@ TEST(ExchangeCheck, AnyOtherKeyGoesOnEditing) {
   EXPECT_EQ(0, other.contacts);
   EXPECT_EQ(2, other.bells);
   EXPECT_EQ(kCommandLine, fits.row25);
-  ASSERT_EQ(1, e.t.state.list.counted);
-  EXPECT_STREQ("CT", e.t.state.list.newest->SECTION);
+  ASSERT_EQ(1, e.session.state.list.counted);
+  EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
 }
 
 // Shift-Tab and an abandoned entry forget the refused text: the next Enter
@@ -249,11 +249,11 @@ TEST(ExchangeCheck, LeavingTheFieldForgetsTheRefusedText) {
   e.look(fresh);
   e.run();
   EXPECT_EQ(kCommandLine, back.row25);
-  EXPECT_EQ(kEntryClassField, back.n);
+  EXPECT_EQ(kEntryClassField, back.current_field);
   EXPECT_EQ(section_refusal("XX"), again.row25);
   EXPECT_EQ(0, again.contacts);
   EXPECT_EQ(kCommandLine, abandoned.row25);
-  EXPECT_EQ(kCallField, abandoned.n);
+  EXPECT_EQ(kCallField, abandoned.current_field);
   EXPECT_EQ(section_refusal("XX"), fresh.row25);
   EXPECT_EQ(0, fresh.contacts);
 }
@@ -262,7 +262,7 @@ TEST(ExchangeCheck, LeavingTheFieldForgetsTheRefusedText) {
 // way; the contact keeps its old texts until the edit is finished.
 TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   Entry e(3);
-  LoggedContact* second = e.t.state.list.oldest->newer;
+  LoggedContact* second = e.session.state.list.oldest->newer;
   Moment klass, section, done;
   std::string class_then, section_then;
   e.keys(
@@ -271,7 +271,7 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   e.look(klass);
   e.keys("\r\x1bzz\r");
   e.look(section);
-  e.t.platform.then([&] {
+  e.session.platform.then([&] {
     class_then = second->CLASS;
     section_then = second->SECTION;
   });
@@ -279,44 +279,44 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   e.look(done);
   e.run();
   EXPECT_EQ(class_refusal("2Z"), klass.row25);
-  EXPECT_EQ(kEntryClassField, klass.n);
+  EXPECT_EQ(kEntryClassField, klass.current_field);
   EXPECT_EQ(section_refusal("ZZ"), section.row25);
-  EXPECT_EQ(kEntrySectionField, section.n);
+  EXPECT_EQ(kEntrySectionField, section.current_field);
   EXPECT_EQ("2A", class_then);
   EXPECT_EQ("CT", section_then);
   EXPECT_EQ(kCommandLine, done.row25);
   EXPECT_EQ("Search", done.status);
   EXPECT_STREQ("2Z", second->CLASS);
   EXPECT_STREQ("ZZ", second->SECTION);
-  EXPECT_EQ(3, e.t.state.list.counted);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
 // A session whose script starts with the banner's key.
 struct Program {
-  Program() { t.platform.enter(); }
-  ScriptedPlatform& p() { return t.platform; }
-  Flow run() { return run_program(t.state); }
+  Program() { session.platform.enter(); }
+  ScriptedPlatform& script() { return session.platform; }
+  Flow run() { return run_program(session.state); }
   SettingsRecord settings() {
     SettingsRecord p{};
-    std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+    std::vector<uint8_t> bytes = session.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);
     return p;
   }
   void look(Moment& m) {
-    t.platform.then([this, &m] {
-      const Console& con = t.console();
+    session.platform.then([this, &m] {
+      const Console& con = session.console();
       m.row25 = row_bytes(con, 25);
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
-      m.n = t.state.form.current_field;
+      m.current_field = session.state.form.current_field;
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
       m.cursor_row = con.cursor_row();
     });
   }
-  Session t;
+  Session session;
 };
 
 std::string station_refusal(const std::string& what) {
@@ -339,23 +339,23 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
     Program e;
     Moment first, second;
     std::string kept;
-    e.p().alt(c.key).key(27).keys(std::string(c.refused) + "\r");
+    e.script().alt(c.key).key(27).keys(std::string(c.refused) + "\r");
     e.look(first);
-    e.p().then([&] { kept = e.t.state.form.fields[c.field].text; });
-    e.p().keys("\r");
+    e.script().then([&] { kept = e.session.state.form.fields[c.field].text; });
+    e.script().keys("\r");
     e.look(second);
-    e.p().alt('q');
+    e.script().alt('q');
     EXPECT_EQ(Flow::kQuit, e.run());
     EXPECT_EQ(station_refusal(c.refusal), first.row25);
     EXPECT_EQ(std::string(80, 'R'), first.attrs25);
-    EXPECT_EQ(c.field, first.n);
+    EXPECT_EQ(c.field, first.current_field);
     EXPECT_EQ(c.column, first.cursor_column);
     EXPECT_EQ(c.row, first.cursor_row);
     EXPECT_EQ(1, first.bells);
     EXPECT_EQ(c.field == kSectionField ? "NFL" : "1E", kept);  // not taken yet
     EXPECT_EQ(kCommandLine, second.row25);
     EXPECT_EQ("Search", second.status);
-    EXPECT_STREQ(c.refused, e.t.state.form.fields[c.field].text);
+    EXPECT_STREQ(c.refused, e.session.state.form.fields[c.field].text);
     const SettingsRecord p = e.settings();
     EXPECT_STREQ(c.refused, c.field == kSectionField ? p.PSECT : p.PCLAS);
   }
@@ -364,9 +364,9 @@ TEST(ExchangeCheck, StationsOwnSectionAndClassAreCheckedAtEnter) {
 TEST(ExchangeCheck, StationTextThatFitsIsTakenAtOnceAfterARefusal) {
   Program e;
   Moment taken;
-  e.p().alt('s').key(27).keys("zzq\r\x1bwma\r");
+  e.script().alt('s').key(27).keys("zzq\r\x1bwma\r");
   e.look(taken);
-  e.p().alt('q');
+  e.script().alt('q');
   e.run();
   EXPECT_EQ(kCommandLine, taken.row25);
   EXPECT_EQ("Search", taken.status);
@@ -378,9 +378,9 @@ TEST(ExchangeCheck, StationTextThatFitsIsTakenAtOnceAfterARefusal) {
 TEST(ExchangeCheck, QuitWhileARefusedStationTextWaitsKeepsTheOldOne) {
   for (const uint8_t quit_key : {uint8_t{3}, uint8_t{26}}) {
     Program e;
-    e.p().alt('s').key(27).keys("zzq\r").key(quit_key);
+    e.script().alt('s').key(27).keys("zzq\r").key(quit_key);
     EXPECT_EQ(Flow::kQuit, e.run());
-    EXPECT_STREQ("NFL", e.t.state.form.fields[kSectionField].text);
+    EXPECT_STREQ("NFL", e.session.state.form.fields[kSectionField].text);
     EXPECT_STREQ("NFL", e.settings().PSECT);
   }
 }

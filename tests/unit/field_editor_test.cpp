@@ -20,30 +20,30 @@ namespace {
 // text window, the cursor on its first cell, the text `shown` in the cells.
 struct Edit {
   explicit Edit(int16_t field, const char* shown = "", int attribute = 7) : index(field) {
-    State& s = t.state;
+    State& s = session.state;
     s.form.current_field = field;
     const FormField& f = s.form.fields[field];
     write_text(s.console, shown, 7, f.value_column, f.value_row);
-    t.console().window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
-    t.console().textattr(static_cast<uint8_t>(attribute));
+    session.console().window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
+    session.console().textattr(static_cast<uint8_t>(attribute));
   }
-  ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
-  Flow run() { return run_field_editor(t.state, kAltCommands); }
-  const FormField& field() const { return t.state.form.fields[index]; }
+  ScriptedPlatform& keys(const std::string& bytes) { return session.platform.keys(bytes); }
+  Flow run() { return run_field_editor(session.state, kAltCommands); }
+  const FormField& field() const { return session.state.form.fields[index]; }
   // The value area's characters and attribute letters.
   std::string cells() {
-    return row_bytes(t.console(), field().value_row, field().value_column, field().value_last_column);
+    return row_bytes(session.console(), field().value_row, field().value_column, field().value_last_column);
   }
   std::string attrs() {
-    return row_attributes(t.console(), field().value_row, field().value_column, field().value_last_column);
+    return row_attributes(session.console(), field().value_row, field().value_column, field().value_last_column);
   }
   // The cursor's cell in the field, 1 for the first.
-  int cursor() { return t.console().cursor_column() - field().value_column + 1; }
+  int cursor() { return session.console().cursor_column() - field().value_column + 1; }
   std::string label(int length) {
-    return row_bytes(t.console(), field().label_row, field().label_column, field().label_column + length - 1);
+    return row_bytes(session.console(), field().label_row, field().label_column, field().label_column + length - 1);
   }
 
-  Session t;
+  Session session;
   int16_t index;
 };
 
@@ -76,7 +76,7 @@ TEST(FieldEditor, CharacterRuleByField) {
       EXPECT_EQ(Flow::kStop, e.run());
       const bool refused = want == '!';
       SCOPED_TRACE(std::string(c.note) + " key '" + key + "'");
-      EXPECT_EQ(refused ? 1 : 0, e.t.console().bells());
+      EXPECT_EQ(refused ? 1 : 0, e.session.console().bells());
       EXPECT_EQ(refused ? ' ' : want, e.cells()[0]);
     }
   }
@@ -85,9 +85,9 @@ TEST(FieldEditor, CharacterRuleByField) {
 TEST(FieldEditor, NoByteFrom128UpIsALetterOrDigit) {
   for (int byte : {0x80, 0xC1, 0xE1, 0xFF}) {
     Edit e(kCallField);
-    e.t.platform.key(static_cast<uint8_t>(byte));
+    e.session.platform.key(static_cast<uint8_t>(byte));
     e.run();
-    EXPECT_EQ(1, e.t.console().bells()) << byte;
+    EXPECT_EQ(1, e.session.console().bells()) << byte;
     EXPECT_EQ(std::string(11, ' '), e.cells());
   }
 }
@@ -123,7 +123,7 @@ TEST(FieldEditor, TheLastCellStaysBlank) {
   e.keys("ABCDE");
   e.run();
   EXPECT_EQ("ABCD ", e.cells());
-  EXPECT_EQ(0, e.t.console().bells());  // dropped without the bell
+  EXPECT_EQ(0, e.session.console().bells());  // dropped without the bell
   EXPECT_EQ(5, e.cursor());
 
   Edit call(kCallField);
@@ -137,12 +137,12 @@ TEST(FieldEditor, CtrlFGoesToTheLastCellWhereNothingIsTyped) {
   int after_ctrl_f = 0, after_letter = 0;
   e.keys("\x06").then([&] { after_ctrl_f = e.cursor(); });
   e.keys("K").then([&] { after_letter = e.cursor(); });
-  e.t.platform.extended(scan::kLeft);
+  e.session.platform.extended(scan::kLeft);
   e.run();
   EXPECT_EQ(11, after_ctrl_f);
   EXPECT_EQ(11, after_letter);
   EXPECT_EQ(std::string(11, ' '), e.cells());
-  EXPECT_EQ(0, e.t.console().bells());
+  EXPECT_EQ(0, e.session.console().bells());
   EXPECT_EQ(10, e.cursor());
 }
 
@@ -163,7 +163,7 @@ TEST(FieldEditor, InsertAndOverwrite) {
   };
   for (const Case& c : cases) {
     Edit e(kEntryClassField, c.shown);
-    e.t.state.switches.overwrite = c.sw1;
+    e.session.state.switches.overwrite = c.sw1;
     e.keys(c.keys);
     e.run();
     EXPECT_EQ(c.want, e.cells()) << c.note;
@@ -173,8 +173,8 @@ TEST(FieldEditor, InsertAndOverwrite) {
 
 TEST(FieldEditor, InsMovesCharactersWithTheirAttributes) {
   Edit e(kCallField, "", 15);
-  write_text(e.t.state.console, "AB", 7, 16, 22);
-  e.t.state.switches.overwrite = 0;
+  write_text(e.session.state.console, "AB", 7, 16, 22);
+  e.session.state.switches.overwrite = 0;
   e.keys("Z");
   e.run();
   EXPECT_EQ(pad("ZAB", 11), e.cells());
@@ -185,16 +185,16 @@ TEST(FieldEditor, InsTogglesTheModeAndTheCursorShape) {
   Edit e(kCallField);
   CursorShape first{}, second{};
   int16_t sw1_first = -1;
-  e.t.platform.extended(scan::kIns).then([&] {
-    first = e.t.console().cursor_shape();
-    sw1_first = e.t.state.switches.overwrite;
+  e.session.platform.extended(scan::kIns).then([&] {
+    first = e.session.console().cursor_shape();
+    sw1_first = e.session.state.switches.overwrite;
   });
-  e.t.platform.extended(scan::kIns).then([&] { second = e.t.console().cursor_shape(); });
+  e.session.platform.extended(scan::kIns).then([&] { second = e.session.console().cursor_shape(); });
   e.run();
   EXPECT_EQ(0, sw1_first);
   EXPECT_EQ(CursorShape::kUnderline, first);
   EXPECT_EQ(CursorShape::kBlock, second);
-  EXPECT_EQ(1, e.t.state.switches.overwrite);
+  EXPECT_EQ(1, e.session.state.switches.overwrite);
 }
 
 TEST(FieldEditor, RemovingAndMovingKeys) {
@@ -225,7 +225,7 @@ TEST(FieldEditor, RemovingAndMovingKeys) {
     e.run();
     EXPECT_EQ(c.want, e.cells()) << c.note;
     EXPECT_EQ(c.cursor, e.cursor()) << c.note;
-    EXPECT_EQ(0, e.t.console().bells()) << c.note;
+    EXPECT_EQ(0, e.session.console().bells()) << c.note;
   }
 }
 
@@ -251,7 +251,7 @@ TEST(FieldEditor, EscClearsThenFinishesTheEmptyCallField) {
   EXPECT_EQ(1, cursor);
   EXPECT_STREQ("", e.field().text);
   EXPECT_EQ(kEntryEmpty, e.field().entry_state);
-  EXPECT_EQ(1, e.t.state.switches.bell_at_search);
+  EXPECT_EQ(1, e.session.state.switches.bell_at_search);
 }
 
 TEST(FieldEditor, FirstEscKeepsTheTextInStrbuf) {
@@ -289,8 +289,8 @@ TEST(FieldEditor, EmptyFieldsFinished) {
     e.keys(c.keys);
     EXPECT_EQ(c.flow, e.run()) << c.note;
     EXPECT_EQ(c.statfl, e.field().entry_state) << c.note;
-    EXPECT_EQ(c.sw2, e.t.state.switches.bell_at_search) << c.note;
-    EXPECT_EQ(c.bells, e.t.console().bells()) << c.note;
+    EXPECT_EQ(c.sw2, e.session.state.switches.bell_at_search) << c.note;
+    EXPECT_EQ(c.bells, e.session.console().bells()) << c.note;
   }
 }
 
@@ -306,26 +306,26 @@ TEST(FieldEditor, EscOnAnEmptyStationFieldLeavesTheCursorAndCells) {
   EXPECT_EQ(Flow::kDone, e.run());
   EXPECT_EQ(2, cursor);  // not moved back as by a Backspace
   EXPECT_EQ(std::string(8, ' '), cells);
-  EXPECT_EQ(1, e.t.console().bells());
+  EXPECT_EQ(1, e.session.console().bells());
   EXPECT_STREQ("K7", e.field().text);
 }
 
 TEST(FieldEditor, ShiftTabLeavesTheEntryFieldsWithoutReadBack) {
   for (int16_t field : {kEntryClassField, kEntrySectionField}) {
     Edit e(field, "2A");
-    copy_text(e.t.state.form.fields[field].text, "OLD");
+    copy_text(e.session.state.form.fields[field].text, "OLD");
     e.keys("3");
-    e.t.platform.extended(scan::kShiftTab);
+    e.session.platform.extended(scan::kShiftTab);
     EXPECT_EQ(Flow::kDone, e.run());
     EXPECT_EQ(kEntryBack, e.field().entry_state);
     EXPECT_STREQ("OLD", e.field().text);
-    EXPECT_EQ(0, e.t.state.switches.bell_at_search);
+    EXPECT_EQ(0, e.session.state.switches.bell_at_search);
   }
 }
 
 TEST(FieldEditor, ClassLabelFollowsWhatIsTyped) {
   Edit e(kEntryClassField);
-  write_text(e.t.state.console, "RSTrx:", 7, 27, 22);
+  write_text(e.session.state.console, "RSTrx:", 7, 27, 22);
   std::string after_2, after_a, after_5, after_first_9, after_second_9;
   e.keys("2").then([&] { after_2 = e.label(6); });
   e.keys("A").then([&] { after_a = e.label(6); });
@@ -352,7 +352,7 @@ TEST(FieldEditor, SectionLabelFollowsWhatIsTyped) {
   e.run();
   EXPECT_EQ("Serial#:", after_digit);
   EXPECT_EQ("Section:", after_letter);
-  EXPECT_EQ("........", row_attributes(e.t.console(), 22, 39, 46));
+  EXPECT_EQ("........", row_attributes(e.session.console(), 22, 39, 46));
 }
 
 TEST(FieldEditor, LabelSwitchesEvenWhenTheFieldIsFull) {
@@ -370,20 +370,21 @@ TEST(FieldEditor, BlankInTheClassFieldGivesTheSignalReportDefault) {
   e.keys(" ");
   e.run();
   EXPECT_EQ("RSTrx:", e.label(6));
-  EXPECT_EQ("666666", row_attributes(e.t.console(), 22, 27, 32));
+  EXPECT_EQ("666666", row_attributes(e.session.console(), 22, 27, 32));
   EXPECT_EQ("599D ", e.cells());
   EXPECT_EQ("444..", e.attrs());
   EXPECT_EQ(4, e.cursor());
-  EXPECT_EQ(0, e.t.console().bells());
+  EXPECT_EQ(0, e.session.console().bells());
 }
 
 // The panel keys on a log of `contacts`, as the X each key leaves.
 std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes, std::string* row17 = nullptr) {
   Edit e(kCallField);
-  fill_log(e.t, contacts);
+  fill_log(e.session, contacts);
   std::vector<int> seen;
-  for (uint8_t code : scan_codes) e.t.platform.extended(code).then([&] { seen.push_back(e.t.state.panel.skipped); });
-  if (row17 != nullptr) e.t.platform.then([&] { *row17 = row_bytes(e.t.console(), 17, 23, 26); });
+  for (uint8_t code : scan_codes)
+    e.session.platform.extended(code).then([&] { seen.push_back(e.session.state.panel.skipped); });
+  if (row17 != nullptr) e.session.platform.then([&] { *row17 = row_bytes(e.session.console(), 17, 23, 26); });
   e.run();
   return seen;
 }
@@ -409,10 +410,14 @@ TEST(FieldEditor, PanelKeysWithFiveContacts) {
 
   // With X = -3 the panel shows what it shows with X = 0.
   Edit e(kCallField);
-  fill_log(e.t, 5);
+  fill_log(e.session, 5);
   std::string at_zero, at_home;
-  e.t.platform.extended(scan::kEnd).then([&] { at_zero = row_text(e.t.console(), 13) + row_text(e.t.console(), 17); });
-  e.t.platform.extended(scan::kHome).then([&] { at_home = row_text(e.t.console(), 13) + row_text(e.t.console(), 17); });
+  e.session.platform.extended(scan::kEnd).then([&] {
+    at_zero = row_text(e.session.console(), 13) + row_text(e.session.console(), 17);
+  });
+  e.session.platform.extended(scan::kHome).then([&] {
+    at_home = row_text(e.session.console(), 13) + row_text(e.session.console(), 17);
+  });
   e.run();
   EXPECT_EQ(at_zero, at_home);
   EXPECT_NE(std::string::npos, at_home.find("N1Q"));
@@ -421,17 +426,17 @@ TEST(FieldEditor, PanelKeysWithFiveContacts) {
 TEST(FieldEditor, CommandKeysOnlyInTheCallField) {
   for (int16_t field : {kEntryClassField, kEntrySectionField, kLoggerField}) {
     Edit e(field);
-    e.t.platform.alt('b').alt('q');
+    e.session.platform.alt('b').alt('q');
     EXPECT_EQ(Flow::kStop, e.run()) << field;
-    EXPECT_EQ(2, e.t.console().bells()) << field;
+    EXPECT_EQ(2, e.session.console().bells()) << field;
   }
 }
 
 TEST(FieldEditor, UnknownExtendedKeysSoundTheBell) {
   Edit e(kCallField);
-  e.t.platform.extended(59).extended(scan::kAlt1 + 1);  // F1, Alt-2
+  e.session.platform.extended(59).extended(scan::kAlt1 + 1);  // F1, Alt-2
   e.run();
-  EXPECT_EQ(2, e.t.console().bells());
+  EXPECT_EQ(2, e.session.console().bells());
 }
 
 TEST(FieldEditor, QuitKeysEndTheEditInEveryField) {
@@ -441,27 +446,27 @@ TEST(FieldEditor, QuitKeysEndTheEditInEveryField) {
       Edit e(field, "AB");
       e.keys(key + "X");
       EXPECT_EQ(Flow::kQuit, e.run()) << field;
-      EXPECT_EQ(1u, e.t.platform.keys_left());  // nothing read after the quit key
-      EXPECT_EQ(CursorShape::kUnderline, e.t.console().cursor_shape());
+      EXPECT_EQ(1u, e.session.platform.keys_left());  // nothing read after the quit key
+      EXPECT_EQ(CursorShape::kUnderline, e.session.console().cursor_shape());
     }
   Edit e(kCallField);
-  e.t.platform.alt('q');
+  e.session.platform.alt('q');
   EXPECT_EQ(Flow::kQuit, e.run());
 }
 
 TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
   Edit e(kCallField, "", 15);
   e.keys("W6");
-  e.t.platform.alt('t').key('p');
+  e.session.platform.alt('t').key('p');
   std::string row25;
   bool cursor_shown = false;
   e.keys("X").then([&] {
-    row25 = row_bytes(e.t.console(), 25);
-    cursor_shown = e.t.console().cursor_visible();
+    row25 = row_bytes(e.session.console(), 25);
+    cursor_shown = e.session.console().cursor_visible();
   });
   e.keys("\r");
   EXPECT_EQ(Flow::kDone, e.run());
-  EXPECT_EQ(28800, e.t.state.clock.seconds_west);
+  EXPECT_EQ(28800, e.session.state.clock.seconds_west);
   EXPECT_EQ(" ALT   (B)and (C)lass (L)ogr (M)ode (O)per (Q)uit (R)cl (S)ect (T)zone (U)til   ", row25);
   EXPECT_TRUE(cursor_shown);
   EXPECT_STREQ("W6X", e.field().text);
@@ -471,7 +476,7 @@ TEST(FieldEditor, TimeZoneChoiceReturnsToTheEdit) {
 TEST(FieldEditor, TheClockRunsWhileTheEditorWaits) {
   Edit e(kCallField);
   std::string clock;
-  e.t.platform.wait_seconds(3).then([&] { clock = row_bytes(e.t.console(), 22, 57, 68); });
+  e.session.platform.wait_seconds(3).then([&] { clock = row_bytes(e.session.console(), 22, 57, 68); });
   e.run();
   // 14:00:03 local on Eastern daylight time is 18:00:03 UTC, a Saturday.
   EXPECT_EQ("Sat 18:00:03", clock);

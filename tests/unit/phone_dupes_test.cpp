@@ -141,18 +141,18 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
 // The screen of an entry loop on one band and mode.
 struct PhoneEntry {
   PhoneEntry(const char* band, const char* mode) {
-    write_logs(t);
-    copy_text(t.state.form.fields[kBandField].text, band);
-    copy_text(t.state.form.fields[kModeField].text, mode);
-    name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-    load_current_log(t.state);
-    show_main_screen(t);
+    write_logs(session);
+    copy_text(session.state.form.fields[kBandField].text, band);
+    copy_text(session.state.form.fields[kModeField].text, mode);
+    name_log_file(session.state.log_in_use(), LogFileKind::kLog);
+    load_current_log(session.state);
+    show_main_screen(session);
   }
-  ScriptedPlatform& keys(const std::string& bytes) { return t.platform.keys(bytes); }
-  std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
-  std::string attrs(int row, int first, int last) { return row_attributes(t.console(), row, first, last); }
-  Flow run() { return run_entry_loop(t.state); }
-  Session t;
+  ScriptedPlatform& keys(const std::string& bytes) { return session.platform.keys(bytes); }
+  std::string text(int row, int first, int last) { return row_bytes(session.console(), row, first, last); }
+  std::string attrs(int row, int first, int last) { return row_attributes(session.console(), row, first, last); }
+  Flow run() { return run_entry_loop(session.state); }
+  Session session;
 };
 
 std::string line_of(int first, int last, std::initializer_list<std::pair<int, std::string>> texts) {
@@ -168,7 +168,7 @@ TEST(PhoneDupes, AnFmContactIsShownAsADupeOnSsb) {
   PhoneEntry e("20", "SSB");
   int bells = -1;
   e.keys("w1aw\r").then([&] {
-    bells = e.t.console().bells();
+    bells = e.session.console().bells();
     EXPECT_EQ("Dupe! ", e.text(22, 3, 8));
     EXPECT_EQ("BBBBBB", e.attrs(22, 3, 8));
     EXPECT_EQ(std::string(11, ' '), e.text(22, 16, 26));
@@ -209,17 +209,17 @@ TEST(PhoneDupes, AnFmContactIsShownAsADupeOnSsb) {
   e.keys("ab1c\r").then([&] { journal_dupe = e.text(16, 23, 26) + " " + e.text(16, 47, 53); });
   e.keys("d");
   e.keys("k4aa\r").then([&] { other_band = e.text(22, 3, 8); });
-  const std::vector<uint8_t> fm_log = e.t.folder.read("fd20FM.log");
-  const std::vector<uint8_t> fm_journal = e.t.folder.read("fd20FM.buf");
+  const std::vector<uint8_t> fm_log = e.session.folder.read("fd20FM.log");
+  const std::vector<uint8_t> fm_journal = e.session.folder.read("fd20FM.buf");
   e.run();
   EXPECT_EQ(1, bells);
   EXPECT_EQ("Search", status_after_e);
   EXPECT_EQ(std::string(76, ' '), row12_after_e);  // the panel of the log in use: W2SSB on row 17 alone
   EXPECT_EQ("AB1C 20   FM", journal_dupe);
-  EXPECT_EQ("2     ", other_band);                   // the serial number of a new contact, after W2SSB
-  EXPECT_EQ(1, e.t.state.list.counted);              // W2SSB alone: nothing logged here
-  EXPECT_EQ(fm_log, e.t.folder.read("fd20FM.log"));  // nothing edited or deleted there
-  EXPECT_EQ(fm_journal, e.t.folder.read("fd20FM.buf"));
+  EXPECT_EQ("2     ", other_band);                         // the serial number of a new contact, after W2SSB
+  EXPECT_EQ(1, e.session.state.list.counted);              // W2SSB alone: nothing logged here
+  EXPECT_EQ(fm_log, e.session.folder.read("fd20FM.log"));  // nothing edited or deleted there
+  EXPECT_EQ(fm_journal, e.session.folder.read("fd20FM.buf"));
 }
 
 // At the GOTA station the worked display says whose log the earlier
@@ -239,7 +239,7 @@ TEST(PhoneDupes, TheWorkedDisplayOfTheGotaStationSaysSo) {
   };
   for (const auto& c : kCases) {
     PhoneEntry e("20", "SSB");
-    e.t.state.gota_call = c.gota_call;
+    e.session.state.gota_call = c.gota_call;
     std::string dupe, row13, attributes;
     e.keys(c.typed).then([&] {
       dupe = e.text(22, 3, 8);
@@ -261,18 +261,18 @@ TEST(PhoneDupes, ABandOrModeChangeReadsTheNewSisterLog) {
   PhoneEntry e("20", "SSB");
   std::string on_fm, on_fm_mode, on_40_new, on_40_dupe, on_40_cw;
   e.keys("k9new\r2a\rct\r");
-  e.t.platform.alt('m').key(27).keys("fm\r");
+  e.session.platform.alt('m').key(27).keys("fm\r");
   e.keys("k9new\r").then([&] {
     on_fm = e.text(22, 3, 8);
     on_fm_mode = e.text(16, 23, 27) + e.text(16, 47, 54);
   });
   e.keys("\r");
-  e.t.platform.alt('b').key(27).keys("40\r");
+  e.session.platform.alt('b').key(27).keys("40\r");
   e.keys("w2ssb\r").then([&] { on_40_new = e.text(22, 3, 8); });
   e.keys("\x1b\x1b");  // abandoned at the Class field
   e.keys("w4ssb\r").then([&] { on_40_dupe = e.text(22, 3, 8) + " " + e.text(16, 47, 54); });
   e.keys("\r");
-  e.t.platform.alt('m').key(27).keys("cw\r");
+  e.session.platform.alt('m').key(27).keys("cw\r");
   e.keys("k4aa\r").then([&] { on_40_cw = e.text(22, 3, 8); });
   e.run();
   EXPECT_EQ("Dupe! ", on_fm);
@@ -299,8 +299,8 @@ TEST(PhoneDupes, TheEarliestContactOfTheSisterLogIsShown) {
   };
   for (const auto& c : cases) {
     PhoneEntry e(c.band, c.mode);
-    write_log(e.t, c.band, c.sister, c.calls);
-    load_current_log(e.t.state);
+    write_log(e.session, c.band, c.sister, c.calls);
+    load_current_log(e.session.state);
     size_t first = 0;
     while (c.calls[first] != c.typed) ++first;
     char earliest[16];

@@ -184,21 +184,21 @@ namespace {
 // The log of three contacts (N1, N2, N3) and a fault that takes its journal away.
 struct ThreeContacts {
   explicit ThreeContacts(const std::function<void(Session&)>& spoil) {
-    t.folder.write("fd20CW.log", log_bytes(3));
-    spoil(t);
-    t.platform.key(13);
+    session.folder.write("fd20CW.log", log_bytes(3));
+    spoil(session);
+    session.platform.key(13);
   }
-  std::string row(int r) { return trimmed(row_bytes(t.console(), r)); }
+  std::string row(int r) { return trimmed(row_bytes(session.console(), r)); }
   // The log as a restart finds it.
   std::string restarted_calls() {
-    t.platform.set_fault(nullptr);
-    ScriptedPlatform platform(t.folder.path());
+    session.platform.set_fault(nullptr);
+    ScriptedPlatform platform(session.folder.path());
     State s(platform, kQrpEdition);
-    std::filesystem::remove_all(t.folder.file("fd20CW.buf"));  // a folder in the way is no journal
+    std::filesystem::remove_all(session.folder.file("fd20CW.buf"));  // a folder in the way is no journal
     load_current_log(s);
     return list_calls(s);
   }
-  Session t;
+  Session session;
 };
 
 void journal_folder(Session& t) { ASSERT_EQ(0, mkdir(t.folder.file("fd20CW.buf").c_str(), 0755)); }
@@ -219,17 +219,17 @@ TEST(RefusedChanges, DeletionThatItsJournalDoesNotTakeIsRefused) {
   for (const JournalFault& f : kJournalFaults) {
     ThreeContacts e(f.spoil);
     std::string row25, counter, panel;
-    e.t.platform.keys("n1\rd").then([&] {
+    e.session.platform.keys("n1\rd").then([&] {
       row25 = e.row(25);
-      counter = row_bytes(e.t.console(), 5, 71, 75);
-      panel = row_bytes(e.t.console(), 15, 23, 32);
+      counter = row_bytes(e.session.console(), 5, 71, 75);
+      panel = row_bytes(e.session.console(), 15, 23, 32);
     });
-    EXPECT_EQ(Flow::kStop, run_program(e.t.state));
+    EXPECT_EQ(Flow::kStop, run_program(e.session.state));
     SCOPED_TRACE(f.note);
     EXPECT_EQ(std::string("Not deleted: ") + f.why, row25);
     EXPECT_EQ("3    ", counter);
     EXPECT_EQ("N1        ", panel);
-    EXPECT_EQ("N1 N2 N3", list_calls(e.t.state));
+    EXPECT_EQ("N1 N2 N3", list_calls(e.session.state));
     EXPECT_EQ("N1 N2 N3", e.restarted_calls());
   }
 }
@@ -238,39 +238,39 @@ TEST(RefusedChanges, DeletionThatItsJournalDoesNotTakeIsRefused) {
 TEST(RefusedChanges, EditOfALogWithoutItsJournalIsRefused) {
   ThreeContacts e(journal_folder);
   std::string row25, status;
-  e.t.platform.keys("n2\re").then([&] {
+  e.session.platform.keys("n2\re").then([&] {
     row25 = e.row(25);
-    status = row_bytes(e.t.console(), 22, 3, 8);
+    status = row_bytes(e.session.console(), 22, 3, 8);
   });
-  EXPECT_EQ(Flow::kStop, run_program(e.t.state));
+  EXPECT_EQ(Flow::kStop, run_program(e.session.state));
   EXPECT_EQ("Not changed: unable to read journal fd20CW.buf: Is a directory", row25);
   EXPECT_EQ("Search", status);
-  EXPECT_EQ(0, e.t.state.switches.editing_logged);
+  EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
 // An edit whose journal write fails: the contact keeps its old texts, on the
 // panel, in memory and on disk.
 TEST(RefusedChanges, EditThatItsJournalDoesNotTakeKeepsTheOldTexts) {
   ThreeContacts e([](Session&) {});
-  e.t.platform.keys("n2\re").then([&] { journal_full(e.t); });
+  e.session.platform.keys("n2\re").then([&] { journal_full(e.session); });
   std::string row25, panel;
-  e.t.platform
+  e.session.platform
       .keys(
           "\r\x19"
           "5F\r\x19"
           "GA\r")
       .then([&] {
         row25 = e.row(25);
-        panel = row_bytes(e.t.console(), 14, 23, 46);
+        panel = row_bytes(e.session.console(), 14, 23, 46);
       });
-  EXPECT_EQ(Flow::kStop, run_program(e.t.state));
+  EXPECT_EQ(Flow::kStop, run_program(e.session.state));
   EXPECT_EQ("Not changed: unable to write journal fd20CW.buf: No space left on device", row25);
-  const LoggedContact& c = *e.t.state.list.oldest->newer;
+  const LoggedContact& c = *e.session.state.list.oldest->newer;
   EXPECT_STREQ("2A", c.CLASS);
   EXPECT_STREQ("NFL", c.SECTION);
   EXPECT_EQ(std::string::npos, panel.find("5F"));
-  e.t.platform.set_fault(nullptr);
-  ScriptedPlatform platform(e.t.folder.path());
+  e.session.platform.set_fault(nullptr);
+  ScriptedPlatform platform(e.session.folder.path());
   State s(platform, kQrpEdition);
   load_current_log(s);
   EXPECT_STREQ("2A", s.list.oldest->newer->CLASS);

@@ -55,31 +55,31 @@ class FakeRigLink : public RigLink {
 // with the banner's key.
 struct RigProgram {
   explicit RigProgram(bool with_rig = true) {
-    t.platform.enter();
-    if (with_rig) t.state.background.push_back(&work);
+    session.platform.enter();
+    if (with_rig) session.state.background.push_back(&work);
   }
-  ScriptedPlatform& p() { return t.platform; }
+  ScriptedPlatform& script() { return session.platform; }
   // The dial turned while the program waits for a key.
   ScriptedPlatform& tune(uint64_t hertz, const std::string& mode) {
-    return p().then([this, hertz, mode] { rig.tune(hertz, mode); });
+    return script().then([this, hertz, mode] { rig.tune(hertz, mode); });
   }
   // Band and mode as the form shows them: "40 /CW ".
   std::string band_mode() { return text(5, 9, 11) + "/" + text(5, 20, 22); }
   // Band and mode noted when the program next waits for a key.
   ScriptedPlatform& note(std::vector<std::string>& notes) {
-    return p().then([this, &notes] { notes.push_back(band_mode()); });
+    return script().then([this, &notes] { notes.push_back(band_mode()); });
   }
-  std::string text(int row, int first, int last) { return row_bytes(t.console(), row, first, last); }
+  std::string text(int row, int first, int last) { return row_bytes(session.console(), row, first, last); }
   std::string rig_cells() { return text(kLinkRow, kLinkRigColumn, 78); }
-  Flow run() { return run_program(t.state); }
+  Flow run() { return run_program(session.state); }
   SettingsRecord settings() {
     SettingsRecord p{};
-    std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
+    std::vector<uint8_t> bytes = session.folder.read("vorak.cfg");
     EXPECT_EQ(119u, bytes.size());
     decode_settings(bytes.data(), bytes.size(), p);
     return p;
   }
-  Session t;
+  Session session;
   FakeRigLink rig;
   RigWork work{rig};
 };
@@ -97,7 +97,7 @@ std::string screen_without_link_row(const Console& console) {
 TEST(RigWork, BandAndModeFollowTheRadio) {
   RigProgram e;
   std::vector<std::string> notes;
-  e.p().then([] {});
+  e.script().then([] {});
   e.note(notes);  // 20 CW, the settings' defaults
   e.tune(7'025'000, "CW").then([] {});
   e.note(notes);
@@ -107,12 +107,12 @@ TEST(RigWork, BandAndModeFollowTheRadio) {
   e.note(notes);
   e.tune(145'500'000, "FM").then([] {}).then([] {});
   e.note(notes);
-  e.p().keys("w1aw\r1e\rct\r");
+  e.script().keys("w1aw\r1e\rct\r");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"20 /CW ", "40 /CW ", "40 /SSB", "20 /DIG", "02 /FM "}), notes);
   EXPECT_STREQ("02", e.settings().PBAND);
   EXPECT_STREQ("FM", e.settings().PMODE);
-  EXPECT_EQ("W1AW", list_calls(e.t.state));  // logged in the log on screen
+  EXPECT_EQ("W1AW", list_calls(e.session.state));  // logged in the log on screen
 }
 
 // The rig's change is Alt-B (Alt-M) with that value: the same screen, the
@@ -138,18 +138,18 @@ TEST(RigWork, AChangeIsTheCommandWithThatValue) {
     Side sides[2];
     for (int by_rig = 0; by_rig < 2; ++by_rig) {
       RigProgram e(by_rig == 1);
-      e.t.folder.write("fd20CW.log", log_bytes(3));
-      e.t.folder.write(c.new_log, log_bytes(5));
-      e.p().keys("w1aw\r1e\rct\r");
+      e.session.folder.write("fd20CW.log", log_bytes(3));
+      e.session.folder.write(c.new_log, log_bytes(5));
+      e.script().keys("w1aw\r1e\rct\r");
       if (by_rig == 1)
         e.tune(c.hertz, c.rig_mode);
       else
-        e.p().alt(c.command).keys(c.value);
-      e.p().then([] {}).then([&] { sides[by_rig].screen = screen_without_link_row(e.t.console()); });
+        e.script().alt(c.command).keys(c.value);
+      e.script().then([] {}).then([&] { sides[by_rig].screen = screen_without_link_row(e.session.console()); });
       EXPECT_EQ(Flow::kStop, e.run());
-      sides[by_rig].old_log = e.t.folder.read("fd20CW.log");
-      sides[by_rig].new_log = e.t.folder.read(c.new_log);
-      sides[by_rig].settings = e.t.folder.read("vorak.cfg");
+      sides[by_rig].old_log = e.session.folder.read("fd20CW.log");
+      sides[by_rig].new_log = e.session.folder.read(c.new_log);
+      sides[by_rig].settings = e.session.folder.read("vorak.cfg");
     }
     EXPECT_EQ(sides[0].screen, sides[1].screen);
     EXPECT_EQ(sides[0].old_log, sides[1].old_log);
@@ -164,24 +164,24 @@ TEST(RigWork, AChangeIsTheCommandWithThatValue) {
 TEST(RigWork, AChangeWaitsWhileAContactIsTyped) {
   RigProgram e;
   std::vector<std::string> notes;
-  e.p().keys("w1a");
+  e.script().keys("w1a");
   e.tune(7'025'000, "CW").then([] {});
   e.note(notes);  // in the Call field
-  e.p().keys("w\r");
+  e.script().keys("w\r");
   e.note(notes);  // in the Class field
-  e.p().keys("2a\r");
+  e.script().keys("2a\r");
   e.note(notes);  // in the Section field
-  e.p().keys("ct\r").then([] {});
+  e.script().keys("ct\r").then([] {});
   e.note(notes);  // logged
-  e.p().keys("k4");
+  e.script().keys("k4");
   e.tune(21'025'000, "CW").then([] {});
   e.note(notes);
-  e.p().keys("\x1b").then([] {});
+  e.script().keys("\x1b").then([] {});
   e.note(notes);  // abandoned with Esc
-  e.p().keys("n5");
+  e.script().keys("n5");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"20 /CW ", "20 /CW ", "20 /CW ", "40 /CW ", "40 /CW ", "15 /CW "}), notes);
-  EXPECT_EQ("W1AW", log_file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("W1AW", log_file_calls(e.session.folder.read("fd20CW.log")));
   EXPECT_EQ("N5         ", e.text(22, 16, 26));  // typing goes on after the turn
 }
 
@@ -201,7 +201,7 @@ TEST(RigWork, OutsideEveryBandNothingChanges) {
                                 pad("Rig: 2304100.0 kHz SSB, no band", 37), pad("Rig: 1799.9 kHz SSB, no band", 37),
                                 pad("Rig: 148000.0 kHz SSB, no band", 37)}),
       rows);
-  EXPECT_FALSE(e.t.folder.exists("vorak.cfg"));  // no change was made
+  EXPECT_FALSE(e.session.folder.exists("vorak.cfg"));  // no change was made
 }
 
 // A change that waited for a typed contact is void once the radio has left
@@ -209,10 +209,10 @@ TEST(RigWork, OutsideEveryBandNothingChanges) {
 TEST(RigWork, LeavingEveryBandVoidsAChangeThatWaits) {
   RigProgram e;
   std::vector<std::string> notes;
-  e.p().keys("w1a");
+  e.script().keys("w1a");
   e.tune(14'250'000, "USB").then([] {});  // the mode waits
   e.tune(10'125'000, "USB").then([] {});
-  e.p().keys("w\r2a\rct\r").then([] {}).then([] {});
+  e.script().keys("w\r2a\rct\r").then([] {}).then([] {});
   e.note(notes);
   e.tune(7'025'000, "USB").then([] {}).then([] {});  // back in a band: band and mode follow
   e.note(notes);
@@ -229,18 +229,18 @@ TEST(RigWork, AChoiceByHandStaysUntilTheRadioMoves) {
   std::vector<std::string> notes;
   e.tune(7'025'000, "CW").then([] {});
   e.note(notes);
-  e.p().alt('b').keys("15\r").alt('m').keys("SSB\r").then([] {});
+  e.script().alt('b').keys("15\r").alt('m').keys("SSB\r").then([] {});
   e.note(notes);                                    // by hand
   e.tune(7'030'000, "CW").then([] {}).then([] {});  // tuned within the band
   e.note(notes);
-  e.p().then([&] { e.rig.lose(RigProblem::kRefused); }).then([] {});
+  e.script().then([&] { e.rig.lose(RigProblem::kRefused); }).then([] {});
   e.tune(7'030'000, "CW").then([] {}).then([] {});  // reached again
   e.note(notes);
   e.tune(14'025'000, "CW").then([] {}).then([] {});  // the band moves, the mode stays CW
   e.note(notes);
   e.tune(14'025'000, "USB").then([] {}).then([] {});  // the mode moves
   e.note(notes);
-  e.p().alt('m').keys("DIG\r").then([] {});  // by hand: the rig's USB is a data mode here
+  e.script().alt('m').keys("DIG\r").then([] {});  // by hand: the rig's USB is a data mode here
   e.tune(14'070'000, "USB").then([] {}).then([] {});
   e.note(notes);
   e.tune(10'125'000, "CW").then([] {});  // out of every band: changes nothing
@@ -262,22 +262,22 @@ TEST(RigWork, TheSatelliteBandStaysWhateverTheDialSays) {
   std::vector<std::string> notes;
   e.tune(144'100'000, "CW").then([] {});
   e.note(notes);
-  e.p().alt('b').keys("SAT\r").then([] {});
+  e.script().alt('b').keys("SAT\r").then([] {});
   e.note(notes);                                      // by hand
   e.tune(145'900'000, "FM").then([] {}).then([] {});  // the uplink on 2 m
   e.note(notes);
   e.tune(435'300'000, "USB").then([] {}).then([] {});  // another band of the dial
   e.note(notes);
-  e.p().keys("k5sat\r2a\rct\r").then([] {}).then([] {});  // logged on SAT
+  e.script().keys("k5sat\r2a\rct\r").then([] {}).then([] {});  // logged on SAT
   e.note(notes);
-  e.p().alt('b').keys("15\r").then([] {}).then([] {});  // left by hand
+  e.script().alt('b').keys("15\r").then([] {}).then([] {});  // left by hand
   e.note(notes);
   e.tune(7'025'000, "CW").then([] {}).then([] {});  // the radio moves
   e.note(notes);
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"02 /CW ", "SAT/CW ", "SAT/FM ", "SAT/SSB", "SAT/SSB", "15 /SSB", "40 /CW "}),
             notes);
-  EXPECT_EQ("K5SAT", log_file_calls(e.t.folder.read("fdSATSSB.log")));
+  EXPECT_EQ("K5SAT", log_file_calls(e.session.folder.read("fdSATSSB.log")));
 }
 
 // A change whose log cannot be saved is told once (its message takes a key,
@@ -285,18 +285,18 @@ TEST(RigWork, TheSatelliteBandStaysWhateverTheDialSays) {
 // goes on by hand.
 TEST(RigWork, AChangeThatCannotBeSavedIsNotRepeated) {
   RigProgram e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
   int refusals = 0;
-  e.p().set_fault([&](const std::string& op, const std::string& name) {
+  e.script().set_fault([&](const std::string& op, const std::string& name) {
     if (op == "write" && name == "vorak.cfg") return ++refusals, ENOSPC;
     return 0;
   });
   std::vector<std::string> notes;
   e.tune(7'025'000, "CW").then([] {}).then([] {});
-  e.p().key('z');
+  e.script().key('z');
   e.tune(7'026'000, "CW").then([] {}).then([] {}).wait_seconds(3);  // tuned within the band
   e.note(notes);
-  e.p().keys("w1aw");
+  e.script().keys("w1aw");
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"20 /CW "}), notes);
   EXPECT_EQ(1, refusals);
@@ -308,19 +308,19 @@ TEST(RigWork, AChangeThatCannotBeSavedIsNotRepeated) {
 // began in, and the band follows once it is done.
 TEST(RigWork, NoChangeWhileALoggedContactIsEdited) {
   RigProgram e;
-  e.t.folder.write("fd20CW.log", log_bytes(3));
+  e.session.folder.write("fd20CW.log", log_bytes(3));
   std::vector<std::string> notes;
-  e.p().keys("n2\re\x1b");  // N2 found, E edits it, Esc empties its Call field
+  e.script().keys("n2\re\x1b");  // N2 found, E edits it, Esc empties its Call field
   e.tune(7'025'000, "CW").then([] {}).then([] {});
   e.note(notes);
-  e.p().keys("w9zz\r");
+  e.script().keys("w9zz\r");
   e.tune(21'025'000, "CW").then([] {}).then([] {});
   e.note(notes);  // in the Class field of the edit
-  e.p().keys("\r\r").then([] {}).then([] {});
+  e.script().keys("\r\r").then([] {}).then([] {});
   e.note(notes);  // the edit is done
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"20 /CW ", "20 /CW ", "15 /CW "}), notes);
-  EXPECT_EQ("N1 W9ZZ N3", log_file_calls(e.t.folder.read("fd20CW.log")));
+  EXPECT_EQ("N1 W9ZZ N3", log_file_calls(e.session.folder.read("fd20CW.log")));
 }
 
 // A change that waits behind a typed contact is dropped when the radio goes
@@ -346,10 +346,10 @@ TEST(RigWork, AChangeWaitingBehindATypedContactIsDroppedWhenTheRadioReturns) {
     std::vector<std::string> notes;
     e.tune(7'025'000, "CW").then([] {});
     e.note(notes);
-    e.p().keys("w1aw\r2a");
+    e.script().keys("w1aw\r2a");
     e.tune(c.away_hertz, c.away_mode).then([] {});
     e.tune(c.back_hertz, c.back_mode).then([] {});
-    e.p().keys("\rct\r").then([] {}).then([] {}).then([] {});
+    e.script().keys("\rct\r").then([] {}).then([] {}).then([] {});
     e.note(notes);
     EXPECT_EQ(Flow::kStop, e.run());
     EXPECT_EQ((std::vector<std::string>{"40 /CW ", c.after}), notes);
@@ -366,20 +366,20 @@ TEST(RigWork, AStaleReadingIsToldAndNotFollowed) {
   auto look = [&] {
     notes.push_back(e.band_mode());
     rows.push_back(e.rig_cells());
-    looks.push_back(row_attributes(e.t.console(), kLinkRow, kLinkRigColumn, 78).substr(0, 1));
+    looks.push_back(row_attributes(e.session.console(), kLinkRow, kLinkRigColumn, 78).substr(0, 1));
   };
   e.tune(7'025'000, "CW").then([] {}).then(look);
-  e.p().then([&] { e.rig.age(kRigReadingStaleAfter - milliseconds(1)); }).then(look);
-  e.p().then([&] { e.rig.age(kRigReadingStaleAfter); }).then(look);
+  e.script().then([&] { e.rig.age(kRigReadingStaleAfter - milliseconds(1)); }).then(look);
+  e.script().then([&] { e.rig.age(kRigReadingStaleAfter); }).then(look);
   // A new answer that was already old when it came: shown, not followed.
-  e.p()
+  e.script()
       .then([&] {
         e.rig.tune(21'025'000, "USB");
         e.rig.age(milliseconds(5000));
       })
       .then([] {})
       .then(look);
-  e.p().then([&] { e.rig.age(milliseconds(200)); }).then([] {}).then([] {}).then(look);
+  e.script().then([&] { e.rig.age(milliseconds(200)); }).then([] {}).then([] {}).then(look);
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{"40 /CW ", "40 /CW ", "40 /CW ", "40 /CW ", "15 /SSB"}), notes);
   EXPECT_EQ((std::vector<std::string>{pad("Rig: 7025.0 kHz CW", 37), pad("Rig: 7025.0 kHz CW", 37),
@@ -394,12 +394,12 @@ TEST(RigWork, TheLinkRowTellsWhatTheLinkRead) {
   std::vector<std::string> rows, looks;
   auto look = [&] {
     rows.push_back(e.rig_cells());
-    looks.push_back(row_attributes(e.t.console(), kLinkRow, kLinkRigColumn, 78));
+    looks.push_back(row_attributes(e.session.console(), kLinkRow, kLinkRigColumn, 78));
   };
-  e.p().then([] {}).then(look);  // before the first reading
+  e.script().then([] {}).then(look);  // before the first reading
   e.tune(14'025'000, "CW").then([] {}).then(look);
-  e.p().then([&] { e.rig.lose(RigProblem::kRefused); }).then(look);
-  e.p().then([&] { e.rig.lose(RigProblem::kNoAnswer); }).then(look);
+  e.script().then([&] { e.rig.lose(RigProblem::kRefused); }).then(look);
+  e.script().then([&] { e.rig.lose(RigProblem::kNoAnswer); }).then(look);
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ((std::vector<std::string>{pad("Rig: connecting", 37), pad("Rig: 14025.0 kHz CW", 37),
                                       pad("Rig: not reached (refused)", 37), pad("Rig: not reached (no answer)", 37)}),

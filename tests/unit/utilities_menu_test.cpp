@@ -34,7 +34,7 @@ class WatchedPlatform : public ScriptedPlatform {
 // A session whose script starts with the banner's key.
 struct Program {
   Program() : platform(folder.path()), state(platform, kQrpEdition) { platform.enter(); }
-  WatchedPlatform& p() { return platform; }
+  WatchedPlatform& script() { return platform; }
   Flow run() { return run_program(state); }
   std::string text(int row, int first, int last) { return row_bytes(platform.console(), row, first, last); }
   std::string attrs(int row, int first, int last) { return row_attributes(platform.console(), row, first, last); }
@@ -65,7 +65,7 @@ TEST(UtilitiesMenu, TheUtilitiesLine) {
   Program e;
   std::string line, line_attrs;
   bool cursor = true;
-  e.p().alt('u').then([&] {
+  e.script().alt('u').then([&] {
     line = e.text(25, 1, 80);
     line_attrs = e.attrs(25, 1, 80);
     cursor = e.platform.console().cursor_visible();
@@ -88,14 +88,14 @@ TEST(UtilitiesMenu, OtherKeysSoundTheBell) {
     int bells = -1;
     std::string line, line_attrs, call;
     bool cursor = false;
-    e.p().alt('u').keys(key).then([&] {
+    e.script().alt('u').keys(key).then([&] {
       bells = e.bells();
       line = e.text(25, 1, 80);
       line_attrs = e.attrs(25, 1, 80);
       cursor = e.platform.console().cursor_visible();
       call = e.call_cells();
     });
-    e.p().keys("k1");
+    e.script().keys("k1");
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(static_cast<int>(key.back()));
     EXPECT_EQ(1, bells);
@@ -116,9 +116,9 @@ TEST(UtilitiesMenu, BackupWritesTheLogItsCopyAndTheSettings) {
   for (const Case& c : cases) {
     Program e;
     if (c.on_disk >= 0) e.folder.write("fd20CW.log", log_bytes(c.on_disk));
-    if (c.typed) e.p().keys("w1aw\r1e\rct\r");
+    if (c.typed) e.script().keys("w1aw\r1e\rct\r");
     std::string line;
-    e.p().alt('u').key(c.typed ? 'B' : 'b').then([&] { line = e.text(25, 1, 80); });
+    e.script().alt('u').key(c.typed ? 'B' : 'b').then([&] { line = e.text(25, 1, 80); });
     EXPECT_EQ(Flow::kStop, e.run());
     SCOPED_TRACE(c.count);
     EXPECT_EQ(kCommandLine, line);
@@ -147,15 +147,15 @@ TEST(UtilitiesMenu, ScoreUntilAKeyThenThePanel) {
   Program e;
   e.folder.write("fd20CW.log", log_bytes(10));
   std::string panel, upper, lower, after_upper, after_lower, title_attrs, line, call;
-  e.p().then([] {}).then([&] { panel = e.rows(8, 18); });
-  e.p().alt('u').key('S').then([&] { upper = e.rows(1, 25); });
-  e.p().key('z').then([&] {
+  e.script().then([] {}).then([&] { panel = e.rows(8, 18); });
+  e.script().alt('u').key('S').then([&] { upper = e.rows(1, 25); });
+  e.script().key('z').then([&] {
     after_upper = e.rows(8, 18);
     title_attrs = e.attrs(8, 33, 47);
     line = e.text(25, 1, 80);
   });
-  e.p().alt('u').key('s').then([&] { lower = e.rows(1, 25); });
-  e.p().extended(kAltN).then([&] {
+  e.script().alt('u').key('s').then([&] { lower = e.rows(1, 25); });
+  e.script().extended(kAltN).then([&] {
     after_lower = e.rows(8, 18);
     call = e.call_cells();
   });
@@ -179,9 +179,9 @@ TEST(UtilitiesMenu, ScoreWithBonusPointsThenTheWholePanel) {
   e.folder.write("fd20CW.log", log_bytes(10));
   e.folder.write_text("vorak.club", "BONUS: 100 100% emergency power\n");
   std::string panel, bonus, after;
-  e.p().then([] {}).then([&] { panel = e.rows(8, 18); });
-  e.p().alt('u').key('s').then([&] { bonus = e.text(18, 33, 78); });
-  e.p().key('z').then([&] { after = e.rows(8, 18); });
+  e.script().then([] {}).then([&] { panel = e.rows(8, 18); });
+  e.script().alt('u').key('s').then([&] { bonus = e.text(18, 33, 78); });
+  e.script().key('z').then([&] { after = e.rows(8, 18); });
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(" Bonus Points     100  Claimed Score      200 ", bonus);
   EXPECT_EQ(panel, after);
@@ -192,12 +192,12 @@ TEST(UtilitiesMenu, ExportBlanksTheCallFieldAndTypingStartsAgain) {
   e.folder.write("fd20CW.log", log_bytes(2));
   std::string call, line;
   int cursor_column = 0;
-  e.p().keys("ab").alt('u').key('x').then([&] {
+  e.script().keys("ab").alt('u').key('x').then([&] {
     call = e.call_cells();
     line = e.text(25, 1, 80);
     cursor_column = e.platform.console().cursor_column();
   });
-  e.p().key('c');
+  e.script().key('c');
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(std::string(11, ' '), call);
   EXPECT_EQ(kCommandLine, line);
@@ -214,12 +214,12 @@ TEST(UtilitiesMenu, ExportThatCannotBeWrittenSaysWhy) {
   e.folder.write("fd20CW.log", log_bytes(2));
   ASSERT_EQ(0, mkdir(e.folder.file("fd20CW.asc").c_str(), 0755));
   std::string message, message_attrs, line;
-  e.p().keys("ab").alt('u').key('x').then([&] {
+  e.script().keys("ab").alt('u').key('x').then([&] {
     message = e.text(25, 1, 80);
     message_attrs = e.attrs(25, 1, 80);
   });
-  e.p().key('z').then([&] { line = e.text(25, 1, 80); });
-  e.p().key('c');
+  e.script().key('z').then([&] { line = e.text(25, 1, 80); });
+  e.script().key('c');
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("unable to open out file fd20CW.asc: Is a directory", 80), message);
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
@@ -233,7 +233,7 @@ TEST(UtilitiesMenu, PrintThenThePause) {
   Program e;
   e.folder.write("fd20CW.log", log_bytes(3));
   std::string line, call;
-  e.p().keys("ab").alt('u').key('p').then([&] {
+  e.script().keys("ab").alt('u').key('p').then([&] {
     line = e.text(25, 1, 80);
     call = e.call_cells();
   });
@@ -254,12 +254,12 @@ TEST(UtilitiesMenu, PrinterThatCannotBeOpenedSaysSoAndLeavesTheCall) {
   e.folder.write("fd20CW.log", log_bytes(3));
   e.platform.set_printer(false);
   std::string message, message_attrs, line;
-  e.p().keys("ab").alt('u').key('p').then([&] {
+  e.script().keys("ab").alt('u').key('p').then([&] {
     message = e.text(25, 1, 80);
     message_attrs = e.attrs(25, 1, 80);
   });
-  e.p().key('z').then([&] { line = e.text(25, 1, 80); });
-  e.p().key('c');
+  e.script().key('z').then([&] { line = e.text(25, 1, 80); });
+  e.script().key('c');
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("PRINTER NOT READY!", 80), message);
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
@@ -276,12 +276,12 @@ TEST(UtilitiesMenu, FailedPrintoutSaysSoUntilAKey) {
   e.folder.write("fd20CW.log", log_bytes(3));
   e.platform.set_printer(true, true);
   std::string message, message_attrs, line;
-  e.p().keys("ab").alt('u').key('p').then([&] {
+  e.script().keys("ab").alt('u').key('p').then([&] {
     message = e.text(25, 1, 80);
     message_attrs = e.attrs(25, 1, 80);
   });
-  e.p().key('z').then([&] { line = e.text(25, 1, 80); });
-  e.p().key('c');
+  e.script().key('z').then([&] { line = e.text(25, 1, 80); });
+  e.script().key('c');
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ(pad("PRINTER NOT READY!", 80), message);
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
