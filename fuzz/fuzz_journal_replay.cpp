@@ -1,5 +1,5 @@
 // Replaying a journal of arbitrary bytes over a loaded log of three
-// contacts: the list stays well formed and K counts it, and no byte of the
+// contacts: the list stays well formed and counted counts it, and no byte of the
 // journal is lost: it stays (cut only of a torn end) or is kept aside whole,
 // and it goes only when every change in it is in the log already.
 #include <cstring>

@@ -1,5 +1,5 @@
 // Loading a log file of arbitrary bytes: the list is well formed, records_loaded and
-// K count its records, the panel shows it, and a save and a load give it back.
+// counted count its records, the panel shows it, and a save and a load give it back.
 #include <cstring>
 
 #include "base/edition.h"
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(s.list.records_loaded == static_cast<int16_t>(records));
   check(checked_list_length(s) == s.list.records_loaded);
 
-  // What start-up does with it: K, the counter and the panel.
+  // What start-up does with it: the count, the counter and the panel.
   load_current_log(s);
   check(s.list.counted == static_cast<int16_t>(records));
   check(checked_list_length(s) == s.list.counted);

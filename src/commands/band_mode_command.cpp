@@ -72,7 +72,7 @@ Flow edit_until_valid(State& s, const Choice& choice) {
   }
 }
 
-// The counter reads 0 while the log is being left. K itself goes on counting
+// The counter reads 0 while the log is being left. The count itself goes on counting
 // the list, which is the log left (saved by now) until the new one is read,
 // so that a quit or a stop during the choice saves that log's count.
 void show_zero_counter(State& s) {

@@ -22,5 +22,5 @@ Why new_contact_refusal(State& s);
 bool journal_logged(State& s, const LoggedContact& c);
 bool journal_edited(State& s, int index, const LoggedContact& c);
 // Deletes c, a contact of the list: kept on disk, then out of the list and
-// off K; false when it is not.
+// off its count; false when it is not.
 bool delete_logged(State& s, LoggedContact& c);

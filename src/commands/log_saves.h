@@ -5,13 +5,13 @@
 
 struct State;
 
-// The log of the current band and mode (when K is not 0).
+// The log of the current band and mode (when the list counts a contact).
 bool save_current_log(State& s);
 // The settings file.
 bool save_settings(State& s);
 // Before a band or mode is chosen: settings and log, both or neither.
 bool save_for_band_change(State& s);
-// The backup utility: ".log" and ".bak" when K is not 0, and the settings.
+// The backup utility: ".log" and ".bak" when the list counts a contact, and the settings.
 bool save_backup(State& s);
 // The keeper's checkpoint before a save of the log in use (with a hub named,
 // the club's files written whole, so that the ".log" the save writes is one

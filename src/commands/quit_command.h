@@ -5,7 +5,7 @@
 
 struct State;
 
-// The quit sequence: saves the log (when K is not 0) and the settings, then
+// The quit sequence: saves the log (when the list counts a contact) and the settings, then
 // leaves the screen as a plain terminal expects it (whole-screen window,
 // normal attribute, underline cursor, cleared) and gives kQuit. When a save
 // fails the log is written alone where it can be; the program shows why (the

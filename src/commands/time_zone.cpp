@@ -14,7 +14,7 @@ namespace {
 // One zone of the selection: its key (upper case; the line shows it at
 // `column` of row 25), its offset west of UTC, the rate meter's start time
 // (the tick count at which its daylight-saving clock reads 18:00 UTC), the
-// mark that blinks against it, and whether choosing it clears T5X.
+// mark that blinks against it, and whether choosing it clears the unlisted mark.
 struct Zone {
   char key;
   int column;

@@ -18,7 +18,8 @@ int show_worked_contact(State& s, const LoggedContact& c);
 int show_worked_elsewhere(State& s, const WorkedElsewhere& worked);
 // "Edit  " and c's call, class and section on the entry line.
 void show_contact_for_edit(State& s, const LoggedContact& c);
-// Shows the panel with c on it (X := K - Z - 4, Z being c's position) and
+// Shows the panel with c on it, three newer contacts below it where there are
+// (skipped = counted - found_index - 4, found_index being c's place), and
 // marks c's call with `attribute`.
 void place_on_panel(State& s, const LoggedContact& c, int attribute);
 // An edit that would give a second contact the call of `holder`: shows the

@@ -44,7 +44,7 @@ void open_field(State& s, int16_t index) {
   s.console.gotoxy(f.cursor_column, f.cursor_row);
 }
 
-// Edits field `index` (N must already be it).
+// Edits field `index` (the current field must already be it).
 Flow edit_field(State& s, int16_t index) {
   open_field(s, index);
   return run_field_editor(s, kAltCommands);
@@ -287,7 +287,7 @@ void finish_edit(State& s) {
   if (!journaled) show_refusal(s, "Not changed", change_refusal(s));
 }
 
-// The Class field (N = 10): on to the Section, back to the Call, or
+// The Class field (field 10): on to the Section, back to the Call, or
 // abandoned. A class of no list stays in its field until a second Enter.
 Flow class_step(State& s) {
   const Flow flow = edit_field(s, kEntryClassField);
@@ -312,7 +312,7 @@ Flow class_step(State& s) {
   return Flow::kDone;
 }
 
-// The Section field (N = 11): logs or finishes the edit, back to the Class,
+// The Section field (field 11): logs or finishes the edit, back to the Class,
 // or abandoned. A section of no list stays in its field until a second Enter.
 Flow section_step(State& s) {
   const Flow flow = edit_field(s, kEntrySectionField);
@@ -344,7 +344,7 @@ Flow section_step(State& s) {
   return Flow::kDone;
 }
 
-// One step of the loop: the field N in its state.
+// One step of the loop: the current field in its state.
 Flow entry_step(State& s) {
   switch (s.form.current_field) {
     case kEntryClassField:

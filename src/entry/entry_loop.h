@@ -6,8 +6,8 @@
 struct State;
 
 // Builds a contact from the Logger, Operator, Call, Class and Section fields
-// and the clock reading at utc, and appends it to the list. Without
-// memory it shows "out of mem" and stores nothing (INFO is then null).
+// and the clock's last reading, and appends it to the list. Without
+// memory it shows "out of mem" and stores nothing (the entry line's `built` is then null).
 void build_contact(State& s);
 // Runs the entry loop until the program quits or the input ends.
 Flow run_entry_loop(State& s);

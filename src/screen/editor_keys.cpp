@@ -146,11 +146,11 @@ KeyOutcome quit(FieldEdit& e) {
   return go_on_unless(flow);
 }
 
-// The panel keys: X counts the newest contacts the panel skips.
+// The panel keys: the panel's `skipped` counts the newest contacts it leaves out.
 
-// X := x and the panel redrawn.
-void redraw_panel(State& s, int16_t x) {
-  s.panel.skipped = x;
+// The panel redrawn with `skipped` newest contacts left out.
+void redraw_panel(State& s, int16_t skipped) {
+  s.panel.skipped = skipped;
   show_last_contacts(s, s.panel.skipped, s.list.newest);
 }
 
@@ -181,7 +181,7 @@ KeyOutcome panel_page_down(FieldEdit& e) {
   return kGoOn;
 }
 
-// Home: the oldest eight (X < 0 on a log of fewer than eight shows the newest).
+// Home: the oldest eight (skipped < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
   redraw_panel(e.state, static_cast<int16_t>(e.state.list.counted - 8));
   return kGoOn;

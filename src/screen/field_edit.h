@@ -12,17 +12,17 @@
 
 struct State;
 
-// One running edit of field N. The field's value area is the text window
-// and c is the cursor's cell in it, 1 to w.
+// One running edit of the current field. The field's value area is the text
+// window and `cursor` is the cursor's cell in it, 1 to `width`.
 struct FieldEdit {
   FieldEdit(State& state, const EditorCommands& commands, int16_t index);
 
   State& state;
   const EditorCommands& commands;  // the command keys and the quit keys
-  int16_t index;                   // N when the edit began
+  int16_t index;                   // the current field when the edit began
   FormField& field;
-  int width;  // cells of the value area
-  int cursor = 1;
+  int width;       // cells of the value area
+  int cursor = 1;  // the cursor's cell in the value area
 
   bool station_field() const { return index <= kOperatorField; }
   bool entry_field() const { return index >= kCallField; }
@@ -31,9 +31,9 @@ struct FieldEdit {
   void move_to(int cell);
   // Cells c + 1 to w move one cell left; the cursor stays.
   void remove_under_cursor();
-  // Copies the cells into cells and their text, up to the first blank, into text.
+  // Copies the value area's cells into the field's cells, and their text up to the first blank into its text.
   void read_back();
-  // The same, but an empty field leaves text as it was; gives whether the
+  // The same, but an empty field leaves its text as it was; gives whether the
   // field held text.
   bool read_back_unless_empty();
   // Makes the value area the text window again, with the cursor on cell c

@@ -17,8 +17,8 @@ struct State;
 class LogKeeper {
  public:
   virtual ~LogKeeper() = default;
-  // Fills the list with the log of the band and mode in use (K and records_loaded
-  // count it) and tells on row 25 what the load found.
+  // Fills the list with the log of the band and mode in use (counted and
+  // records_loaded count it) and tells on row 25 what the load found.
   virtual void load(State& s) = 0;
   // Why no change can be made now, or why the change just asked for was
   // refused (told once), for row 25, and what to do, for row 24; ok when a
@@ -32,7 +32,7 @@ class LogKeeper {
   // The contact at `index` of the list takes the texts of `changed` once the
   // change is on disk (true); it is the contact being edited.
   virtual bool edited(State& s, int index, const LoggedContact& changed) = 0;
-  // Takes c, a contact of the list, out of the list and off K once its
+  // Takes c, a contact of the list, out of the list and off its count once its
   // deletion is on disk (true).
   virtual bool deleted(State& s, LoggedContact& c) = 0;
   // Writes what the keeper holds whole, as before a save of the log in use;

@@ -7,19 +7,19 @@
 
 // What the panel of the last contacts and the counter show.
 struct PanelView {
-  char counter_text[8] = {};  // the counter's text: K, or the serial number of the call just typed
+  char counter_text[8] = {};  // the counter's text: the contacts counted, or the serial number of the call just typed
   int16_t skipped = 0;        // the newest contacts that the panel skips: 0 shows the newest eight
   int16_t stepped_over = 0;   // the contacts show_last_contacts stepped back over before its first row
 };
 
 struct State;
 
-// Shows K at the Contacts field.
+// Shows the contacts counted at the Contacts field.
 void show_counter(State& s);
 // Fills the panel with the eight contacts that end skipped contacts before
 // newest (none skipped when skipped is 0 or negative), newest on row 17.
 void show_last_contacts(State& s, int16_t skipped, LoggedContact* newest);
-// show_last_contacts into the panel image panel_image alone, not shown.
+// show_last_contacts into the panel image alone, not shown.
 void render_last_contacts(State& s, int16_t skipped, LoggedContact* newest);
 // Blanks the panel.
 void blank_panel(State& s);
@@ -36,7 +36,7 @@ struct ContactLineLook {
 // call's ten cells.
 constexpr const char* kDupeMark = "D";
 constexpr int kDupeMarkColumn = 33;
-// Where a contact's line is written: the screen, or the panel image panel_image.
+// Where a contact's line is written: the screen, or the panel image.
 enum class LineTarget { kScreen, kPanelImage };
 // Writes c's line at `row` in the panel's columns: date, time, call, class,
 // section, the band and mode in use, logger and operator. date_text and time_text

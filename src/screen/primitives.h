@@ -20,9 +20,9 @@ void write_screen_text(uint8_t* screen, const char* text, int attribute, int col
 // Writes text at (column, row) of the screen, ignoring the text window and
 // leaving the cursor alone.
 void write_text(Console& console, const char* text, int attribute, int column, int row);
-// The same into the full-screen image screen_image.
+// The same into the whole-screen image.
 void write_screen_image_text(ScreenImages& images, const char* text, int attribute, int column, int row);
-// The same into the panel image panel_image, which stands for columns 3-78 of
+// The same into the panel image, which stands for columns 3-78 of
 // rows 10-18.
 void write_panel_image_text(ScreenImages& images, const char* text, int attribute, int column, int row);
 // The characters of `count` blank cells, for blanking with the writers above.

@@ -37,7 +37,7 @@ enum FieldIndex : int16_t {
   kFieldCount = 13,
 };
 
-// Entry states of entry_state.
+// The entry states that a field's entry_state holds.
 enum EntryState : int16_t {
   kEntryReady = 1,
   kEntryDupe = 2,

@@ -39,16 +39,16 @@ struct State {
 
   ScreenImages screens;      // screen_image, panel_image
   EditorSwitches switches;   // overwrite, bell_at_search, editing_logged
-  Form form;                 // FIELD, N
-  EntryLine entry;           // found_call, CURRENT, INFO
-  PanelView panel;           // counter_text, X, R
-  ContactList list;          // START, LAST, records_loaded, Z, K
+  Form form;                 // fields, current_field
+  EntryLine entry;           // found_call, found, built
+  PanelView panel;           // counter_text, skipped, stepped_over
+  ContactList list;          // oldest, newest, records_loaded, found_index, counted
   SettingsInUse settings;    // record, band_index, mode_index
   LogFiles logs;             // file_name and whether it may be written
   Journal journal;           // the journal of the log in use
-  Clock clock;               // seconds_west ... T3X
+  Clock clock;               // seconds_west ... minus3_mark
   RateMeter rate;            // start_tick, last_pass_tick, ticks_since_start
-  ScoreLines score;          // CW, SSB, FM, DIG
+  ScoreLines score;          // cw, ssb, fm, digital
   LinkRow link_row;          // the words of the hub's and the rig's links on row 2
   SisterCalls sister_calls;  // the calls of the log in use's sister log (FM for SSB, SSB for FM), read as it changes
 

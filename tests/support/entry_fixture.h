@@ -18,7 +18,7 @@
 // The call of the i-th contact (0 for the oldest) of fill_log.
 inline std::string call_of(int i) { return "N" + std::to_string(i + 1) + "Q"; }
 
-// Appends one contact at the tail of the list and counts it in K.
+// Appends one contact at the tail of the list and counts it.
 inline LoggedContact* add_contact(Session& t, const std::string& call, const char* class_text = "2A",
                                   const char* section = "CT", int minute = 0, int second = 0) {
   State& s = t.state;

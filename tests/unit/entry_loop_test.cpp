@@ -333,7 +333,7 @@ TEST(EntryLoop, EditIntoALoggedCallIsRefused) {
   e.keys("x").then([&] {
     after_line = e.text(22, 3, 26);
     after_attrs = e.attrs(22, 10, 14);
-    marked = e.panel_call(14);  // N7Q is the 7th of 10: X = 10 - 6 - 4 = 0
+    marked = e.panel_call(14);  // N7Q is the 7th of 10: skipped = 10 - 6 - 4 = 0
     marked_attrs = e.attrs(14, 23, 25);
     cursor_after = e.con().cursor_visible();
   });

@@ -377,7 +377,7 @@ TEST(FieldEditor, BlankInTheClassFieldGivesTheSignalReportDefault) {
   EXPECT_EQ(0, e.session.console().bells());
 }
 
-// The panel keys on a log of `contacts`, as the X each key leaves.
+// The panel keys on a log of `contacts`, as the panel's `skipped` each key leaves.
 std::vector<int> panel_keys(int contacts, const std::vector<uint8_t>& scan_codes, std::string* row17 = nullptr) {
   Edit e(kCallField);
   fill_log(e.session, contacts);
@@ -394,11 +394,11 @@ TEST(FieldEditor, PanelKeysWithTwentyContacts) {
   EXPECT_EQ((std::vector<int>{8, 12, 12, 4, 0}), panel_keys(20, {kPgUp, kPgUp, kUp, kPgDn, kPgDn}));
   EXPECT_EQ((std::vector<int>{1, 2, 1, 0, 0}), panel_keys(20, {kUp, kUp, kDown, kDown, kDown}));
   EXPECT_EQ((std::vector<int>{12, 0}), panel_keys(20, {kHome, kEnd}));
-  EXPECT_EQ((std::vector<int>{1, 2, 3, 12}), panel_keys(20, {kUp, kUp, kUp, kPgUp}));  // 3 is not below K - 17
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 12}), panel_keys(20, {kUp, kUp, kUp, kPgUp}));  // 3 is not below counted - 17
   EXPECT_EQ((std::vector<int>{8, 16, 22, 14, 6, 0}), panel_keys(30, {kPgUp, kPgUp, kPgUp, kPgDn, kPgDn, kPgDn}));
   std::string row17;
   panel_keys(20, {kPgUp, kPgUp}, &row17);
-  EXPECT_EQ("N8Q ", row17);  // X = 12: the 8th contact at the bottom
+  EXPECT_EQ("N8Q ", row17);  // skipped = 12: the 8th contact at the bottom
 }
 
 TEST(FieldEditor, PanelKeysWithFiveContacts) {
@@ -408,7 +408,7 @@ TEST(FieldEditor, PanelKeysWithFiveContacts) {
   EXPECT_EQ("N5Q ", row17);
   EXPECT_EQ((std::vector<int>{-3, 0}), panel_keys(5, {kPgUp, kPgDn}));
 
-  // With X = -3 the panel shows what it shows with X = 0.
+  // With skipped = -3 the panel shows what it shows with skipped = 0.
   Edit e(kCallField);
   fill_log(e.session, 5);
   std::string at_zero, at_home;

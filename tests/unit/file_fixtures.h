@@ -58,7 +58,7 @@ inline LoggedContact numbered_contact(int n) {
   return make_contact("OP", "LOG", call.c_str(), "2A", "NFL", n % 24, n % 60, n % 60, 6, 27, 126);
 }
 
-// Appends a copy of c to the list, as logging does, and counts it in K.
+// Appends a copy of c to the list, as logging does, and counts it.
 inline void log_contact(State& s, const LoggedContact& c) {
   LoggedContact* block = obtain_contact(s.list);
   *block = c;

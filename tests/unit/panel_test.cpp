@@ -84,7 +84,7 @@ Row contact_row(int i) {
   return r;
 }
 
-// Which contact a row shows with `count` contacts and X = `skip`; -1 blank.
+// Which contact a row shows with `count` contacts and skipped = `skip`; -1 blank.
 int shown_at(int row, int count, int skip) {
   const int index = count - 1 - std::max(skip, 0) - (17 - row);
   return index >= 0 && index < count ? index : -1;
@@ -116,7 +116,7 @@ TEST(LastContactsPanel, ShowsEightContactsEndingXBeforeTheNewest) {
   }
 }
 
-// A contact found at position Z lands on row 14 with three newer ones below
+// A contact found at place found_index lands on row 14 with three newer ones below
 // it, or, near the end of the log, where the newest eight put it.
 TEST(LastContactsPanel, PlacesAFoundContact) {
   struct Case {

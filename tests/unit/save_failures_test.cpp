@@ -34,7 +34,7 @@ void make_folder(const TempFolder& folder, const std::string& name) {
 }
 
 // A session whose log holds `old` records on disk and in memory, and one more
-// contact logged since (K = old + 1).
+// contact logged since (counted = old + 1).
 void start_with_log(Session& t, int old) {
   t.folder.write("fd20CW.log", log_bytes(old));
   load_current_log(t.state);

@@ -18,7 +18,7 @@ namespace {
 
 void set_field(State& s, int field, const char* text) { copy_text(s.form.fields[field].text, text); }
 
-// The program state the fixture describes, with K = 12 on 40 SSB.
+// The program state the fixture describes, with 12 contacts counted on 40 SSB.
 void set_fixture_state(State& s) {
   set_field(s, kStationField, "W1AW");
   set_field(s, kClassField, "2A");

@@ -80,7 +80,7 @@ std::string line_attrs(int blinking) {
   return attrs;
 }
 
-// Marks in the order AX, CX, EX, MX, PX, T1X, T9X, T5X, T3X.
+// Marks in the clock's order: Atlantic, Central, Eastern, Mountain, Pacific, -10, -9, the unlisted one, -3.
 enum Mark { kA, kC, kE, kM, kP, k1, k9, k5, k3 };
 
 TEST(TimeZone, EachKeyChoosesItsZone) {

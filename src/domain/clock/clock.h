@@ -30,15 +30,16 @@ struct Clock {
   char day_name[10] = {};        // the day's name, "Sun" to "Sat"
   // The marks of the time zones on the zone line of Alt-T: kZoneChosen on
   // the zone chosen, 0 on the others. -10, -9, Pacific, Mountain,
-  // Central, Eastern, Atlantic, -3; T5X has no zone on the line: the
-  // settings file keeps it, and -10 and -9 clear it.
+  // Central, Eastern, Atlantic, -3; the unlisted mark has no zone on the
+  // line: the settings file keeps it, and -10 and -9 clear it.
   uint8_t atlantic_mark = 0, central_mark = 0, eastern_mark = kZoneChosen, mountain_mark = 0, pacific_mark = 0,
           minus10_mark = 0, minus9_mark = 0, unlisted_mark = 0, minus3_mark = 0;
 };
 
 // The rule the clock converts with (seconds_west, us_daylight).
 ZoneRule zone_rule(const Clock& clock);
-// last_reading := the platform's calendar time; utc := its breakdown into UTC fields.
+// Reads the platform's calendar time into last_reading, and its breakdown
+// into UTC fields into what utc points at.
 void read_clock(Clock& clock, Platform& platform);
 // Reads the clock and formats time_text, date_text and day_name of the reading.
 void format_clock(Clock& clock, Platform& platform);

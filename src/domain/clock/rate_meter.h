@@ -23,6 +23,7 @@ struct RateReading {
   int64_t projection = 0;
 };
 
-// One pass: last_pass_tick := the tick of the day now, ticks_since_start := the ticks since the
-// start (across midnight), and the reading they give with counted contacts.
+// One pass: records the tick of the day now (last_pass_tick) and the ticks
+// since the start, across midnight (ticks_since_start); gives the reading
+// they give with `counted` contacts.
 RateReading rate_reading(RateMeter& rate, int32_t ticks_now, int16_t counted);

@@ -21,8 +21,9 @@ struct ContactList {
   Platform& memory;                 // where the blocks of the contacts come from
   LoggedContact* oldest = nullptr;  // the oldest contact; null while the list is empty
   LoggedContact* newest = nullptr;  // the newest contact; null while the list is empty
-  int16_t records_loaded =
-      0;  // records read by the last load (read_log_file), less those deleted since; name_log_file sets 0
+  // Records read by the last load (read_log_file), less those deleted since;
+  // name_log_file sets 0.
+  int16_t records_loaded = 0;
   int16_t found_index = 0;  // contacts before the one the last find_call found; the list's length when it found none
   int16_t counted = 0;      // the contacts of the log as counted: the counter, the rate and the score use it
 };
@@ -33,15 +34,17 @@ LoggedContact* obtain_contact(ContactList& list);
 // Gives the block of a contact that is in no list back.
 void release_contact(ContactList& list, LoggedContact* c);
 
-// Links I in at the tail of the list whose head is TOP; gives the new head.
+// Links `contact` in at the tail of the list whose head is `head`; gives the
+// new head.
 LoggedContact* store_contact(ContactList& list, LoggedContact* contact, LoggedContact* head);
-// The first contact from the head whose call is CALL, or null; sets Z to the
-// number of contacts before it (to the list's length when there is none).
+// The first contact from the head whose call is `call`, or null; sets
+// found_index to the number of contacts before it (to the list's length when
+// there is none).
 LoggedContact* find_call(ContactList& list, const char* call);
-// Removes the contact whose call is CALL, if there is one, and counts it off
+// Removes the contact whose call is `call`, if there is one, and counts it off
 // records_loaded.
 void delete_call(ContactList& list, const char* call);
-// Links a contact in behind LAST at once, without the walk of store_contact: for
+// Links a contact in behind the newest at once, without the walk of store_contact: for
 // contacts that come back from a file in their order.
 void append_at_tail(ContactList& list, LoggedContact* c);
 // Takes the newest contact out of the list and gives its block back.

@@ -39,7 +39,7 @@ struct ReplayResult {
 // ".log" file. Ok, or the row-25 text of a journal that could not be ended.
 Why end_journal(Journal& journal, Files& files);
 // Replays the journal of the log just loaded (file_name is its ".log" name)
-// over the list: the list and K then hold the state of the moment of the
+// over the list: the list and its count then hold the state of the moment of the
 // crash. Call right after every load; it also binds the journal to that log
 // (none for a log that was not loaded whole). A journal that does not fit the
 // log, or is damaged, is renamed aside and its message says so; a torn last

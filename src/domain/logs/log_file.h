@@ -21,7 +21,7 @@ struct LogFiles {
 };
 
 constexpr int kRecordSize = 47;
-// The most records a log may hold: records_loaded and K count them in 16 bits.
+// The most records a log may hold: records_loaded and counted count them in 16 bits.
 constexpr int kMostRecords = 32767;
 
 // What a load tells the operator on row 25, in order: a load always goes on
@@ -42,9 +42,10 @@ struct LoadResult {
   LoadReport report;
 };
 
-// file_name := "fd" + band + mode + the extension of the kind (".buf", ".log",
-// ".asc", ".bak"); records_loaded := 0. file_name stays empty when the band is not
-// all digits or the mode not all letters, so no other path can come of it.
+// Names the file of `kind` (".buf", ".log", ".asc", ".bak") of the band and
+// mode in use in the log files' file_name, "fd" + band + mode + extension, and
+// sets the list's records_loaded to 0. The name stays empty when the band is
+// not all digits or the mode not all letters, so no other path can come of it.
 void name_log_file(const LogInUse& log, LogFileKind kind);
 // Writes the whole list to file_name, crash-safe; the status says whether it
 // reached the disk. Refused (EINVAL, EPERM) for an empty file_name and for a

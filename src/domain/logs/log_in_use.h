@@ -16,7 +16,7 @@ class Platform;
 
 struct LogInUse {
   Platform& platform;       // the files, and the clock for the name of a rescue copy
-  ContactList& list;        // the contacts, and K
+  ContactList& list;        // the contacts, and their count
   LogFiles& logs;           // file_name and whether the log may be written
   Journal& journal;         // the journal of the log
   SettingsInUse& settings;  // the settings record that a save writes

@@ -97,7 +97,7 @@ LoadReport load_log(const LogInUse& log) {
   // The changes made since this log was last saved, if a crash cut the run short.
   const ReplayResult replayed = replay_journal(log);
   if (!replayed.message.empty()) report.notices.push_back(replayed.message);
-  // More than K can count, as a journal of a run that let the counter wrap
+  // More than the counter can count, as a journal of a run that let it wrap
   // can hold: refused as a log of more than 32767 contacts is.
   const int contacts = list_length(list);
   if (contacts > kMostRecords) {

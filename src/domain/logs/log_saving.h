@@ -21,17 +21,17 @@ struct SaveReport {
   bool ok() const { return why.ok(); }
 };
 
-// name_log_file(1), read_log_file and the journal's replay: K := the contacts of the log
-// read with its journal, or an empty list and K := 0 when none was read. A log
+// Loads the ".log" file of the band and mode in use and replays its journal;
+// the list counts the contacts read (none when nothing was read). A log
 // refused at load keeps nothing in memory.
 LoadReport load_log(const LogInUse& log);
 
-// name_log_file(1) and write_log_file when K is not 0; refused for a log that may not be
-// saved over its file.
+// Writes the ".log" file of the band and mode in use when the list counts a
+// contact; refused for a log that may not be saved over its file.
 SaveReport write_current_log(const LogInUse& log);
-// write_settings_file.
+// Writes the settings file from the state the log in use sees.
 SaveReport write_settings(const LogInUse& log);
-// The settings, then (when K is not 0) the log and, with `backup`, the ".bak"
+// The settings, then (when the list counts a contact) the log and, with `backup`, the ".bak"
 // file. When a log write fails the settings file is put back as it was, so the
 // settings never record a save that did not happen.
 SaveReport write_settings_and_log(const LogInUse& log, bool backup);

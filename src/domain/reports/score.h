@@ -36,6 +36,6 @@ struct ScoreSummary {
 // --cabrillo counts them (a call once per band in each of CW, phone and
 // digital), writes the four lines (of the first seven bands as they always
 // were while the bands from 6 m up have no contact), and adds the bonus points of the club
-// file. record's count of the log in use becomes K and its POWER the
-// edition's.
+// file. The settings record's count of the log in use becomes the list's
+// count, and its POWER the edition's power multiplier.
 ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines& lines);

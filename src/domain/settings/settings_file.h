@@ -40,8 +40,8 @@ extern const ZoneMarkPair kZoneMarkPairs[9];
 // The clock takes the marks of the settings record.
 void take_zone_marks(const SettingsRecord& p, Clock& clock);
 
-// Whether the text is a name of kBandNames (kModeNames); band_index (mode_index) := its index, or the
-// table's size when it is none.
+// Whether the text is a name of kBandNames (kModeNames); records its index in
+// band_index (mode_index), the table's size when it is none.
 bool valid_band(SettingsInUse& settings, const char* band);
 bool valid_mode(SettingsInUse& settings, const char* mode);
 
@@ -65,7 +65,7 @@ struct SettingsRead {
 
   bool ok() const { return why.ok(); }
 };
-// Reads "vorak.cfg" over record.
+// Reads "vorak.cfg" over the settings record.
 SettingsRead read_settings_file(Files& files, SettingsRecord& record);
 
 // The 119-byte file form of the settings record.
