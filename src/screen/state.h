@@ -1,5 +1,5 @@
 // All of the program's state, in one object made of parts: a test makes a
-// fresh one. The parts and their members carry the program's own names.
+// fresh one. Each part is a small struct, each member named for what it holds.
 #pragma once
 
 #include <string>

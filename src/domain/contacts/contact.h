@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// A contact as the log holds it. The members are in file order; the 47-byte
-// file form is written and read member by member (domain/logs/log_file.cpp), so
-// the in-memory layout does not matter.
+// A contact as the log holds it. The upper-case members are the fields of the
+// 47-byte record, in file order, named as the record's layout names them; the
+// record is written and read member by member (domain/logs/log_file.cpp), so
+// the in-memory layout does not matter. The links are the list's own: the
+// record's link words are written from the contacts' places.
 struct LoggedContact {
   char OPERATOR[8];  // at most 7 characters and NUL
   char LOGGER[8];
@@ -18,6 +20,6 @@ struct LoggedContact {
   int8_t OUTMM;          // month, 1 to 12
   int8_t OUTDD;          // day of the month
   uint8_t OUTYY;         // years since 1900; unsigned so that 2028 to 2155 fit
-  LoggedContact* newer;  // the next more recent contact; null at the tail
-  LoggedContact* older;  // the next older contact; null at the head
+  LoggedContact* newer;  // the next more recent contact in the list; null at the tail
+  LoggedContact* older;  // the next older contact in the list; null at the head
 };

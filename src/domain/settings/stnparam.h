@@ -11,8 +11,9 @@ constexpr int kStoredBandCount = 7;
 constexpr int kModeCount = 4;
 constexpr int kSettingsRecordSize = 119;
 
-// Members in file order. The file form is written and read member by member
-// (domain/settings/settings_file.cpp), little-endian.
+// The fields of the 119-byte file, in file order and named as its layout names
+// them (hence in upper case). The file form is written and read member by
+// member (domain/settings/settings_file.cpp), little-endian.
 struct SettingsRecord {
   char PCALL[11];
   char PCLAS[5];
