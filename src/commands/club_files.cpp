@@ -27,11 +27,13 @@ std::string keep_aside(Files& files, const std::string& name, bool& moved) {
 
 std::string club_log_name(LogRef log) { return log_file_name(BANDI[log.band], MODEI[log.mode], kLogFile); }
 
-ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in)
+ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
+                           ClubValuesLink* values_in)
     : platform(platform_in),
       files(platform_in.files()),
       link(link_in),
-      club(std::move(position), instance, random_instance()) {}
+      club(std::move(position), instance, random_instance()),
+      values(values_in) {}
 
 bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!refusal.empty()) return false;

@@ -9,12 +9,15 @@
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
+//   Hub: NAME [+N ]also on 20 CW        another position of this station (main or GOTA) is on this band
+//                                       and mode (SSB and FM are one, phone); N more besides it
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
 //                                       club log (or a counter's jump), refused and counted, messages dropped
-//                                       beyond the link's pending limits, and changes of this position whose
-//                                       id another message held (bright)
+//                                       beyond the link's pending limits, changes of this position whose
+//                                       id another message held, and values of the club's station or places
+//                                       that are none (bright)
 //   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
 //                                       computer, where the field network can read it (bright)
 #include <cstdlib>
@@ -53,7 +56,8 @@ std::string row_characters(const Console& console, int row, int column, int widt
 void ClubWorkCore::update_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
-  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted;
+  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted +
+                       bad_places + (bad_station ? 1 : 0);
   alarm = true;
   if (status.name_in_use) {
     words = "Hub: name " + club.position() + " in use elsewhere";
@@ -72,6 +76,8 @@ void ClubWorkCore::update_words() {
     alarm = trouble;
   } else if (status.clock_known && std::llabs(status.clock_offset_ms) > kClockSlackMs) {
     words = "Hub: clock " + std::to_string(std::llabs(status.clock_offset_ms) / 1000) + " s off the hub's";
+  } else if (!clash.empty()) {
+    words = clash;  // two signals of one station on one band and mode: the rules allow one
   } else {
     alarm = false;
     if (healing)

@@ -5,13 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_values.h"
 #include "domain/contacts/contact.h"
+#include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
+#include "screen/flow.h"
 #include "screen/screen_images.h"
 
 class Files;
@@ -29,7 +33,8 @@ struct ClubFileCheck {
 };
 
 struct ClubWorkCore {
-  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in);
+  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
+               ClubValuesLink* values_in);
 
   Platform& platform;
   Files& files;
@@ -73,6 +78,17 @@ struct ClubWorkCore {
   bool panel_stale = false;
   std::vector<uint8_t> covered_panel;  // the panel as it stood then
 
+  // The club's values; null when the link carries none.
+  ClubValuesLink* values;
+  bool values_begun = false;                    // the folder's station offered to the hub
+  std::optional<ClubStation> club_station;      // the club's station as this position knows it
+  std::optional<ClubStation> station_waiting;   // the hub's, for the editor's turn
+  std::vector<uint8_t> place_told;              // this position's place as last given to the link
+  std::map<std::string, PositionPlace> places;  // the other positions' places, by name
+  bool bad_station = false;                     // the hub's station is no station
+  uint64_t bad_places = 0;                      // places the hub holds now that are no places
+  std::string clash;                            // the warning of another position where this one is; or empty
+
   // The link row.
   std::string words;
   bool alarm = false;
@@ -96,6 +112,12 @@ struct ClubWorkCore {
   void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);
+  // --- club_values_work.cpp
+  // Takes the club's values the link brought, and tells it where this position is.
+  void take_values(State& s);
+  // The station waiting, into the form and the settings file.
+  CommandEnd take_station(State& s);
+  void station_set(State& s, int16_t field);
   // --- club_words.cpp
   void update_words();
   void draw_words(State& s);

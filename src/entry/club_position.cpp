@@ -11,7 +11,7 @@
 
 ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform)
     : link_(new NatsHubLink(hub_config_of(options), platform.wake())),
-      work_(new ClubWork(options.position, random_instance(), platform, *link_)),
+      work_(new ClubWork(options.position, random_instance(), platform, *link_, link_.get())),
       position_(options.position),
       platform_(platform) {}
 
@@ -51,12 +51,14 @@ std::string ClubPosition::open(int patience_ms) {
 void ClubPosition::attach(State& s) {
   s.background.push_back(work_.get());
   s.shared = work_.get();
+  s.shared_station = work_.get();
   s.dupes_elsewhere = work_.get();
 }
 
 std::string ClubPosition::finish(State& s) {
   const std::string trouble = work_->finish(s);
   s.shared = nullptr;
+  s.shared_station = nullptr;
   s.dupes_elsewhere = &s.sister_calls;
   s.background.clear();
   return trouble;

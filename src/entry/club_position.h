@@ -9,7 +9,7 @@
 #include "commands/club_work.h"
 #include "entry/club_options.h"
 
-class HubLink;
+class NatsHubLink;
 class Platform;
 
 class ClubPosition {
@@ -30,7 +30,7 @@ class ClubPosition {
   std::string finish(State& s);
 
  private:
-  std::unique_ptr<HubLink> link_;
+  std::unique_ptr<NatsHubLink> link_;
   std::unique_ptr<ClubWork> work_;
   std::string position_;
   Platform& platform_;

@@ -22,6 +22,7 @@
 #include "screen/panel.h"
 #include "screen/screen_images.h"
 #include "screen/shared_log.h"
+#include "screen/shared_station.h"
 
 class Platform;
 class Console;
@@ -60,6 +61,9 @@ struct State {
   std::vector<BackgroundWork*> background;
   // The club log that the log in use is a view of; null when no hub is named.
   SharedLog* shared = nullptr;
+  // The club's station data, which a station field set here becomes; null
+  // when no hub is named.
+  SharedStation* shared_station = nullptr;
   // The GOTA station's call when this position is the club's GOTA station
   // (its logs are its own, under this call); empty for the main station.
   std::string gota_call;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hub/nats_club_values.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_stream.h"
 #include "platform/hub/nats_trouble.h"
@@ -81,6 +82,7 @@ std::string make_club_stores(const HubConfig& admin, uint64_t identity, std::chr
     }
     const StreamCheck stream = make_club_stream(js, admin, identity);
     error = stream.ok ? make_names_bucket(js, admin) : stream.error;
+    if (error.empty()) error = make_club_values_buckets(js, admin);
     if (error.empty() || std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(kRetry);
   }
