@@ -9,7 +9,6 @@
 #include "commands/log_messages.h"
 #include "domain/rules/contact_credit.h"
 #include "domain/settings/station_texts.h"
-#include "screen/link_row.h"
 #include "screen/primitives.h"
 #include "screen/state.h"
 
@@ -50,17 +49,6 @@ bool same_band_and_mode(const PositionPlace& a, const PositionPlace& b) {
   if (a.band != b.band) return false;
   const ModeGroup group = mode_group(a.mode);
   return group == ModeGroup::kOther ? a.mode == b.mode : group == mode_group(b.mode);
-}
-
-// "Hub: TENT-2 also on 20 CW", "Hub: TENT-2 +1 also on 20 CW": the first
-// position by name, and how many more; its name cut so that the words fit
-// the hub's part of the link row.
-std::string clash_words(const std::string& first, size_t more, const PositionPlace& there) {
-  const std::string tail =
-      (more > 0 ? " +" + std::to_string(more) : std::string()) + " also on " + there.band + " " + there.mode;
-  const std::string head = "Hub: ";
-  const size_t room = static_cast<size_t>(kLinkHubWidth) - head.size() - tail.size();
-  return head + first.substr(0, room) + tail;
 }
 
 }  // namespace
@@ -113,13 +101,14 @@ void ClubWorkCore::take_values(State& s) {
     place_told = place;
     values->set_place(place);
   }
-  clash.clear();
-  size_t found = 0;
+  clash.reset();
   for (const auto& other : places) {
     if (other.second.gota != here.gota || !same_band_and_mode(other.second, here)) continue;
-    if (found++ == 0) clash = other.first;
+    if (clash)
+      ++clash->more;
+    else
+      clash = PlaceClash{other.first, 0, other.second.band, other.second.mode};
   }
-  if (found > 0) clash = clash_words(clash, found - 1, places.at(clash));
 }
 
 CommandEnd ClubWorkCore::take_station(State& s) {

@@ -9,8 +9,9 @@
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
-//   Hub: NAME [+N ]also on 20 CW        another position of this station (main or GOTA) is on this band
-//                                       and mode (SSB and FM are one, phone); N more besides it
+//   ..., NAME[+N] on 20 CW              last, after the positions: another position of this station (main
+//                                       or GOTA) is on this band and mode (SSB and FM are one, phone), N
+//                                       more besides it; its name cut to fit (bright)
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int64_t kClockSlackMs = 60000;
+constexpr size_t kLeastNameCells = 4;  // of another position's name, however little room the row has
 
 std::string count_of(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -40,6 +42,21 @@ std::string count_of(size_t n, const char* one, const char* many) {
 std::string with_waiting(std::string words, size_t waiting) {
   if (waiting > 0) words += ", " + std::to_string(waiting) + " waiting";
   return words;
+}
+
+// The words and the other position where this one is, its name cut so
+// that they fit the hub's part of the row: "Hub: 3 positions, TENT-2+1 on
+// 20 CW". Where `words` leave too little room, `shorter` stand for them.
+std::string with_clash(const std::string& words, const std::string& shorter, const PlaceClash& clash) {
+  const std::string more = clash.more > 0 ? "+" + std::to_string(clash.more) : std::string();
+  const std::string tail = more + " on " + clash.band + " " + clash.mode;
+  auto room_after = [&](const std::string& head) {
+    const size_t used = head.size() + tail.size();
+    return used < static_cast<size_t>(kLinkHubWidth) ? kLinkHubWidth - used : 0;
+  };
+  std::string head = words + ", ";
+  if (room_after(head) < kLeastNameCells) head = shorter + ", ";
+  return head + clash.first.substr(0, std::max(room_after(head), kLeastNameCells)) + tail;
 }
 
 // The characters of a row's cells from `column`, `width` of them.
@@ -76,8 +93,6 @@ void ClubWorkCore::update_words() {
     alarm = trouble;
   } else if (status.clock_known && std::llabs(status.clock_offset_ms) > kClockSlackMs) {
     words = "Hub: clock " + std::to_string(std::llabs(status.clock_offset_ms) / 1000) + " s off the hub's";
-  } else if (!clash.empty()) {
-    words = clash;  // two signals of one station on one band and mode: the rules allow one
   } else {
     alarm = false;
     if (healing)
@@ -88,6 +103,7 @@ void ClubWorkCore::update_words() {
       words = "Hub: " + count_of(static_cast<size_t>(status.positions), "position", "positions");
     else
       words = "Hub: joined";
+    const std::string plain = words;
     // Messages on the hub that are no changes of the club log: counted, never applied.
     if (bad > 0) {
       words += ", " + std::to_string(bad) + " bad";
@@ -95,6 +111,11 @@ void ClubWorkCore::update_words() {
     }
     if (status.secret_in_clear) {
       words += ", in clear";
+      alarm = true;
+    }
+    // Two signals of one station on one band and mode, where the rules allow one.
+    if (clash && waiting == 0 && !healing) {
+      words = with_clash(words, plain, *clash);
       alarm = true;
     }
   }

@@ -32,6 +32,14 @@ struct ClubFileCheck {
   uint32_t crc = 0;
 };
 
+// Other positions of this station on this position's band and mode.
+struct PlaceClash {
+  std::string first;  // the first of them by name
+  size_t more = 0;    // how many more
+  std::string band;   // where the first is, as its place says
+  std::string mode;
+};
+
 struct ClubWorkCore {
   ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
                ClubValuesLink* values_in);
@@ -87,7 +95,7 @@ struct ClubWorkCore {
   std::map<std::string, PositionPlace> places;  // the other positions' places, by name
   bool bad_station = false;                     // the hub's station is no station
   uint64_t bad_places = 0;                      // places the hub holds now that are no places
-  std::string clash;                            // the warning of another position where this one is; or empty
+  std::optional<PlaceClash> clash;              // another position of this station where this one is
 
   // The link row.
   std::string words;

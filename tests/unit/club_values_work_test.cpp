@@ -132,18 +132,18 @@ TEST(ClubValuesWork, TheLinkRowWarnsInBrightOfAnotherPositionOfThisStationOnThis
     std::vector<std::pair<std::string, std::string>> places;
     const char* words;
   } cases[] = {
-      {"on this band and mode", false, {{"BRAVO", "1 20 CW N9XX main"}}, "Hub: BRAVO also on 20 CW"},
+      {"on this band and mode", false, {{"BRAVO", "1 20 CW N9XX main"}}, "Hub: 2 positions, BRAVO on 20 CW"},
       {"another band", false, {{"BRAVO", "1 40 CW N9XX main"}}, "Hub: 2 positions"},
       {"another mode", false, {{"BRAVO", "1 20 DIG N9XX main"}}, "Hub: 2 positions"},
       {"the GOTA station is another station", false, {{"BRAVO", "1 20 CW N9XX gota"}}, "Hub: 2 positions"},
-      {"GOTA beside GOTA", true, {{"BRAVO", "1 20 CW N9XX gota"}}, "Hub: BRAVO also on 20 CW"},
+      {"GOTA beside GOTA", true, {{"BRAVO", "1 20 CW N9XX gota"}}, "Hub: 2 positions, BRAVO on 20 CW"},
       {"GOTA beside the main station", true, {{"BRAVO", "1 20 CW N9XX main"}}, "Hub: 2 positions"},
       {"its own place", false, {{"ALPHA", "1 20 CW N0CAL main"}}, "Hub: 2 positions"},
       {"two others, the first by name",
        false,
        {{"CHARLIE", "1 20 CW K1ABC main"}, {"BRAVO", "1 20 CW N9XX main"}, {"DELTA", "1 15 CW N9XX main"}},
-       "Hub: BRAVO +1 also on 20 CW"},
-      {"a long name cut to fit", false, {{long_name, "1 20 CW N9XX main"}}, "Hub: THE-TENT-BY-THE-OAK also on 20 CW"},
+       "Hub: 2 positions, BRAVO+1 on 20 CW"},
+      {"a long name cut to fit", false, {{long_name, "1 20 CW N9XX main"}}, "Hub: 2 positions, THE-TENT-BY on 20 CW"},
       {"a place that is none", false, {{"BRAVO", "1 20 CW N9XX tent"}}, "Hub: 2 positions, 1 bad"},
   };
   for (const auto& k : cases) {
@@ -152,7 +152,7 @@ TEST(ClubValuesWork, TheLinkRowWarnsInBrightOfAnotherPositionOfThisStationOnThis
     c.t.platform.wait_seconds(1);
     FETCHRCD(c.t.state);
     EXPECT_EQ(k.words, c.hub_words()) << k.what;
-    const bool alarm = std::string(k.words).find(" also on ") != std::string::npos ||
+    const bool alarm = std::string(k.words).find(" on ") != std::string::npos ||
                        std::string(k.words).find(" bad") != std::string::npos;
     EXPECT_EQ(alarm ? std::string(kLinkHubWidth, 'B') : std::string(kLinkHubWidth, '.'), c.hub_looks()) << k.what;
   }
@@ -162,12 +162,14 @@ TEST(ClubValuesWork, PhoneIsOneModeForTheWarningAndAKeyOfNoNameIsBad) {
   ValuesSession c;
   // The band and mode as start-up loaded them: 20 FM here.
   copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "FM");
-  c.values.tell_places({{"BRAVO", "1 20 SSB N9XX main"}});
+  c.values.tell_places({{"B2", "1 20 SSB N9XX main"}});
   c.values.news.places["TENT-2"] = bytes("1 20 SSB N9XX main");  // not hex: no position's key
   c.t.platform.wait_seconds(1);
   FETCHRCD(c.t.state);
-  EXPECT_EQ("Hub: BRAVO also on 20 SSB", c.hub_words()) << "SSB and FM: one signal of phone";
-  EXPECT_EQ("1 20 FM N0CAL main", c.values.place) << "this position's place, as the form holds it";
+  EXPECT_EQ("Hub: 2 positions, 1 bad, B2 on 20 SSB", c.hub_words()) << "SSB and FM: one signal of phone";
+  the bad one is told once there is room ";
+      EXPECT_EQ("1 20 FM N0CAL main", c.values.place)
+      << "this position's place, as the form holds it";
 }
 
 TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand) {
@@ -181,7 +183,7 @@ TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand)
   });
   p.alt('b').keys("\x19").keys("40\r").wait_seconds(1);
   FETCHRCD(c.t.state);
-  EXPECT_EQ("Hub: BRAVO also on 20 CW", before);
+  EXPECT_EQ("Hub: 2 positions, BRAVO on 20 CW", before);
   EXPECT_EQ("1 20 CW N0CAL main", place_before);
   EXPECT_EQ("1 40 CW N0CAL main", c.values.place);
   EXPECT_EQ("Hub: 2 positions", c.hub_words());
