@@ -167,9 +167,7 @@ TEST(ClubValuesWork, PhoneIsOneModeForTheWarningAndAKeyOfNoNameIsBad) {
   c.t.platform.wait_seconds(1);
   FETCHRCD(c.t.state);
   EXPECT_EQ("Hub: 2 positions, 1 bad, B2 on 20 SSB", c.hub_words()) << "SSB and FM: one signal of phone";
-  the bad one is told once there is room ";
-      EXPECT_EQ("1 20 FM N0CAL main", c.values.place)
-      << "this position's place, as the form holds it";
+  EXPECT_EQ("1 20 FM N0CAL main", c.values.place) << "this position's place, as the form holds it";
 }
 
 TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand) {
