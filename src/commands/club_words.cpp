@@ -55,7 +55,7 @@ std::string with_clash(const std::string& words, const std::string& shorter, con
     return used < static_cast<size_t>(kLinkHubWidth) ? kLinkHubWidth - used : 0;
   };
   std::string head = words + ", ";
-  if (room_after(head) < kLeastNameCells) head = shorter + ", ";
+  if (room_after(head) < std::min(clash.first.size(), kLeastNameCells)) head = shorter + ", ";
   return head + clash.first.substr(0, std::max(room_after(head), kLeastNameCells)) + tail;
 }
 
