@@ -3,6 +3,7 @@
 // that nobody puts again, and a hub that lost its store.
 #include <gtest/gtest.h>
 #include <nats/nats.h>
+#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -38,6 +39,19 @@ class RawClient {
     uint64_t revision = 0;
     const natsStatus status = kvStore_PutString(&revision, store, key.c_str(), value.c_str());
     kvStore_Destroy(store);
+    return status == NATS_OK;
+  }
+  // A stream of its own over `subjects`, which then no bucket can take.
+  bool squat(const std::string& name, const std::string& subjects) {
+    jsStreamConfig config;
+    jsStreamConfig_Init(&config);
+    config.Name = name.c_str();
+    const char* list[] = {subjects.c_str()};
+    config.Subjects = list;
+    config.SubjectsLen = 1;
+    jsStreamInfo* info = nullptr;
+    const natsStatus status = js_AddStream(&info, js_, &config, nullptr, nullptr);
+    if (info != nullptr) jsStreamInfo_Destroy(info);
     return status == NATS_OK;
   }
   // The most age of a bucket's values, in ns; -1 when it cannot be read.
@@ -155,6 +169,27 @@ TEST(HubClubValues, APlaceThatNobodyPutsAgainGoesAfterItsLifetime) {
   const std::string own = hex_token("one");
   ASSERT_TRUE(one.wait_for([&] { return one.places.count(own) == 1; }));
   EXPECT_FALSE(one.wait_for([&] { return one.places.count(own) == 0; }, lifetime * 2));
+}
+
+double process_cpu_seconds() {
+  timespec used;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
+TEST(HubClubValues, BucketsThatCannotBeMadeAreTriedAgainNowAndThenAtNoCost) {
+  NatsHub hub;
+  RawClient raw(hub.url());
+  ASSERT_TRUE(raw.squat("SQUAT", "$KV.VORAK_PLACES.>"));
+  LinkProbe one(test_hub_config({hub.url()}, "one"));
+  ASSERT_TRUE(one.wait_ready()) << "the club log goes on without its values";
+  one.link().set_place(bytes("1 20 CW N9XX main"));
+  const double before = process_cpu_seconds();
+  EXPECT_FALSE(one.wait_for([&] { return !one.places.empty(); }, std::chrono::milliseconds(2000)));
+  const double used = process_cpu_seconds() - before;
+  EXPECT_LT(used, 0.2) << "seconds of CPU in 2 s of waiting for a bucket";
+  one.publish("one.contact", "one-1", "logged all the same");
+  EXPECT_TRUE(one.wait_acks(1));
 }
 
 TEST(HubClubValues, AHubThatLostItsStoreGetsTheStationAndThePlacesBack) {

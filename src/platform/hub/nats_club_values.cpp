@@ -256,7 +256,8 @@ bool ClubValues::due_locked(Clock::time_point now, Clock::time_point& deadline) 
   const bool work = station_wanted_ || station_read_needed_ || places_read_needed_ || !bound_ ||
                     (!place_.empty() && place_put_needed_);
   if (work && at(next_try_)) return true;
-  if (!place_.empty() && at(next_place_put_)) return true;
+  // A failed step holds everything back but the places' lifetimes.
+  if (!place_.empty() && at(std::max(next_place_put_, next_try_))) return true;
   for (const auto& entry : places_)
     if (at(entry.second.heard + lifetime_)) return true;
   return false;
@@ -296,12 +297,13 @@ bool ClubValues::bind(natsConnection* connection) {
 }
 
 void ClubValues::step(natsConnection* connection) {
+  // Places age whether the hub answers or not.
+  expire_places();
   if (!bind(connection)) return;
   put_station();
   read_station();
   put_place();
   read_places();
-  expire_places();
 }
 
 void ClubValues::put_station() {
