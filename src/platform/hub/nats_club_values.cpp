@@ -521,11 +521,19 @@ void ClubValues::on_place_message(natsConnection*, natsSubscription*, natsMsg* m
   if (key.empty()) return;
   bool raise = false;
   {
-    std::lock_guard<std::mutex> lock(values->mutex_);
+    std::unique_lock<std::mutex> lock(values->mutex_);
     if (values->reading_places_) values->heard_while_reading_.insert(key);
+    auto known = values->places_.find(key);
     if (removed) {
-      if (values->places_.erase(key) == 0) return;
-    } else if (values->places_.size() < kMostPlaces || values->places_.count(key) != 0) {
+      if (known == values->places_.end()) return;
+      values->places_.erase(known);
+    } else if (known != values->places_.end() && known->second.value == value) {
+      // Told again as it was, so that it lives on: nothing for the program.
+      known->second.heard = Clock::now();
+      lock.unlock();
+      values->wake_thread_.notify_all();
+      return;
+    } else if (known != values->places_.end() || values->places_.size() < kMostPlaces) {
       values->places_[key] = {std::move(value), Clock::now()};
     } else {
       return;
