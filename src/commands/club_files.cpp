@@ -35,8 +35,12 @@ std::string club_log_name(LogRef log) {
 }
 
 ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
-                           Files& files_in)
-    : platform(platform_in), files(files_in), link(link_in), club(std::move(position), instance, random_instance()) {}
+                           Files& files_in, ClubValuesLink* values_in)
+    : platform(platform_in),
+      files(files_in),
+      link(link_in),
+      club(std::move(position), instance, random_instance()),
+      values(values_in) {}
 
 bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!refusal.empty()) return false;

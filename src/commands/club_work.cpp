@@ -121,11 +121,12 @@ uint64_t random_instance() {
   return instance;
 }
 
-ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link)
-    : ClubWork(std::move(position), instance, platform, link, platform.files()) {}
+ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, ClubValuesLink* values)
+    : ClubWork(std::move(position), instance, platform, link, platform.files(), values) {}
 
-ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files)
-    : core_(new ClubWorkCore(std::move(position), instance, platform, link, club_files)) {}
+ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files,
+                   ClubValuesLink* values)
+    : core_(new ClubWorkCore(std::move(position), instance, platform, link, club_files, values)) {}
 
 ClubWork::~ClubWork() = default;
 
@@ -154,6 +155,7 @@ ClubWorkCounts ClubWork::counts() const {
   counts.other_club = core_->other_club;
   counts.heals = core_->heals;
   counts.healing = core_->healing;
+  counts.bad_values = core_->bad_places + (core_->bad_station ? 1 : 0);
   return counts;
 }
 
@@ -179,6 +181,7 @@ void ClubWork::pass(State& s) {
   const HubNews news = c.link.take_news();
   if (!news.deliveries.empty() || !news.acks.empty()) c.take_news(s, news);
   c.release_parked(s, false);
+  c.take_values(s);
   if (c.panel_stale && c.shown) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
     const std::vector<uint8_t> cells = panel_cells(s);

@@ -5,13 +5,17 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_values.h"
 #include "domain/contacts/contact.h"
+#include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
+#include "screen/flow.h"
 #include "screen/screen_images.h"
 
 class Files;
@@ -28,8 +32,17 @@ struct ClubFileCheck {
   uint32_t crc = 0;
 };
 
+// Other positions of this station on this position's band and mode.
+struct PlaceClash {
+  std::string first;  // the first of them by name
+  size_t more = 0;    // how many more
+  std::string band;   // where the first is, as its place says
+  std::string mode;
+};
+
 struct ClubWorkCore {
-  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in, Files& files_in);
+  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in, Files& files_in,
+               ClubValuesLink* values_in);
 
   Platform& platform;
   Files& files;  // the folder of the club's files: the platform's own, or the one the GOTA station's folder is in
@@ -74,6 +87,17 @@ struct ClubWorkCore {
   bool panel_stale = false;
   std::vector<uint8_t> covered_panel;  // the panel as it stood then
 
+  // The club's values; null when the link carries none.
+  ClubValuesLink* values;
+  bool values_begun = false;                    // the folder's station offered to the hub
+  std::optional<ClubStation> club_station;      // the club's station as this position knows it
+  std::optional<ClubStation> station_waiting;   // the hub's, for the editor's turn
+  std::vector<uint8_t> place_told;              // this position's place as last given to the link
+  std::map<std::string, PositionPlace> places;  // the other positions' places, by name
+  bool bad_station = false;                     // the hub's station is no station
+  uint64_t bad_places = 0;                      // places the hub holds now that are no places
+  std::optional<PlaceClash> clash;              // another position of this station where this one is
+
   // The link row.
   std::string words;
   bool alarm = false;
@@ -100,6 +124,12 @@ struct ClubWorkCore {
   void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);
+  // --- club_values_work.cpp
+  // Takes the club's values the link brought, and tells it where this position is.
+  void take_values(State& s);
+  // The station waiting, into the form and the settings file.
+  CommandEnd take_station(State& s);
+  void station_set(State& s, int16_t field);
   // --- club_words.cpp
   void update_words();
   void update_hub_words();  // the words of the hub alone

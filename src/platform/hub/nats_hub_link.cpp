@@ -15,6 +15,7 @@
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_subjects.h"
 #include "platform/hub/hub_urls.h"
+#include "platform/hub/nats_club_values.h"
 #include "platform/hub/nats_connect_options.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_receiver.h"
@@ -102,7 +103,8 @@ struct NatsHubLink::Core {
       : config(std::move(hub_config)),
         inbox(wake),
         receiver(config, inbox, [this] { note_gap(); }),
-        presence(config, [this] { note_news(); }) {}
+        presence(config, [this] { note_news(); }),
+        values(config, wake) {}
 
   // The worker's loop and its steps.
   void run();
@@ -144,6 +146,7 @@ struct NatsHubLink::Core {
   HubInbox inbox;
   StreamReceiver receiver;
   Presence presence;
+  ClubValues values;
 
   mutable std::mutex mutex;  // guards everything from here to the worker's own
   std::condition_variable wake_worker;
@@ -363,6 +366,7 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
   if (leaving && was_connected) {
     // Answer no roll call any more, then tell the others.
     if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+    values.leave(config.ack_wait);
     presence.leave(connection);
   }
   if (js != nullptr) jsCtx_Destroy(js);
@@ -373,6 +377,7 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
   if (!presence_subscriptions.let_go_after_close(kPatience)) abandoned = true;
   if (!stream_subscriptions.let_go_after_close(kPatience)) abandoned = true;
   presence.forget_connection();
+  if (!values.let_go(kPatience)) abandoned = true;
   {
     std::unique_lock<std::mutex> lock(mutex);
     // The closed handler is the library's last word on this connection.
@@ -421,6 +426,7 @@ void NatsHubLink::Core::set_up() {
   }
   if (why.ok()) why = receiver.subscribe(js, stream_subscriptions);
   if (why.ok()) why = presence.join(connection, presence_subscriptions);
+  if (why.ok()) why = values.join(connection, presence_subscriptions);
   if (!why.ok()) {
     // On a connection that stays: start clean next time.
     if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
@@ -460,6 +466,7 @@ void NatsHubLink::Core::back_again() {
   // The subscriptions come back with the connection, and the ordered consumer
   // starts again by itself; the others should count us again.
   presence.announce(connection);
+  values.back_again();
   std::lock_guard<std::mutex> lock(mutex);
   next_roll = Clock::now();
   quick_rolls = kRollCallsAfterReconnect;
@@ -895,3 +902,11 @@ HubLinkStatus NatsHubLink::status() const {
   status.stream_last_sequence = core_->stream_last_sequence;
   return status;
 }
+
+void NatsHubLink::set_station(const std::vector<uint8_t>& value) { core_->values.set_station(value); }
+
+void NatsHubLink::keep_station(const std::vector<uint8_t>& value) { core_->values.keep_station(value); }
+
+void NatsHubLink::set_place(const std::vector<uint8_t>& value) { core_->values.set_place(value); }
+
+ClubValuesNews NatsHubLink::take_values() { return core_->values.take(); }
