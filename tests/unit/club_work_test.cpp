@@ -109,7 +109,9 @@ struct Remote {
     stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     follow();
   }
-  void log(LogRef log, const std::string& call, const std::string& gota_call = "") {
+  // A contact at 18:`minute` on 28 June 2026; `gota_call` names the GOTA
+  // station's call when `log` is one of its logs.
+  void log(LogRef log, const std::string& call, int minute = 5, const std::string& gota_call = "") {
     follow();
     CONTACT c{};
     copy_text(c.OPERATOR, "OPS");
@@ -118,7 +120,7 @@ struct Remote {
     copy_text(c.CLASS, "3A");
     copy_text(c.SECTION, "GA");
     c.OUTHR = 18;
-    c.OUTMN = 5;
+    c.OUTMN = static_cast<int8_t>(minute);
     c.OUTMM = 6;
     c.OUTDD = 28;
     c.OUTYY = 126;
@@ -229,6 +231,32 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
   EXPECT_EQ(0, c.t.state.list.K) << "the SSB log holds nothing";
+}
+
+// A call that two positions logged apart on FM is in the club's FM log
+// twice: typed on SSB, its dupe display shows the earlier contact, the one
+// that makes the new one a dupe, with the position that logged it.
+TEST(ClubWork, APhoneDupeOfACallLoggedTwiceShowsTheEarlierContact) {
+  ClubSession c;
+  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  load_current_log(c.t.state);
+  const LogRef fm{c.here().band, club_mode_index("FM")};
+  ASSERT_TRUE(fm.valid());
+  Remote bravo(c.stream, "BRAVO", 0x2222), charlie(c.stream, "CHARLIE", 0x3333);
+  bravo.log(fm, "W1AW", 5);
+  charlie.log(fm, "W1AW", 7);
+  ScriptedPlatform& p = c.t.platform;
+  p.wait_seconds(1);
+  std::string time, by;
+  p.keys("w1aw\r");
+  p.then([&] {
+    time = row_text(c.t.console(), 16, 13, 20);
+    by = trimmed(row_text(c.t.console(), 13, 34, 64));
+  });
+  p.keys(" ");
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("18:05:00", time);
+  EXPECT_EQ("logged at BRAVO", by);
 }
 
 TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
@@ -357,7 +385,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   Remote tent(c.stream, "TENT-G", 0x3333);
   LogRef gota_log = c.here();
   gota_log.gota = true;
-  tent.log(gota_log, "W1AW", "W9GTA");
+  tent.log(gota_log, "W1AW", 5, "W9GTA");
   ScriptedPlatform& p = c.t.platform;
   p.wait_seconds(1);
   std::string panel_before, status;
