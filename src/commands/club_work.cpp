@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "commands/club_work_core.h"
 #include "domain/contacts/contact_list.h"
@@ -218,7 +219,7 @@ void ClubWorkCore::check_stream(State& s) {
 }
 
 void ClubWorkCore::start_heal(const HubLinkStatus& status) {
-  const std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
+  std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
   std::vector<HubChange> changes;
   changes.reserve(again.size());
   for (const Outgoing& out : again) changes.push_back({out.subject_tail, out.message_id, out.data});
@@ -228,7 +229,7 @@ void ClubWorkCore::start_heal(const HubLinkStatus& status) {
   for (size_t i = 0; i < sent.size(); ++i) {
     if (sent[i] == 0) continue;
     tickets[sent[i]] = again[i].id;
-    heal_tickets[sent[i]] = again[i];
+    heal_tickets.emplace_hint(heal_tickets.end(), sent[i], std::move(again[i]));
   }
   healing = true;
 }
@@ -290,7 +291,7 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     const auto heal = heal_tickets.find(ack.ticket);
     const bool healed = heal != heal_tickets.end();
     if (healed) {
-      if (ack.duplicate && !ack.refused && ack.sequence != 0) heal_unseen[ack.sequence] = heal->second;
+      if (ack.duplicate && !ack.refused && ack.sequence != 0) heal_unseen[ack.sequence] = std::move(heal->second);
       heal_tickets.erase(heal);
     }
     const bool behind = !ack.refused && ack.sequence != 0 && ack.sequence <= club.last_sequence();
