@@ -213,8 +213,10 @@ TEST(ClubHeal, PositionsHealingAtOnceLeaveEachChangeInTheStreamOnce) {
   // Time for every position's copies to reach the hub.
   club.pump(2000);
   EXPECT_EQ(7u, reader.stream_messages("VORAK")) << "six contacts and the last edit, once each";
-  for (ClubPosition* p : {&a, &b, &c})
+  for (ClubPosition* p : {&a, &b, &c}) {
     EXPECT_TRUE(p->panel_shows({"K1BB", "5A", "WMA"})) << p->name() << "\n" << p->screen();
+    EXPECT_EQ(std::string::npos, p->link_row().find("bad")) << "another's copy is no stranger's\n" << p->link_row();
+  }
   expect_one_club_log(club, {&a, &b, &c}, shown, hub.url());
 }
 
