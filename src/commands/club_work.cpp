@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "commands/club_work_core.h"
 #include "domain/contacts/contact_list.h"
@@ -224,18 +225,32 @@ void ClubWorkCore::check_stream(State& s) {
 }
 
 void ClubWorkCore::start_heal(const HubLinkStatus& status) {
-  const std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
+  std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
   std::vector<HubChange> changes;
   changes.reserve(again.size());
   for (const Outgoing& out : again) changes.push_back({out.subject_tail, out.message_id, out.data});
   const std::vector<uint64_t> sent = link.send_ahead(changes);
   heal_tickets.clear();
+  heal_unseen.clear();  // what they were about is sent again now
   for (size_t i = 0; i < sent.size(); ++i) {
     if (sent[i] == 0) continue;
     tickets[sent[i]] = again[i].id;
-    heal_tickets.insert(sent[i]);
+    heal_tickets.emplace_hint(heal_tickets.end(), sent[i], std::move(again[i]));
   }
   healing = true;
+}
+
+void ClubWorkCore::check_heal_copies(const ClubDelivery& d, std::vector<Outgoing>& again) {
+  // The stream comes in order: a place passed over was not handed over (a
+  // message too large, or without an id), and is no copy either.
+  while (!heal_unseen.empty() && heal_unseen.begin()->first <= d.sequence) {
+    const auto first = heal_unseen.begin();
+    if (first->first != d.sequence || !is_copy_of(d, first->second)) {
+      ++preempted;
+      again.push_back(club.keyed_copy(first->second));
+    }
+    heal_unseen.erase(first);
+  }
 }
 
 void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
@@ -255,12 +270,15 @@ void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
   std::vector<uint8_t> records;
   std::vector<ListEdit> edits;
-  std::string lost;  // the last edit made here that a delete elsewhere beat
+  std::string lost;             // the last edit made here that a delete elsewhere beat
+  std::vector<Outgoing> again;  // heal copies whose shared id another message took
   for (const HubDelivery& d : news.deliveries) {
     // While healing, and from a reception left behind, nothing is taken:
     // the stream is taken afresh once the hub holds it all.
     if (healing || other_club || d.reception < reception) continue;
-    Delivered delivered = club.deliver({d.subject, d.change_id, d.data, d.sequence});
+    const ClubDelivery delivery{d.subject, d.change_id, d.data, d.sequence};
+    if (!heal_unseen.empty()) check_heal_copies(delivery, again);
+    Delivered delivered = club.deliver(delivery);
     if (delivered.edit_lost)
       lost =
           "Edit of " + record_call(delivered.lost_record) + " lost: the contact was deleted at another position first";
@@ -276,7 +294,12 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     // had another message under its id (taken first by someone else), and
     // the change itself was not stored. Never on its own a sign of a new
     // stream: that is told by the stream's facts (check_stream).
-    const bool healed = heal_tickets.erase(ack.ticket) != 0;
+    const auto heal = heal_tickets.find(ack.ticket);
+    const bool healed = heal != heal_tickets.end();
+    if (healed) {
+      if (ack.duplicate && ack.ok() && ack.sequence != 0) heal_unseen[ack.sequence] = std::move(heal->second);
+      heal_tickets.erase(heal);
+    }
     const bool behind = ack.ok() && ack.sequence != 0 && ack.sequence <= club.last_sequence();
     if (!healed && behind && ack.duplicate && club.is_unsent(id)) {
       ++preempted;
@@ -297,6 +320,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     const Why checked = checkpoint();
     if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
+  // Under an id nobody else can make, the hub stores them whatever took the shared one.
+  for (const Outgoing& out : again) publish(out);
 }
 
 void ClubWorkCore::release_parked(State& s, bool all) {

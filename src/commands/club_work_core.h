@@ -69,11 +69,16 @@ struct ClubWorkCore {
   // The hub lost changes, and this position sends what it holds again;
   // once the hub has them all, the club log is taken afresh from the stream.
   bool healing = false;
-  std::set<uint64_t> heal_tickets;  // sent again, not yet answered
-  uint64_t reception = 0;           // deliveries of an earlier reception are dropped
+  std::map<uint64_t, Outgoing> heal_tickets;  // sent again, not yet answered: each copy by its ticket
+  // Copies the hub answered as duplicates, by the stream place it named:
+  // another position's copy there, or anyone's message under the shared id,
+  // told apart when the stream taken afresh brings that place.
+  std::map<uint64_t, Outgoing> heal_unseen;
+  uint64_t reception = 0;  // deliveries of an earlier reception are dropped
   uint64_t heals = 0;
   // Changes the hub called duplicates of a message that is not theirs: left
-  // unsent (the next start sends them under new ids) and counted as bad.
+  // unsent (the next start sends them under new ids), or for a heal copy
+  // sent again under this start's own id, and counted as bad.
   uint64_t preempted = 0;
 
   // The log in use as a view of the club log.
@@ -121,6 +126,9 @@ struct ClubWorkCore {
   void check_stream(State& s);
   void start_heal(const HubLinkStatus& status);
   void end_heal(State& s, const HubLinkStatus& status);
+  // Checks the heal copies answered as duplicates up to the stream's place
+  // of `d`; adds to `again` those another message took the place of.
+  void check_heal_copies(const ClubDelivery& d, std::vector<Outgoing>& again);
   void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);

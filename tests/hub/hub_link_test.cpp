@@ -211,6 +211,39 @@ TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesU
   EXPECT_TRUE(sender.acks[30].duplicate);
 }
 
+// A stream made anew and healed holds each contact once as it stands, so
+// it is shorter than the one it replaces: until the link takes it afresh,
+// what the old stream handed over is no sign that the new one lost changes.
+TEST(HubLink, AHealedStreamShorterThanTheOneBeforeIsNotTakenForOneThatLostChanges) {
+  NatsHub hub;
+  LinkProbe one(test_hub_config({hub.url()}, "one"));
+  ASSERT_TRUE(one.wait_ready());
+  for (int i = 0; i < 5; ++i) one.publish("one", "one-" + std::to_string(i), "edit " + std::to_string(i));
+  ASSERT_TRUE(one.wait_deliveries(5));
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  ASSERT_TRUE(one.wait_for([&] { return one.status().lost_changes; })) << one.status().reason;
+  EXPECT_EQ(0u, one.status().stream_kept);
+  const std::string text = "as it stands";
+  const std::vector<uint64_t> tickets =
+      one.link().send_ahead({{"heal.one", "one-4", std::vector<uint8_t>(text.begin(), text.end())}});
+  ASSERT_EQ(1u, tickets.size());
+  ASSERT_TRUE(one.wait_acks(6));
+  // Roll calls and reconnects look at the stream again meanwhile.
+  const uint64_t checks = one.status().stream_checks;
+  ASSERT_TRUE(one.wait_for([&] { return one.status().stream_checks >= checks + 2; })) << one.status().reason;
+  EXPECT_FALSE(one.status().lost_changes);
+  one.link().receive_again(0);
+  ASSERT_TRUE(one.wait_deliveries(6));
+  EXPECT_EQ(text, text_of(one.deliveries[5]));
+  EXPECT_EQ(1u, one.deliveries[5].sequence);
+  const uint64_t later = one.status().stream_checks;
+  ASSERT_TRUE(one.wait_for([&] { return one.status().stream_checks >= later + 1; }));
+  EXPECT_FALSE(one.status().lost_changes);
+  EXPECT_EQ(1u, one.status().received_through);
+}
+
 TEST(HubLink, StartsWithoutTheHubAndSendsWhatWaitedWhenItComes) {
   NatsHub hub;
   hub.stop();

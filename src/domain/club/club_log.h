@@ -225,7 +225,12 @@ class ClubLog {
   // `kept` as it stands now, under its log change's identity; each last
   // edit and each delete past `kept` of a contact logged up to it; and this
   // position's own changes the hub stored past `kept` (unanswered again).
+  // Each goes on this position's heal subject under the change's bare
+  // identity, the same at every position, so that the hub keeps one copy.
   std::vector<Outgoing> heal_changes(uint64_t kept);
+  // A heal copy again under this start's own unguessable id (see
+  // club_message_id.h): for one whose shared id another message took first.
+  Outgoing keyed_copy(const Outgoing& copy) const;
   // Forgets the stream's log, to take it afresh from its first change: what
   // this position made and the stream has not brought back stays and shows.
   // Gives the list edits.
@@ -314,7 +319,7 @@ class ClubLog {
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
-  // The change of the stream as a message again: under its own position's name.
+  // The change of the stream as this position's heal copy of it.
   Outgoing message_of(const Change& change) const;
   // Brings the shown list in line with a contact's delivered state and its
   // waiting changes; the contact goes when nothing is left of it.
@@ -348,6 +353,12 @@ class ClubLog {
   };
   std::array<FileCheck, kClubLogCount> restored_files_{};  // the ".log" files of the state file restored
 };
+
+// Whether the message the stream holds where the hub said it had a heal copy
+// already (a duplicate answer) is that copy as every position takes it: the
+// same change of the same position, on a subject it may come on. Anyone may
+// publish first under a shared id; what is not the copy leaves it unsent.
+bool is_copy_of(const ClubDelivery& stored, const Outgoing& copy);
 
 // The position whose whole, sound state file this is; empty when it is not one.
 std::string club_state_position(const std::vector<uint8_t>& bytes);

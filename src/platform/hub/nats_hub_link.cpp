@@ -182,6 +182,9 @@ struct NatsHubLink::Core {
   bool other_club = false;
   bool lost_changes = false;
   bool check_needed = false;  // read the stream's facts again (a reconnect, a change that found no stream)
+  // send_ahead() healed the stream: what the receiver handed over came from
+  // the stream before, until receive_again() takes this one afresh.
+  bool healed_unreceived = false;
   bool receive_needed = false;
   uint64_t receive_after = 0;
   uint64_t receptions = 0;  // receive_again()'s asked for
@@ -494,7 +497,10 @@ void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream, uint64_t r
   // came from it (restored from an old copy): the changes it lost must go
   // to it again before anything new.
   const bool remade = known_created != 0 && stream.created_ns != known_created;
-  if (remade || stream.last_sequence < received_before) {
+  // A healed stream may well be shorter than the one before: it holds each
+  // contact once as it stands, not every edit that made it so.
+  const bool shorter = !healed_unreceived && stream.last_sequence < received_before;
+  if (remade || shorter) {
     if (!lost_changes || remade) stream_kept = remade ? 0 : stream.last_sequence;
     lost_changes = true;
   }
@@ -538,6 +544,10 @@ void NatsHubLink::Core::receive_again() {
   }
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
   receiver.resume_after(after, reception);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    healed_unreceived = false;
+  }
   const Why why = receiver.subscribe(js, stream_subscriptions);
   if (why.ok()) return;
   std::lock_guard<std::mutex> lock(mutex);
@@ -864,6 +874,7 @@ std::vector<uint64_t> NatsHubLink::send_ahead(const std::vector<HubChange>& chan
   }
   // The stream followed from now on is the one these go to.
   core_->lost_changes = false;
+  core_->healed_unreceived = true;
   core_->known_created = core_->stream_created_ns;
   core_->wake_worker.notify_all();
   return tickets;
