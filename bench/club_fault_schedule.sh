@@ -5,7 +5,8 @@
 #   bench/club_fault_schedule.sh [FAULTS] [RUNS] [FIRST-SEED] [KINDS]
 #   (100 faults, 3 runs, seeds 1, 2, 3; without KINDS each seed runs the
 #   test suite's short-run schedules, each with its kinds; KINDS as
-#   VORAK_SCHEDULE_KINDS takes them, "all" for every kind, store-wipe too)
+#   VORAK_SCHEDULE_KINDS takes them, "all" for every kind, store-wipe too;
+#   the outputs go to VORAK_SCHEDULE_OUTPUTS when it names a folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 faults=${1:-100}
@@ -20,7 +21,8 @@ if [ $# -ge 4 ]; then
   export VORAK_SCHEDULE_KINDS=$4
   filter='ShortRuns/ClubFaultSchedule.*/0'
 fi
-out=$(mktemp -d /tmp/vorak-schedule.XXXXXX)
+out=${VORAK_SCHEDULE_OUTPUTS:-$(mktemp -d /tmp/vorak-schedule.XXXXXX)}
+mkdir -p "$out"
 failed=0
 for ((seed = first; seed < first + runs; ++seed)); do
   log="$out/seed-$seed.txt"
