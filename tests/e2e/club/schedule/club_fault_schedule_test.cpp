@@ -181,7 +181,7 @@ void FaultSchedule::operate(int at, uint64_t what, uint64_t which, uint64_t how)
   }
   const std::string& call = calls[which % calls.size()];
   const bool edit = what % 10 < 9;
-  say(p.name() + (edit ? " edits " : " deletes ") + call);
+  say(p.name() + (edit ? " edits " + call + " to " + version.first + " " + version.second : " deletes " + call));
   if (!edit_or_delete(p, call, edit, version)) say(call + " was not at " + p.name() + " any more");
 }
 
@@ -320,7 +320,9 @@ void FaultSchedule::heal_everything() {
   for (;;) {
     if (!club_.wait(agreed, kHealPatienceMs)) {
       // The files say what each one lacks.
-      ADD_FAILURE() << "the positions do not agree after the heal\n" << club_.screens() << cluster_.logs();
+      ADD_FAILURE() << "the positions do not agree after the heal\n"
+                    << club_.screens() << cluster_.logs() << "the club's stream:\n"
+                    << cluster_.stream_messages("VORAK");
       return;
     }
     club_.pump(3000);
@@ -361,6 +363,7 @@ void FaultSchedule::check_one_club_log() {
     EXPECT_EQ(0, run.exit_status) << run.err;
     EXPECT_EQ(first.out, run.out) << "--cabrillo of TENT-A and " << position(i).name();
   }
+  if (testing::Test::HasFailure()) std::printf("the club's stream:\n%s", cluster_.stream_messages("VORAK").c_str());
   std::printf("%zu contacts shown, %zu shown deleted, %zu in the final log\n", shown_.shown_count(),
               shown_.deleted_count(), log.size() / kRecordSize);
 }

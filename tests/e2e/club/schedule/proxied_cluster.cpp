@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "e2e/club/schedule/stream_story.h"
+
 ProxiedCluster::ProxiedCluster(int positions) : positions_(positions) {
   sink_ = std::make_unique<FaultProxy>(0);
   for (int hub = 0; hub < kHubs; ++hub) {
@@ -154,6 +156,13 @@ std::string ProxiedCluster::stream_holders(const std::string& stream, bool& all_
     natsConnection_Destroy(connection);
   }
   return story;
+}
+
+std::string ProxiedCluster::stream_messages(const std::string& stream) const {
+  for (int hub = 0; hub < kHubs; ++hub)
+    if (running(hub))
+      return stream_story("nats://127.0.0.1:" + std::to_string(client_ports_[static_cast<size_t>(hub)]), stream);
+  return "no hub runs\n";
 }
 
 std::string ProxiedCluster::logs() const {

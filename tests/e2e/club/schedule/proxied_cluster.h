@@ -49,6 +49,9 @@ class ProxiedCluster {
   std::string stream_holders(const std::string& stream, bool& all_current) const;
   // Every hub's server output, for a failure's message: the last lines each.
   std::string logs() const;
+  // What `stream` holds, one message a line (stream_story.h), asked of the
+  // first running hub.
+  std::string stream_messages(const std::string& stream) const;
 
  private:
   void write_config(int hub) const;
