@@ -212,6 +212,43 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
 }
 
+// The counters passed over stay in the state file (its layout 4), so that a
+// change the hub brings late is applied after a restart as it would have
+// been before; once none is left, the file is back in its usual layout.
+TEST(ClubState, CountersPassedOverOutliveARestart) {
+  FakeHub hub;
+  ClubPosition b{"TENT-B", kB};
+  auto logged_by_c = [](uint32_t counter, const char* call) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {0xC3, counter};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record(call);
+    return c;
+  };
+  for (uint32_t counter : {1u, 4u}) {
+    const Change c = logged_by_c(counter, counter == 1 ? "N3AAA" : "N3DDD");
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  }
+  b.receive(hub);
+  b.checkpoint();
+  EXPECT_EQ(4, b.state()[4]);
+  ClubLog back("TENT-B", 9);
+  ASSERT_EQ("", back.restore(b.state()));
+  EXPECT_EQ(b.state(), back.encode_state());
+  b.restart(0xB3);
+  for (uint32_t counter : {3u, 2u, 3u}) {
+    const Change c = logged_by_c(counter, counter == 2 ? "N3BBB" : "N3CCC");
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  }
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3DDD", "N3CCC", "N3BBB"}), calls_of(b.club().records(k20CW)));
+  EXPECT_EQ(1u, b.club().counts().repeats);
+  b.checkpoint();
+  EXPECT_EQ(2, b.state()[4]);
+}
+
 TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {
   struct Case {
     const char* what;
