@@ -350,6 +350,42 @@ TEST_F(TwoPositions, AChangeStoredAfterALaterOneOfItsPositionIsAppliedAtItsPlace
   }
 }
 
+// The hub says it stored a change of this position at a place where the
+// stream, as this position took it, holds another one (a hub of a cluster
+// handed out changes it lost): from that place on, what was taken is not
+// what the hub holds. Answered before or after the place came.
+TEST_F(TwoPositions, AChangeStoredWhereTheStreamBroughtAnotherIsMisplaced) {
+  for (const bool answer_first : {true, false}) {
+    SCOPED_TRACE(answer_first ? "answered first" : "the place came first");
+    FakeHub fresh;
+    ClubPosition maker{"TENT-A", kA};
+    ClubPosition other{"TENT-B", kB};
+    maker.log(k20CW, club_record("K1AAA"));
+    maker.send_all(fresh);
+    maker.receive(fresh);
+    EXPECT_EQ(0u, maker.club().misplaced_change()) << "back at its place";
+    maker.log(k20CW, club_record("K1BBB"));
+    if (!answer_first) {
+      other.log(k20CW, club_record("K2BBB"));
+      other.send_all(fresh);
+      maker.receive(fresh);
+    }
+    // The hub answers "stored at 2", but the stream holds B's change there.
+    maker.send_one(fresh, /*answer_lost=*/true);
+    const std::vector<uint8_t> record = maker.club().acknowledged(maker.made().back(), 2, false);
+    EXPECT_FALSE(record.empty());
+    if (answer_first) {
+      EXPECT_EQ(0u, maker.club().misplaced_change()) << "its place not yet taken";
+      other.log(k20CW, club_record("K2BBB"));
+      FakeHub other_history;
+      other_history.inject(fresh.stream()[0].subject_tail, fresh.stream()[0].message_id, fresh.stream()[0].data);
+      other.send_all(other_history);
+      maker.receive(other_history);
+    }
+    EXPECT_EQ(2u, maker.club().misplaced_change());
+  }
+}
+
 // A counter far past the last one of its instance would make every later
 // change of that position look old: it is refused and counted, and the
 // position's next change is taken.

@@ -259,6 +259,12 @@ class ClubLog {
   size_t unsent_changes() const;                             // not yet answered by the hub
   bool is_unsent(const ChangeId& id) const;                  // made here, waiting, not yet answered
   size_t refused_changes() const;                            // refused by the hub: shown here only
+  // The first place of the stream where the hub said it stored a change of
+  // this position that did not come back there: what this position took
+  // from the stream is not what the hub holds from that place on (a hub of
+  // a cluster that handed out changes it then lost, and gave their places
+  // to others); 0 when none.
+  uint64_t misplaced_change() const;
 
  private:
   struct Contact {
