@@ -420,12 +420,11 @@ TEST_P(ClubFaultSchedule, RandomFaultsOnAClusterLoseNothingShownAndEndInOneClubL
                 static_cast<unsigned long long>(options.seed), options.faults, kinds_text(options.kinds).c_str());
 }
 
-// The short runs of the test suite, each a schedule of its own. For now a
-// position's restart and a hub's fault are kept apart and no hub's store is
-// wiped: a position that starts again while the hubs are in turmoil may take
-// the stream for one made anew and take no more news, and a wiped store
-// splits the club until the positions heal it. Once they do, one schedule
-// of every kind: Values("all").
+// The short runs of the test suite, each a schedule of its own. Every kind
+// together ("all": VORAK_SCHEDULE_KINDS=all) is left to long runs for now:
+// now and then the hubs (nats-server 2.9) leave the club's stream without a
+// leader for minutes after a wiped hub comes back, and no position can
+// share anything until they choose one.
 INSTANTIATE_TEST_SUITE_P(ShortRuns, ClubFaultSchedule,
                          testing::Values("position-cut,position-silent,position-kill,position-stop,clock-skew",
                                          "hub-cut,hub-silent,hub-kill,hub-stop,position-cut,position-silent,"
