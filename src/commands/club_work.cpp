@@ -215,6 +215,15 @@ void ClubWorkCore::check_stream(State& s) {
     if (heal_tickets.empty()) end_heal(s, status);
     return;
   }
+  if (const uint64_t misplaced = club.misplaced_change(); misplaced != 0) {
+    // What came from the stream from that place on is not what the hub
+    // holds: what this position has from there goes again, and the stream
+    // is taken afresh, as after a hub that lost its tail.
+    HubLinkStatus from = status;
+    from.stream_kept = misplaced - 1;
+    start_heal(from);
+    return;
+  }
   const uint64_t identity = club.club_identity() != 0 ? club.club_identity() : status.club_identity;
   if (identity != club.club_identity() || status.stream_created_ns != club.stream_created_ns()) {
     // The folder names the club log and the stream it follows from now on.

@@ -192,6 +192,15 @@ TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
   })) << t.screen_text();
   const std::vector<std::string> heading = {"160", "80",  "40",  "20",  "15",  "10", "02",
                                             "06",  "222", "432", "902", "1G2", "SAT"};
+  // Read once the FM row is drawn whole: each band's count and the total.
+  auto row_drawn = [&](int row) {
+    std::istringstream line(t.row_text(row, 7, 78));
+    int number = 0, numbers = 0;
+    while (line >> number) ++numbers;
+    return numbers > static_cast<int>(heading.size());
+  };
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(10).find("1G2 SAT") != std::string::npos && row_drawn(14); }))
+      << t.screen_text();
   for (const auto& [row, mode] : std::map<int, std::string>{{12, "CW"}, {14, "FM"}}) {
     std::istringstream line(t.row_text(row, 7, 78));
     int total = 0;

@@ -800,6 +800,41 @@ TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsT
   }
 }
 
+// The hub answers that it stored this position's contact at the place
+// where the stream brought another position's (a hub of a cluster that
+// handed out changes it then lost): the position sends again what it holds
+// from there on and takes the stream afresh, and its contact is in the
+// stream and in a joining position's log.
+TEST(ClubWork, AChangeStoredWhereTheStreamBroughtAnotherIsSentAgainAndTheStreamTakenAfresh) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  c.link->status_.stream_checks = 1;
+  ScriptedPlatform& p = c.t.platform;
+  p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  p.then([&] {
+    ASSERT_EQ(1u, c.link->sent.size());
+    bravo.log(c.here(), "W1AW");
+    c.link->acks_.push_back({c.link->sent[0].ticket, 1, false, {}});
+    c.link->sent.clear();
+  });
+  p.wait_seconds(1).wait_seconds(1);
+  bool healing = false;
+  p.then([&] {
+    healing = c.work->counts().healing;
+    c.link->store_sent();
+  });
+  p.wait_seconds(1).wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_TRUE(healing);
+  EXPECT_EQ(1u, c.work->counts().heals);
+  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  Remote joiner(c.stream, "CHARLIE", 0x3333);
+  joiner.follow();
+  std::vector<std::string> joined;
+  for (const ClubRecord& r : joiner.club.records(c.here())) joined.push_back(record_call(r));
+  EXPECT_EQ((std::vector<std::string>{"W1AW", "K4AA"}), joined);
+}
+
 TEST(ClubWork, AHubOfAnotherClubLogIsToldAndNothingOfItTakenIn) {
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);

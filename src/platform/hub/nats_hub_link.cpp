@@ -113,6 +113,10 @@ struct NatsHubLink::Core {
   void drop_connection(bool leaving);
   void set_up();
   void check_stream();
+  // Whether the stream still holds, at the places the receiver handed over
+  // lately, the messages it handed over; the first that holds another makes
+  // the stream one that lost changes from there.
+  void check_recent();
   void receive_again();
   // Takes the stream's facts; with the lock held.
   // `received_before`: what the receiver had handed over before the stream
@@ -181,7 +185,8 @@ struct NatsHubLink::Core {
   uint64_t stream_kept = 0;
   bool other_club = false;
   bool lost_changes = false;
-  bool check_needed = false;  // read the stream's facts again (a reconnect, a change that found no stream)
+  bool check_needed = false;    // read the stream's facts again (a reconnect, a change that found no stream)
+  bool recent_doubted = false;  // after trouble: check_recent() at the next look at the stream
   // send_ahead() healed the stream: what the receiver handed over came from
   // the stream before, until receive_again() takes this one afresh.
   bool healed_unreceived = false;
@@ -283,6 +288,7 @@ void NatsHubLink::Core::on_error(natsConnection*, natsSubscription* subscription
   if (subscription != nullptr) {
     // The receiving consumer in trouble (missed beats, the stream gone): look at the stream.
     core->check_needed = true;
+    core->recent_doubted = true;
     core->wake_worker.notify_one();
   }
   if (error == NATS_CONNECTION_AUTH_FAILED) {
@@ -446,7 +452,10 @@ void NatsHubLink::Core::set_up() {
   }
   ready = true;
   stream_lost = false;
-  check_needed = false;
+  // What came on the connection before this one is checked at once.
+  check_needed = !receiver.recent().empty();
+  recent_doubted = check_needed;
+  next_check = Clock::now();
   next_roll = Clock::now();
   set_reason_locked("");
   inbox.mark_link_changed();
@@ -458,6 +467,11 @@ void NatsHubLink::Core::resubscribe() {
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
   if (!abandoned) why = receiver.subscribe(js, stream_subscriptions);
   std::lock_guard<std::mutex> lock(mutex);
+  // The consumer that missed a message may have handed out others that the
+  // stream no longer holds there.
+  check_needed = true;
+  recent_doubted = true;
+  next_check = Clock::now();
   if (!why.ok()) {
     ready = false;
     next_setup = Clock::now() + config.retry_wait;
@@ -473,8 +487,10 @@ void NatsHubLink::Core::back_again() {
   std::lock_guard<std::mutex> lock(mutex);
   next_roll = Clock::now();
   quick_rolls = kRollCallsAfterReconnect;
-  // The hub may be another by now, or have lost its store: look again.
+  // The hub may be another by now, or have lost its store, or have handed
+  // out changes it then lost: look again.
   check_needed = true;
+  recent_doubted = true;
   next_check = Clock::now();
 }
 
@@ -511,6 +527,7 @@ void NatsHubLink::Core::check_stream() {
   const uint64_t received_before = receiver.received_through();
   StreamCheck stream = ensure_stream(js, config, identity_to_make());
   bool stop_receiving = false;
+  bool doubted = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (!stream.ok()) {
@@ -518,6 +535,7 @@ void NatsHubLink::Core::check_stream() {
       set_reason_locked(stream.why.reason);
       return;
     }
+    doubted = recent_doubted;
     check_needed = false;
     stream_lost = false;
     const bool was_other = other_club;
@@ -531,6 +549,42 @@ void NatsHubLink::Core::check_stream() {
     if (other_club) next_check = Clock::now() + config.refused_retry;
   }
   if (stop_receiving && !stream_subscriptions.close_all(kPatience)) abandoned = true;
+  if (doubted && !stop_receiving) check_recent();
+}
+
+void NatsHubLink::Core::check_recent() {
+  uint64_t differs = 0;
+  bool read = true;
+  for (const auto& [sequence, id] : receiver.recent()) {
+    if (id.empty()) continue;  // refused as it came: nothing to match
+    natsMsg* message = nullptr;
+    jsErrCode code = static_cast<jsErrCode>(0);
+    const natsStatus status = js_GetMsg(&message, js, config.stream.c_str(), sequence, nullptr, &code);
+    if (status != NATS_OK) {
+      // A place the stream no longer holds is told by its facts; any other
+      // trouble, and the check is made again.
+      read = code == JSNoMessageFoundErr;
+      break;
+    }
+    const char* held = nullptr;
+    const bool same = natsMsgHeader_Get(message, "Nats-Msg-Id", &held) == NATS_OK && held != nullptr && id == held;
+    natsMsg_Destroy(message);
+    if (!same) {
+      differs = sequence;
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (differs != 0 && !other_club) {
+    stream_kept = lost_changes ? std::min(stream_kept, differs - 1) : differs - 1;
+    lost_changes = true;
+    inbox.mark_link_changed();
+  }
+  recent_doubted = !read;
+  if (!read) {
+    check_needed = true;
+    next_check = Clock::now() + config.retry_wait;
+  }
 }
 
 void NatsHubLink::Core::receive_again() {
