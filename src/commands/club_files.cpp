@@ -220,6 +220,17 @@ Why ClubWorkCore::name_gota_call() {
   return status.ok() ? Why{} : status.why("unable to open out file", name);
 }
 
+void ClubWorkCore::name_main_station(const STNPARAM& gota_settings) {
+  if (gota_call.empty() || !club_station) return;
+  std::vector<uint8_t> main_file, gota_file(static_cast<size_t>(kStnparamSize)), bytes;
+  (void)files.read(kSettingsFileName, main_file);
+  encode_settings(gota_settings, gota_file.data());
+  const MainStationTexts station{club_station->call, club_station->station_class, club_station->section};
+  if (!main_settings_naming(main_file, gota_file, station, bytes)) return;
+  const FileStatus status = files.write(kSettingsFileName, bytes);
+  if (!status.ok()) notices.push_back(status.why("unable to open out file", kSettingsFileName).reason);
+}
+
 void ClubWorkCore::import_folder_logs() {
   std::vector<uint8_t> records;
   size_t refused = 0;

@@ -75,6 +75,7 @@ void ClubWorkCore::take_values(State& s) {
     if (station) {
       club_station = *station;
       values->keep_station(*news.station);
+      name_main_station(gathered_settings(s.settings, s.settings_sources()));
       if (form_shows(s, *station))
         station_waiting.reset();
       else
@@ -145,6 +146,7 @@ void ClubWorkCore::station_set(State& s, int16_t field) {
   station_waiting.reset();
   values->set_station(value);
   save_settings(s);
+  name_main_station(gathered_settings(s.settings, s.settings_sources()));
 }
 
 bool ClubWork::wants_turn() const { return core_->station_waiting.has_value(); }

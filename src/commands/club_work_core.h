@@ -13,6 +13,7 @@
 #include "domain/club/club_log.h"
 #include "domain/club/club_values.h"
 #include "domain/contacts/contact.h"
+#include "domain/settings/stnparam.h"
 #include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
 #include "screen/flow.h"
@@ -119,6 +120,10 @@ struct ClubWorkCore {
   // At a main position, the GOTA station's settings in its folder name the
   // call the club log knows for it; gives the trouble in words, empty when none.
   Why name_gota_call();
+  // At the GOTA position, the main station's settings in the club's folder
+  // name the club's station as this position knows it, for a submission made
+  // there; a new file begins from `gota_settings`. Trouble is told on row 25.
+  void name_main_station(const STNPARAM& gota_settings);
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);

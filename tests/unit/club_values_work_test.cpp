@@ -9,8 +9,10 @@
 
 #include "commands/club_work.h"
 #include "domain/club/club_values.h"
+#include "domain/settings/settings_file.h"
 #include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
+#include "platform/memory_files.h"
 #include "screen/link_row.h"
 #include "support/entry_fixture.h"
 #include "support/screen_text.h"
@@ -67,14 +69,30 @@ class FakeValues : public ClubValuesLink {
   std::string place;
 };
 
-// Position ALPHA on the test double, as start-up leaves it.
+// The station's texts of a settings file: PCALL, PCLAS, PSECT.
+std::string station_texts(const std::vector<uint8_t>& file) {
+  if (file.size() != static_cast<size_t>(kStnparamSize)) return "(no whole file)";
+  STNPARAM p = {};
+  decode_settings(file.data(), file.size(), p);
+  return member_text(p.PCALL, sizeof p.PCALL) + " " + member_text(p.PCLAS, sizeof p.PCLAS) + " " +
+         member_text(p.PSECT, sizeof p.PSECT);
+}
+
+// How a session keeps the club's files.
+enum class ClubFolder { kOwn, kApart };
+
+// Position ALPHA on the test double, as start-up leaves it; the club's files
+// in its folder, or apart from it as the GOTA station's are.
 struct ValuesSession {
-  explicit ValuesSession(const std::string& gota_call = "", const std::string& station_call = "") {
+  explicit ValuesSession(const std::string& gota_call = "", const std::string& station_call = "",
+                         ClubFolder club_folder = ClubFolder::kOwn) {
     State& s = t.state;
     s.gota_call = gota_call;
     if (!gota_call.empty()) copy_text(s.form.FIELD[F_STATION].STRBUF, gota_call.c_str());
     if (!station_call.empty()) copy_text(s.form.FIELD[F_STATION].STRBUF, station_call.c_str());
-    work = std::make_unique<ClubWork>("ALPHA", 0x1111, t.platform, link, &values);
+    work = club_folder == ClubFolder::kApart
+               ? std::make_unique<ClubWork>("ALPHA", 0x1111, t.platform, link, club_files, &values)
+               : std::make_unique<ClubWork>("ALPHA", 0x1111, t.platform, link, &values);
     EXPECT_TRUE(work->open().ok());
     work->start_link();
     s.background = {work.get()};
@@ -121,6 +139,7 @@ struct ValuesSession {
   Session t;
   StillLink link;
   FakeValues values;
+  MemoryFiles club_files;  // the club's folder when it is apart
   std::unique_ptr<ClubWork> work;
 };
 
@@ -262,6 +281,51 @@ TEST(ClubValuesWork, TheGotaStationKeepsItsCallAndSharesTheClassAndSection) {
   EXPECT_EQ(std::vector<std::string>{"1 W9FD 3A WI"}, c.values.stations_set)
       << "its own call stays its own; the section goes out with the club's call";
   EXPECT_TRUE(c.values.stations_kept == std::vector<std::string>{"1 W9FD 3A IL"});
+}
+
+// The club's folder of the GOTA position holds the main station's settings
+// as the club's station is known there, for a submission made in it: begun
+// from the GOTA station's own settings without their counts when there are
+// none, the rest of a stale one kept.
+TEST(ClubValuesWork, TheGotaPositionNamesTheClubsStationInTheMainStationsSettings) {
+  STNPARAM stale = {};
+  copy_text(stale.PCALL, "N0CAL");
+  copy_text(stale.PCLAS, "1E");
+  copy_text(stale.PSECT, "NFL");
+  copy_text(stale.PBAND, "40");
+  copy_text(stale.PMODE, "SSB");
+  stale.CTX[2][1] = 7;
+  std::vector<uint8_t> stale_file(kStnparamSize);
+  encode_settings(stale, stale_file.data());
+  const struct {
+    const char* what;
+    std::vector<uint8_t> main_file;  // in the club's folder at the start
+    const char* band;                // of the main station's settings after
+    int16_t count;                   // of 40 SSB
+  } kCases[] = {{"none there", {}, "20", 0}, {"a stale one", stale_file, "40", 7}};
+  for (const auto& k : kCases) {
+    ValuesSession c("W9GOT", "", ClubFolder::kApart);
+    if (!k.main_file.empty()) c.club_files.put(kSettingsFileName, k.main_file.data(), k.main_file.size());
+    ScriptedPlatform& p = c.t.platform;
+    p.then([&] { c.values.tell_station("1 W9FD 3A IL"); }).wait_seconds(1);
+    std::string after_news;
+    p.then([&] {
+      std::vector<uint8_t> file;
+      (void)c.club_files.read(kSettingsFileName, file);
+      after_news = station_texts(file);
+    });
+    p.alt('s').keys("WI\r").wait_seconds(1);
+    FETCHRCD(c.t.state);
+    EXPECT_EQ("W9FD 3A IL", after_news) << k.what;
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(c.club_files.read(kSettingsFileName, file).ok()) << k.what;
+    EXPECT_EQ("W9FD 3A WI", station_texts(file)) << k.what << ": the section set here is the club's";
+    STNPARAM main = {};
+    decode_settings(file.data(), file.size(), main);
+    EXPECT_STREQ(k.band, main.PBAND) << k.what;
+    EXPECT_EQ(k.count, main.CTX[2][1]) << k.what;
+    EXPECT_EQ("W9GOT 3A WI", station_texts(c.t.folder.read(kSettingsFileName))) << k.what << ": its own call stays";
+  }
 }
 
 }  // namespace

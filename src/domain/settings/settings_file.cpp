@@ -107,7 +107,10 @@ FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16
   return files.write(FNAME, std::vector<uint8_t>(BUFFER, BUFFER + size));
 }
 
-FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+namespace {
+
+// Gathers the settings into EFILE (BA and MO with them).
+void gather_settings(SettingsInUse& settings, const SettingsSources& from) {
   const bool band_ok = VALIDBAND(settings, from.station.band);
   const bool mode_ok = VALIDMODE(settings, from.station.mode);
   STNPARAM& p = settings.EFILE;
@@ -124,8 +127,20 @@ FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSource
   // The bands from 6 m up have no count in the file: the score counts the logs.
   if (band_ok && mode_ok && settings.BA < kStoredBandCount) p.CTX[settings.BA][settings.MO] = from.K;
   for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
+}
+
+}  // namespace
+
+STNPARAM gathered_settings(const SettingsInUse& settings, const SettingsSources& from) {
+  SettingsInUse gathered = settings;
+  gather_settings(gathered, from);
+  return gathered.EFILE;
+}
+
+FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+  gather_settings(settings, from);
   uint8_t image[kStnparamSize];
-  encode_settings(p, image);
+  encode_settings(settings.EFILE, image);
   return WRPFILE(files, kSettingsFileName, image, kStnparamSize);
 }
 

@@ -50,6 +50,8 @@ bool VALIDMODE(SettingsInUse& settings, const char* mode);
 FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE);
 // Writes BUFFSIZE bytes as the whole file, crash-safe.
 FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
+// The record SAVEPFILE gathers and writes, `settings` left as they are.
+STNPARAM gathered_settings(const SettingsInUse& settings, const SettingsSources& from);
 // Gathers the settings into EFILE (BA and MO with them) and writes "vorak.cfg".
 FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from);
 

@@ -21,31 +21,6 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// The station's fields on row 3: Station, Class, Section.
-std::string station_of(ClubPosition& p) {
-  PtyTerminal& t = p.terminal();
-  return trimmed(t.row_text(3, 12, 22)) + " " + trimmed(t.row_text(3, 42, 46)) + " " + trimmed(t.row_text(3, 70, 74));
-}
-
-// A station field opened by its Alt key, a new text typed over the old,
-// and Enter; waits until the field shows it.
-bool set_station_field(Club& club, ClubPosition& p, char alt_key, const std::string& text) {
-  const struct {
-    char key;
-    int first, last;
-  } fields[] = {{'1', 12, 22}, {'c', 42, 46}, {'s', 70, 74}};
-  p.terminal().send(std::string("\033") + alt_key);
-  club.pump(80);
-  p.terminal().send(text + "\r");
-  for (const auto& f : fields)
-    if (f.key == alt_key)
-      return p.wait([&] {
-        return trimmed(p.terminal().row_text(3, f.first, f.last)) == text &&
-               p.terminal().row_text(22, 3, 8) == "Search";
-      });
-  return false;
-}
-
 // The Cabrillo log of a folder, asking for nothing unusual.
 PlainRun cabrillo_of(const ClubPosition& p) {
   return run_without_terminal(QVORAK_BIN,
@@ -83,15 +58,14 @@ TEST(ClubStation, TheClubsCallSetAtOnePositionIsTheHeaderAtEveryPositionAndALate
   ASSERT_TRUE(a.start() && b.start());
   ASSERT_TRUE(a.wait_link("Hub: 2 positions") && b.wait_link("Hub: 2 positions"));
   ASSERT_TRUE(b.log({"K1AR", "1D", "NH"}));
-  EXPECT_EQ("N0CAL 1E NFL", station_of(a));
+  EXPECT_EQ("N0CAL 1E NFL", a.station());
 
   // Set at A, typed over the old texts.
-  ASSERT_TRUE(set_station_field(club, a, '1', "W9FD"));
-  ASSERT_TRUE(set_station_field(club, a, 'c', "3A"));
-  ASSERT_TRUE(set_station_field(club, a, 's', "IL"));
-  EXPECT_EQ("W9FD 3A IL", station_of(a));
-  ASSERT_TRUE(b.wait([&] { return station_of(b) == "W9FD 3A IL"; })) << "B never took the club's station\n"
-                                                                     << b.screen();
+  ASSERT_TRUE(a.set_station_field('1', "W9FD"));
+  ASSERT_TRUE(a.set_station_field('c', "3A"));
+  ASSERT_TRUE(a.set_station_field('s', "IL"));
+  EXPECT_EQ("W9FD 3A IL", a.station());
+  ASSERT_TRUE(b.wait([&] { return b.station() == "W9FD 3A IL"; })) << "B never took the club's station\n" << b.screen();
   EXPECT_EQ("BBBB", b.terminal().row_looks(3, 12, 15)) << "shown as the station's fields are";
   ASSERT_TRUE(a.log({"N5XX", "5A", "STX"}));
   ASSERT_TRUE(b.wait([&] { return b.counter() == 2 && changes_waiting(a) == 0 && changes_waiting(b) == 0; }))
@@ -101,7 +75,7 @@ TEST(ClubStation, TheClubsCallSetAtOnePositionIsTheHeaderAtEveryPositionAndALate
   // A position that joins after all have gone, its folder new.
   ClubPosition& late = club.add({"TENT-C", hub.url(), secrets.file("hub.secret")});
   ASSERT_TRUE(late.start());
-  ASSERT_TRUE(late.wait([&] { return station_of(late) == "W9FD 3A IL" && late.counter() == 2; })) << late.screen();
+  ASSERT_TRUE(late.wait([&] { return late.station() == "W9FD 3A IL" && late.counter() == 2; })) << late.screen();
   ASSERT_TRUE(late.quit());
 
   // Every folder's submission, made without the hub, is the club's.
@@ -171,8 +145,8 @@ TEST(ClubStation, AHubThatLostItsStoreGetsTheClubsStationBackFromThePositions) {
   ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
   ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
   ASSERT_TRUE(a.start() && b.start());
-  ASSERT_TRUE(set_station_field(club, a, '1', "W9FD"));
-  ASSERT_TRUE(b.wait([&] { return station_of(b) == "W9FD 1E NFL"; })) << b.screen();
+  ASSERT_TRUE(a.set_station_field('1', "W9FD"));
+  ASSERT_TRUE(b.wait([&] { return b.station() == "W9FD 1E NFL"; })) << b.screen();
   ASSERT_TRUE(a.log({"K1AR", "1D", "NH"}));
   ASSERT_TRUE(b.wait([&] { return b.counter() == 1 && changes_waiting(a) == 0; })) << club.screens();
 
@@ -182,7 +156,7 @@ TEST(ClubStation, AHubThatLostItsStoreGetsTheClubsStationBackFromThePositions) {
   for (ClubPosition* p : {&a, &b}) ASSERT_TRUE(p->wait_link("Hub: 2 positions")) << p->screen();
   ClubPosition& late = club.add({"TENT-C", hub.url(), ""});
   ASSERT_TRUE(late.start());
-  ASSERT_TRUE(late.wait([&] { return station_of(late) == "W9FD 1E NFL" && late.counter() == 1; })) << late.screen();
+  ASSERT_TRUE(late.wait([&] { return late.station() == "W9FD 1E NFL" && late.counter() == 1; })) << late.screen();
   ASSERT_TRUE(a.quit() && b.quit() && late.quit());
 }
 
