@@ -37,7 +37,10 @@ struct BenchPosition {
 
   BenchPosition(const std::string& binary, const std::string& hub, const std::string& name)
       : BenchPosition(binary, {"--hub", hub, "--position", name}) {}
-  BenchPosition(const std::string& binary, const std::vector<std::string>& args) {
+  // `settings`, when given, are the bytes of the folder's vorak.cfg at the start.
+  BenchPosition(const std::string& binary, const std::vector<std::string>& args,
+                const std::vector<uint8_t>& settings = {}) {
+    if (!settings.empty()) folder.write("vorak.cfg", settings);
     PtyTerminal::Options options;
     options.binary = binary;
     options.folder = folder.path();

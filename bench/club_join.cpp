@@ -3,7 +3,10 @@
 // in an empty folder until every contact is in its club log, the log in use
 // mirrored in the list (ready for the dupe check), and how long a
 // checkpoint of that club log takes (the state file and the ".log" files).
-// Run: build/bench/bench/club_join [CONTACTS [one]]   ("one": all in 20 CW, the log in use)
+// Run: build/bench/bench/club_join [CONTACTS [one|first]]
+//   spread over every band's logs, 6 m to 1.2 GHz and satellite among them;
+//   "one": all in 20 CW, the log in use; "first": over the logs of the
+//   first bands only (160 to 2 m)
 #include <poll.h>
 
 #include <chrono>
@@ -70,6 +73,8 @@ bool wait(WakeSignal& wake, Take take, Done done) {
 int main(int argc, char** argv) {
   const size_t contacts = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 30000;
   const bool one_log = argc > 2 && std::string(argv[2]) == "one";
+  const int logs =
+      argc > 2 && std::string(argv[2]) == "first" ? kStoredBandCount * kClubModeCount : kClubStationLogCount;
   NatsHub hub;
   {
     // Another position logs them all, spread over the bands and modes.
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
     link.start(0);
     const Steady::time_point start = Steady::now();
     for (size_t i = 0; i < contacts; ++i) {
-      const LogRef log = one_log ? LogRef{3, 0} : LogRef::of_number(static_cast<int>(i % kClubStationLogCount));
+      const LogRef log = one_log ? LogRef{3, 0} : LogRef::of_number(static_cast<int>(i % static_cast<size_t>(logs)));
       const Prepared prepared = club.prepare_log(log, record_of(i));
       if (!prepared.ok()) {
         std::fprintf(stderr, "club_join: %s\n", prepared.why.reason.c_str());
@@ -138,8 +143,8 @@ int main(int argc, char** argv) {
       "a position joins a club log of %zu contacts: all in its club log and the log in use "
       "(%d contacts of 20 CW in the list) %.3f s after the start, in %d passes (goal 0.5 s)\n",
       contacts, in_list, ready, passes);
-  std::printf("a checkpoint of that club log (28 .log files, the state file): %.3f s%s%s\n", written,
-              trouble.empty() ? "" : ": ", trouble.c_str());
+  std::printf("a checkpoint of that club log (%d .log files, the state file): %.3f s%s%s\n", one_log ? 1 : logs,
+              written, trouble.empty() ? "" : ": ", trouble.c_str());
   work.finish(s);
   s.keeper = &s.own_journal;
   return 0;

@@ -8,7 +8,10 @@
 //     hub; median and 99th percentile. Goal: p99 under 5 ms.
 //   - a position joining a club log of 30 000 contacts: from the link's start
 //     until all are in its club log, journaled and synced. Goal: under 0.5 s.
-// Run: build/bench/bench/club_link_latency [SAMPLES]
+// Run: build/bench/bench/club_link_latency [SAMPLES [every]]
+// With "every" the contacts are on the bands from 6 m up too: the ten log on
+// 06 CW, and the joiner's 30 000 are spread over every band's logs, not over
+// the first six bands' CW, SSB and FM.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -27,6 +30,8 @@
 
 #include "club_stream_fill.h"
 #include "domain/club/club_log.h"
+#include "domain/club/club_tables.h"
+#include "domain/settings/band_mode.h"
 #include "platform/hub/nats_hub_link.h"
 #include "platform/wake_signal.h"
 #include "support/nats_hub.h"
@@ -35,7 +40,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr LogRef k20Cw{3, 0};
 constexpr int kPauseUs = 0;  // between two samples
 
 HubConfig config_of(const std::string& url, const std::string& name) {
@@ -48,8 +52,12 @@ HubConfig config_of(const std::string& url, const std::string& name) {
 // One position: its club log, its journal and its link, worked on one thread.
 class Position {
  public:
-  Position(const std::string& url, const std::string& name, const TempFolder& folder, bool sync = true)
-      : sync_(sync), club_(name, 0x1000 + std::hash<std::string>()(name)), link_(config_of(url, name), wake_) {
+  // It logs on `log`, and counts the contacts there.
+  Position(const std::string& url, const std::string& name, const TempFolder& folder, LogRef log, bool sync = true)
+      : sync_(sync),
+        log_(log),
+        club_(name, 0x1000 + std::hash<std::string>()(name)),
+        link_(config_of(url, name), wake_) {
     journal_ = open(folder.file(name + ".sync.buf").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   ~Position() {
@@ -75,7 +83,7 @@ class Position {
   // Logs a contact as the program does: journal, sync, commit, publish.
   void log(const std::string& call) {
     std::lock_guard<std::mutex> hold(mutex_);
-    Prepared prepared = club_.prepare_log(k20Cw, record_of(call));
+    Prepared prepared = club_.prepare_log(log_, record_of(call));
     append(prepared.local.journal);
     fdatasync(journal_);
     Committed committed = club_.commit(prepared.local);
@@ -108,7 +116,7 @@ class Position {
     }
     for (const HubAck& ack : news.acks) append(club_.acknowledged(tickets_[ack.ticket], ack.sequence, !ack.ok()));
     if (sync_) fdatasync(journal_);
-    const size_t now = club_.size(k20Cw);
+    const size_t now = club_.size(log_);
     if (now != contacts_) {
       last_taken_ = taken;
       last_seen_ = Clock::now().time_since_epoch().count();
@@ -117,6 +125,7 @@ class Position {
   }
 
   bool sync_;  // whether its journal is synced: off for positions that stand for other laptops
+  LogRef log_;
   WakeSignal wake_;
   ClubLog club_;
   NatsHubLink link_;
@@ -148,12 +157,13 @@ void report(const char* what, std::vector<double> ms) {
 // With `all_sync` false only the sender and the receiver sync their
 // journals: each position has a disk of its own, as at a field day, and the
 // eight others do not queue their syncs before the receiver's on this one.
-bool ten_positions(size_t samples, bool all_sync) {
+bool ten_positions(size_t samples, bool all_sync, LogRef log) {
   NatsHub hub;
   TempFolder folder;
   std::vector<std::unique_ptr<Position>> positions;
   for (int i = 0; i < 10; ++i)
-    positions.push_back(std::make_unique<Position>(hub.url(), "TENT-" + std::to_string(i), folder, all_sync || i < 2));
+    positions.push_back(
+        std::make_unique<Position>(hub.url(), "TENT-" + std::to_string(i), folder, log, all_sync || i < 2));
   for (auto& p : positions) p->run();
   if (!wait_for([&] { return std::all_of(positions.begin(), positions.end(), [](auto& p) { return p->ready(); }); }))
     return false;
@@ -185,7 +195,7 @@ size_t all_contacts(const ClubLog& club) {
   return n;
 }
 
-bool join(size_t count) {
+bool join(size_t count, bool every_band) {
   NatsHub hub;
   TempFolder folder;
   {  // the stream made as the link makes it
@@ -194,8 +204,9 @@ bool join(size_t count) {
     maker.start(0);
     if (!wait_for([&] { return maker.status().ready; })) return false;
   }
-  if (!fill_stream(hub.url(), count, [](size_t i) {
-        return LogRef{static_cast<int>(i % 6), static_cast<int>(i / 6 % 3)};
+  if (!fill_stream(hub.url(), count, [every_band](size_t i) {
+        return every_band ? LogRef::of_number(static_cast<int>(i % kClubStationLogCount))
+                          : LogRef{static_cast<int>(i % 6), static_cast<int>(i / 6 % 3)};
       }))
     return false;
   WakeSignal wake;
@@ -222,8 +233,9 @@ bool join(size_t count) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   close(journal);
-  std::printf("a position joins a club log of %zu contacts: all in its club log, journaled: %.3f s (%zu syncs)%s\n",
-              count, seconds, batches, all_contacts(club) < count ? "  INCOMPLETE" : "");
+  std::printf("a position joins a club log of %zu contacts%s: all in its club log, journaled: %.3f s (%zu syncs)%s\n",
+              count, every_band ? " on every band" : "", seconds, batches,
+              all_contacts(club) < count ? "  INCOMPLETE" : "");
   return all_contacts(club) == count;
 }
 
@@ -231,7 +243,10 @@ bool join(size_t count) {
 
 int main(int argc, char** argv) {
   const size_t samples = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 2000;
-  const bool ok = ten_positions(samples, true) && ten_positions(samples, false) && join(30000);
+  const bool every_band = argc > 2 && std::string(argv[2]) == "every";
+  const LogRef log = every_band ? LogRef{club_band_index("06"), club_mode_index("CW")} : LogRef{3, 0};
+  std::printf("the ten log on %s %s\n", BANDI[log.band], MODEI[log.mode]);
+  const bool ok = ten_positions(samples, true, log) && ten_positions(samples, false, log) && join(30000, every_band);
   if (!ok) std::fprintf(stderr, "club_link_latency: a wait ran out\n");
   return ok ? 0 : 1;
 }

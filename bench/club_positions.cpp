@@ -13,6 +13,12 @@
 //
 //   club_positions [--positions N] [--samples N] [--contacts N]
 //                  [--idle-seconds N] [--rounds N] [--binary PATH] [--credentials 1]
+//                  [--band BAND] [--mode MODE]
+//
+// Every position works on the log of BAND and MODE (20 CW unless named; 06,
+// SAT or 1G2 for a band from 6 m up): the ten are taken there with Alt-B and
+// Alt-M, and the joiner starts on it with the settings file of a position
+// that was.
 //
 // With --credentials 1 the hub is the club's own, as --club-setup makes it and
 // --club-hub runs it: each position with its own secret, under the hub's
@@ -32,8 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_log.h"
 #include "club_bench_position.h"
 #include "club_stream_fill.h"
+#include "domain/club/club_tables.h"
 #include "platform/hub/hub_secret.h"
 #include "process_cpu.h"
 #include "support/club_own_hub.h"
@@ -52,6 +60,7 @@ struct Settings {
   int rounds = 200;
   std::string binary = QVORAK_BIN;
   bool credentials = false;
+  std::string band = "20", mode = "CW";
 };
 
 // The hub of a run: one asking no secret, or the club's own hub with a
@@ -94,7 +103,9 @@ bool ten_positions(const Settings& s, bool& met) {
   for (int i = 0; i < s.positions; ++i)
     positions.push_back(std::make_unique<Position>(s.binary, hub.args("TENT-" + std::to_string(i))));
   for (auto& p : positions)
-    if (!p->past_banner()) return fail("no main screen", *p->terminal);
+    if (!p->past_banner()) return fail("no main screen", *p->t);
+  for (auto& p : positions)
+    if (!move_to_log(*p->t, s.band, s.mode)) return fail("the band and mode were not reached", *p->t);
   drain(positions, 1000);
   Position& a = *positions[0];
   Position& b = *positions[1];
@@ -114,7 +125,8 @@ bool ten_positions(const Settings& s, bool& met) {
     if (!a.terminal->wait_until([&] { return a.at_search(); })) return fail("not back at Search", *a.terminal);
     drain(positions, 20);
   }
-  std::printf("%d positions on one hub%s:\n", s.positions, s.credentials ? ", each with its own secret" : "");
+  std::printf("%d positions on one hub%s, on %s %s:\n", s.positions, s.credentials ? ", each with its own secret" : "",
+              s.band.c_str(), s.mode.c_str());
   report("Enter at one position -> in another's panel", seen);
   met = percentile(seen, 0.99) < 5.0;
   std::printf("  goal p99 < 5 ms: %s\n", met ? "met" : "MISSED");
@@ -172,25 +184,25 @@ bool keystrokes(const Settings& s, Position& joiner, const char* title, int& rou
 
 bool one_joins(const Settings& s, bool& met) {
   BenchHub hub(s);
-  {  // the stream as a position makes it (or finds it, on the club's own hub)
+  std::vector<uint8_t> settings;  // of a position on the band and mode
+  {                               // the stream as a position makes it (or finds it, on the club's own hub)
     Position maker(s.binary, hub.args("MAKER"));
-    if (!maker.past_banner()) return fail("no main screen", *maker.terminal);
-    maker.terminal->send("\033q");
-    maker.terminal->wait_for_exit(10000);
+    if (!maker.past_banner()) return fail("no main screen", *maker.t);
+    if (!move_to_log(*maker.t, s.band, s.mode)) return fail("the band and mode were not reached", *maker.t);
+    maker.t->send("\033q");
+    maker.t->wait_for_exit(10000);
+    settings = maker.folder.read("vorak.cfg");
   }
   const HubSecret filler = hub.filler();
+  const LogRef log{club_band_index(s.band), club_mode_index(s.mode)};
   if (!fill_stream(
-          hub.url(), static_cast<size_t>(s.contacts),
-          [](size_t) {
-            return LogRef{3, 0};
-          },
-          filler.user, filler.password)) {
+          hub.url(), static_cast<size_t>(s.contacts), [log](size_t) { return log; }, filler.user, filler.password)) {
     std::fprintf(stderr, "club_positions: the stream could not be filled\n");
     return false;
   }
   const Clock::time_point start = Clock::now();
-  Position joiner(s.binary, hub.args("JOINER"));
-  PtyTerminal& t = *joiner.terminal;
+  Position joiner(s.binary, hub.args("JOINER"), settings);
+  PtyTerminal& t = *joiner.t;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
   const double banner_ms = ms_since(start);
   const Clock::time_point enter = Clock::now();
@@ -202,7 +214,8 @@ bool one_joins(const Settings& s, bool& met) {
   const double join_ms = ms_since(start);
   const double after_enter_ms = ms_since(enter);
   const bool join_met = join_ms < 500;
-  std::printf("a position joins a club log of %d contacts on its band and mode:\n", s.contacts);
+  std::printf("a position joins a club log of %d contacts on its band and mode, %s %s:\n", s.contacts, s.band.c_str(),
+              s.mode.c_str());
   std::printf("  from its start to all of them counted at Search: %.1f ms  goal < 500 ms: %s\n", join_ms,
               join_met ? "met" : "MISSED");
   std::printf("    (the banner after %.1f ms; after its Enter the main screen in %.1f ms, all counted in %.1f ms)\n",
@@ -246,6 +259,8 @@ int main(int argc, char** argv) {
     if (name == "--rounds") s.rounds = std::max(2, std::atoi(value));
     if (name == "--binary") s.binary = value;
     if (name == "--credentials") s.credentials = std::atoi(value) != 0;
+    if (name == "--band") s.band = value;
+    if (name == "--mode") s.mode = value;
   }
   bool latency_met = false, position_met = false;
   if (!ten_positions(s, latency_met) || !one_joins(s, position_met)) return 2;

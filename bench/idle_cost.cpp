@@ -3,13 +3,18 @@
 // it used (from /proc/<pid>/stat) and the bytes it wrote to the terminal are
 // measured over a stretch of whole seconds.
 //
-//   idle_cost [--seconds N] [--binary PATH] [--term TERM]
+//   idle_cost [--seconds N] [--binary PATH] [--term TERM] [--band BAND] [--mode MODE] [--contacts N]
+//
+// With a band or mode named the program is taken to that log with Alt-B and
+// Alt-M first (06, SAT or 1G2: a band from 6 m up); --contacts gives that
+// log (20 CW unless named) so many contacts.
 //
 // Goals: under 0.5 % of one core, and about 40 bytes a second (a clock that
 // changes 8 cells a second) or less. The exit status is 1 when a goal is
 // missed.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_log.h"
 #include "e2e/pty_terminal.h"
 #include "process_cpu.h"
 #include "support/temp_folder.h"
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
   int seconds = 30;
   std::string binary = QVORAK_BIN;
   std::string term = "xterm-256color";
+  std::string band = "20", mode = "CW";
+  int contacts = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0)
       seconds = std::atoi(argv[i + 1]);
@@ -39,10 +47,17 @@ int main(int argc, char** argv) {
       binary = argv[i + 1];
     else if (std::strcmp(argv[i], "--term") == 0)
       term = argv[i + 1];
+    else if (std::strcmp(argv[i], "--band") == 0)
+      band = argv[i + 1];
+    else if (std::strcmp(argv[i], "--mode") == 0)
+      mode = argv[i + 1];
+    else if (std::strcmp(argv[i], "--contacts") == 0)
+      contacts = std::max(0, std::atoi(argv[i + 1]));
   }
   if (seconds < 1) seconds = 1;
 
   TempFolder folder;
+  if (contacts > 0) folder.write("fd" + band + mode + ".log", make_log(contacts));
   PtyTerminal::Options options;
   options.binary = binary;
   options.folder = folder.path();
@@ -55,6 +70,11 @@ int main(int argc, char** argv) {
   t.send("\r");
   if (!t.wait_for_text("Last 8 Contacts")) {
     std::fprintf(stderr, "idle_cost: no main screen\n%s", t.screen_text().c_str());
+    return 2;
+  }
+  if (!move_to_log(t, band, mode)) {
+    std::fprintf(stderr, "idle_cost: the log of %s %s was not reached\n%s", band.c_str(), mode.c_str(),
+                 t.screen_text().c_str());
     return 2;
   }
   t.settle(1500);  // the first paint is not part of the idle cost
@@ -75,7 +95,8 @@ int main(int argc, char** argv) {
   const double bytes_per_second = static_cast<double>(bytes_after - bytes_before) / seconds;
   const bool cpu_ok = cpu_percent < kCpuGoalPercent;
   const bool bytes_ok = bytes_per_second <= kBytesGoalPerSecond;
-  std::printf("%s idle on the main screen for %d s (TERM=%s):\n", binary.c_str(), seconds, term.c_str());
+  std::printf("%s idle on the main screen of %s %s (%d contacts) for %d s (TERM=%s):\n", binary.c_str(), band.c_str(),
+              mode.c_str(), contacts, seconds, term.c_str());
   std::printf("  CPU time   %.3f s = %.3f %% of one core (resolution %.3f %%)  goal < %.1f %%: %s\n", cpu_seconds,
               cpu_percent, 100.0 * tick_seconds / seconds, kCpuGoalPercent, cpu_ok ? "met" : "MISSED");
   std::printf("  terminal   %zu bytes = %.1f bytes/s  goal <= %.0f bytes/s: %s\n", bytes_after - bytes_before,

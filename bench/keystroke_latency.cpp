@@ -4,7 +4,11 @@
 // time runs from writing the key to the terminal until the terminal shows
 // the answer: the serial number of a new call, or "Dupe!" for a worked one.
 //
-//   keystroke_latency [--contacts N] [--rounds N] [--binary PATH]
+//   keystroke_latency [--contacts N] [--rounds N] [--binary PATH] [--band BAND] [--mode MODE]
+//
+// The log is the log of BAND and MODE (20 CW unless named), chosen with
+// Alt-B and Alt-M after the program's start, as an operator would: 06, SAT
+// or 1G2 measure a band from 6 m up.
 //
 // Goal: a median under 2 ms. The exit status is 1 when it is missed.
 #include <algorithm>
@@ -15,31 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_log.h"
 #include "e2e/pty_terminal.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 constexpr double kGoalMs = 2.0;
-
-// A log of `count` contacts written as 47-byte records, calls A0 ... in order.
-std::vector<uint8_t> make_log(int count) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(count) * 47);
-  for (int i = 0; i < count; ++i) {
-    uint8_t record[47] = {};
-    std::memcpy(record, "N0CAL", 5);
-    std::memcpy(record + 8, "N0CAL", 5);
-    const std::string call = "A" + std::to_string(i % 1000000000);
-    std::memcpy(record + 16, call.data(), std::min<size_t>(call.size(), 10));
-    std::memcpy(record + 27, "2A", 2);
-    std::memcpy(record + 32, "CT", 2);
-    const uint8_t stamp[6] = {18, static_cast<uint8_t>(i % 60), 7, 6, 27, 126};
-    std::memcpy(record + 37, stamp, 6);
-    bytes.insert(bytes.end(), record, record + 47);
-  }
-  return bytes;
-}
 
 double elapsed_ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -57,6 +43,7 @@ int main(int argc, char** argv) {
   int contacts = 30000;
   int rounds = 200;
   std::string binary = QVORAK_BIN;
+  std::string band = "20", mode = "CW";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--contacts") == 0)
       contacts = std::atoi(argv[i + 1]);
@@ -64,10 +51,14 @@ int main(int argc, char** argv) {
       rounds = std::atoi(argv[i + 1]);
     else if (std::strcmp(argv[i], "--binary") == 0)
       binary = argv[i + 1];
+    else if (std::strcmp(argv[i], "--band") == 0)
+      band = argv[i + 1];
+    else if (std::strcmp(argv[i], "--mode") == 0)
+      mode = argv[i + 1];
   }
 
   TempFolder folder;
-  folder.write("fd20CW.log", make_log(contacts));
+  folder.write("fd" + band + mode + ".log", make_log(contacts));
   PtyTerminal::Options options;
   options.binary = binary;
   options.folder = folder.path();
@@ -77,8 +68,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   t.send("\r");
-  if (!t.wait_for_text("Last 8 Contacts") || !t.wait_for_text(std::to_string(contacts))) {
-    std::fprintf(stderr, "keystroke_latency: the log did not load\n%s", t.screen_text().c_str());
+  if (!t.wait_for_text("Last 8 Contacts")) {
+    std::fprintf(stderr, "keystroke_latency: no main screen\n%s", t.screen_text().c_str());
+    return 2;
+  }
+  if (!move_to_log(t, band, mode) || !t.wait_for_text(std::to_string(contacts))) {
+    std::fprintf(stderr, "keystroke_latency: the log of %s %s did not load\n%s", band.c_str(), mode.c_str(),
+                 t.screen_text().c_str());
     return 2;
   }
   t.settle(500);
@@ -116,7 +112,8 @@ int main(int argc, char** argv) {
   std::vector<double> all = new_calls;
   all.insert(all.end(), dupes.begin(), dupes.end());
   const double median = percentile(all, 0.5);
-  std::printf("keystroke latency, Enter in the Call field, log of %d contacts, %d rounds:\n", contacts, rounds);
+  std::printf("keystroke latency, Enter in the Call field, log of %d contacts on %s %s, %d rounds:\n", contacts,
+              band.c_str(), mode.c_str(), rounds);
   std::printf("  new call:  median %.3f ms, 90th %.3f ms, worst %.3f ms\n", percentile(new_calls, 0.5),
               percentile(new_calls, 0.9), percentile(new_calls, 1.0));
   std::printf("  duplicate: median %.3f ms, 90th %.3f ms, worst %.3f ms\n", percentile(dupes, 0.5),

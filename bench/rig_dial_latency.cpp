@@ -10,7 +10,9 @@
 // seconds: the CPU time of all its threads (from /proc/<pid>/task/*/schedstat)
 // and of the rigctld.
 //
-//   rig_dial_latency [--turns N] [--seconds N] [--binary PATH]
+//   rig_dial_latency [--turns N] [--seconds N] [--binary PATH] [--every-band 1]
+//
+// With --every-band 1 half the turns go to the bands from 6 m to 1.2 GHz.
 //
 // Goals: the band on screen within 300 ms of the turn, median; idle under
 // 0.1 % of one core. The exit status is 1 when a goal is missed, 2 when
@@ -48,6 +50,14 @@ constexpr Dial kDials[] = {
     {"21025000", "Rig: 21025.0 kHz FM", "15 "},
     {"3525000", "Rig: 3525.0 kHz FM", "80 "},
 };
+// Half of them from 6 m up, after short pauses and long ones alike.
+constexpr Dial kEveryBandDials[] = {
+    {"7025000", "Rig: 7025.0 kHz FM", "40 "},     {"50125000", "Rig: 50125.0 kHz FM", "06 "},
+    {"222100000", "Rig: 222100.0 kHz FM", "222"}, {"14025000", "Rig: 14025.0 kHz FM", "20 "},
+    {"21025000", "Rig: 21025.0 kHz FM", "15 "},   {"432100000", "Rig: 432100.0 kHz FM", "432"},
+    {"903100000", "Rig: 903100.0 kHz FM", "902"}, {"3525000", "Rig: 3525.0 kHz FM", "80 "},
+    {"28025000", "Rig: 28025.0 kHz FM", "10 "},   {"1296100000", "Rig: 1296100.0 kHz FM", "1G2"},
+};
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
   int turns = 40;
   int seconds = 60;
   std::string binary = QVORAK_BIN;
+  bool every_band = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--turns") == 0)
       turns = std::max(4, std::atoi(argv[i + 1]));
@@ -76,7 +87,11 @@ int main(int argc, char** argv) {
       seconds = std::max(1, std::atoi(argv[i + 1]));
     else if (std::strcmp(argv[i], "--binary") == 0)
       binary = argv[i + 1];
+    else if (std::strcmp(argv[i], "--every-band") == 0)
+      every_band = std::atoi(argv[i + 1]) != 0;
   }
+  const Dial* dials = every_band ? kEveryBandDials : kDials;
+  const size_t dial_count = every_band ? std::size(kEveryBandDials) : std::size(kDials);
 
   RigctldProcess rig;
   if (!rig.started()) {
@@ -91,7 +106,7 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<int> short_pause_ms(300, 1500), long_pause_ms(6000, 7000);
   std::vector<double> to_frequency, to_band, rigctl_runs, to_band_after[2];
   for (int turn = 0; turn < turns; ++turn) {
-    const Dial& dial = kDials[static_cast<size_t>(turn) % std::size(kDials)];
+    const Dial& dial = dials[static_cast<size_t>(turn) % dial_count];
     const bool stood = turn % 2 == 1;
     t->pump(stood ? long_pause_ms(random) : short_pause_ms(random));
     const Clock::time_point asked = Clock::now();
@@ -132,8 +147,8 @@ int main(int argc, char** argv) {
   const double cpu_percent = 100.0 * use.all / seconds;
   const bool latency_ok = median < kMedianGoalMs;
   const bool cpu_ok = cpu_percent < kCpuGoalPercent;
-  std::printf("%s --rigctld %s, %d turns of the dial to another band with rigctl F:\n", binary.c_str(),
-              rig.address().c_str(), turns);
+  std::printf("%s --rigctld %s, %d turns of the dial to another band%s with rigctl F:\n", binary.c_str(),
+              rig.address().c_str(), turns, every_band ? " (half of them from 6 m up)" : "");
   print_spread("frequency on row 2", to_frequency);
   print_spread("band on the form", to_band);
   print_spread("  after 0.3-1.5 s", to_band_after[0]);

@@ -35,8 +35,12 @@ std::string club_log_name(LogRef log) {
 }
 
 ClubWorkCore::ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in,
-                           Files& files_in)
-    : platform(platform_in), files(files_in), link(link_in), club(std::move(position), instance, random_instance()) {}
+                           Files& files_in, ClubValuesLink* values_in)
+    : platform(platform_in),
+      files(files_in),
+      link(link_in),
+      club(std::move(position), instance, random_instance()),
+      values(values_in) {}
 
 bool ClubWorkCore::append_journal(const std::vector<uint8_t>& records) {
   if (!refusal.empty()) return false;
@@ -214,6 +218,17 @@ Why ClubWorkCore::name_gota_call() {
   FileStatus status = files.make_folder(kGotaFolderName);
   if (status.ok()) status = files.write(name, bytes);
   return status.ok() ? Why{} : status.why("unable to open out file", name);
+}
+
+void ClubWorkCore::name_main_station(const STNPARAM& gota_settings) {
+  if (gota_call.empty() || !club_station) return;
+  std::vector<uint8_t> main_file, gota_file(static_cast<size_t>(kStnparamSize)), bytes;
+  (void)files.read(kSettingsFileName, main_file);
+  encode_settings(gota_settings, gota_file.data());
+  const MainStationTexts station{club_station->call, club_station->station_class, club_station->section};
+  if (!main_settings_naming(main_file, gota_file, station, bytes)) return;
+  const FileStatus status = files.write(kSettingsFileName, bytes);
+  if (!status.ok()) notices.push_back(status.why("unable to open out file", kSettingsFileName).reason);
 }
 
 void ClubWorkCore::import_folder_logs() {

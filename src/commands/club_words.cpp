@@ -9,12 +9,16 @@
 //   Hub: not reached[, N waiting]       the hub is lost or was never reached
 //   Hub: connecting[, N waiting]        reaching it for the first time
 //   Hub: clock N s off the hub's        this computer's clock is more than a minute off
+//   ..., NAME[+N] on 20 CW              last, after the positions: another position of this station (main
+//                                       or GOTA) is on this band and mode (SSB and FM are one, phone), N
+//                                       more besides it; its name cut to fit (bright)
 //   Hub: N waiting to send              connected; changes of this position not yet stored by the hub
 //   Hub: N positions                    connected, nothing waiting (N counts this one; "joined" until counted)
 //   ..., N bad                          after the last two: messages of the stream that were no changes of the
 //                                       club log (or a counter's jump), refused and counted, messages dropped
-//                                       beyond the link's pending limits, and changes of this position whose
-//                                       id another message held (bright)
+//                                       beyond the link's pending limits, changes of this position whose
+//                                       id another message held, and values of the club's station or places
+//                                       that are none (bright)
 //   ..., in clear                       after those: the secret goes to a nats:// hub beyond this
 //                                       computer, where the field network can read it (bright)
 //   GOTA, ...                           before all of them at the club's GOTA station
@@ -30,6 +34,7 @@
 namespace {
 
 constexpr int64_t kClockSlackMs = 60000;
+constexpr size_t kLeastNameCells = 4;  // of another position's name, however little room the row has
 
 std::string count_of(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -38,6 +43,21 @@ std::string count_of(size_t n, const char* one, const char* many) {
 std::string with_waiting(std::string words, size_t waiting) {
   if (waiting > 0) words += ", " + std::to_string(waiting) + " waiting";
   return words;
+}
+
+// The words and the other position where this one is, its name cut so
+// that they fit the hub's part of the row: "Hub: 3 positions, TENT-2+1 on
+// 20 CW". Where `words` leave too little room, `shorter` stand for them.
+std::string with_clash(const std::string& words, const std::string& shorter, const PlaceClash& clash) {
+  const std::string more = clash.more > 0 ? "+" + std::to_string(clash.more) : std::string();
+  const std::string tail = more + " on " + clash.band + " " + clash.mode;
+  auto room_after = [&](const std::string& head) {
+    const size_t used = head.size() + tail.size();
+    return used < static_cast<size_t>(kLinkHubWidth) ? kLinkHubWidth - used : 0;
+  };
+  std::string head = words + ", ";
+  if (room_after(head) < std::min(clash.first.size(), kLeastNameCells)) head = shorter + ", ";
+  return head + clash.first.substr(0, std::max(room_after(head), kLeastNameCells)) + tail;
 }
 
 // The characters of a row's cells from `column`, `width` of them.
@@ -60,7 +80,8 @@ void ClubWorkCore::update_words() {
 void ClubWorkCore::update_hub_words() {
   const HubLinkStatus status = link.status();
   const size_t waiting = club.unsent_changes();
-  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted;
+  const uint64_t bad = club.counts().refused + status.refused_deliveries + status.dropped_messages + preempted +
+                       bad_places + (bad_station ? 1 : 0);
   alarm = true;
   if (status.name_in_use) {
     words = "Hub: name " + club.position() + " in use elsewhere";
@@ -89,6 +110,7 @@ void ClubWorkCore::update_hub_words() {
       words = "Hub: " + count_of(static_cast<size_t>(status.positions), "position", "positions");
     else
       words = "Hub: joined";
+    const std::string plain = words;
     // Messages on the hub that are no changes of the club log: counted, never applied.
     if (bad > 0) {
       words += ", " + std::to_string(bad) + " bad";
@@ -96,6 +118,11 @@ void ClubWorkCore::update_hub_words() {
     }
     if (status.secret_in_clear) {
       words += ", in clear";
+      alarm = true;
+    }
+    // Two signals of one station on one band and mode, where the rules allow one.
+    if (clash && waiting == 0 && !healing) {
+      words = with_clash(words, plain, *clash);
       alarm = true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "commands/club_work_core.h"
 #include "domain/contacts/contact_list.h"
@@ -121,11 +122,12 @@ uint64_t random_instance() {
   return instance;
 }
 
-ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link)
-    : ClubWork(std::move(position), instance, platform, link, platform.files()) {}
+ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, ClubValuesLink* values)
+    : ClubWork(std::move(position), instance, platform, link, platform.files(), values) {}
 
-ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files)
-    : core_(new ClubWorkCore(std::move(position), instance, platform, link, club_files)) {}
+ClubWork::ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files,
+                   ClubValuesLink* values)
+    : core_(new ClubWorkCore(std::move(position), instance, platform, link, club_files, values)) {}
 
 ClubWork::~ClubWork() = default;
 
@@ -154,6 +156,7 @@ ClubWorkCounts ClubWork::counts() const {
   counts.other_club = core_->other_club;
   counts.heals = core_->heals;
   counts.healing = core_->healing;
+  counts.bad_values = core_->bad_places + (core_->bad_station ? 1 : 0);
   return counts;
 }
 
@@ -179,6 +182,7 @@ void ClubWork::pass(State& s) {
   const HubNews news = c.link.take_news();
   if (!news.deliveries.empty() || !news.acks.empty()) c.take_news(s, news);
   c.release_parked(s, false);
+  c.take_values(s);
   if (c.panel_stale && c.shown) {
     // Drawn once whatever covered the panel has gone, or drawn anew by the program.
     const std::vector<uint8_t> cells = panel_cells(s);
@@ -211,6 +215,15 @@ void ClubWorkCore::check_stream(State& s) {
     if (heal_tickets.empty()) end_heal(s, status);
     return;
   }
+  if (const uint64_t misplaced = club.misplaced_change(); misplaced != 0) {
+    // What came from the stream from that place on is not what the hub
+    // holds: what this position has from there goes again, and the stream
+    // is taken afresh, as after a hub that lost its tail.
+    HubLinkStatus from = status;
+    from.stream_kept = misplaced - 1;
+    start_heal(from);
+    return;
+  }
   const uint64_t identity = club.club_identity() != 0 ? club.club_identity() : status.club_identity;
   if (identity != club.club_identity() || status.stream_created_ns != club.stream_created_ns()) {
     // The folder names the club log and the stream it follows from now on.
@@ -221,18 +234,32 @@ void ClubWorkCore::check_stream(State& s) {
 }
 
 void ClubWorkCore::start_heal(const HubLinkStatus& status) {
-  const std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
+  std::vector<Outgoing> again = club.heal_changes(status.stream_kept);
   std::vector<HubChange> changes;
   changes.reserve(again.size());
   for (const Outgoing& out : again) changes.push_back({out.subject_tail, out.message_id, out.data});
   const std::vector<uint64_t> sent = link.send_ahead(changes);
   heal_tickets.clear();
+  heal_unseen.clear();  // what they were about is sent again now
   for (size_t i = 0; i < sent.size(); ++i) {
     if (sent[i] == 0) continue;
     tickets[sent[i]] = again[i].id;
-    heal_tickets.insert(sent[i]);
+    heal_tickets.emplace_hint(heal_tickets.end(), sent[i], std::move(again[i]));
   }
   healing = true;
+}
+
+void ClubWorkCore::check_heal_copies(const ClubDelivery& d, std::vector<Outgoing>& again) {
+  // The stream comes in order: a place passed over was not handed over (a
+  // message too large, or without an id), and is no copy either.
+  while (!heal_unseen.empty() && heal_unseen.begin()->first <= d.sequence) {
+    const auto first = heal_unseen.begin();
+    if (first->first != d.sequence || !is_copy_of(d, first->second)) {
+      ++preempted;
+      again.push_back(club.keyed_copy(first->second));
+    }
+    heal_unseen.erase(first);
+  }
 }
 
 void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
@@ -252,12 +279,15 @@ void ClubWorkCore::end_heal(State& s, const HubLinkStatus& status) {
 void ClubWorkCore::take_news(State& s, const HubNews& news) {
   std::vector<uint8_t> records;
   std::vector<ListEdit> edits;
-  std::string lost;  // the last edit made here that a delete elsewhere beat
+  std::string lost;             // the last edit made here that a delete elsewhere beat
+  std::vector<Outgoing> again;  // heal copies whose shared id another message took
   for (const HubDelivery& d : news.deliveries) {
     // While healing, and from a reception left behind, nothing is taken:
     // the stream is taken afresh once the hub holds it all.
     if (healing || other_club || d.reception < reception) continue;
-    Delivered delivered = club.deliver({d.subject, d.change_id, d.data, d.sequence});
+    const ClubDelivery delivery{d.subject, d.change_id, d.data, d.sequence};
+    if (!heal_unseen.empty()) check_heal_copies(delivery, again);
+    Delivered delivered = club.deliver(delivery);
     if (delivered.edit_lost)
       lost =
           "Edit of " + record_call(delivered.lost_record) + " lost: the contact was deleted at another position first";
@@ -273,7 +303,12 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     // had another message under its id (taken first by someone else), and
     // the change itself was not stored. Never on its own a sign of a new
     // stream: that is told by the stream's facts (check_stream).
-    const bool healed = heal_tickets.erase(ack.ticket) != 0;
+    const auto heal = heal_tickets.find(ack.ticket);
+    const bool healed = heal != heal_tickets.end();
+    if (healed) {
+      if (ack.duplicate && ack.ok() && ack.sequence != 0) heal_unseen[ack.sequence] = std::move(heal->second);
+      heal_tickets.erase(heal);
+    }
     const bool behind = ack.ok() && ack.sequence != 0 && ack.sequence <= club.last_sequence();
     if (!healed && behind && ack.duplicate && club.is_unsent(id)) {
       ++preempted;
@@ -294,6 +329,8 @@ void ClubWorkCore::take_news(State& s, const HubNews& news) {
     const Why checked = checkpoint();
     if (!checked.ok()) show_error_line(s.console, checked.reason);
   }
+  // Under an id nobody else can make, the hub stores them whatever took the shared one.
+  for (const Outgoing& out : again) publish(out);
 }
 
 void ClubWorkCore::release_parked(State& s, bool all) {

@@ -10,6 +10,13 @@
 // ".log" files and the state file are written whole at checkpoints (start,
 // quit, band or mode change, a journal grown large), each ahead of the
 // journal's mark of the new state and the new journal.
+//
+// Beside the club log it keeps the club's values, where the link carries
+// them (ClubValuesLink): the station's call, class and section are the
+// club's, set at any position and taken at every one between contacts (and
+// written into its settings file, for a submission made without the hub);
+// and every position tells where it is, so that the link row warns of
+// another position of the same station on the same band and mode.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +27,9 @@
 #include "domain/reports/sister_calls.h"
 #include "screen/background.h"
 #include "screen/log_keeper.h"
+#include "screen/shared_station.h"
 
+class ClubValuesLink;
 class Files;
 class HubLink;
 class Platform;
@@ -36,16 +45,20 @@ struct ClubWorkCounts {
   bool other_club = false;     // the hub's stream belongs to another club log
   uint64_t heals = 0;          // times this position healed the hub's stream
   bool healing = false;        // sending again what the hub lost
+  uint64_t bad_values = 0;     // values of the club's buckets, as they stand, that are no values
 };
 
-class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere {
+class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere, public SharedStation {
  public:
   // `instance` is this start's random number, never 0 (random_instance()).
   // The club's files are in the platform's folder, or in `club_files`: the
   // folder that the GOTA station's own folder is in, when this position is
   // the club's GOTA station (the state's gota_call says so at load()).
-  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link);
-  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files);
+  // `values` carries the club's values; null: the link carries none.
+  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link,
+           ClubValuesLink* values = nullptr);
+  ClubWork(std::string position, uint64_t instance, Platform& platform, HubLink& link, Files& club_files,
+           ClubValuesLink* values = nullptr);
   ~ClubWork() override;
   ClubWork(const ClubWork&) = delete;
   ClubWork& operator=(const ClubWork&) = delete;
@@ -69,6 +82,13 @@ class ClubWork : public BackgroundWork, public LogKeeper, public DupesElsewhere 
 
   // BackgroundWork
   void pass(State& s) override;
+  // A station of the club's that the form does not show yet.
+  bool wants_turn() const override;
+  // Puts it into the form and the settings file; ends as Alt-1 ends.
+  CommandEnd take_turn(State& s) override;
+
+  // SharedStation
+  void station_set(State& s, int16_t field) override;
 
   // LogKeeper: the log in use is loaded from the club log, and a contact
   // logged, edited or deleted goes prepare, club journal, commit, list,

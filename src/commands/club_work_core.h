@@ -5,13 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "domain/club/club_log.h"
+#include "domain/club/club_values.h"
 #include "domain/contacts/contact.h"
+#include "domain/settings/stnparam.h"
+#include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
+#include "screen/flow.h"
 #include "screen/screen_images.h"
 
 class Files;
@@ -28,8 +33,17 @@ struct ClubFileCheck {
   uint32_t crc = 0;
 };
 
+// Other positions of this station on this position's band and mode.
+struct PlaceClash {
+  std::string first;  // the first of them by name
+  size_t more = 0;    // how many more
+  std::string band;   // where the first is, as its place says
+  std::string mode;
+};
+
 struct ClubWorkCore {
-  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in, Files& files_in);
+  ClubWorkCore(std::string position, uint64_t instance, Platform& platform_in, HubLink& link_in, Files& files_in,
+               ClubValuesLink* values_in);
 
   Platform& platform;
   Files& files;  // the folder of the club's files: the platform's own, or the one the GOTA station's folder is in
@@ -56,11 +70,16 @@ struct ClubWorkCore {
   // The hub lost changes, and this position sends what it holds again;
   // once the hub has them all, the club log is taken afresh from the stream.
   bool healing = false;
-  std::set<uint64_t> heal_tickets;  // sent again, not yet answered
-  uint64_t reception = 0;           // deliveries of an earlier reception are dropped
+  std::map<uint64_t, Outgoing> heal_tickets;  // sent again, not yet answered: each copy by its ticket
+  // Copies the hub answered as duplicates, by the stream place it named:
+  // another position's copy there, or anyone's message under the shared id,
+  // told apart when the stream taken afresh brings that place.
+  std::map<uint64_t, Outgoing> heal_unseen;
+  uint64_t reception = 0;  // deliveries of an earlier reception are dropped
   uint64_t heals = 0;
   // Changes the hub called duplicates of a message that is not theirs: left
-  // unsent (the next start sends them under new ids) and counted as bad.
+  // unsent (the next start sends them under new ids), or for a heal copy
+  // sent again under this start's own id, and counted as bad.
   uint64_t preempted = 0;
 
   // The log in use as a view of the club log.
@@ -73,6 +92,17 @@ struct ClubWorkCore {
   // The panel: a change arrived while something covered it.
   bool panel_stale = false;
   std::vector<uint8_t> covered_panel;  // the panel as it stood then
+
+  // The club's values; null when the link carries none.
+  ClubValuesLink* values;
+  bool values_begun = false;                    // the folder's station offered to the hub
+  std::optional<ClubStation> club_station;      // the club's station as this position knows it
+  std::optional<ClubStation> station_waiting;   // the hub's, for the editor's turn
+  std::vector<uint8_t> place_told;              // this position's place as last given to the link
+  std::map<std::string, PositionPlace> places;  // the other positions' places, by name
+  bool bad_station = false;                     // the hub's station is no station
+  uint64_t bad_places = 0;                      // places the hub holds now that are no places
+  std::optional<PlaceClash> clash;              // another position of this station where this one is
 
   // The link row.
   std::string words;
@@ -90,6 +120,10 @@ struct ClubWorkCore {
   // At a main position, the GOTA station's settings in its folder name the
   // call the club log knows for it; gives the trouble in words, empty when none.
   Why name_gota_call();
+  // At the GOTA position, the main station's settings in the club's folder
+  // name the club's station as this position knows it, for a submission made
+  // there; a new file begins from `gota_settings`. Trouble is told on row 25.
+  void name_main_station(const STNPARAM& gota_settings);
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);
@@ -97,9 +131,18 @@ struct ClubWorkCore {
   void check_stream(State& s);
   void start_heal(const HubLinkStatus& status);
   void end_heal(State& s, const HubLinkStatus& status);
-  void apply(State& s, const std::vector<ListEdit>& edits, LoggedContact* adopt, bool local);
+  // Checks the heal copies answered as duplicates up to the stream's place
+  // of `d`; adds to `again` those another message took the place of.
+  void check_heal_copies(const ClubDelivery& d, std::vector<Outgoing>& again);
+  void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);
+  // --- club_values_work.cpp
+  // Takes the club's values the link brought, and tells it where this position is.
+  void take_values(State& s);
+  // The station waiting, into the form and the settings file.
+  CommandEnd take_station(State& s);
+  void station_set(State& s, int16_t field);
   // --- club_words.cpp
   void update_words();
   void update_hub_words();  // the words of the hub alone

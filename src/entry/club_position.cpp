@@ -12,7 +12,7 @@
 ClubPosition::ClubPosition(const ClubOptions& options, Platform& platform, Files* club_files)
     : link_(new NatsHubLink(hub_config_of(options), platform.wake())),
       files_(club_files != nullptr ? *club_files : platform.files()),
-      work_(new ClubWork(options.position, random_instance(), platform, *link_, files_)),
+      work_(new ClubWork(options.position, random_instance(), platform, *link_, files_, link_.get())),
       position_(options.position) {}
 
 ClubPosition::~ClubPosition() {
@@ -51,12 +51,14 @@ Why ClubPosition::open(int patience_ms) {
 void ClubPosition::attach(State& s) {
   s.background.push_back(work_.get());
   s.keeper = work_.get();
+  s.shared_station = work_.get();
   s.dupes_elsewhere = work_.get();
 }
 
 Why ClubPosition::finish(State& s) {
   const Why finished = work_->finish(s);
   s.keeper = &s.own_journal;
+  s.shared_station = &s.station_alone;
   s.dupes_elsewhere = &s.sister_calls;
   s.background.clear();
   return finished;

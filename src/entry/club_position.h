@@ -10,7 +10,7 @@
 #include "entry/club_options.h"
 
 class Files;
-class HubLink;
+class NatsHubLink;
 class Platform;
 
 class ClubPosition {
@@ -35,7 +35,7 @@ class ClubPosition {
   Why finish(State& s);
 
  private:
-  std::unique_ptr<HubLink> link_;
+  std::unique_ptr<NatsHubLink> link_;
   Files& files_;  // the folder of the club's files
   std::unique_ptr<ClubWork> work_;
   std::string position_;

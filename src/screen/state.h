@@ -23,6 +23,7 @@
 #include "screen/own_journal.h"
 #include "screen/panel.h"
 #include "screen/screen_images.h"
+#include "screen/shared_station.h"
 
 class Platform;
 class Console;
@@ -64,6 +65,11 @@ struct State {
   // Who keeps the log in use, through whom every change of it goes: its own
   // journal, or the club log when positions share one.
   LogKeeper* keeper = &own_journal;
+  // The station's data kept alone, in the settings file.
+  StationAlone station_alone;
+  // Who is told when a station field is set here: nobody beyond the settings
+  // file, or the club, whose station it then is.
+  SharedStation* shared_station = &station_alone;
   // The GOTA station's call when this position is the club's GOTA station
   // (its logs are its own, under this call); empty for the main station.
   std::string gota_call;

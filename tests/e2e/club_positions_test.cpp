@@ -34,6 +34,10 @@ std::string hub_words(const PtyTerminal& t) {
   return words.substr(0, words.find_last_not_of(' ') + 1);
 }
 
+// The words of a hub reached by two positions, both on 20 CW as a new
+// folder starts: the other one is named where this one is.
+std::string two_on_20cw(const std::string& other) { return "Hub: 2 positions, " + other + " on 20 CW"; }
+
 PtyTerminal::Options position(const TempFolder& folder, const NatsHub& hub, const std::string& name) {
   PtyTerminal::Options options;
   options.binary = VORAK_BIN;
@@ -49,8 +53,8 @@ TEST(ClubPositions, AContactLoggedAtOnePositionIsInTheOthersPanelAndADupeThere) 
   PtyTerminal b(position(folder_b, hub, "BRAVO"));
   reach_main_screen(a);
   reach_main_screen(b);
-  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
-  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: 2 positions"; }, 20000)) << b.screen_text();
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == two_on_20cw("BRAVO"); }, 20000)) << a.screen_text();
+  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == two_on_20cw("ALPHA"); }, 20000)) << b.screen_text();
 
   type_contact(a, "W1AW", 1);
   // At B: in the panel, counted, and a dupe when typed.
@@ -135,7 +139,7 @@ TEST(ClubPositions, ATlsHubIsJoinedWithTheClubsCertificateAndToldWithoutIt) {
   reach_main_screen(b);
   reach_main_screen(c);
   reach_main_screen(d);
-  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == two_on_20cw("BRAVO"); }, 20000)) << a.screen_text();
   type_contact(a, "W1AW", 1);
   ASSERT_TRUE(b.wait_until([&] { return b.row_text(17, 23, 26) == "W1AW"; })) << b.screen_text();
   ASSERT_TRUE(c.wait_until([&] { return hub_words(c) == "Hub: untrusted certificate"; }, 20000)) << c.screen_text();
@@ -230,8 +234,8 @@ TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLat
   PtyTerminal b(position(folder_b, hub, "BRAVO"));
   reach_main_screen(a);
   reach_main_screen(b);
-  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: 2 positions"; }, 20000)) << a.screen_text();
-  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: 2 positions"; }, 20000)) << b.screen_text();
+  ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == two_on_20cw("BRAVO"); }, 20000)) << a.screen_text();
+  ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == two_on_20cw("ALPHA"); }, 20000)) << b.screen_text();
   hub.stop();
   ASSERT_TRUE(a.wait_until([&] { return hub_words(a) == "Hub: not reached"; }, 20000)) << a.screen_text();
   ASSERT_TRUE(b.wait_until([&] { return hub_words(b) == "Hub: not reached"; }, 20000)) << b.screen_text();
@@ -242,7 +246,8 @@ TEST(ClubPositions, TwoPositionsThatLogOneCallApartBothKeepItInOneOrderAndTheLat
   hub.restart();
   // Both meet: each holds both contacts, in one order.
   for (PtyTerminal* t : {&a, &b}) {
-    ASSERT_TRUE(t->wait_until([&] { return counter_of(*t) == "2" && hub_words(*t) == "Hub: 2 positions"; }, 20000))
+    ASSERT_TRUE(t->wait_until(
+        [&] { return counter_of(*t) == "2" && hub_words(*t) == two_on_20cw(t == &a ? "BRAVO" : "ALPHA"); }, 20000))
         << t->screen_text();
     EXPECT_EQ("W1AW", t->row_text(16, 23, 26));
     EXPECT_EQ("W1AW", t->row_text(17, 23, 26));

@@ -7,6 +7,8 @@
 // still called N0CAL is no submission.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "support/least_club_file.h"
 #include "support/rigctld_process.h"
 #include "support/temp_folder.h"
+#include "unit/file_fixtures.h"
 
 namespace {
 
@@ -106,6 +109,34 @@ void quit(PtyTerminal& t) {
   EXPECT_EQ(0, t.exit_status());
 }
 
+// The export and the printout of the log in use, the log of `w`'s band and
+// mode: each holds every call of `calls`, and the printout names the band.
+void export_and_print(PtyTerminal& t, const TempFolder& folder, const Worked& w,
+                      const std::vector<std::string>& calls) {
+  const std::string exported = "fd" + w.band + w.mode + ".asc";
+  t.send("\033ux");
+  ASSERT_TRUE(t.wait_until([&] { return folder.exists(exported); })) << exported << "\n" << t.screen_text();
+  ASSERT_TRUE(t.wait_for_text("(T)zone")) << t.screen_text();
+  std::remove(folder.file("printout.txt").c_str());  // each printout a file of its own
+  t.send("\033up");
+  // The printout is whole once its form feed is written.
+  ASSERT_TRUE(t.wait_until(
+      [&] {
+        const std::string printed = folder.exists("printout.txt") ? read_file_text(folder.file("printout.txt")) : "";
+        return !printed.empty() && printed.back() == '\f';
+      },
+      15000))
+      << t.screen_text();
+  const std::string lines = read_file_text(folder.file(exported));
+  const std::string printed = read_file_text(folder.file("printout.txt"));
+  EXPECT_NE(std::string::npos, printed.find("Band:    " + w.band + "\r\n")) << printed;
+  for (const std::string& call : calls) {
+    EXPECT_NE(std::string::npos, lines.find("\"" + call + "\"")) << exported << ": " << lines;
+    EXPECT_NE(std::string::npos, printed.find("   " + padded(call, 13))) << call << ": " << printed;
+  }
+  ASSERT_TRUE(t.wait_for_text("Last 8 Contacts", 15000)) << t.screen_text();
+}
+
 TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
   RigctldProcess rig;
   ASSERT_TRUE(rig.started());
@@ -132,12 +163,14 @@ TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
     log_on(t, d.worked);
     worked.push_back(d.worked);
   }
-  // By hand: each of those bands again, the dial standing on 1.2 GHz.
+  // By hand: each of those bands again, the dial standing on 1.2 GHz; the
+  // band's log, exported and printed, holds both.
   for (const auto& d : kDial) {
     const Worked by_hand = {d.worked.call + "H", d.worked.band, d.worked.mode};
     t.send("\033b" + by_hand.band + "\r");
     log_on(t, by_hand, 2);
     worked.push_back(by_hand);
+    export_and_print(t, folder, by_hand, {d.worked.call, by_hand.call});
   }
   // By hand: the satellite band, which the dial moving on 2 m does not take
   // away; the mode still follows.
@@ -152,9 +185,22 @@ TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
 
   // The score: every band's heading, and each band's count under it.
   t.send("\033us");
-  ASSERT_TRUE(t.wait_until([&] { return t.row_text(10).find("1G2 SAT") != std::string::npos; })) << t.screen_text();
+  // Read once the summary is whole: its total is its last row.
+  ASSERT_TRUE(t.wait_until([&] {
+    return t.row_text(10).find("1G2 SAT") != std::string::npos &&
+           t.row_text(17).find("Total Score") != std::string::npos;
+  })) << t.screen_text();
   const std::vector<std::string> heading = {"160", "80",  "40",  "20",  "15",  "10", "02",
                                             "06",  "222", "432", "902", "1G2", "SAT"};
+  // Read once the FM row is drawn whole: each band's count and the total.
+  auto row_drawn = [&](int row) {
+    std::istringstream line(t.row_text(row, 7, 78));
+    int number = 0, numbers = 0;
+    while (line >> number) ++numbers;
+    return numbers > static_cast<int>(heading.size());
+  };
+  ASSERT_TRUE(t.wait_until([&] { return t.row_text(10).find("1G2 SAT") != std::string::npos && row_drawn(14); }))
+      << t.screen_text();
   for (const auto& [row, mode] : std::map<int, std::string>{{12, "CW"}, {14, "FM"}}) {
     std::istringstream line(t.row_text(row, 7, 78));
     int total = 0;
@@ -174,23 +220,7 @@ TEST(NewBands, ByTheRigAndByHandThroughEveryReport) {
   ASSERT_TRUE(t.wait_for_text("Last 8 Contacts")) << t.screen_text();
 
   // The export and the printout of the satellite log.
-  t.send("\033ux");
-  ASSERT_TRUE(t.wait_until([&] { return folder.exists("fdSATFM.asc"); })) << t.screen_text();
-  ASSERT_TRUE(t.wait_for_text("(T)zone")) << t.screen_text();
-  EXPECT_NE(std::string::npos, read_file_text(folder.file("fdSATFM.asc")).find("\"KSATX\""));
-  t.send("\033up");
-  // The printout is whole once its form feed is written.
-  ASSERT_TRUE(t.wait_until(
-      [&] {
-        const std::string printed = folder.exists("printout.txt") ? read_file_text(folder.file("printout.txt")) : "";
-        return !printed.empty() && printed.back() == '\f';
-      },
-      15000))
-      << t.screen_text();
-  const std::string printed = read_file_text(folder.file("printout.txt"));
-  EXPECT_NE(std::string::npos, printed.find("Band:    SAT\r\n")) << printed;
-  EXPECT_NE(std::string::npos, printed.find("KSATX")) << printed;
-  ASSERT_TRUE(t.wait_for_text("Last 8 Contacts", 15000)) << t.screen_text();
+  export_and_print(t, folder, {"KSATX", "SAT", "FM"}, {"KSATX"});
   quit(t);
 
   for (const Worked& w : worked) EXPECT_TRUE(folder.exists("fd" + w.band + w.mode + ".log")) << w.call;
@@ -256,6 +286,70 @@ TEST(NewBands, AFolderOfTheFirstBandsStaysByteForByte) {
   EXPECT_EQ(before.at("fd40CW.log"), after.at("fd40CW.log"));
   EXPECT_EQ(47u, folder.read("fd06CW.log").size());
   EXPECT_EQ(119u, after.at("vorak.cfg").size());
+}
+
+// A log of n contacts, calls N1, N2, ..., with each record's NEXT and PRIOR
+// (offsets 43 and 45, little-endian) the numbers of its neighbours, as the
+// log file holds them.
+std::vector<uint8_t> linked_log(int n) {
+  std::vector<uint8_t> bytes = log_bytes(n);
+  for (int i = 0; i < n; ++i) {
+    uint8_t* record = bytes.data() + static_cast<size_t>(i) * kRecordSize;
+    record[43] = static_cast<uint8_t>(i + 1 < n ? i + 2 : 0);
+    record[45] = static_cast<uint8_t>(i);
+  }
+  return bytes;
+}
+
+// Files as today's program leaves them, written by hand from their formats
+// (settings of W1AW on 40 SSB with the counts of the first bands, a log of
+// 12 contacts there, one of three on 20 CW), open as they did and stay byte
+// for byte through a run; the score is today's. The first contact on 6 m
+// changes only the band that the settings file names.
+TEST(NewBands, TodaysFilesOpenUnchanged) {
+  TempFolder folder;
+  const std::vector<uint8_t> settings = hex_fixture("vorak.cfg.hex");
+  folder.write("vorak.cfg", settings);
+  folder.write("fd40SSB.log", linked_log(12));
+  folder.write("fd20CW.log", hex_fixture("three_contacts.log.hex"));
+  const auto files = [&] {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const char* name : {"vorak.cfg", "fd40SSB.log", "fd20CW.log"}) out[name] = folder.read(name);
+    return out;
+  };
+  const auto before = files();
+  {
+    PtyTerminal t(program_options(folder, {}));
+    reach_main_screen(t);
+    EXPECT_TRUE(t.wait_until([&] { return trimmed(t.row_text(17, 23, 34)) == "N12"; })) << t.screen_text();
+    EXPECT_EQ("40 /SSB", band_mode(t));
+    EXPECT_EQ("W1AW", trimmed(t.row_text(3, 12, 22)));
+    EXPECT_EQ("12", counter_of(t));
+    t.send("\033us");
+    ASSERT_TRUE(t.wait_until([&] { return t.row_text(17).find("Total Score") != std::string::npos; }))
+        << t.screen_text();
+    EXPECT_EQ("        160   80    40    20    15    10    02    Tc      Mx    Px    Score",
+              trimmed(t.row_text(10, 3, 78)));
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for_text("Last 8 Contacts")) << t.screen_text();
+    quit(t);
+  }
+  EXPECT_EQ(before, files());
+  {
+    PtyTerminal t(program_options(folder, {}));
+    reach_main_screen(t);
+    t.send("\033b06\r");
+    log_on(t, {"K6AA", "06", "SSB"});
+    quit(t);
+  }
+  const auto after = files();
+  EXPECT_EQ(before.at("fd40SSB.log"), after.at("fd40SSB.log"));
+  EXPECT_EQ(before.at("fd20CW.log"), after.at("fd20CW.log"));
+  EXPECT_EQ(47u, folder.read("fd06SSB.log").size());
+  std::vector<uint8_t> on_six = settings;
+  const uint8_t kSixMetres[] = {'0', '6', 0, 0};  // PBAND, offset 21
+  std::copy(std::begin(kSixMetres), std::end(kSixMetres), on_six.begin() + 21);
+  EXPECT_EQ(on_six, after.at("vorak.cfg"));
 }
 
 // A station still called N0CAL is no submission unless asked for; the

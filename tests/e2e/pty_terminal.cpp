@@ -254,8 +254,10 @@ void PtyTerminal::check_exit() {
 void PtyTerminal::pump(int milliseconds) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   while (Clock::now() < deadline) {
+    // Never below 0: the deadline may pass between the two readings of the
+    // clock, and poll waits for ever on a negative time, on a stopped program too.
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    read_output(static_cast<int>(left < 20 ? left : 20));
+    read_output(static_cast<int>(std::clamp<long long>(left, 0, 20)));
     check_exit();
   }
 }

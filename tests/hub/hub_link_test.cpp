@@ -10,6 +10,7 @@
 #include "platform/hub/hub_subjects.h"
 #include "support/hub_link_probe.h"
 #include "support/nats_hub.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -209,6 +210,80 @@ TEST(HubLink, HubKilledAndStartedAgainLosesNothingAcknowledgedAndTheLinkCatchesU
   sender.publish("one.contact", "one-29", "again");
   ASSERT_TRUE(sender.wait_acks(31));
   EXPECT_TRUE(sender.acks[30].duplicate);
+}
+
+// A stream made anew and healed holds each contact once as it stands, so
+// it is shorter than the one it replaces: until the link takes it afresh,
+// what the old stream handed over is no sign that the new one lost changes.
+TEST(HubLink, AHealedStreamShorterThanTheOneBeforeIsNotTakenForOneThatLostChanges) {
+  NatsHub hub;
+  LinkProbe one(test_hub_config({hub.url()}, "one"));
+  ASSERT_TRUE(one.wait_ready());
+  for (int i = 0; i < 5; ++i) one.publish("one", "one-" + std::to_string(i), "edit " + std::to_string(i));
+  ASSERT_TRUE(one.wait_deliveries(5));
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  ASSERT_TRUE(one.wait_for([&] { return one.status().lost_changes; })) << one.status().reason;
+  EXPECT_EQ(0u, one.status().stream_kept);
+  const std::string text = "as it stands";
+  const std::vector<uint64_t> tickets =
+      one.link().send_ahead({{"heal.one", "one-4", std::vector<uint8_t>(text.begin(), text.end())}});
+  ASSERT_EQ(1u, tickets.size());
+  ASSERT_TRUE(one.wait_acks(6));
+  // Roll calls and reconnects look at the stream again meanwhile.
+  const uint64_t checks = one.status().stream_checks;
+  ASSERT_TRUE(one.wait_for([&] { return one.status().stream_checks >= checks + 2; })) << one.status().reason;
+  EXPECT_FALSE(one.status().lost_changes);
+  one.link().receive_again(0);
+  ASSERT_TRUE(one.wait_deliveries(6));
+  EXPECT_EQ(text, text_of(one.deliveries[5]));
+  EXPECT_EQ(1u, one.deliveries[5].sequence);
+  const uint64_t later = one.status().stream_checks;
+  ASSERT_TRUE(one.wait_for([&] { return one.status().stream_checks >= later + 1; }));
+  EXPECT_FALSE(one.status().lost_changes);
+  EXPECT_EQ(1u, one.status().received_through);
+}
+
+// The hub comes back from an old copy of its store, and other changes have
+// taken the places after it by then (the copy was filled at another hub
+// before this one came back): the stream is as long as what the link took,
+// but holds other messages there. The link tells the place that still
+// agrees, as for a stream shorter than what it took.
+TEST(HubLink, AStreamThatGaveItsPlacesToOtherChangesIsTold) {
+  NatsHub hub;
+  TempFolder old_copy, refilled;
+  LinkProbe sender(test_hub_config({hub.url()}, "one"));
+  LinkProbe receiver(test_hub_config({hub.url()}, "two"));
+  ASSERT_TRUE(sender.wait_ready() && receiver.wait_ready());
+  for (int i = 0; i < 3; ++i) sender.publish("one.contact", "one-" + std::to_string(i), "change " + std::to_string(i));
+  ASSERT_TRUE(receiver.wait_deliveries(3));
+  hub.stop();
+  hub.copy_store(old_copy.file("store"));
+  hub.restart();
+  for (int i = 3; i < 5; ++i) sender.publish("one.contact", "one-" + std::to_string(i), "change " + std::to_string(i));
+  ASSERT_TRUE(receiver.wait_deliveries(5)) << receiver.status().reason;
+  ASSERT_FALSE(receiver.status().lost_changes);
+  hub.stop();
+  {
+    // The old copy takes two other changes at another hub.
+    NatsHub other;
+    other.stop();
+    other.restore_store(old_copy.file("store"));
+    other.restart();
+    LinkProbe third(test_hub_config({other.url()}, "three"));
+    for (int i = 0; i < 2; ++i)
+      third.publish("three.contact", "three-" + std::to_string(i), "other " + std::to_string(i));
+    ASSERT_TRUE(third.wait_acks(2));
+    EXPECT_EQ(5u, third.acks.back().sequence);
+    third.close();
+    other.stop();
+    other.copy_store(refilled.file("store"));
+  }
+  hub.restore_store(refilled.file("store"));
+  hub.restart();
+  ASSERT_TRUE(receiver.wait_for([&] { return receiver.status().lost_changes; })) << receiver.status().reason;
+  EXPECT_EQ(3u, receiver.status().stream_kept);
 }
 
 TEST(HubLink, StartsWithoutTheHubAndSendsWhatWaitedWhenItComes) {

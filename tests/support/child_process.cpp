@@ -12,11 +12,34 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The inodes of the sockets that listen on the port, from a table of
+// /proc/net (tcp or tcp6): "sl local_address rem_address st ... inode".
+std::set<std::string> listening_inodes(const char* table, int port) {
+  std::set<std::string> inodes;
+  std::ifstream lines(table);
+  std::string line;
+  std::getline(lines, line);  // the heading
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const size_t colon = local.rfind(':');
+    if (state != "0A" || colon == std::string::npos) continue;  // 0A: listening
+    if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.insert(inode);
+  }
+  return inodes;
+}
 
 int milliseconds_until(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -153,4 +176,22 @@ bool loopback_port_answers(int port) {
   const int fd = connect_loopback(port);
   if (fd >= 0) close(fd);
   return fd >= 0;
+}
+
+bool process_listens_on(pid_t pid, int port) {
+  std::set<std::string> inodes = listening_inodes("/proc/net/tcp", port);
+  const std::set<std::string> six = listening_inodes("/proc/net/tcp6", port);
+  inodes.insert(six.begin(), six.end());
+  for (const std::string& inode : inodes) {
+    // Any descriptor of the process that is that socket.
+    const std::string target = "socket:[" + inode + "]";
+    for (int fd = 0; fd < 1024; ++fd) {
+      char link[64];
+      std::snprintf(link, sizeof link, "/proc/%d/fd/%d", static_cast<int>(pid), fd);
+      char points_to[64];
+      const ssize_t length = readlink(link, points_to, sizeof points_to - 1);
+      if (length > 0 && std::string(points_to, static_cast<size_t>(length)) == target) return true;
+    }
+  }
+  return false;
 }

@@ -51,3 +51,6 @@ int free_loopback_port();
 int connect_loopback(int port);
 // Whether something accepts connections on 127.0.0.1:port now.
 bool loopback_port_answers(int port);
+// Whether the process itself listens on the TCP port (IPv4 or IPv6): a
+// port that answers may be held by another program that took it first.
+bool process_listens_on(pid_t pid, int port);

@@ -34,6 +34,16 @@ void LinkProbe::take() {
   for (HubDelivery& delivery : news.deliveries) deliveries.push_back(std::move(delivery));
   for (HubAck& ack : news.acks) acks.push_back(std::move(ack));
   if (news.link_changed) ++link_changes;
+  ClubValuesNews values = link_->take_values();
+  if (values.station_changed) {
+    ++stations_told;
+    station.reset();
+    if (values.station) station = std::string(values.station->begin(), values.station->end());
+  }
+  if (values.places_changed) {
+    places.clear();
+    for (const auto& entry : values.places) places[entry.first] = std::string(entry.second.begin(), entry.second.end());
+  }
 }
 
 bool LinkProbe::wait_for(const std::function<bool()>& done, std::chrono::milliseconds patience) {

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ class LinkProbe {
   std::vector<HubDelivery> deliveries;
   std::vector<HubAck> acks;
   int link_changes = 0;
+  // The club's values as the link last told them.
+  std::optional<std::string> station;  // none: the hub holds none, or nothing told yet
+  int stations_told = 0;
+  std::map<std::string, std::string> places;
 
  private:
   void take();

@@ -41,7 +41,9 @@ bool RigctldProcess::start_on(int port) {
   auto process = std::make_unique<ChildProcess>(options);
   const auto deadline = std::chrono::steady_clock::now() + kStartTime;
   while (process->running() && std::chrono::steady_clock::now() < deadline) {
-    if (loopback_port_answers(port)) {
+    // Its own listener: another program on the port answers too, until the
+    // rigctld finds the port taken and ends.
+    if (loopback_port_answers(port) && process_listens_on(process->pid(), port)) {
       port_ = port;
       process_ = std::move(process);
       return true;

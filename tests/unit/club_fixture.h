@@ -135,6 +135,17 @@ class ClubPosition {
     while (send_one(hub)) {
     }
   }
+  // The link's batch of the two oldest changes: the hub lost the first and
+  // stored the second, so the first goes again and is stored after it.
+  void send_first_after_second(FakeHub& hub) {
+    ASSERT_GE(queue_.size(), 2u);
+    const HubAnswer second = hub.publish(queue_[1]);
+    const HubAnswer first = hub.publish(queue_[0]);
+    append(club_.acknowledged(queue_[0].id, first.sequence, false));
+    append(club_.acknowledged(queue_[1].id, second.sequence, false));
+    queue_.pop_front();
+    queue_.pop_front();
+  }
   // The hub refuses the oldest change for good.
   void refuse_one() {
     ASSERT_FALSE(queue_.empty());

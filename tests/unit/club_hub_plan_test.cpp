@@ -77,6 +77,23 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
       {HubRole::kWatcher, "$JS.API.STREAM.INFO.KV_VORAK_POSITIONS", true},
       {HubRole::kWatcher, "$JS.API.DIRECT.GET.KV_VORAK_POSITIONS.$KV.VORAK_POSITIONS." + a, true},
       {HubRole::kWatcher, "$JS.API.STREAM.DELETE.VORAK", false},
+      // The club's station is any position's to set; a place only its own position's.
+      {HubRole::kPosition, "$KV.VORAK_STATION.station", true},
+      {HubRole::kPosition, "$KV.VORAK_STATION.other", false},
+      {HubRole::kPosition, "$KV.VORAK_PLACES." + a, true},
+      {HubRole::kPosition, "$KV.VORAK_PLACES." + b, false},
+      {HubRole::kPosition, "$KV.VORAK_PLACES." + a + ".x", false},
+      {HubRole::kPosition, "$JS.API.STREAM.INFO.KV_VORAK_PLACES", true},
+      {HubRole::kPosition, "$JS.API.DIRECT.GET.KV_VORAK_STATION.$KV.VORAK_STATION.station", true},
+      {HubRole::kPosition, "$JS.API.STREAM.MSG.GET.KV_VORAK_PLACES", true},
+      {HubRole::kPosition, "$JS.API.STREAM.PURGE.KV_VORAK_STATION", false},
+      {HubRole::kPosition, "$JS.API.STREAM.DELETE.KV_VORAK_PLACES", false},
+      {HubRole::kPosition, "$JS.API.STREAM.CREATE.KV_VORAK_PLACES", false},
+      {HubRole::kPosition, "$JS.API.STREAM.UPDATE.KV_VORAK_PLACES", false},
+      {HubRole::kWatcher, "$KV.VORAK_STATION.station", false},
+      {HubRole::kWatcher, "$KV.VORAK_PLACES." + a, false},
+      {HubRole::kWatcher, "$JS.API.STREAM.INFO.KV_VORAK_PLACES", true},
+      {HubRole::kWatcher, "$JS.API.DIRECT.GET.KV_VORAK_STATION.$KV.VORAK_STATION.station", true},
   };
   for (const Case& k : cases) {
     const HubPermissions permissions = hub_permissions(names, k.role, "TENT-A");
@@ -94,6 +111,11 @@ TEST(ClubHubPlan, EachIdentityMayDoWhatItsRoleNeedsAndNothingMore) {
   EXPECT_TRUE(allowed(watcher.subscribe, "vorak.presence.news")) << "hears the positions come and go";
   EXPECT_FALSE(allowed(watcher.subscribe, "vorak.presence.name." + a)) << "answers for no name";
   EXPECT_TRUE(allowed(watcher.subscribe, "_INBOX_VORAK." + hub_name_token("board") + ".x.1")) << "its own replies";
+  for (const HubPermissions* reader : {&position, &watcher}) {
+    EXPECT_TRUE(allowed(reader->subscribe, "$KV.VORAK_STATION.station")) << "hears the station put";
+    EXPECT_TRUE(allowed(reader->subscribe, "$KV.VORAK_PLACES." + b)) << "hears every place";
+    EXPECT_FALSE(allowed(reader->subscribe, "$KV.VORAK_POSITIONS." + b)) << "the names are asked after, not heard";
+  }
   EXPECT_TRUE(hub_permissions(names, HubRole::kAdmin, "admin").unlimited);
 }
 

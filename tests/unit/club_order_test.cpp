@@ -4,6 +4,8 @@
 // and dupes between positions.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "domain/club/club_log.h"
 #include "domain/club/club_message_id.h"
 #include "unit/club_fixture.h"
@@ -270,14 +272,118 @@ Change logged_by_c(uint32_t counter, const char* call) {
 }
 
 // A change past a gap in its position's counting is applied; the missing one,
-// should it come later, is passed over everywhere alike.
+// should it come later, is applied at its place everywhere alike, and once.
 TEST_F(TwoPositions, AChangePastAGapIsApplied) {
-  for (const Change& c : {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB")})
+  for (const Change& c :
+       {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB"), logged_by_c(2, "N3BBB")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
-  tent_a.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC"}), calls(tent_a));
-  EXPECT_EQ(1u, tent_a.club().counts().gaps);
-  EXPECT_EQ(1u, tent_a.club().counts().repeats);
+  a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC", "N3BBB"}), calls(a));
+  EXPECT_EQ(1u, a.club().counts().gaps);
+  EXPECT_EQ(1u, a.club().counts().repeats);  // its second copy
+}
+
+// A change the link sends again after a later one of its batch was stored
+// (the hub lost it the first time) reaches the stream after that one: it
+// is applied at its place there, at every position, and the one that made
+// it waits for nothing more.
+TEST_F(TwoPositions, AChangeStoredAfterALaterOneOfItsPositionIsAppliedAtItsPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(ClubPosition&)> make;  // two changes, after K1AAA and K1BBB went to the stream
+    std::vector<std::string> calls;
+    std::vector<std::string> classes;  // of the calls
+  };
+  const Case cases[] = {
+      {"two contacts",
+       [](ClubPosition& p) {
+         p.log(k20CW, club_record("K1CCC"));
+         p.log(k20CW, club_record("K1DDD"));
+       },
+       {"K1AAA", "K1BBB", "K1DDD", "K1CCC"},
+       {"2A", "2A", "2A", "2A"}},
+      {"edits of two contacts",
+       [](ClubPosition& p) {
+         p.edit(k20CW, 0, club_record("K1AAA", "3B"));
+         p.edit(k20CW, 1, club_record("K1BBB", "4C"));
+       },
+       {"K1AAA", "K1BBB"},
+       {"3B", "4C"}},
+      {"two edits of one contact: the later one stays",
+       [](ClubPosition& p) {
+         p.edit(k20CW, 0, club_record("K1AAA", "3B"));
+         p.edit(k20CW, 0, club_record("K1AAA", "5E"));
+       },
+       {"K1AAA", "K1BBB"},
+       {"5E", "2A"}},
+      {"a delete and an edit",
+       [](ClubPosition& p) {
+         p.remove(k20CW, 0);
+         p.edit(k20CW, 0, club_record("K1BBB", "4C"));
+       },
+       {"K1BBB"},
+       {"4C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHub fresh;
+    ClubPosition maker{"TENT-A", kA};
+    ClubPosition other{"TENT-B", kB};
+    maker.log(k20CW, club_record("K1AAA"));
+    maker.log(k20CW, club_record("K1BBB"));
+    maker.send_all(fresh);
+    c.make(maker);
+    maker.send_first_after_second(fresh);
+    for (ClubPosition* p : {&maker, &other}) {
+      p->receive(fresh);
+      std::vector<std::string> classes;
+      for (const ClubRecord& r : p->club().records(k20CW)) {
+        CONTACT contact;
+        decode_contact(r.data(), contact);
+        classes.push_back(contact.CLASS);
+      }
+      EXPECT_EQ(c.calls, calls_of(p->club().records(k20CW))) << p->name();
+      EXPECT_EQ(c.classes, classes) << p->name();
+      for (LogRef log : ClubPosition::all_logs()) EXPECT_EQ(p->club().records(log), p->list(log)) << p->name();
+    }
+    EXPECT_EQ(0u, maker.club().waiting_changes());
+  }
+}
+
+// The hub says it stored a change of this position at a place where the
+// stream, as this position took it, holds another one (a hub of a cluster
+// handed out changes it lost): from that place on, what was taken is not
+// what the hub holds. Answered before or after the place came.
+TEST_F(TwoPositions, AChangeStoredWhereTheStreamBroughtAnotherIsMisplaced) {
+  for (const bool answer_first : {true, false}) {
+    SCOPED_TRACE(answer_first ? "answered first" : "the place came first");
+    FakeHub fresh;
+    ClubPosition maker{"TENT-A", kA};
+    ClubPosition other{"TENT-B", kB};
+    maker.log(k20CW, club_record("K1AAA"));
+    maker.send_all(fresh);
+    maker.receive(fresh);
+    EXPECT_EQ(0u, maker.club().misplaced_change()) << "back at its place";
+    maker.log(k20CW, club_record("K1BBB"));
+    if (!answer_first) {
+      other.log(k20CW, club_record("K2BBB"));
+      other.send_all(fresh);
+      maker.receive(fresh);
+    }
+    // The hub answers "stored at 2", but the stream holds B's change there.
+    maker.send_one(fresh, /*answer_lost=*/true);
+    const std::vector<uint8_t> record = maker.club().acknowledged(maker.made().back(), 2, false);
+    EXPECT_FALSE(record.empty());
+    if (answer_first) {
+      EXPECT_EQ(0u, maker.club().misplaced_change()) << "its place not yet taken";
+      other.log(k20CW, club_record("K2BBB"));
+      FakeHub other_history;
+      other_history.inject(fresh.stream()[0].subject_tail, fresh.stream()[0].message_id, fresh.stream()[0].data);
+      other.send_all(other_history);
+      maker.receive(other_history);
+    }
+    EXPECT_EQ(2u, maker.club().misplaced_change());
+  }
 }
 
 // A counter far past the last one of its instance would make every later

@@ -94,7 +94,7 @@ struct HandState {
   uint8_t version = 2;
   uint64_t club_identity = 0x5eed5eed5eed5eedull;
   int64_t stream_created_ns = 1767225600000000000;
-  std::string gota_call = "W9GTA";  // version 4
+  std::string gota_call = "W9GTA";  // version 4, with no counters passed over
   std::string name = "TENT-A";
   uint64_t last_sequence = 5;
   std::vector<std::pair<uint64_t, uint32_t>> origins = {{kB, 2}};
@@ -134,6 +134,7 @@ struct HandState {
       out.u64(o.first);
       out.u32(o.second);
       out.short_text(origin_name);
+      if (version >= 4) out.u32(0);  // no counters passed over
     }
     out.u32(waiting.empty() ? 0 : 1);
     if (!waiting.empty()) {
@@ -228,6 +229,43 @@ TEST(ClubState, TheLayoutIsAsWritten) {
   EXPECT_EQ((std::vector<std::string>{"W2XXX", "K1AAA"}), calls_of(back.records(k20CW)));
   EXPECT_TRUE(back.waiting(k20CW, 1));
   EXPECT_EQ(0u, back.unsent_changes());  // stored at 6
+}
+
+// The counters passed over stay in the state file (its layout 4), so that a
+// change the hub brings late is applied after a restart as it would have
+// been before; once none is left, the file is back in its usual layout.
+TEST(ClubState, CountersPassedOverOutliveARestart) {
+  FakeHub hub;
+  ClubPosition b{"TENT-B", kB};
+  auto logged_by_c = [](uint32_t counter, const char* call) {
+    Change c;
+    c.origin = "TENT-C";
+    c.id = {0xC3, counter};
+    c.contact = c.id;
+    c.log = k20CW;
+    c.record = club_record(call);
+    return c;
+  };
+  for (uint32_t counter : {1u, 4u}) {
+    const Change c = logged_by_c(counter, counter == 1 ? "N3AAA" : "N3DDD");
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  }
+  b.receive(hub);
+  b.checkpoint();
+  EXPECT_EQ(4, b.state()[4]);
+  ClubLog back("TENT-B", 9);
+  ASSERT_TRUE(back.restore(b.state()).ok());
+  EXPECT_EQ(b.state(), back.encode_state());
+  b.restart(0xB3);
+  for (uint32_t counter : {3u, 2u, 3u}) {
+    const Change c = logged_by_c(counter, counter == 2 ? "N3BBB" : "N3CCC");
+    hub.inject(c.origin, change_id_text(c.id), encode_change(c));
+  }
+  b.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3DDD", "N3CCC", "N3BBB"}), calls_of(b.club().records(k20CW)));
+  EXPECT_EQ(1u, b.club().counts().repeats);
+  b.checkpoint();
+  EXPECT_EQ(2, b.state()[4]);
 }
 
 TEST(ClubState, EveryFaultBehindASoundCheckIsRefused) {

@@ -13,6 +13,7 @@
 
 #include "commands/club_work_core.h"
 #include "domain/club/club_log.h"
+#include "domain/club/club_message_id.h"
 #include "domain/logs/program_files.h"
 #include "domain/settings/settings_file.h"
 #include "platform/hub/hub_link.h"
@@ -109,7 +110,9 @@ struct Remote {
     stream.append(committed.publish.subject_tail, committed.publish.message_id, committed.publish.data);
     follow();
   }
-  void log(LogRef log, const std::string& call, const std::string& gota_call = "") {
+  // A contact at 18:`minute` on 28 June 2026; `gota_call` names the GOTA
+  // station's call when `log` is one of its logs.
+  void log(LogRef log, const std::string& call, int minute = 5, const std::string& gota_call = "") {
     follow();
     LoggedContact c{};
     copy_text(c.OPERATOR, "OPS");
@@ -118,7 +121,7 @@ struct Remote {
     copy_text(c.CLASS, "3A");
     copy_text(c.SECTION, "GA");
     c.OUTHR = 18;
-    c.OUTMN = 5;
+    c.OUTMN = static_cast<int8_t>(minute);
     c.OUTMM = 6;
     c.OUTDD = 28;
     c.OUTYY = 126;
@@ -230,6 +233,32 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
   EXPECT_EQ(0, c.session.state.list.counted) << "the SSB log holds nothing";
+}
+
+// A call that two positions logged apart on FM is in the club's FM log
+// twice: typed on SSB, its dupe display shows the earlier contact, the one
+// that makes the new one a dupe, with the position that logged it.
+TEST(ClubWork, APhoneDupeOfACallLoggedTwiceShowsTheEarlierContact) {
+  ClubSession c;
+  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "SSB");
+  load_current_log(c.t.state);
+  const LogRef fm{c.here().band, club_mode_index("FM")};
+  ASSERT_TRUE(fm.valid());
+  Remote bravo(c.stream, "BRAVO", 0x2222), charlie(c.stream, "CHARLIE", 0x3333);
+  bravo.log(fm, "W1AW", 5);
+  charlie.log(fm, "W1AW", 7);
+  ScriptedPlatform& p = c.t.platform;
+  p.wait_seconds(1);
+  std::string time, by;
+  p.keys("w1aw\r");
+  p.then([&] {
+    time = row_text(c.t.console(), 16, 13, 20);
+    by = trimmed(row_text(c.t.console(), 13, 34, 64));
+  });
+  p.keys(" ");
+  FETCHRCD(c.t.state);
+  EXPECT_EQ("18:05:00", time);
+  EXPECT_EQ("logged at BRAVO", by);
 }
 
 TEST(ClubWork, APanelCoveredByTheScoreIsDrawnOnlyOnceTheScoreHasGone) {
@@ -358,8 +387,8 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   Remote tent(c.stream, "TENT-G", 0x3333);
   LogRef gota_log = c.here();
   gota_log.gota = true;
-  tent.log(gota_log, "W1AW", "W9GTA");
-  ScriptedPlatform& p = c.session.platform;
+  tent.log(gota_log, "W1AW", 5, "W9GTA");
+  ScriptedPlatform& p = c.t.platform;
   p.wait_seconds(1);
   std::string panel_before, status;
   p.then([&] { panel_before = trimmed(c.panel_call(17)); });
@@ -672,6 +701,141 @@ TEST(ClubWork, AHubThatLostChangesGetsThemAgainAndTheLogIsTheStreamsOrderAgain) 
     ASSERT_TRUE(c.session.platform.files().read(club_log_name(c.here()), file).ok()) << k.what;
     EXPECT_EQ(joiner.club.log_file(c.here()), file) << k.what;
   }
+}
+
+// Every healing position sends its copies under the changes' own shared
+// identities, so the hub keeps one copy of each. What it answers as a
+// duplicate is checked once the stream taken afresh brings that place:
+// another position's copy of the change counts as sent (the contact at
+// another edit too); any other message took the id first, and the copy goes
+// again under this start's own id, counted as bad.
+TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsThatChange) {
+  enum class Taken { kSameCopy, kAtAnotherEdit, kOtherBytes, kOnAnotherOwnSubject, kAnotherChange };
+  struct Case {
+    const char* what;
+    Taken taken;
+    const char* subject;  // of the message the hub holds under the copy's id
+    bool sent_again;
+    const char* calls;  // at the end
+  };
+  const Case cases[] = {
+      {"another position's copy", Taken::kSameCopy, "heal.BRAVO", false, "W1AW N5XX"},
+      {"another position's copy, the contact at another edit", Taken::kAtAnotherEdit, "heal.BRAVO", false, "W1AW N5XY"},
+      {"other bytes under its id", Taken::kOtherBytes, "heal.EVIL", true, "W1AW N5XX"},
+      {"the change on another position's own subject", Taken::kOnAnotherOwnSubject, "EVIL", true, "W1AW N5XX"},
+      {"another change under its id", Taken::kAnotherChange, "heal.EVIL", true, "W1AW N5XX"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ClubSession c;
+    Remote bravo(c.stream, "BRAVO", 0x2222);
+    for (const char* call : {"W1AW", "N5XX"}) bravo.log(c.here(), call);
+    c.link->status_.ready = true;
+    c.link->status_.reach = HubReach::kConnected;
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    ASSERT_EQ("W1AW N5XX", list_calls(c.t.state));
+    c.stream.messages.clear();
+    c.link->status_.stream_checks = 2;
+    c.link->status_.lost_changes = true;
+    c.link->status_.stream_kept = 0;
+    c.t.platform.wait_seconds(1);
+    FETCHRCD(c.t.state);
+    ASSERT_EQ(2u, c.link->sent.size());
+    std::vector<Change> copies(2);
+    for (size_t i = 0; i < 2; ++i) {
+      const FakeLink::Sent& copy = c.link->sent[i];
+      ASSERT_TRUE(decode_change(copy.data.data(), copy.data.size(), copies[i]).ok());
+      EXPECT_EQ(change_id_text(copies[i].id), copy.id) << "the change's own identity, the same at every position";
+    }
+    // The first copy is stored; the hub holds another message under the second's id.
+    const FakeLink::Sent second = c.link->sent[1];
+    c.link->acks_.push_back({c.link->sent[0].ticket,
+                             c.stream.append(c.link->sent[0].subject, c.link->sent[0].id, c.link->sent[0].data),
+                             false,
+                             {}});
+    Change other = copies[1];
+    std::vector<uint8_t> taken = second.data;
+    if (k.taken == Taken::kAtAnotherEdit) {
+      CONTACT contact{};
+      decode_contact(other.record.data(), contact);
+      copy_text(contact.CALL, "N5XY");
+      encode_contact(contact, other.record.data());
+      taken = encode_change(other);
+    } else if (k.taken == Taken::kOtherBytes) {
+      taken = {'g', 'a', 'r', 'b', 'a', 'g', 'e'};
+    } else if (k.taken == Taken::kAnotherChange) {
+      other.origin = "EVIL";
+      other.id = other.contact = {0x6666, 1};
+      taken = encode_change(other);
+    }
+    const uint64_t place = c.stream.append(k.subject, second.id, taken);
+    c.link->acks_.push_back({second.ticket, place, true, {}});
+    c.link->sent.clear();
+    for (int pass = 0; pass < 3; ++pass) {
+      c.t.platform.wait_seconds(1);
+      FETCHRCD(c.t.state);
+    }
+    EXPECT_FALSE(c.work->counts().healing);
+    if (k.sent_again) {
+      ASSERT_EQ(1u, c.link->sent.size());
+      const FakeLink::Sent& again = c.link->sent[0];
+      EXPECT_EQ(heal_subject_tail("ALPHA"), again.subject);
+      EXPECT_NE(second.id, again.id);
+      EXPECT_TRUE(message_id_names(again.id, copies[1].id)) << again.id;
+      EXPECT_EQ(second.data, again.data);
+      EXPECT_EQ("Hub: joined, 2 bad", trimmed(c.hub_words())) << "the message that took the id, and the copy";
+      c.link->store_sent();
+      c.t.platform.wait_seconds(1);
+      FETCHRCD(c.t.state);
+    } else {
+      EXPECT_TRUE(c.link->sent.empty());
+      EXPECT_EQ("Hub: joined", trimmed(c.hub_words()));
+    }
+    EXPECT_EQ(k.calls, list_calls(c.t.state));
+    // A position joining now takes the same log from the stream.
+    Remote joiner(c.stream, "CHARLIE", 0x3333);
+    joiner.follow();
+    c.stop(true);
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok());
+    EXPECT_EQ(joiner.club.log_file(c.here()), file);
+  }
+}
+
+// The hub answers that it stored this position's contact at the place
+// where the stream brought another position's (a hub of a cluster that
+// handed out changes it then lost): the position sends again what it holds
+// from there on and takes the stream afresh, and its contact is in the
+// stream and in a joining position's log.
+TEST(ClubWork, AChangeStoredWhereTheStreamBroughtAnotherIsSentAgainAndTheStreamTakenAfresh) {
+  ClubSession c;
+  Remote bravo(c.stream, "BRAVO", 0x2222);
+  c.link->status_.stream_checks = 1;
+  ScriptedPlatform& p = c.t.platform;
+  p.keys("k4aa\r2a\rct\r").wait_seconds(1);
+  p.then([&] {
+    ASSERT_EQ(1u, c.link->sent.size());
+    bravo.log(c.here(), "W1AW");
+    c.link->acks_.push_back({c.link->sent[0].ticket, 1, false, {}});
+    c.link->sent.clear();
+  });
+  p.wait_seconds(1).wait_seconds(1);
+  bool healing = false;
+  p.then([&] {
+    healing = c.work->counts().healing;
+    c.link->store_sent();
+  });
+  p.wait_seconds(1).wait_seconds(1);
+  FETCHRCD(c.t.state);
+  EXPECT_TRUE(healing);
+  EXPECT_EQ(1u, c.work->counts().heals);
+  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  Remote joiner(c.stream, "CHARLIE", 0x3333);
+  joiner.follow();
+  std::vector<std::string> joined;
+  for (const ClubRecord& r : joiner.club.records(c.here())) joined.push_back(record_call(r));
+  EXPECT_EQ((std::vector<std::string>{"W1AW", "K4AA"}), joined);
 }
 
 TEST(ClubWork, AHubOfAnotherClubLogIsToldAndNothingOfItTakenIn) {

@@ -325,20 +325,25 @@ TEST(RigWork, NoChangeWhileALoggedContactIsEdited) {
 
 // A change that waits behind a typed contact is dropped when the radio goes
 // back to where it was before the contact is logged: band or mode, the one
-// that moved and came back changes nothing, the other still follows.
+// that moved and came back changes nothing, the other still follows. Where
+// it was is the rig's last value acted on or the band the screen shows, one
+// chosen by hand; a radio gone out of every band drops the band's change too.
 TEST(RigWork, AChangeWaitingBehindATypedContactIsDroppedWhenTheRadioReturns) {
   const struct {
     const char* note;
+    const char* by_hand;  // a band chosen with Alt-B before the contact; "" for none
     uint64_t away_hertz;
     const char* away_mode;
     uint64_t back_hertz;
     const char* back_mode;
     const char* after;
   } kCases[] = {
-      {"band away and back", 21'025'000, "CW", 7'030'000, "CW", "40 /CW "},
-      {"mode away and back", 7'025'000, "USB", 7'025'000, "CW", "40 /CW "},
-      {"band back, mode still away", 21'025'000, "USB", 7'025'000, "USB", "40 /SSB"},
-      {"never back: both follow", 21'025'000, "USB", 21'030'000, "USB", "15 /SSB"},
+      {"band away and back", "", 21'025'000, "CW", 7'030'000, "CW", "40 /CW "},
+      {"mode away and back", "", 7'025'000, "USB", 7'025'000, "CW", "40 /CW "},
+      {"band back, mode still away", "", 21'025'000, "USB", 7'025'000, "USB", "40 /SSB"},
+      {"never back: both follow", "", 21'025'000, "USB", 21'030'000, "USB", "15 /SSB"},
+      {"band away, then onto the band chosen by hand", "80", 21'025'000, "CW", 3'550'000, "CW", "80 /CW "},
+      {"band away, then out of every band", "", 21'025'000, "CW", 10'125'000, "CW", "40 /CW "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.note);
@@ -346,7 +351,8 @@ TEST(RigWork, AChangeWaitingBehindATypedContactIsDroppedWhenTheRadioReturns) {
     std::vector<std::string> notes;
     e.tune(7'025'000, "CW").then([] {});
     e.note(notes);
-    e.script().keys("w1aw\r2a");
+    if (*c.by_hand != '\0') e.p().alt('b').keys(std::string(c.by_hand) + "\r");
+    e.p().keys("w1aw\r2a");
     e.tune(c.away_hertz, c.away_mode).then([] {});
     e.tune(c.back_hertz, c.back_mode).then([] {});
     e.script().keys("\rct\r").then([] {}).then([] {}).then([] {});

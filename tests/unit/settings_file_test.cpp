@@ -264,3 +264,51 @@ TEST(GotaSettings, NameTheGotaCallOverWhatTheFolderHolds) {
   EXPECT_FALSE(gota_settings_naming(none, none, "W9GTA", bytes)) << "nothing whole to begin from";
   EXPECT_FALSE(gota_settings_naming(none, std::vector<uint8_t>(main.begin(), main.begin() + 118), "W9GTA", bytes));
 }
+
+// The main station's settings at the GOTA position: its own file with the
+// club's call, class and section, the rest as it was; else the GOTA
+// station's settings under them without their counts; else nothing.
+TEST(GotaSettings, NameTheClubsStationInTheMainStationsSettings) {
+  auto record = [](const char* call, const char* klass, const char* section, const char* band, int16_t count) {
+    STNPARAM p = {};
+    copy_text(p.PCALL, call);
+    copy_text(p.PCLAS, klass);
+    copy_text(p.PSECT, section);
+    copy_text(p.PBAND, band);
+    copy_text(p.PMODE, "CW");
+    p.CTX[3][0] = count;
+    std::vector<uint8_t> bytes(kStnparamSize);
+    encode_settings(p, bytes.data());
+    return bytes;
+  };
+  const std::vector<uint8_t> gota = record("W9GTA", "1D", "WI", "40", 4), none;
+  const MainStationTexts club{"W9FD", "3A", "IL"};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> main_file;
+    bool written;
+    const char* band;  // of the record written: which file it began from
+    int16_t count;
+  } kCases[] = {
+      {"a stale file of its own", record("N0CAL", "1E", "NFL", "20", 12), true, "20", 12},
+      {"its own file, another section alone", record("W9FD", "3A", "WI", "20", 12), true, "20", 12},
+      {"its own file, the club's station", record("W9FD", "3A", "IL", "20", 12), false, "", 0},
+      {"its own file's texts with tails of older ones", record("W9FDX", "3AB", "ILL", "20", 12), true, "20", 12},
+      {"no file of its own", none, true, "40", 0},
+      {"a file of its own cut short", std::vector<uint8_t>(118, 'W'), true, "40", 0},
+  };
+  for (const auto& c : kCases) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(c.written, main_settings_naming(c.main_file, gota, club, bytes)) << c.what;
+    if (!c.written) {
+      EXPECT_TRUE(bytes.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(static_cast<size_t>(kStnparamSize), bytes.size()) << c.what;
+    // The texts alone, each member's tail zero: byte-exact as a save writes them.
+    EXPECT_EQ(record("W9FD", "3A", "IL", c.band, c.count), bytes) << c.what;
+  }
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(main_settings_naming(none, none, club, bytes)) << "nothing whole to begin from";
+  EXPECT_TRUE(bytes.empty());
+}

@@ -34,9 +34,14 @@ HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::s
     permissions.unlimited = true;
     return permissions;
   }
-  const std::string kv_stream = "KV_" + names.bucket;
   add_reading(permissions.publish, names.stream);
-  add_reading(permissions.publish, kv_stream);
+  for (const std::string& bucket : {names.bucket, names.station_bucket, names.places_bucket})
+    add_reading(permissions.publish, "KV_" + bucket);
+  // Every put of the club's values is heard on its key's subject.
+  const std::string station_key = "$KV." + names.station_bucket + "." + kStationKey;
+  const std::string places = "$KV." + names.places_bucket + ".";
+  permissions.subscribe.push_back(station_key);
+  permissions.subscribe.push_back(places + "*");
   // The ordered consumer's answers to the hub's flow control.
   permissions.publish.push_back("$JS.FC." + names.stream + ".>");
   const std::string token = hub_name_token(name);
@@ -55,9 +60,9 @@ HubPermissions hub_permissions(const HubNames& names, HubRole role, const std::s
   // answers the others' roll calls and name questions in theirs.
   permissions.subscribe.push_back("_INBOX_VORAK." + token + ".>");
   permissions.publish.push_back("_INBOX_VORAK.*.>");
-  for (const std::string& subject :
-       {names.root + ".log." + name, names.root + ".log." + heal_subject_tail(name),
-        "$KV." + names.bucket + "." + token, presence + "name." + token, presence + "roll", presence + "news"})
+  for (const std::string& subject : {names.root + ".log." + name, names.root + ".log." + heal_subject_tail(name),
+                                     "$KV." + names.bucket + "." + token, presence + "name." + token, presence + "roll",
+                                     presence + "news", station_key, places + token})
     permissions.publish.push_back(subject);
   for (const std::string& subject : {presence + "name." + token, presence + "roll", presence + "news"})
     permissions.subscribe.push_back(subject);

@@ -3,13 +3,14 @@
 // enforces it, so that a position speaks only for itself:
 // - a position publishes its own changes only (its subject of the club log,
 //   its heal subject, its name's key and subject among the positions'
-//   names), reads the whole
-//   club log and never deletes, purges or reconfigures the stream or the
-//   names' bucket;
-// - the watchers (board) read the club log and the names and publish nothing
-//   of either;
+//   names, its own key among the places), and the club's station, which is
+//   any position's to set; it reads the whole club log and the club's
+//   values, and never deletes, purges or reconfigures the stream or a
+//   bucket;
+// - the watchers (board) read the club log, the names and the club's values
+//   and publish nothing of them;
 // - the set-up's own identity (admin), which only the club's folder holds,
-//   makes the stream and the bucket once the hub runs.
+//   makes the stream and the buckets once the hub runs.
 // Nothing here touches files or the network.
 #pragma once
 
@@ -18,10 +19,15 @@
 
 // The names the club log has on the hub.
 struct HubNames {
-  std::string root = "vorak";              // subjects ROOT.log.NAME and ROOT.presence.>
-  std::string stream = "VORAK";            // the stream of the club log
-  std::string bucket = "VORAK_POSITIONS";  // the key-value bucket of the positions' names
+  std::string root = "vorak";                    // subjects ROOT.log.NAME and ROOT.presence.>
+  std::string stream = "VORAK";                  // the stream of the club log
+  std::string bucket = "VORAK_POSITIONS";        // the key-value bucket of the positions' names
+  std::string station_bucket = "VORAK_STATION";  // the club's station, key "station"
+  std::string places_bucket = "VORAK_PLACES";    // where each position is, keyed by its name
 };
+
+// The one key of the station's bucket.
+constexpr const char* kStationKey = "station";
 
 enum class HubRole { kPosition, kWatcher, kAdmin };
 

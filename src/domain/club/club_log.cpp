@@ -96,13 +96,22 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
   Delivered result;
   if (data != nullptr) result.journal = club_journal_delivered(sequence, *data);
   Origin& origin = origins_[change.id.instance];
-  if (change.id.counter <= origin.highest) {
+  if (origin.applied(change.id.counter)) {
     ++counts_.repeats;
     result.outcome = DeliveryOutcome::kRepeat;
     return result;
   }
-  if (change.id.counter > origin.highest + 1) ++counts_.gaps;
-  origin.highest = change.id.counter;
+  if (change.id.counter <= origin.highest) {
+    origin.skipped.erase(change.id.counter);  // passed over before, and here now
+  } else {
+    if (change.id.counter > origin.highest + 1) {
+      ++counts_.gaps;
+      for (uint32_t counter = origin.highest + 1; counter < change.id.counter; ++counter)
+        origin.skipped.insert(counter);
+      while (origin.skipped.size() > kMostSkippedCounters) origin.skipped.erase(origin.skipped.begin());
+    }
+    origin.highest = change.id.counter;
+  }
   origin.name = change.origin;
   if (change.log.gota) gota_call_ = change.gota_call;
 
@@ -116,16 +125,25 @@ Delivered ClubLog::deliver_change(const Change& change, uint64_t sequence, const
     if (c != contacts_.end() && c->second.log != change.log) refresh(was_about, &result.edits);
   }
   const ContactId touched = change.contact;
-  const bool applied = apply_delivered(change, sequence);
+  const bool overtaken = overtaken_edit(change);
+  const bool applied = !overtaken && apply_delivered(change, sequence);
   result.outcome = applied ? DeliveryOutcome::kApplied : DeliveryOutcome::kNoEffect;
   ++(applied ? counts_.applied : counts_.no_effect);
-  if (result.own && !applied && change.kind == ChangeKind::kEdit) {
+  if (result.own && !applied && !overtaken && change.kind == ChangeKind::kEdit) {
     result.edit_lost = true;
     result.lost_record = change.record;
   }
   if (applied || result.own) refresh(touched, &result.edits);
   if (result.own && was_about != touched) refresh(was_about, &result.edits);
   return result;
+}
+
+bool ClubLog::overtaken_edit(const Change& change) const {
+  if (change.kind != ChangeKind::kEdit) return false;
+  auto found = contacts_.find(change.contact);
+  if (found == contacts_.end() || !found->second.delivered) return false;
+  const ChangeId& last = found->second.edit_id;
+  return last.instance == change.id.instance && last.counter > change.id.counter;
 }
 
 bool ClubLog::apply_delivered(const Change& change, uint64_t sequence) {

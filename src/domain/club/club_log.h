@@ -10,16 +10,20 @@
 //   ("waiting") count at once: its own new contacts stand after all
 //   delivered ones, in the order they were made, until they come back and
 //   take their place by sequence.
-// - Applied once. A position publishes its changes in counter order, one at
-//   a time, resending under the same identity. A receiver keeps, per
-//   instance, the highest counter applied, and ignores a change at or below
-//   it (a copy stored twice after the hub's duplicate window). A change past
-//   a small gap in the counting is applied: the missing one never reached the
-//   stream (the hub refused it, or its position lost it), and holding back
-//   every later change of that position for it would lose far more. A change
-//   further past its instance's last counter than kMostCounterGap is refused
-//   and counted: taken, it would make every later change of that instance
-//   look old, and silence its position.
+// - Applied once. A position publishes its changes in counter order,
+//   resending under the same identity. A receiver keeps, per instance, the
+//   highest counter applied and the counters below it that it passed over,
+//   and ignores a change at or below the highest that it did not pass over
+//   (a copy stored twice after the hub's duplicate window). A change past a
+//   small gap in the counting is applied: holding back every later change of
+//   that position for the missing one would lose far more, and the missing
+//   one may never come (the hub refused it, or its position lost it). When
+//   it does come (the hub lost it once and its position sent it again after
+//   a later one), it is applied at its place in the stream, except an edit
+//   that its position followed with a later edit of the same contact, stored
+//   first: that one stays. A change further past its instance's last counter
+//   than kMostCounterGap is refused and counted: taken, it would make every
+//   later change of that instance look old, and silence its position.
 // - One owner. The first change in the stream that uses an instance binds
 //   it to its position's name; a change of that instance from another name
 //   is refused, so no position can speak for another.
@@ -57,6 +61,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +76,9 @@
 constexpr size_t kClubMostContacts = 32767;
 // The widest gap in an instance's counting that a change may follow.
 constexpr uint32_t kMostCounterGap = 1000;
+// The most counters passed over that the club log keeps per instance, for
+// changes that may still come; past it, the lowest are given up.
+constexpr size_t kMostSkippedCounters = 1000;
 // The most instances (starts of positions) the club log keeps apart; a
 // change of yet another is refused and counted.
 constexpr size_t kClubMostInstances = 20000;
@@ -127,7 +135,7 @@ struct Committed {
 enum class DeliveryOutcome : uint8_t {
   kApplied,   // changed the delivered log
   kNoEffect,  // a sound change that does nothing (an edit of a deleted contact, ...)
-  kRepeat,    // at or below its instance's highest counter: applied before
+  kRepeat,    // at or below its instance's highest counter and not passed over: applied before
   kAlready,   // at or below the last sequence applied: this position has it
   kRefused,   // a bad message: counted, never applied
 };
@@ -225,7 +233,12 @@ class ClubLog {
   // `kept` as it stands now, under its log change's identity; each last
   // edit and each delete past `kept` of a contact logged up to it; and this
   // position's own changes the hub stored past `kept` (unanswered again).
+  // Each goes on this position's heal subject under the change's bare
+  // identity, the same at every position, so that the hub keeps one copy.
   std::vector<Outgoing> heal_changes(uint64_t kept);
+  // A heal copy again under this start's own unguessable id (see
+  // club_message_id.h): for one whose shared id another message took first.
+  Outgoing keyed_copy(const Outgoing& copy) const;
   // Forgets the stream's log, to take it afresh from its first change: what
   // this position made and the stream has not brought back stays and shows.
   // Gives the list edits.
@@ -258,6 +271,12 @@ class ClubLog {
   size_t unsent_changes() const;                             // not yet answered by the hub
   bool is_unsent(const ChangeId& id) const;                  // made here, waiting, not yet answered
   size_t refused_changes() const;                            // refused by the hub: shown here only
+  // The first place of the stream where the hub said it stored a change of
+  // this position that did not come back there: what this position took
+  // from the stream is not what the hub holds from that place on (a hub of
+  // a cluster that handed out changes it then lost, and gave their places
+  // to others); 0 when none.
+  uint64_t misplaced_change() const;
 
  private:
   struct Contact {
@@ -297,8 +316,11 @@ class ClubLog {
     uint64_t sequence = 0;  // where the hub stored it
   };
   struct Origin {
-    uint32_t highest = 0;  // the highest counter applied
-    std::string name;      // the position that owns the instance
+    uint32_t highest = 0;        // the highest counter applied
+    std::string name;            // the position that owns the instance
+    std::set<uint32_t> skipped;  // counters below `highest` passed over, whose change may still come
+    // Whether the change of this counter was applied (or is past waiting for).
+    bool applied(uint32_t counter) const { return counter <= highest && skipped.count(counter) == 0; }
   };
 
   Prepared prepare(ChangeKind kind, LogRef log, const ContactId& contact, const ClubRecord& record,
@@ -313,8 +335,11 @@ class ClubLog {
   Delivered deliver_change(const Change& change, uint64_t sequence, const std::vector<uint8_t>* data);
   // Applies a change of the stream to the delivered log; whether it did anything.
   bool apply_delivered(const Change& change, uint64_t sequence);
+  // An edit that came after a later edit of the same contact by the same
+  // instance: that later one stays.
+  bool overtaken_edit(const Change& change) const;
   Delivered refuse_delivery(uint64_t sequence, ChangeCheck check);
-  // The change of the stream as a message again: under its own position's name.
+  // The change of the stream as this position's heal copy of it.
   Outgoing message_of(const Change& change) const;
   // Brings the shown list in line with a contact's delivered state and its
   // waiting changes; the contact goes when nothing is left of it.
@@ -348,6 +373,12 @@ class ClubLog {
   };
   std::array<FileCheck, kClubLogCount> restored_files_{};  // the ".log" files of the state file restored
 };
+
+// Whether the message the stream holds where the hub said it had a heal copy
+// already (a duplicate answer) is that copy as every position takes it: the
+// same change of the same position, on a subject it may come on. Anyone may
+// publish first under a shared id; what is not the copy leaves it unsent.
+bool is_copy_of(const ClubDelivery& stored, const Outgoing& copy);
 
 // The position whose whole, sound state file this is; empty when it is not one.
 std::string club_state_position(const std::vector<uint8_t>& bytes);

@@ -13,9 +13,28 @@ void ClubLog::follow_stream(uint64_t club_identity, int64_t created_ns) {
 
 Outgoing ClubLog::message_of(const Change& change) const {
   // On this position's heal subject, which its secret may publish to whoever
-  // made the change, under an id only it can make: a copy that two positions
-  // both send is stored twice, and applied once by its identity.
-  return {heal_subject_tail(position_), change_message_id(change.id, id_key_), encode_change(change), change.id};
+  // made the change, under the change's own identity: every position that
+  // heals sends its copy under the same id, so the hub stores the first and
+  // answers the others as duplicates (see is_copy_of for trusting that).
+  return {heal_subject_tail(position_), change_id_text(change.id), encode_change(change), change.id};
+}
+
+Outgoing ClubLog::keyed_copy(const Outgoing& copy) const {
+  Outgoing out = copy;
+  out.message_id = change_message_id(copy.id, id_key_);
+  return out;
+}
+
+bool is_copy_of(const ClubDelivery& stored, const Outgoing& copy) {
+  Change theirs;
+  Change ours;
+  if (!decode_message(stored.subject_tail, stored.message_id, stored.data.data(), stored.data.size(), theirs).ok())
+    return false;
+  if (!decode_change(copy.data.data(), copy.data.size(), ours).ok()) return false;
+  // The record may differ: another position may have held the contact at
+  // another edit when the hub was lost, and the last edit is sent too.
+  return theirs.origin == ours.origin && theirs.id == ours.id && theirs.kind == ours.kind &&
+         theirs.contact == ours.contact && theirs.log == ours.log;
 }
 
 std::vector<Outgoing> ClubLog::heal_changes(uint64_t kept) {

@@ -169,3 +169,14 @@ size_t ClubLog::refused_changes() const {
   for (const auto& entry : outbox_) count += entry.second.answer == Answer::kRefused ? 1 : 0;
   return count;
 }
+
+uint64_t ClubLog::misplaced_change() const {
+  // A change stored at a place already taken would have come back there.
+  uint64_t first = 0;
+  for (const auto& entry : outbox_) {
+    const Waiting& w = entry.second;
+    if (w.answer == Answer::kStored && w.sequence <= last_sequence_ && (first == 0 || w.sequence < first))
+      first = w.sequence;
+  }
+  return first;
+}

@@ -4,8 +4,9 @@
 //   "VKCL", its layout's version: 1 (read only) has none of the parts marked
 //       2; 2 has them and the bands up to 2 m alone, written while the bands
 //       from 6 m up hold no contact; 3 has them and every band; 4 has them,
-//       the part marked 4 and the GOTA station's logs after the main
-//       station's, written once the club log knows a GOTA station
+//       the parts marked 4 and the GOTA station's logs after the main
+//       station's, written once the club log knows a GOTA station or while
+//       an instance has counters passed over
 //   the position's name (length, text)
 //   2: the club log's identity (8, 0 when not known), when the hub made
 //       the stream followed (8, its clock in ns; 0 when not known)
@@ -14,7 +15,9 @@
 //   the counts: applied, no effect, repeats, gaps, refused (8 each), the
 //       last refusal (length, text)
 //   the instances seen: their number (4), then for each, ascending by
-//       instance: instance (8), highest counter applied (4), owner (length, name)
+//       instance: instance (8), highest counter applied (4), owner (length,
+//       name); 4: the counters below the highest passed over, their number
+//       (4) and each (4), ascending
 //   the waiting changes of this position, oldest first: their number (4),
 //       then for each: the hub's answer (1: 0 none yet, 1 stored, 2 refused),
 //       where it stored it (8, 0 unless stored), the change (length 1, bytes)
@@ -41,23 +44,25 @@ namespace {
 
 constexpr uint8_t kStateMagic[4] = {'V', 'K', 'C', 'L'};
 // A layout of the state file: how many logs it holds and whether it has the
-// parts marked 2 above (the club log's identity, last edits, deletes).
+// parts marked 2 above (the club log's identity, last edits, deletes) and
+// those marked 4 (the counters passed over).
 struct StateLayout {
   uint8_t version;
   int log_count;
   bool has_identity;
-  bool has_gota;  // the GOTA station's call and logs
+  bool has_gota;     // the GOTA station's call and logs
+  bool has_skipped;  // the counters passed over of each instance
 };
 constexpr int kFirstBandsLogCount = kStoredBandCount * kClubModeCount;
 constexpr StateLayout kStateLayouts[] = {
-    {1, kFirstBandsLogCount, false, false},
-    {2, kFirstBandsLogCount, true, false},
-    {3, kClubStationLogCount, true, false},
-    {4, kClubLogCount, true, true},
+    {1, kFirstBandsLogCount, false, false, false},
+    {2, kFirstBandsLogCount, true, false, false},
+    {3, kClubStationLogCount, true, false, false},
+    {4, kClubLogCount, true, true, true},
 };
 constexpr const StateLayout& kFirstBandsLayout = kStateLayouts[1];
 constexpr const StateLayout& kEveryBandLayout = kStateLayouts[2];
-constexpr const StateLayout& kGotaLayout = kStateLayouts[3];
+constexpr const StateLayout& kFourthLayout = kStateLayouts[3];
 
 // The layout of a version; null for a version this program does not read.
 const StateLayout* layout_of_version(uint8_t version) {
@@ -82,7 +87,11 @@ std::vector<uint8_t> ClubLog::encode_state() const {
       std::any_of(delivered.begin() + kClubStationLogCount, delivered.end(),
                   [](const auto& log) { return !log.empty(); }) ||
       std::any_of(deleted_.begin(), deleted_.end(), [](const auto& entry) { return entry.second.log.gota; });
-  const StateLayout& layout = with_gota ? kGotaLayout : first_bands_only ? kFirstBandsLayout : kEveryBandLayout;
+  const bool skipped =
+      std::any_of(origins_.begin(), origins_.end(), [](const auto& entry) { return !entry.second.skipped.empty(); });
+  const StateLayout& layout = with_gota || skipped ? kFourthLayout
+                              : first_bands_only   ? kFirstBandsLayout
+                                                   : kEveryBandLayout;
   ByteWriter out;
   out.raw(kStateMagic, 4);
   out.u8(layout.version);
@@ -99,6 +108,9 @@ std::vector<uint8_t> ClubLog::encode_state() const {
     out.u64(entry.first);
     out.u32(entry.second.highest);
     out.short_text(entry.second.name);
+    if (!layout.has_skipped) continue;
+    out.u32(static_cast<uint32_t>(entry.second.skipped.size()));
+    for (uint32_t counter : entry.second.skipped) out.u32(counter);
   }
   out.u32(static_cast<uint32_t>(outbox_.size()));
   for (const auto& entry : outbox_) {
@@ -181,6 +193,14 @@ Why ClubLog::restore(const std::vector<uint8_t>& bytes) {
     origin.name = in.short_text();
     if (instance <= previous || origin.highest == 0 || !is_position_name(origin.name))
       return fail("instance table out of order or unfit");
+    const uint32_t skipped = layout->has_skipped ? in.u32() : 0;
+    if (skipped > kMostSkippedCounters) return fail("too many counters passed over");
+    for (uint32_t k = 0; k < skipped && in.ok(); ++k) {
+      const uint32_t counter = in.u32();
+      if (counter == 0 || counter >= origin.highest || (!origin.skipped.empty() && counter <= *origin.skipped.rbegin()))
+        return fail("counters passed over out of order");
+      origin.skipped.insert(counter);
+    }
     previous = instance;
     origins_[instance] = origin;
   }
@@ -225,7 +245,7 @@ Why ClubLog::restore(const std::vector<uint8_t>& bytes) {
       if (record == nullptr) break;
       if (!id.valid() || at <= sequence || at > last_sequence_) return fail("a contact out of order");
       auto origin = origins_.find(id.instance);
-      if (origin == origins_.end() || origin->second.highest < id.counter)
+      if (origin == origins_.end() || !origin->second.applied(id.counter))
         return fail("a contact of a change never applied");
       if (contacts_.count(id) != 0) return fail("a contact twice");
       sequence = at;
@@ -368,7 +388,7 @@ bool ClubLog::keep_waiting(const std::vector<uint8_t>& change_bytes) {
   if (!decode_change(change_bytes.data(), change_bytes.size(), change).ok()) return false;
   if (change.origin != position_ || outbox_rank_.count(change.id) != 0) return false;
   auto origin = origins_.find(change.id.instance);
-  if (origin != origins_.end() && origin->second.highest >= change.id.counter) return false;  // applied already
+  if (origin != origins_.end() && origin->second.applied(change.id.counter)) return false;
   auto known = contacts_.find(change.contact);
   if (change.kind == ChangeKind::kLog && known != contacts_.end()) return false;
   if (change.id.instance == instance_ && change.id.counter >= next_counter_) next_counter_ = change.id.counter + 1;

@@ -5,7 +5,9 @@
 // identity and a part nobody else can make: "00c0ffee00c0ffee-42-" and 16
 // hex digits of a keyed hash (SipHash-2-4) of the identity under a key
 // drawn at the position's start and never sent. Its resends carry the same
-// id, so the hub still keeps one copy.
+// id, so the hub still keeps one copy. Heal copies (club_log_heal.cpp) go
+// under the bare identity, which every healing position shares, and the
+// position checks that what the hub kept under it is the change.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
-// The GOTA station's settings file in a position's folder that is not the
-// GOTA station's own: what a submission of the folder reads for the call
-// the GOTA station's contacts go out under.
+// The settings file of the station a position is not: at a main position
+// the GOTA station's in its folder, for the call the GOTA station's contacts
+// go out under; at the GOTA position the main station's in the folder its
+// own is in, for the club's call, class and section. A submission of the
+// folder reads both.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +16,18 @@
 // names the call already or neither file is a whole record to begin from.
 bool gota_settings_naming(const std::vector<uint8_t>& gota_file, const std::vector<uint8_t>& main_file,
                           const std::string& call, std::vector<uint8_t>& bytes);
+
+// The club's station as the main station's settings file names it.
+struct MainStationTexts {
+  std::string call;
+  std::string station_class;
+  std::string section;
+};
+
+// The bytes of the main station's settings file that names `station`: the
+// file as it stands with its call, class and section changed, or, when it is
+// not a whole record, the GOTA station's settings with them and no counts.
+// False, with `bytes` left empty, when the file names them already or
+// neither file is a whole record to begin from.
+bool main_settings_naming(const std::vector<uint8_t>& main_file, const std::vector<uint8_t>& gota_file,
+                          const MainStationTexts& station, std::vector<uint8_t>& bytes);

@@ -109,10 +109,13 @@ FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer
   return files.write(name, std::vector<uint8_t>(buffer, buffer + size));
 }
 
-FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from) {
-  const bool band_ok = valid_band(settings, from.station.band);
-  const bool mode_ok = valid_mode(settings, from.station.mode);
-  SettingsRecord& p = settings.record;
+namespace {
+
+// Gathers the settings into EFILE (BA and MO with them).
+void gather_settings(SettingsInUse& settings, const SettingsSources& from) {
+  const bool band_ok = VALIDBAND(settings, from.station.band);
+  const bool mode_ok = VALIDMODE(settings, from.station.mode);
+  STNPARAM& p = settings.EFILE;
   copy_text(p.PCALL, from.station.call);
   copy_text(p.PCLAS, from.station.station_class);
   copy_text(p.PSECT, from.station.section);
@@ -127,9 +130,21 @@ FileStatus write_settings_file(Files& files, SettingsInUse& settings, const Sett
   if (band_ok && mode_ok && settings.band_index < kStoredBandCount)
     p.CTX[settings.band_index][settings.mode_index] = from.counted;
   for (const ZoneMarkPair& pair : kZoneMarkPairs) p.*pair.setting = clock.*pair.clock;
-  uint8_t image[kSettingsRecordSize];
-  encode_settings(p, image);
-  return write_file_from(files, kSettingsFileName, image, kSettingsRecordSize);
+}
+
+}  // namespace
+
+STNPARAM gathered_settings(const SettingsInUse& settings, const SettingsSources& from) {
+  SettingsInUse gathered = settings;
+  gather_settings(gathered, from);
+  return gathered.EFILE;
+}
+
+FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+  gather_settings(settings, from);
+  uint8_t image[kStnparamSize];
+  encode_settings(settings.EFILE, image);
+  return WRPFILE(files, kSettingsFileName, image, kStnparamSize);
 }
 
 SettingsRead read_settings_file(Files& files, SettingsRecord& record) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hub/nats_club_values.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_stream.h"
 #include "platform/hub/nats_trouble.h"
@@ -82,6 +83,7 @@ Why make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::mil
     }
     const StreamCheck stream = make_club_stream(js, admin, identity);
     why = stream.ok() ? make_names_bucket(js, admin) : stream.why;
+    if (why.ok()) why = make_club_values_buckets(js, admin);
     if (why.ok() || std::chrono::steady_clock::now() >= until) break;
     std::this_thread::sleep_for(kRetry);
   }

@@ -1,6 +1,7 @@
 // The start of a club's own hub (vorak --club-hub): nats-server from the
-// folder's hub.conf, then, under the set-up's identity, the stream and the
-// positions' names' bucket, which no position may make.
+// folder's hub.conf, then, under the set-up's identity, the stream, the
+// positions' names' bucket and the club's values' buckets, which no position
+// may make.
 #pragma once
 
 #include <sys/types.h>
@@ -19,7 +20,7 @@ pid_t start_hub_server(const std::string& program, const std::string& config_fil
 
 // Connects as `admin` (its urls, user and password) until the hub answers,
 // `patience` runs out or `hub_runs` says the hub ended, and makes the stream
-// (for the club log `identity`, when the hub has none) and the bucket. Ok
-// when both are there, else why not.
+// (for the club log `identity`, when the hub has none) and the buckets. Ok
+// when all are there, else why not.
 Why make_club_stores(const HubConfig& admin, uint64_t identity, std::chrono::milliseconds patience,
                      const std::function<bool()>& hub_runs);

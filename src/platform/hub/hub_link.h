@@ -141,6 +141,8 @@ class HubLink {
   virtual void follow_club(uint64_t identity, int64_t stream_created_ns) = 0;
   // Queues changes ahead of every change not yet sent, in order, and lets
   // sending go on after a stream that lost changes; gives their tickets.
+  // Until receive_again(), the stream is not measured against what the one
+  // before handed over (a healed stream is shorter: no edits in between).
   virtual std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) = 0;
   // Hands the stream over again from after `after_sequence`, as if from the
   // start; gives the reception number its deliveries carry (those of before

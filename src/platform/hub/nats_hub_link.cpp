@@ -15,6 +15,7 @@
 #include "platform/hub/hub_inbox.h"
 #include "platform/hub/hub_subjects.h"
 #include "platform/hub/hub_urls.h"
+#include "platform/hub/nats_club_values.h"
 #include "platform/hub/nats_connect_options.h"
 #include "platform/hub/nats_presence.h"
 #include "platform/hub/nats_receiver.h"
@@ -102,7 +103,8 @@ struct NatsHubLink::Core {
       : config(std::move(hub_config)),
         inbox(wake),
         receiver(config, inbox, [this] { note_gap(); }),
-        presence(config, [this] { note_news(); }) {}
+        presence(config, [this] { note_news(); }),
+        values(config, wake) {}
 
   // The worker's loop and its steps.
   void run();
@@ -111,6 +113,10 @@ struct NatsHubLink::Core {
   void drop_connection(bool leaving);
   void set_up();
   void check_stream();
+  // Whether the stream still holds, at the places the receiver handed over
+  // lately, the messages it handed over; the first that holds another makes
+  // the stream one that lost changes from there.
+  void check_recent();
   void receive_again();
   // Takes the stream's facts; with the lock held.
   // `received_before`: what the receiver had handed over before the stream
@@ -144,6 +150,7 @@ struct NatsHubLink::Core {
   HubInbox inbox;
   StreamReceiver receiver;
   Presence presence;
+  ClubValues values;
 
   mutable std::mutex mutex;  // guards everything from here to the worker's own
   std::condition_variable wake_worker;
@@ -178,7 +185,11 @@ struct NatsHubLink::Core {
   uint64_t stream_kept = 0;
   bool other_club = false;
   bool lost_changes = false;
-  bool check_needed = false;  // read the stream's facts again (a reconnect, a change that found no stream)
+  bool check_needed = false;    // read the stream's facts again (a reconnect, a change that found no stream)
+  bool recent_doubted = false;  // after trouble: check_recent() at the next look at the stream
+  // send_ahead() healed the stream: what the receiver handed over came from
+  // the stream before, until receive_again() takes this one afresh.
+  bool healed_unreceived = false;
   bool receive_needed = false;
   uint64_t receive_after = 0;
   uint64_t receptions = 0;  // receive_again()'s asked for
@@ -277,6 +288,7 @@ void NatsHubLink::Core::on_error(natsConnection*, natsSubscription* subscription
   if (subscription != nullptr) {
     // The receiving consumer in trouble (missed beats, the stream gone): look at the stream.
     core->check_needed = true;
+    core->recent_doubted = true;
     core->wake_worker.notify_one();
   }
   if (error == NATS_CONNECTION_AUTH_FAILED) {
@@ -363,6 +375,7 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
   if (leaving && was_connected) {
     // Answer no roll call any more, then tell the others.
     if (!presence_subscriptions.close_all(kPatience)) abandoned = true;
+    values.leave(config.ack_wait);
     presence.leave(connection);
   }
   if (js != nullptr) jsCtx_Destroy(js);
@@ -373,6 +386,7 @@ void NatsHubLink::Core::drop_connection(bool leaving) {
   if (!presence_subscriptions.let_go_after_close(kPatience)) abandoned = true;
   if (!stream_subscriptions.let_go_after_close(kPatience)) abandoned = true;
   presence.forget_connection();
+  if (!values.let_go(kPatience)) abandoned = true;
   {
     std::unique_lock<std::mutex> lock(mutex);
     // The closed handler is the library's last word on this connection.
@@ -421,6 +435,7 @@ void NatsHubLink::Core::set_up() {
   }
   if (why.ok()) why = receiver.subscribe(js, stream_subscriptions);
   if (why.ok()) why = presence.join(connection, presence_subscriptions);
+  if (why.ok()) why = values.join(connection, presence_subscriptions);
   if (!why.ok()) {
     // On a connection that stays: start clean next time.
     if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
@@ -437,7 +452,10 @@ void NatsHubLink::Core::set_up() {
   }
   ready = true;
   stream_lost = false;
-  check_needed = false;
+  // What came on the connection before this one is checked at once.
+  check_needed = !receiver.recent().empty();
+  recent_doubted = check_needed;
+  next_check = Clock::now();
   next_roll = Clock::now();
   set_reason_locked("");
   inbox.mark_link_changed();
@@ -449,6 +467,11 @@ void NatsHubLink::Core::resubscribe() {
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
   if (!abandoned) why = receiver.subscribe(js, stream_subscriptions);
   std::lock_guard<std::mutex> lock(mutex);
+  // The consumer that missed a message may have handed out others that the
+  // stream no longer holds there.
+  check_needed = true;
+  recent_doubted = true;
+  next_check = Clock::now();
   if (!why.ok()) {
     ready = false;
     next_setup = Clock::now() + config.retry_wait;
@@ -460,11 +483,14 @@ void NatsHubLink::Core::back_again() {
   // The subscriptions come back with the connection, and the ordered consumer
   // starts again by itself; the others should count us again.
   presence.announce(connection);
+  values.back_again();
   std::lock_guard<std::mutex> lock(mutex);
   next_roll = Clock::now();
   quick_rolls = kRollCallsAfterReconnect;
-  // The hub may be another by now, or have lost its store: look again.
+  // The hub may be another by now, or have lost its store, or have handed
+  // out changes it then lost: look again.
   check_needed = true;
+  recent_doubted = true;
   next_check = Clock::now();
 }
 
@@ -487,7 +513,10 @@ void NatsHubLink::Core::note_stream_locked(const StreamCheck& stream, uint64_t r
   // came from it (restored from an old copy): the changes it lost must go
   // to it again before anything new.
   const bool remade = known_created != 0 && stream.created_ns != known_created;
-  if (remade || stream.last_sequence < received_before) {
+  // A healed stream may well be shorter than the one before: it holds each
+  // contact once as it stands, not every edit that made it so.
+  const bool shorter = !healed_unreceived && stream.last_sequence < received_before;
+  if (remade || shorter) {
     if (!lost_changes || remade) stream_kept = remade ? 0 : stream.last_sequence;
     lost_changes = true;
   }
@@ -498,6 +527,7 @@ void NatsHubLink::Core::check_stream() {
   const uint64_t received_before = receiver.received_through();
   StreamCheck stream = ensure_stream(js, config, identity_to_make());
   bool stop_receiving = false;
+  bool doubted = false;
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (!stream.ok()) {
@@ -505,6 +535,7 @@ void NatsHubLink::Core::check_stream() {
       set_reason_locked(stream.why.reason);
       return;
     }
+    doubted = recent_doubted;
     check_needed = false;
     stream_lost = false;
     const bool was_other = other_club;
@@ -518,6 +549,42 @@ void NatsHubLink::Core::check_stream() {
     if (other_club) next_check = Clock::now() + config.refused_retry;
   }
   if (stop_receiving && !stream_subscriptions.close_all(kPatience)) abandoned = true;
+  if (doubted && !stop_receiving) check_recent();
+}
+
+void NatsHubLink::Core::check_recent() {
+  uint64_t differs = 0;
+  bool read = true;
+  for (const auto& [sequence, id] : receiver.recent()) {
+    if (id.empty()) continue;  // refused as it came: nothing to match
+    natsMsg* message = nullptr;
+    jsErrCode code = static_cast<jsErrCode>(0);
+    const natsStatus status = js_GetMsg(&message, js, config.stream.c_str(), sequence, nullptr, &code);
+    if (status != NATS_OK) {
+      // A place the stream no longer holds is told by its facts; any other
+      // trouble, and the check is made again.
+      read = code == JSNoMessageFoundErr;
+      break;
+    }
+    const char* held = nullptr;
+    const bool same = natsMsgHeader_Get(message, "Nats-Msg-Id", &held) == NATS_OK && held != nullptr && id == held;
+    natsMsg_Destroy(message);
+    if (!same) {
+      differs = sequence;
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  if (differs != 0 && !other_club) {
+    stream_kept = lost_changes ? std::min(stream_kept, differs - 1) : differs - 1;
+    lost_changes = true;
+    inbox.mark_link_changed();
+  }
+  recent_doubted = !read;
+  if (!read) {
+    check_needed = true;
+    next_check = Clock::now() + config.retry_wait;
+  }
 }
 
 void NatsHubLink::Core::receive_again() {
@@ -531,6 +598,10 @@ void NatsHubLink::Core::receive_again() {
   }
   if (!stream_subscriptions.close_all(kPatience)) abandoned = true;
   receiver.resume_after(after, reception);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    healed_unreceived = false;
+  }
   const Why why = receiver.subscribe(js, stream_subscriptions);
   if (why.ok()) return;
   std::lock_guard<std::mutex> lock(mutex);
@@ -857,6 +928,7 @@ std::vector<uint64_t> NatsHubLink::send_ahead(const std::vector<HubChange>& chan
   }
   // The stream followed from now on is the one these go to.
   core_->lost_changes = false;
+  core_->healed_unreceived = true;
   core_->known_created = core_->stream_created_ns;
   core_->wake_worker.notify_all();
   return tickets;
@@ -895,3 +967,11 @@ HubLinkStatus NatsHubLink::status() const {
   status.stream_last_sequence = core_->stream_last_sequence;
   return status;
 }
+
+void NatsHubLink::set_station(const std::vector<uint8_t>& value) { core_->values.set_station(value); }
+
+void NatsHubLink::keep_station(const std::vector<uint8_t>& value) { core_->values.keep_station(value); }
+
+void NatsHubLink::set_place(const std::vector<uint8_t>& value) { core_->values.set_place(value); }
+
+ClubValuesNews NatsHubLink::take_values() { return core_->values.take(); }

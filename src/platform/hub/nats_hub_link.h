@@ -10,10 +10,13 @@
 // until an event, a queued change or its next timed step.
 #pragma once
 
+#include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
 #include "platform/wake_signal.h"
 
-class NatsHubLink : public HubLink {
+// Also the club's values beside the club log (nats_club_values.h), on the
+// same connection.
+class NatsHubLink : public HubLink, public ClubValuesLink {
  public:
   // `wake` is raised whenever news arrives; it must outlive the link.
   NatsHubLink(HubConfig config, WakeSignal& wake);
@@ -30,6 +33,11 @@ class NatsHubLink : public HubLink {
   std::vector<uint64_t> send_ahead(const std::vector<HubChange>& changes) override;
   uint64_t receive_again(uint64_t after_sequence) override;
   HubLinkStatus status() const override;
+
+  void set_station(const std::vector<uint8_t>& value) override;
+  void keep_station(const std::vector<uint8_t>& value) override;
+  void set_place(const std::vector<uint8_t>& value) override;
+  ClubValuesNews take_values() override;
 
  private:
   struct Core;

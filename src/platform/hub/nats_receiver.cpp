@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kClockMemory = 64;  // sequences kept for matching a change with its delivery
+constexpr size_t kRecentKept = 64;   // messages handed over whose places the link checks after trouble
 
 void remember(std::deque<std::pair<uint64_t, int64_t>>& memory, uint64_t sequence, int64_t ns) {
   memory.emplace_back(sequence, ns);
@@ -32,6 +33,7 @@ void StreamReceiver::resume_after(uint64_t sequence, uint64_t reception) {
   std::lock_guard<std::mutex> lock(mutex_);
   through_ = sequence;
   reception_ = reception;
+  recent_.clear();
 }
 
 Why StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions) {
@@ -68,6 +70,11 @@ Why StreamReceiver::subscribe(jsCtx* js, SubscriptionSet& subscriptions) {
 uint64_t StreamReceiver::received_through() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return through_;
+}
+
+std::vector<std::pair<uint64_t, std::string>> StreamReceiver::recent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return {recent_.begin(), recent_.end()};
 }
 
 bool StreamReceiver::gap() const {
@@ -170,6 +177,8 @@ void StreamReceiver::hand_over(HubDelivery delivery, bool fits) {
   fresh_ = false;
   through_ = delivery.sequence;
   delivery.reception = reception_;
+  recent_.emplace_back(delivery.sequence, delivery.change_id);
+  if (recent_.size() > kRecentKept) recent_.pop_front();
   if (!fits) {
     ++refused_;
     return;

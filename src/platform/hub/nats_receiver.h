@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/why.h"
 #include "platform/hub/hub_inbox.h"
@@ -35,6 +36,10 @@ class StreamReceiver {
   Why subscribe(jsCtx* js, SubscriptionSet& subscriptions);
 
   uint64_t received_through() const;
+  // The places and message ids of the last messages handed over since the
+  // link began receiving from where it does now, oldest first: what the
+  // stream should still hold there.
+  std::vector<std::pair<uint64_t, std::string>> recent() const;
   // A message was dropped since the last subscribe: subscribe again.
   bool gap() const;
   uint64_t refused() const;
@@ -65,6 +70,7 @@ class StreamReceiver {
   uint64_t through_ = 0;  // last sequence handed over
   uint64_t refused_ = 0;  // messages skipped as malformed
   uint64_t reception_ = 0;
+  std::deque<std::pair<uint64_t, std::string>> recent_;  // recent() of the messages handed over
   // Recent deliveries' hub times and own changes awaiting theirs, for the clock.
   std::deque<std::pair<uint64_t, int64_t>> recent_hub_times_;
   std::deque<std::pair<uint64_t, int64_t>> own_changes_;

@@ -49,6 +49,11 @@ TEST(ClubGota, TheGotaStationAndAMainPositionLogOneCallApartAndEveryPositionSubm
   ASSERT_TRUE(main.start() && gota.start());
   ASSERT_TRUE(gota.wait_link("GOTA, Hub: 2 positions"));
   EXPECT_NE(std::string::npos, gota.terminal().row_text(3).find("W9GTA")) << gota.screen();
+  // The club's station, set at the main position: the GOTA station keeps its call.
+  ASSERT_TRUE(main.set_station_field('1', "W9FD"));
+  ASSERT_TRUE(main.set_station_field('c', "3A"));
+  ASSERT_TRUE(main.set_station_field('s', "IL"));
+  ASSERT_TRUE(gota.wait([&] { return gota.station() == "W9GTA 3A IL"; })) << gota.screen();
 
   ASSERT_TRUE(main.log({"K1AR", "2A", "CT"}));
   ASSERT_TRUE(main.wait_link("Hub: 2 positions"));  // stored by the hub
@@ -84,25 +89,24 @@ TEST(ClubGota, TheGotaStationAndAMainPositionLogOneCallApartAndEveryPositionSubm
   EXPECT_EQ(1, late.counter()) << late.screen();
   ASSERT_TRUE(late.quit());
 
-  // Every position's folder: the main station's log at its top, the GOTA
-  // station's in gota/ with its call in gota/vorak.cfg; the GOTA position's
-  // club files beside its own folder.
+  // Every position's folder: the main station's log and settings at its
+  // top, the GOTA station's in gota/ with its call in gota/vorak.cfg; the
+  // GOTA position's club files beside its own folder.
   for (const ClubPosition* p : {&main, &gota, &late}) {
     EXPECT_EQ("K1AR", log_file_calls(p->folder().read("fd20CW.log"))) << p->name();
     EXPECT_EQ("K1AR", log_file_calls(p->folder().read("gota/fd20CW.log"))) << p->name();
     EXPECT_EQ(main.folder().read("gota/fd20CW.log"), p->folder().read("gota/fd20CW.log")) << p->name();
     EXPECT_EQ(main.folder().read("fd20CW.log"), p->folder().read("fd20CW.log")) << p->name();
     EXPECT_EQ("W9GTA", settings_call(p->folder().read("gota/vorak.cfg"))) << p->name();
+    EXPECT_EQ("W9FD", settings_call(p->folder().read("vorak.cfg"))) << p->name();
     EXPECT_EQ(4, state_layout(*p)) << p->name();
   }
   EXPECT_TRUE(gota.folder().read("gota/vorak.sync").empty()) << "the club's files are not in the GOTA folder";
 
-  // The GOTA position writes only the GOTA station's settings: its folder
-  // takes the main station's from a main position for its submission.
-  gota.folder().write("vorak.cfg", main.folder().read("vorak.cfg"));
+  // Every position's submission is the same, the GOTA position's too.
   const PlainRun at_main = main.cabrillo();
   ASSERT_EQ(0, at_main.exit_status) << at_main.err;
-  EXPECT_EQ((std::vector<std::string>{"QSO: N0CAL K1AR", "QSO: W9GTA K1AR"}), qso_lines_of(at_main.out, "K1AR"))
+  EXPECT_EQ((std::vector<std::string>{"QSO: W9FD K1AR", "QSO: W9GTA K1AR"}), qso_lines_of(at_main.out, "K1AR"))
       << at_main.out;
   for (const ClubPosition* p : {&gota, &late}) {
     const PlainRun run = p->cabrillo();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/club/club_change.h"
 #include "e2e/club/club_position.h"
 #include "e2e/club/raw_publisher.h"
 #include "support/club_own_hub.h"
@@ -183,6 +184,83 @@ TEST(ClubHeal, AFreshHubOnAnotherPortTakesTheWholeClubLogFromThePositions) {
   b2.use_folder_of(b);
   ASSERT_TRUE(a2.start() && b2.start());
   expect_one_club_log(club, {&a2, &b2}, shown, fresh.url());
+}
+
+// Each healing position sends every change it holds, under the change's own
+// identity: the hub keeps the first copy of each and drops the others.
+TEST(ClubHeal, PositionsHealingAtOnceLeaveEachChangeInTheStreamOnce) {
+  NatsHub hub;
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
+  ClubPosition& c = club.add({"TENT-C", hub.url(), ""});
+  ASSERT_TRUE(a.start() && b.start() && c.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(a, {"K1AA", "K2AA", "K3AA"}, shown) && log_all(b, {"K1BB", "K2BB"}, shown) &&
+              log_all(c, {"K1CC"}, shown));
+  converge_at(club, {&a, &b, &c}, 6);
+  ASSERT_TRUE(c.edit("K1BB", {"K1BB", "5A", "WMA"}));
+  for (ClubPosition* p : {&a, &b, &c})
+    ASSERT_TRUE(p->wait([&] { return p->panel_shows({"K1BB", "5A", "WMA"}); })) << p->name() << "\n" << p->screen();
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  RawPublisher reader(hub.url(), "");
+  ASSERT_TRUE(club.wait([&] { return reader.stream_messages("VORAK") >= 7; })) << club.screens();
+  converge_at(club, {&a, &b, &c}, 6);
+  for (ClubPosition* p : {&a, &b, &c})
+    EXPECT_TRUE(p->wait_link("Hub: 3 positions")) << p->name() << "\n" << p->screen();
+  // Time for every position's copies to reach the hub.
+  club.pump(2000);
+  EXPECT_EQ(7u, reader.stream_messages("VORAK")) << "six contacts and the last edit, once each";
+  for (ClubPosition* p : {&a, &b, &c}) {
+    EXPECT_TRUE(p->panel_shows({"K1BB", "5A", "WMA"})) << p->name() << "\n" << p->screen();
+    EXPECT_EQ(std::string::npos, p->link_row().find("bad")) << "another's copy is no stranger's\n" << p->link_row();
+  }
+  expect_one_club_log(club, {&a, &b, &c}, shown, hub.url());
+}
+
+// The shared identity of a heal copy is no secret: a stranger that puts a
+// message under it first has the hub drop every position's copy as a
+// duplicate. Each position sees what the stream holds there and sends its
+// copy again under an id of its own.
+TEST(ClubHeal, AHealCopyWhoseIdAnotherMessageTookFirstIsSentAgainUnderAnIdOfItsOwn) {
+  NatsHub hub;
+  Club club;
+  ClubPosition& a = club.add({"TENT-A", hub.url(), ""});
+  ClubPosition& b = club.add({"TENT-B", hub.url(), ""});
+  ASSERT_TRUE(a.start() && b.start());
+  std::set<std::string> shown;
+  ASSERT_TRUE(log_all(b, {"K1BB"}, shown) && log_all(a, {"K1AA", "K2AA"}, shown));
+  converge_at(club, {&a, &b}, 3);
+  // A's last change, as anyone reading the stream sees it.
+  const std::vector<uint8_t> last = RawPublisher(hub.url(), "").last_message("VORAK", "vorak.log.TENT-A");
+  Change change;
+  ASSERT_TRUE(decode_change(last.data(), last.size(), change).ok());
+  ASSERT_TRUE(a.quit() && b.quit());
+  hub.stop();
+  hub.wipe_store();
+  hub.restart();
+  {
+    // Before any position is back, the stream is made and the id taken.
+    RawPublisher stranger(hub.url(), "");
+    ASSERT_TRUE(stranger.make_stream("VORAK", "vorak.log.>", ""));
+    const std::string garbage = "garbage";
+    ASSERT_NE(0u, stranger.publish("vorak.log.EVIL", change_id_text(change.id),
+                                   std::vector<uint8_t>(garbage.begin(), garbage.end())));
+  }
+  ClubPosition& a2 = club.add({"TENT-A", hub.url(), ""});
+  ClubPosition& b2 = club.add({"TENT-B", hub.url(), ""});
+  a2.use_folder_of(a);
+  b2.use_folder_of(b);
+  ASSERT_TRUE(a2.start() && b2.start());
+  converge_at(club, {&a2, &b2}, 3);
+  for (ClubPosition* p : {&a2, &b2}) {
+    EXPECT_TRUE(p->wait([&] { return p->panel_shows_call("K2AA"); })) << p->name() << "\n" << p->screen();
+    // The stranger's message, and the copy it took the id of.
+    EXPECT_TRUE(p->wait([&] { return number_before(p->link_row(), "bad") == 2; })) << p->link_row();
+  }
+  expect_one_club_log(club, {&a2, &b2}, shown, hub.url());
 }
 
 TEST(ClubHeal, AHubHoldingAnotherClubLogIsToldAndNothingIsShared) {

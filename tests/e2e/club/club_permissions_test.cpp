@@ -171,6 +171,43 @@ TEST(ClubPermissions, APositionsOwnSecretCannotSpeakForAnotherNorTouchTheClubLog
   EXPECT_EQ("", log_files_difference(logs, b.log_files())) << "A | B";
 }
 
+TEST(ClubPermissions, ThePositionsShareTheStationAndTheirPlacesAndNoneWritesAnothersPlace) {
+  OwnHub hub("TENT-A,TENT-B,EVIL");
+  Club club;
+  ClubPosition& a = club.add({"", hub.url(), hub.secret("TENT-A")});
+  ClubPosition& b = club.add({"", hub.url(), hub.secret("TENT-B")});
+  ASSERT_TRUE(a.start() && b.start());
+  // Both on 20 CW: each hears where the other is.
+  ASSERT_TRUE(a.wait_link("Hub: 2 positions, TENT-B on 20 CW")) << a.screen();
+  ASSERT_TRUE(b.wait_link("Hub: 2 positions, TENT-A on 20 CW")) << b.screen();
+  // The station is any position's to set.
+  a.terminal().send("\0331");
+  club.pump(80);
+  a.terminal().send("W9FD\r");
+  ASSERT_TRUE(b.wait([&] { return b.terminal().row_text(3, 12, 16) == "W9FD "; })) << b.screen();
+
+  const std::string a_key = hub_name_token("TENT-A");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"put-value", "VORAK_PLACES", a_key, "1 40 CW N9XX main"},
+                                             {"put-value", "VORAK_STATION", "other", "1 K7FAKE 1A WWA"},
+                                             {"delete-stream", "KV_VORAK_STATION"},
+                                             {"purge-stream", "KV_VORAK_PLACES"}}) {
+    const std::string said = attack(hub.url(), hub.secret("EVIL"), args);
+    EXPECT_TRUE(starts_with(said, "refused: ")) << args[0] << " " << args[1] << ": " << said;
+  }
+  EXPECT_TRUE(
+      starts_with(attack(hub.url(), hub.secret("board"), {"put-value", "VORAK_STATION", "station", "1 K7FAKE 1A WWA"}),
+                  "refused: "))
+      << "the watchers write no station";
+  // Its own place is its own.
+  EXPECT_TRUE(starts_with(
+      attack(hub.url(), hub.secret("EVIL"), {"put-value", "VORAK_PLACES", hub_name_token("EVIL"), "1 15 CW N9XX main"}),
+      "done: put"));
+  club.pump(500);
+  EXPECT_NE(std::string::npos, b.link_row().find("TENT-A on 20 CW")) << "A's place is as A put it\n" << b.screen();
+  ASSERT_TRUE(a.quit() && b.quit());
+}
+
 TEST(ClubPermissions, APositionsSecretNamesItsPositionAndNoOther) {
   OwnHub hub("TENT-A");
   // A second run adds a position and keeps the secrets it wrote.

@@ -183,6 +183,28 @@ bool ClubPosition::change_band(const std::string& band) {
       "no band " + band);
 }
 
+bool ClubPosition::set_station_field(char alt_key, const std::string& text) {
+  const struct {
+    char key;
+    int first, last;
+  } fields[] = {{'1', 12, 22}, {'c', 42, 46}, {'s', 70, 74}};
+  for (const auto& f : fields) {
+    if (f.key != alt_key) continue;
+    terminal_->send(std::string("\033") + alt_key);
+    club_.pump(80);
+    return type_and_wait(
+        text + "\r",
+        [&] { return trimmed(terminal_->row_text(3, f.first, f.last)) == text && status_word() == "Search"; },
+        "no station field " + text);
+  }
+  return fail(std::string("no station field of Alt-") + alt_key);
+}
+
+std::string ClubPosition::station() const {
+  return trimmed(terminal_->row_text(3, 12, 22)) + " " + trimmed(terminal_->row_text(3, 42, 46)) + " " +
+         trimmed(terminal_->row_text(3, 70, 74));
+}
+
 bool ClubPosition::wait(const std::function<bool()>& condition, int timeout_ms) {
   return club_.wait(condition, timeout_ms);
 }

@@ -87,6 +87,12 @@ class ClubPosition {
   bool remove(const std::string& call);
   // Alt-B to the band: a checkpoint of the club log.
   bool change_band(const std::string& band);
+  // A station field opened by its Alt key ('1' Station, 'c' Class, 's'
+  // Section), a new text typed over the old, and Enter; waits until the
+  // field shows it.
+  bool set_station_field(char alt_key, const std::string& text);
+  // The station's fields on row 3, blanks cut: "W9FD 3A IL".
+  std::string station() const;
 
   // Waits (reading every position's screen) until the condition holds.
   bool wait(const std::function<bool()>& condition, int timeout_ms = kClubPatienceMs);

@@ -60,3 +60,23 @@ bool RawPublisher::make_stream(const std::string& stream, const std::string& sub
   if (info != nullptr) jsStreamInfo_Destroy(info);
   return status == NATS_OK;
 }
+
+uint64_t RawPublisher::stream_messages(const std::string& stream) {
+  jsStreamInfo* info = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  if (js_GetStreamInfo(&info, js_, stream.c_str(), nullptr, &code) != NATS_OK || info == nullptr) return 0;
+  const uint64_t messages = info->State.Msgs;
+  jsStreamInfo_Destroy(info);
+  return messages;
+}
+
+std::vector<uint8_t> RawPublisher::last_message(const std::string& stream, const std::string& subject) {
+  natsMsg* message = nullptr;
+  jsErrCode code = static_cast<jsErrCode>(0);
+  std::vector<uint8_t> bytes;
+  if (js_GetLastMsg(&message, js_, stream.c_str(), subject.c_str(), nullptr, &code) != NATS_OK) return bytes;
+  const auto* data = reinterpret_cast<const uint8_t*>(natsMsg_GetData(message));
+  bytes.assign(data, data + natsMsg_GetDataLength(message));
+  natsMsg_Destroy(message);
+  return bytes;
+}

@@ -24,6 +24,10 @@ class RawPublisher {
   bool delete_stream(const std::string& stream);
   // Makes a stream that takes `subjects`, described as `description`; true when the hub did.
   bool make_stream(const std::string& stream, const std::string& subjects, const std::string& description);
+  // The messages the stream holds, as the hub counts them; 0 when it has no such stream.
+  uint64_t stream_messages(const std::string& stream);
+  // The bytes of the stream's last message on `subject`; empty when there is none.
+  std::vector<uint8_t> last_message(const std::string& stream, const std::string& subject);
 
  private:
   natsConnection* connection_ = nullptr;

@@ -7,6 +7,7 @@
 //     delete-stream STREAM | purge-stream STREAM | shrink-stream STREAM
 //     delete-message STREAM SEQUENCE
 //     claim-name KEY                 the key of a name in the positions' names
+//     put-value BUCKET KEY TEXT      a value of a key-value bucket
 //     listen SUBJECT                 a subscription
 //     read STREAM BUCKET KEY         the stream from its start, and one name
 // Its words: "refused: ..." when the hub's permissions stopped it (status 0),
@@ -186,6 +187,13 @@ int main(int argc, char** argv) {
     if (status == NATS_OK) status = kvStore_PutString(&revision, names, args[0].c_str(), "00c0ffee00c0ffee");
     if (names != nullptr) kvStore_Destroy(names);
     result = outcome(connection, status, "claimed");
+  } else if (attack == "put-value" && args.size() == 3) {
+    kvStore* bucket = nullptr;
+    status = js_KeyValue(&bucket, js, args[0].c_str());
+    uint64_t revision = 0;
+    if (status == NATS_OK) status = kvStore_PutString(&revision, bucket, args[1].c_str(), args[2].c_str());
+    if (bucket != nullptr) kvStore_Destroy(bucket);
+    result = outcome(connection, status, "put");
   } else if (attack == "listen" && args.size() == 1) {
     natsSubscription* subscription = nullptr;
     status = natsConnection_SubscribeSync(&subscription, connection, args[0].c_str());

@@ -181,7 +181,7 @@ void FaultSchedule::operate(int at, uint64_t what, uint64_t which, uint64_t how)
   }
   const std::string& call = calls[which % calls.size()];
   const bool edit = what % 10 < 9;
-  say(p.name() + (edit ? " edits " : " deletes ") + call);
+  say(p.name() + (edit ? " edits " + call + " to " + version.first + " " + version.second : " deletes " + call));
   if (!edit_or_delete(p, call, edit, version)) say(call + " was not at " + p.name() + " any more");
 }
 
@@ -320,7 +320,9 @@ void FaultSchedule::heal_everything() {
   for (;;) {
     if (!club_.wait(agreed, kHealPatienceMs)) {
       // The files say what each one lacks.
-      ADD_FAILURE() << "the positions do not agree after the heal\n" << club_.screens() << cluster_.logs();
+      ADD_FAILURE() << "the positions do not agree after the heal\n"
+                    << club_.screens() << cluster_.logs() << "the club's stream:\n"
+                    << cluster_.stream_messages("VORAK");
       return;
     }
     club_.pump(3000);
@@ -361,6 +363,7 @@ void FaultSchedule::check_one_club_log() {
     EXPECT_EQ(0, run.exit_status) << run.err;
     EXPECT_EQ(first.out, run.out) << "--cabrillo of TENT-A and " << position(i).name();
   }
+  if (testing::Test::HasFailure()) std::printf("the club's stream:\n%s", cluster_.stream_messages("VORAK").c_str());
   std::printf("%zu contacts shown, %zu shown deleted, %zu in the final log\n", shown_.shown_count(),
               shown_.deleted_count(), log.size() / kRecordSize);
 }
@@ -417,12 +420,11 @@ TEST_P(ClubFaultSchedule, RandomFaultsOnAClusterLoseNothingShownAndEndInOneClubL
                 static_cast<unsigned long long>(options.seed), options.faults, kinds_text(options.kinds).c_str());
 }
 
-// The short runs of the test suite, each a schedule of its own. For now a
-// position's restart and a hub's fault are kept apart and no hub's store is
-// wiped: a position that starts again while the hubs are in turmoil may take
-// the stream for one made anew and take no more news, and a wiped store
-// splits the club until the positions heal it. Once they do, one schedule
-// of every kind: Values("all").
+// The short runs of the test suite, each a schedule of its own. Every kind
+// together ("all": VORAK_SCHEDULE_KINDS=all) is left to long runs for now:
+// now and then the hubs (nats-server 2.9) leave the club's stream without a
+// leader for minutes after a wiped hub comes back, and no position can
+// share anything until they choose one.
 INSTANTIATE_TEST_SUITE_P(ShortRuns, ClubFaultSchedule,
                          testing::Values("position-cut,position-silent,position-kill,position-stop,clock-skew",
                                          "hub-cut,hub-silent,hub-kill,hub-stop,position-cut,position-silent,"

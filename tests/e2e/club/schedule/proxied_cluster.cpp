@@ -3,8 +3,12 @@
 #include <nats/nats.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
+
+#include "e2e/club/schedule/stream_story.h"
 
 ProxiedCluster::ProxiedCluster(int positions) : positions_(positions) {
   sink_ = std::make_unique<FaultProxy>(0);
@@ -113,7 +117,43 @@ void ProxiedCluster::wipe_store(int hub) {
   thaw(hub);
   processes_[static_cast<size_t>(hub)].reset();  // SIGTERM, as a laptop shut down
   std::filesystem::remove_all(folders_[static_cast<size_t>(hub)]->file("store"));
+  // A laptop whose disk died comes back once the other two have carried on
+  // under a leader of their own. Back at once, with its name and no memory
+  // of its votes, it could vote in the one of them that lacks what the last
+  // leader had stored, acknowledged and handed out: the hubs themselves
+  // would lose it and give its sequence to another change.
+  const std::string name = "hub-" + std::to_string(hub);
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < patience) {
+    const std::string leader = stream_leader("VORAK");
+    if (!leader.empty() && leader != name) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   launch(hub);
+}
+
+std::string ProxiedCluster::stream_leader(const std::string& stream) const {
+  for (int hub = 0; hub < kHubs; ++hub) {
+    if (!running(hub)) continue;
+    const std::string url = "nats://127.0.0.1:" + std::to_string(client_ports_[static_cast<size_t>(hub)]);
+    natsConnection* connection = nullptr;
+    if (natsConnection_ConnectTo(&connection, url.c_str()) != NATS_OK) continue;
+    std::string leader;
+    jsCtx* js = nullptr;
+    jsOptions options;
+    jsOptions_Init(&options);
+    options.Wait = 1000;
+    jsStreamInfo* info = nullptr;
+    if (natsConnection_JetStream(&js, connection, &options) == NATS_OK &&
+        js_GetStreamInfo(&info, js, stream.c_str(), nullptr, nullptr) == NATS_OK && info->Cluster != nullptr &&
+        info->Cluster->Leader != nullptr)
+      leader = info->Cluster->Leader;
+    if (info != nullptr) jsStreamInfo_Destroy(info);
+    if (js != nullptr) jsCtx_Destroy(js);
+    natsConnection_Destroy(connection);
+    if (!leader.empty()) return leader;
+  }
+  return "";
 }
 
 void ProxiedCluster::wait_ready() const {
@@ -154,6 +194,13 @@ std::string ProxiedCluster::stream_holders(const std::string& stream, bool& all_
     natsConnection_Destroy(connection);
   }
   return story;
+}
+
+std::string ProxiedCluster::stream_messages(const std::string& stream) const {
+  for (int hub = 0; hub < kHubs; ++hub)
+    if (running(hub))
+      return stream_story("nats://127.0.0.1:" + std::to_string(client_ports_[static_cast<size_t>(hub)]), stream);
+  return "no hub runs\n";
 }
 
 std::string ProxiedCluster::logs() const {

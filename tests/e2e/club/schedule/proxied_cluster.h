@@ -39,8 +39,11 @@ class ProxiedCluster {
   void start(int hub);   // again, on its port and its store
   void freeze(int hub);  // SIGSTOP
   void thaw(int hub);    // SIGCONT
-  // Stopped, its store removed, started again: a hub back with an empty disk.
+  // Stopped, its store removed, started again once the other two lead the
+  // club's stream without it: a hub back with an empty disk.
   void wipe_store(int hub);
+  // The hub that leads `stream`, as a running hub tells; empty when none does.
+  std::string stream_leader(const std::string& stream) const;
   // Waits until JetStream answers at every running hub.
   void wait_ready() const;
   // How the three hubs hold `stream`, asked of the first running hub: its
@@ -49,6 +52,9 @@ class ProxiedCluster {
   std::string stream_holders(const std::string& stream, bool& all_current) const;
   // Every hub's server output, for a failure's message: the last lines each.
   std::string logs() const;
+  // What `stream` holds, one message a line (stream_story.h), asked of the
+  // first running hub.
+  std::string stream_messages(const std::string& stream) const;
 
  private:
   void write_config(int hub) const;

@@ -17,7 +17,7 @@ enum class FaultKind {
   kHubSilent,       // a hub's routes black-holed
   kHubKill,         // SIGKILL, started again later on its store
   kHubStop,         // SIGSTOP, SIGCONT later
-  kStoreWipe,       // stopped, its store removed, started again
+  kStoreWipe,       // stopped, its store removed, started again once the others lead
   kPositionKill,    // SIGKILL, started again later on its folder
   kPositionStop,    // SIGSTOP, SIGCONT later
   kClockSkew,       // started again with its clock hours off
