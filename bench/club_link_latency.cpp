@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   const size_t samples = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 2000;
   const bool every_band = argc > 2 && std::string(argv[2]) == "every";
   const LogRef log = every_band ? LogRef{club_band_index("06"), club_mode_index("CW")} : LogRef{3, 0};
-  std::printf("the ten log on %s %s\n", BANDI[log.band], MODEI[log.mode]);
+  std::printf("the ten log on %s %s\n", kBandNames[log.band], kModeNames[log.mode]);
   const bool ok = ten_positions(samples, true, log) && ten_positions(samples, false, log) && join(30000, every_band);
   if (!ok) std::fprintf(stderr, "club_link_latency: a wait ran out\n");
   return ok ? 0 : 1;

@@ -103,9 +103,9 @@ bool ten_positions(const Settings& s, bool& met) {
   for (int i = 0; i < s.positions; ++i)
     positions.push_back(std::make_unique<Position>(s.binary, hub.args("TENT-" + std::to_string(i))));
   for (auto& p : positions)
-    if (!p->past_banner()) return fail("no main screen", *p->t);
+    if (!p->past_banner()) return fail("no main screen", *p->terminal);
   for (auto& p : positions)
-    if (!move_to_log(*p->t, s.band, s.mode)) return fail("the band and mode were not reached", *p->t);
+    if (!move_to_log(*p->terminal, s.band, s.mode)) return fail("the band and mode were not reached", *p->terminal);
   drain(positions, 1000);
   Position& a = *positions[0];
   Position& b = *positions[1];
@@ -187,10 +187,11 @@ bool one_joins(const Settings& s, bool& met) {
   std::vector<uint8_t> settings;  // of a position on the band and mode
   {                               // the stream as a position makes it (or finds it, on the club's own hub)
     Position maker(s.binary, hub.args("MAKER"));
-    if (!maker.past_banner()) return fail("no main screen", *maker.t);
-    if (!move_to_log(*maker.t, s.band, s.mode)) return fail("the band and mode were not reached", *maker.t);
-    maker.t->send("\033q");
-    maker.t->wait_for_exit(10000);
+    if (!maker.past_banner()) return fail("no main screen", *maker.terminal);
+    if (!move_to_log(*maker.terminal, s.band, s.mode))
+      return fail("the band and mode were not reached", *maker.terminal);
+    maker.terminal->send("\033q");
+    maker.terminal->wait_for_exit(10000);
     settings = maker.folder.read("vorak.cfg");
   }
   const HubSecret filler = hub.filler();
@@ -202,7 +203,7 @@ bool one_joins(const Settings& s, bool& met) {
   }
   const Clock::time_point start = Clock::now();
   Position joiner(s.binary, hub.args("JOINER"), settings);
-  PtyTerminal& t = *joiner.t;
+  PtyTerminal& t = *joiner.terminal;
   if (!t.wait_for_text("ENTER to continue...")) return fail("no banner", t);
   const double banner_ms = ms_since(start);
   const Clock::time_point enter = Clock::now();

@@ -220,9 +220,9 @@ Why ClubWorkCore::name_gota_call() {
   return status.ok() ? Why{} : status.why("unable to open out file", name);
 }
 
-void ClubWorkCore::name_main_station(const STNPARAM& gota_settings) {
+void ClubWorkCore::name_main_station(const SettingsRecord& gota_settings) {
   if (gota_call.empty() || !club_station) return;
-  std::vector<uint8_t> main_file, gota_file(static_cast<size_t>(kStnparamSize)), bytes;
+  std::vector<uint8_t> main_file, gota_file(static_cast<size_t>(kSettingsRecordSize)), bytes;
   (void)files.read(kSettingsFileName, main_file);
   encode_settings(gota_settings, gota_file.data());
   const MainStationTexts station{club_station->call, club_station->station_class, club_station->section};

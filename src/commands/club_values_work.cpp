@@ -17,13 +17,13 @@ namespace {
 bool is_gota(const State& s) { return !s.gota_call.empty(); }
 
 ClubStation form_station(const State& s) {
-  const SCRNPARAM* f = s.form.FIELD;
-  return {f[F_STATION].STRBUF, f[F_CLASS].STRBUF, f[F_SECTION].STRBUF};
+  const FormField* f = s.form.fields;
+  return {f[kStationField].text, f[kClassField].text, f[kSectionField].text};
 }
 
 PositionPlace form_place(const State& s) {
-  const SCRNPARAM* f = s.form.FIELD;
-  return {f[F_BAND].STRBUF, f[F_MODE].STRBUF, f[F_OPERATOR].STRBUF, is_gota(s)};
+  const FormField* f = s.form.fields;
+  return {f[kBandField].text, f[kModeField].text, f[kOperatorField].text, is_gota(s)};
 }
 
 // The station fields whose texts `station` changes: the GOTA station keeps
@@ -32,13 +32,14 @@ struct StationText {
   int16_t field;
   const std::string ClubStation::*text;
 };
-constexpr StationText kStationTexts[] = {
-    {F_STATION, &ClubStation::call}, {F_CLASS, &ClubStation::station_class}, {F_SECTION, &ClubStation::section}};
+constexpr StationText kStationTexts[] = {{kStationField, &ClubStation::call},
+                                         {kClassField, &ClubStation::station_class},
+                                         {kSectionField, &ClubStation::section}};
 
 bool form_shows(const State& s, const ClubStation& station) {
   for (const StationText& t : kStationTexts) {
-    if (t.field == F_STATION && is_gota(s)) continue;
-    if (station.*t.text != s.form.FIELD[t.field].STRBUF) return false;
+    if (t.field == kStationField && is_gota(s)) continue;
+    if (station.*t.text != s.form.fields[t.field].text) return false;
   }
   return true;
 }
@@ -118,12 +119,12 @@ CommandEnd ClubWorkCore::take_station(State& s) {
   station_waiting.reset();
   if (form_shows(s, station)) return CommandEnd::kContinue;
   for (const StationText& t : kStationTexts) {
-    if (t.field == F_STATION && is_gota(s)) continue;
-    SCRNPARAM& f = s.form.FIELD[t.field];
-    copy_text(f.STRBUF, (station.*t.text).c_str());
-    s.console.window(f.VSX, f.VSY, f.VEX, f.VEY);
+    if (t.field == kStationField && is_gota(s)) continue;
+    FormField& f = s.form.fields[t.field];
+    copy_text(f.text, (station.*t.text).c_str());
+    s.console.window(f.value_column, f.value_row, f.value_last_column, f.value_last_row);
     s.console.clrscr();
-    MSG2SCR(s.console, f.STRBUF, kBright, f.VSX, f.VSY);
+    write_text(s.console, f.text, kBright, f.value_column, f.value_row);
   }
   // Written at once: a submission made in this folder without the hub
   // writes the club's station.
@@ -137,7 +138,7 @@ void ClubWorkCore::station_set(State& s, int16_t field) {
   if (is_gota(s)) {
     // Its call is its own; its class and section are the club's, with the
     // club's call as this position knows it.
-    if (field == F_STATION || !club_station) return;
+    if (field == kStationField || !club_station) return;
     station.call = club_station->call;
   }
   const std::vector<uint8_t> value = encode_club_station(station);

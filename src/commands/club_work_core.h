@@ -123,7 +123,7 @@ struct ClubWorkCore {
   // At the GOTA position, the main station's settings in the club's folder
   // name the club's station as this position knows it, for a submission made
   // there; a new file begins from `gota_settings`. Trouble is told on row 25.
-  void name_main_station(const STNPARAM& gota_settings);
+  void name_main_station(const SettingsRecord& gota_settings);
   // --- club_work.cpp
   void publish(const Outgoing& out);
   void take_news(State& s, const HubNews& news);
@@ -134,7 +134,7 @@ struct ClubWorkCore {
   // Checks the heal copies answered as duplicates up to the stream's place
   // of `d`; adds to `again` those another message took the place of.
   void check_heal_copies(const ClubDelivery& d, std::vector<Outgoing>& again);
-  void apply(State& s, const std::vector<ListEdit>& edits, CONTACT* adopt, bool local);
+  void apply(State& s, const std::vector<ListEdit>& edits, LoggedContact* adopt, bool local);
   void release_parked(State& s, bool all);
   void after_change(State& s, bool touched);
   // --- club_values_work.cpp

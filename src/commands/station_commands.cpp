@@ -55,10 +55,10 @@ CommandEnd edit_station_field(State& s, int16_t field) {
   } while (flow == Flow::kDone && !station_text_taken(s, field, before));
   s.form.second_enter.forget();  // after a quit or the end of the input the refused text is not kept
   s.console.normvideo();
-  s.form.N = kept;
+  s.form.current_field = kept;
   // With a hub the station's call, class and section are the club's.
-  const bool station_data = field == F_STATION || field == F_CLASS || field == F_SECTION;
-  if (flow == Flow::kDone && station_data && before != f.STRBUF) s.shared_station->station_set(s, field);
+  const bool station_data = field == kStationField || field == kClassField || field == kSectionField;
+  if (flow == Flow::kDone && station_data && before != f.text) s.shared_station->station_set(s, field);
   return command_end_of(flow, CommandEnd::kRestart);
 }
 

@@ -277,10 +277,10 @@ TEST_F(TwoPositions, AChangePastAGapIsApplied) {
   for (const Change& c :
        {logged_by_c(1, "N3AAA"), logged_by_c(3, "N3CCC"), logged_by_c(2, "N3BBB"), logged_by_c(2, "N3BBB")})
     hub.inject(c.origin, change_id_text(c.id), encode_change(c));
-  a.receive(hub);
-  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC", "N3BBB"}), calls(a));
-  EXPECT_EQ(1u, a.club().counts().gaps);
-  EXPECT_EQ(1u, a.club().counts().repeats);  // its second copy
+  tent_a.receive(hub);
+  EXPECT_EQ((std::vector<std::string>{"N3AAA", "N3CCC", "N3BBB"}), calls(tent_a));
+  EXPECT_EQ(1u, tent_a.club().counts().gaps);
+  EXPECT_EQ(1u, tent_a.club().counts().repeats);  // its second copy
 }
 
 // A change the link sends again after a later one of its batch was stored
@@ -338,7 +338,7 @@ TEST_F(TwoPositions, AChangeStoredAfterALaterOneOfItsPositionIsAppliedAtItsPlace
       p->receive(fresh);
       std::vector<std::string> classes;
       for (const ClubRecord& r : p->club().records(k20CW)) {
-        CONTACT contact;
+        LoggedContact contact;
         decode_contact(r.data(), contact);
         classes.push_back(contact.CLASS);
       }

@@ -71,8 +71,8 @@ class FakeValues : public ClubValuesLink {
 
 // The station's texts of a settings file: PCALL, PCLAS, PSECT.
 std::string station_texts(const std::vector<uint8_t>& file) {
-  if (file.size() != static_cast<size_t>(kStnparamSize)) return "(no whole file)";
-  STNPARAM p = {};
+  if (file.size() != static_cast<size_t>(kSettingsRecordSize)) return "(no whole file)";
+  SettingsRecord p = {};
   decode_settings(file.data(), file.size(), p);
   return member_text(p.PCALL, sizeof p.PCALL) + " " + member_text(p.PCLAS, sizeof p.PCLAS) + " " +
          member_text(p.PSECT, sizeof p.PSECT);
@@ -86,13 +86,13 @@ enum class ClubFolder { kOwn, kApart };
 struct ValuesSession {
   explicit ValuesSession(const std::string& gota_call = "", const std::string& station_call = "",
                          ClubFolder club_folder = ClubFolder::kOwn) {
-    State& s = t.state;
+    State& s = session.state;
     s.gota_call = gota_call;
-    if (!gota_call.empty()) copy_text(s.form.FIELD[F_STATION].STRBUF, gota_call.c_str());
-    if (!station_call.empty()) copy_text(s.form.FIELD[F_STATION].STRBUF, station_call.c_str());
+    if (!gota_call.empty()) copy_text(s.form.fields[kStationField].text, gota_call.c_str());
+    if (!station_call.empty()) copy_text(s.form.fields[kStationField].text, station_call.c_str());
     work = club_folder == ClubFolder::kApart
-               ? std::make_unique<ClubWork>("ALPHA", 0x1111, t.platform, link, club_files, &values)
-               : std::make_unique<ClubWork>("ALPHA", 0x1111, t.platform, link, &values);
+               ? std::make_unique<ClubWork>("ALPHA", 0x1111, session.platform, link, club_files, &values)
+               : std::make_unique<ClubWork>("ALPHA", 0x1111, session.platform, link, &values);
     EXPECT_TRUE(work->open().ok());
     work->start_link();
     s.background = {work.get()};
@@ -100,35 +100,35 @@ struct ValuesSession {
     s.shared_station = work.get();
     s.dupes_elsewhere = work.get();
     load_current_log(s);
-    show_main_screen(t);
+    show_main_screen(session);
   }
   ~ValuesSession() {
-    work->finish(t.state);
-    t.state.keeper = &t.state.own_journal;
-    t.state.shared_station = &t.state.station_alone;
-    t.state.dupes_elsewhere = &t.state.sister_calls;
-    t.state.background.clear();
-    release_list(t.state.list);
+    work->finish(session.state);
+    session.state.keeper = &session.state.own_journal;
+    session.state.shared_station = &session.state.station_alone;
+    session.state.dupes_elsewhere = &session.state.sister_calls;
+    session.state.background.clear();
+    release_list(session.state.list);
   }
   std::string hub_words() {
-    std::string words = row_text(t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
+    std::string words = row_text(session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
     return words.substr(0, words.find_last_not_of(' ') + 1);
   }
   std::string hub_looks() {
-    return row_attributes(t.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
+    return row_attributes(session.console(), kLinkRow, kLinkHubColumn, kLinkHubColumn + kLinkHubWidth - 1);
   }
   // The station's fields on row 3: Station, Class, Section, blanks cut.
   std::string station_cells() {
     auto cell = [&](int first, int last) {
-      std::string text = row_text(t.console(), 3, first, last);
+      std::string text = row_text(session.console(), 3, first, last);
       return text.substr(0, text.find_last_not_of(' ') + 1);
     };
     return cell(12, 22) + " " + cell(42, 46) + " " + cell(70, 74);
   }
   // The station's texts in the settings file: PCALL, PCLAS, PSECT.
   std::string settings_station() {
-    if (!t.folder.exists(kSettingsFileName)) return "(no file)";
-    const std::vector<uint8_t> file = t.folder.read(kSettingsFileName);
+    if (!session.folder.exists(kSettingsFileName)) return "(no file)";
+    const std::vector<uint8_t> file = session.folder.read(kSettingsFileName);
     auto member = [&](size_t at, size_t width) {
       return std::string(reinterpret_cast<const char*>(file.data() + at),
                          strnlen(reinterpret_cast<const char*>(file.data() + at), width));
@@ -136,7 +136,7 @@ struct ValuesSession {
     return member(0, 11) + " " + member(11, 5) + " " + member(16, 5);
   }
 
-  Session t;
+  Session session;
   StillLink link;
   FakeValues values;
   MemoryFiles club_files;  // the club's folder when it is apart
@@ -168,8 +168,8 @@ TEST(ClubValuesWork, TheLinkRowWarnsInBrightOfAnotherPositionOfThisStationOnThis
   for (const auto& k : cases) {
     ValuesSession c(k.gota_here ? "W9GOT" : "");
     c.values.tell_places(k.places);
-    c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
     EXPECT_EQ(k.words, c.hub_words()) << k.what;
     const bool alarm = std::string(k.words).find(" on ") != std::string::npos ||
                        std::string(k.words).find(" bad") != std::string::npos;
@@ -180,18 +180,18 @@ TEST(ClubValuesWork, TheLinkRowWarnsInBrightOfAnotherPositionOfThisStationOnThis
 TEST(ClubValuesWork, PhoneIsOneModeForTheWarningAndAKeyOfNoNameIsBad) {
   ValuesSession c;
   // The band and mode as start-up loaded them: 20 FM here.
-  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "FM");
+  copy_text(c.session.state.form.fields[kModeField].text, "FM");
   c.values.tell_places({{"B2", "1 20 SSB N9XX main"}});
   c.values.news.places["TENT-2"] = bytes("1 20 SSB N9XX main");  // not hex: no position's key
-  c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("Hub: 2 positions, 1 bad, B2 on 20 SSB", c.hub_words()) << "SSB and FM: one signal of phone";
   EXPECT_EQ("1 20 FM N0CAL main", c.values.place) << "this position's place, as the form holds it";
 }
 
 TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand) {
   ValuesSession c;
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   c.values.tell_places({{"BRAVO", "1 20 CW N9XX main"}});
   std::string before, place_before;
   p.wait_seconds(1).then([&] {
@@ -199,7 +199,7 @@ TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand)
     place_before = c.values.place;
   });
   p.alt('b').keys("\x19").keys("40\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("Hub: 2 positions, BRAVO on 20 CW", before);
   EXPECT_EQ("1 20 CW N0CAL main", place_before);
   EXPECT_EQ("1 40 CW N0CAL main", c.values.place);
@@ -209,7 +209,7 @@ TEST(ClubValuesWork, TheWarningGoesAndThePlaceIsToldWhenThisPositionChangesBand)
 
 TEST(ClubValuesWork, TheClubsStationIsTakenBetweenContactsAndWrittenIntoTheSettingsFile) {
   ValuesSession c;
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   std::string while_typing, settings_while_typing;
   // Comes while a call is typed: the form keeps its station until the
   // contact is done with.
@@ -220,8 +220,8 @@ TEST(ClubValuesWork, TheClubsStationIsTakenBetweenContactsAndWrittenIntoTheSetti
   });
   p.keys("\x19").wait_seconds(1);  // Ctrl-Y: the Call field cleared
   std::string looks;
-  p.then([&] { looks = row_attributes(c.t.console(), 3, 12, 15); });
-  FETCHRCD(c.t.state);
+  p.then([&] { looks = row_attributes(c.session.console(), 3, 12, 15); });
+  run_entry_loop(c.session.state);
   EXPECT_EQ("N0CAL 1E NFL", while_typing);
   EXPECT_EQ("(no file)", settings_while_typing);
   EXPECT_EQ("W9FD 3A IL", c.station_cells());
@@ -234,8 +234,8 @@ TEST(ClubValuesWork, TheClubsStationIsTakenBetweenContactsAndWrittenIntoTheSetti
 TEST(ClubValuesWork, AStationThatIsNoneIsCountedBadAndNotTaken) {
   ValuesSession c;
   c.values.tell_station("1 W9FD 3A IL NOW");
-  c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("N0CAL 1E NFL", c.station_cells());
   EXPECT_EQ("Hub: 2 positions, 1 bad", c.hub_words());
   EXPECT_EQ("(no file)", c.settings_station());
@@ -243,14 +243,14 @@ TEST(ClubValuesWork, AStationThatIsNoneIsCountedBadAndNotTaken) {
 
 TEST(ClubValuesWork, AStationFieldSetHereIsTheClubsStationAndTheOperatorOnlyThePlace) {
   ValuesSession c;
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.wait_seconds(1);
   p.alt('1').keys("W9FD\r").wait_seconds(1);
   std::vector<std::string> after_call;
   p.then([&] { after_call = c.values.stations_set; });
   p.alt('c').keys("3A\r").wait_seconds(1);
   p.alt('o').keys("N9XX\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ(std::vector<std::string>{"1 W9FD 1E NFL"}, after_call);
   EXPECT_EQ((std::vector<std::string>{"1 W9FD 1E NFL", "1 W9FD 3A NFL"}), c.values.stations_set)
       << "the operator is not the station's";
@@ -261,21 +261,21 @@ TEST(ClubValuesWork, AStationFieldSetHereIsTheClubsStationAndTheOperatorOnlyTheP
 
 TEST(ClubValuesWork, TheFoldersOwnStationIsOfferedForAHubThatHoldsNone) {
   ValuesSession c("", "K2XYZ");
-  c.t.platform.wait_seconds(1);
-  FETCHRCD(c.t.state);
+  c.session.platform.wait_seconds(1);
+  run_entry_loop(c.session.state);
   EXPECT_EQ(std::vector<std::string>{"1 K2XYZ 1E NFL"}, c.values.stations_kept);
   EXPECT_TRUE(c.values.stations_set.empty()) << "offered, never put over the hub's own";
 }
 
 TEST(ClubValuesWork, TheGotaStationKeepsItsCallAndSharesTheClassAndSection) {
   ValuesSession c("W9GOT");
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.then([&] { c.values.tell_station("1 W9FD 3A IL"); }).wait_seconds(1);
   std::string taken;
   p.then([&] { taken = c.station_cells(); });
   p.alt('1').keys("W9GOU\r").wait_seconds(1);
   p.alt('s').keys("WI\r").wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("W9GOT 3A IL", taken);
   EXPECT_EQ("W9GOU 3A WI", c.station_cells());
   EXPECT_EQ(std::vector<std::string>{"1 W9FD 3A WI"}, c.values.stations_set)
@@ -288,14 +288,14 @@ TEST(ClubValuesWork, TheGotaStationKeepsItsCallAndSharesTheClassAndSection) {
 // from the GOTA station's own settings without their counts when there are
 // none, the rest of a stale one kept.
 TEST(ClubValuesWork, TheGotaPositionNamesTheClubsStationInTheMainStationsSettings) {
-  STNPARAM stale = {};
+  SettingsRecord stale = {};
   copy_text(stale.PCALL, "N0CAL");
   copy_text(stale.PCLAS, "1E");
   copy_text(stale.PSECT, "NFL");
   copy_text(stale.PBAND, "40");
   copy_text(stale.PMODE, "SSB");
   stale.CTX[2][1] = 7;
-  std::vector<uint8_t> stale_file(kStnparamSize);
+  std::vector<uint8_t> stale_file(kSettingsRecordSize);
   encode_settings(stale, stale_file.data());
   const struct {
     const char* what;
@@ -306,7 +306,7 @@ TEST(ClubValuesWork, TheGotaPositionNamesTheClubsStationInTheMainStationsSetting
   for (const auto& k : kCases) {
     ValuesSession c("W9GOT", "", ClubFolder::kApart);
     if (!k.main_file.empty()) c.club_files.put(kSettingsFileName, k.main_file.data(), k.main_file.size());
-    ScriptedPlatform& p = c.t.platform;
+    ScriptedPlatform& p = c.session.platform;
     p.then([&] { c.values.tell_station("1 W9FD 3A IL"); }).wait_seconds(1);
     std::string after_news;
     p.then([&] {
@@ -315,16 +315,17 @@ TEST(ClubValuesWork, TheGotaPositionNamesTheClubsStationInTheMainStationsSetting
       after_news = station_texts(file);
     });
     p.alt('s').keys("WI\r").wait_seconds(1);
-    FETCHRCD(c.t.state);
+    run_entry_loop(c.session.state);
     EXPECT_EQ("W9FD 3A IL", after_news) << k.what;
     std::vector<uint8_t> file;
     ASSERT_TRUE(c.club_files.read(kSettingsFileName, file).ok()) << k.what;
     EXPECT_EQ("W9FD 3A WI", station_texts(file)) << k.what << ": the section set here is the club's";
-    STNPARAM main = {};
+    SettingsRecord main = {};
     decode_settings(file.data(), file.size(), main);
     EXPECT_STREQ(k.band, main.PBAND) << k.what;
     EXPECT_EQ(k.count, main.CTX[2][1]) << k.what;
-    EXPECT_EQ("W9GOT 3A WI", station_texts(c.t.folder.read(kSettingsFileName))) << k.what << ": its own call stays";
+    EXPECT_EQ("W9GOT 3A WI", station_texts(c.session.folder.read(kSettingsFileName)))
+        << k.what << ": its own call stays";
   }
 }
 

@@ -240,23 +240,23 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
 // that makes the new one a dupe, with the position that logged it.
 TEST(ClubWork, APhoneDupeOfACallLoggedTwiceShowsTheEarlierContact) {
   ClubSession c;
-  copy_text(c.t.state.form.FIELD[F_MODE].STRBUF, "SSB");
-  load_current_log(c.t.state);
+  copy_text(c.session.state.form.fields[kModeField].text, "SSB");
+  load_current_log(c.session.state);
   const LogRef fm{c.here().band, club_mode_index("FM")};
   ASSERT_TRUE(fm.valid());
   Remote bravo(c.stream, "BRAVO", 0x2222), charlie(c.stream, "CHARLIE", 0x3333);
   bravo.log(fm, "W1AW", 5);
   charlie.log(fm, "W1AW", 7);
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.wait_seconds(1);
   std::string time, by;
   p.keys("w1aw\r");
   p.then([&] {
-    time = row_text(c.t.console(), 16, 13, 20);
-    by = trimmed(row_text(c.t.console(), 13, 34, 64));
+    time = row_text(c.session.console(), 16, 13, 20);
+    by = trimmed(row_text(c.session.console(), 13, 34, 64));
   });
   p.keys(" ");
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_EQ("18:05:00", time);
   EXPECT_EQ("logged at BRAVO", by);
 }
@@ -388,7 +388,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   LogRef gota_log = c.here();
   gota_log.gota = true;
   tent.log(gota_log, "W1AW", 5, "W9GTA");
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.wait_seconds(1);
   std::string panel_before, status;
   p.then([&] { panel_before = trimmed(c.panel_call(17)); });
@@ -732,15 +732,15 @@ TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsT
     for (const char* call : {"W1AW", "N5XX"}) bravo.log(c.here(), call);
     c.link->status_.ready = true;
     c.link->status_.reach = HubReach::kConnected;
-    c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
-    ASSERT_EQ("W1AW N5XX", list_calls(c.t.state));
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
+    ASSERT_EQ("W1AW N5XX", list_calls(c.session.state));
     c.stream.messages.clear();
     c.link->status_.stream_checks = 2;
     c.link->status_.lost_changes = true;
     c.link->status_.stream_kept = 0;
-    c.t.platform.wait_seconds(1);
-    FETCHRCD(c.t.state);
+    c.session.platform.wait_seconds(1);
+    run_entry_loop(c.session.state);
     ASSERT_EQ(2u, c.link->sent.size());
     std::vector<Change> copies(2);
     for (size_t i = 0; i < 2; ++i) {
@@ -757,7 +757,7 @@ TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsT
     Change other = copies[1];
     std::vector<uint8_t> taken = second.data;
     if (k.taken == Taken::kAtAnotherEdit) {
-      CONTACT contact{};
+      LoggedContact contact{};
       decode_contact(other.record.data(), contact);
       copy_text(contact.CALL, "N5XY");
       encode_contact(contact, other.record.data());
@@ -773,8 +773,8 @@ TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsT
     c.link->acks_.push_back({second.ticket, place, true, {}});
     c.link->sent.clear();
     for (int pass = 0; pass < 3; ++pass) {
-      c.t.platform.wait_seconds(1);
-      FETCHRCD(c.t.state);
+      c.session.platform.wait_seconds(1);
+      run_entry_loop(c.session.state);
     }
     EXPECT_FALSE(c.work->counts().healing);
     if (k.sent_again) {
@@ -786,19 +786,19 @@ TEST(ClubWork, AHealCopyAnsweredAsADuplicateCountsAsSentOnlyWhereTheStreamHoldsT
       EXPECT_EQ(second.data, again.data);
       EXPECT_EQ("Hub: joined, 2 bad", trimmed(c.hub_words())) << "the message that took the id, and the copy";
       c.link->store_sent();
-      c.t.platform.wait_seconds(1);
-      FETCHRCD(c.t.state);
+      c.session.platform.wait_seconds(1);
+      run_entry_loop(c.session.state);
     } else {
       EXPECT_TRUE(c.link->sent.empty());
       EXPECT_EQ("Hub: joined", trimmed(c.hub_words()));
     }
-    EXPECT_EQ(k.calls, list_calls(c.t.state));
+    EXPECT_EQ(k.calls, list_calls(c.session.state));
     // A position joining now takes the same log from the stream.
     Remote joiner(c.stream, "CHARLIE", 0x3333);
     joiner.follow();
     c.stop(true);
     std::vector<uint8_t> file;
-    ASSERT_TRUE(c.t.platform.files().read(club_log_name(c.here()), file).ok());
+    ASSERT_TRUE(c.session.platform.files().read(club_log_name(c.here()), file).ok());
     EXPECT_EQ(joiner.club.log_file(c.here()), file);
   }
 }
@@ -812,7 +812,7 @@ TEST(ClubWork, AChangeStoredWhereTheStreamBroughtAnotherIsSentAgainAndTheStreamT
   ClubSession c;
   Remote bravo(c.stream, "BRAVO", 0x2222);
   c.link->status_.stream_checks = 1;
-  ScriptedPlatform& p = c.t.platform;
+  ScriptedPlatform& p = c.session.platform;
   p.keys("k4aa\r2a\rct\r").wait_seconds(1);
   p.then([&] {
     ASSERT_EQ(1u, c.link->sent.size());
@@ -827,10 +827,10 @@ TEST(ClubWork, AChangeStoredWhereTheStreamBroughtAnotherIsSentAgainAndTheStreamT
     c.link->store_sent();
   });
   p.wait_seconds(1).wait_seconds(1);
-  FETCHRCD(c.t.state);
+  run_entry_loop(c.session.state);
   EXPECT_TRUE(healing);
   EXPECT_EQ(1u, c.work->counts().heals);
-  EXPECT_EQ("W1AW K4AA", list_calls(c.t.state));
+  EXPECT_EQ("W1AW K4AA", list_calls(c.session.state));
   Remote joiner(c.stream, "CHARLIE", 0x3333);
   joiner.follow();
   std::vector<std::string> joined;

@@ -30,7 +30,7 @@ LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
   return loaded.outcome;
 }
 
-// Every link of the list agrees with its neighbour, and START and LAST end it.
+// Every link of the list agrees with its neighbour, and oldest and newest end it.
 void expect_linked(const State& s, size_t count) {
   size_t n = 0;
   const LoggedContact* before = nullptr;

@@ -351,8 +351,8 @@ TEST(RigWork, AChangeWaitingBehindATypedContactIsDroppedWhenTheRadioReturns) {
     std::vector<std::string> notes;
     e.tune(7'025'000, "CW").then([] {});
     e.note(notes);
-    if (*c.by_hand != '\0') e.p().alt('b').keys(std::string(c.by_hand) + "\r");
-    e.p().keys("w1aw\r2a");
+    if (*c.by_hand != '\0') e.script().alt('b').keys(std::string(c.by_hand) + "\r");
+    e.script().keys("w1aw\r2a");
     e.tune(c.away_hertz, c.away_mode).then([] {});
     e.tune(c.back_hertz, c.back_mode).then([] {});
     e.script().keys("\rct\r").then([] {}).then([] {}).then([] {});

@@ -270,14 +270,14 @@ TEST(GotaSettings, NameTheGotaCallOverWhatTheFolderHolds) {
 // station's settings under them without their counts; else nothing.
 TEST(GotaSettings, NameTheClubsStationInTheMainStationsSettings) {
   auto record = [](const char* call, const char* klass, const char* section, const char* band, int16_t count) {
-    STNPARAM p = {};
+    SettingsRecord p = {};
     copy_text(p.PCALL, call);
     copy_text(p.PCLAS, klass);
     copy_text(p.PSECT, section);
     copy_text(p.PBAND, band);
     copy_text(p.PMODE, "CW");
     p.CTX[3][0] = count;
-    std::vector<uint8_t> bytes(kStnparamSize);
+    std::vector<uint8_t> bytes(kSettingsRecordSize);
     encode_settings(p, bytes.data());
     return bytes;
   };
@@ -304,7 +304,7 @@ TEST(GotaSettings, NameTheClubsStationInTheMainStationsSettings) {
       EXPECT_TRUE(bytes.empty()) << c.what;
       continue;
     }
-    ASSERT_EQ(static_cast<size_t>(kStnparamSize), bytes.size()) << c.what;
+    ASSERT_EQ(static_cast<size_t>(kSettingsRecordSize), bytes.size()) << c.what;
     // The texts alone, each member's tail zero: byte-exact as a save writes them.
     EXPECT_EQ(record("W9FD", "3A", "IL", c.band, c.count), bytes) << c.what;
   }

@@ -10,8 +10,8 @@ namespace {
 // The record a new file begins from: `own` as it stands, or, when it is not
 // whole, `other` without its counts (they are of the other station's logs).
 enum class Beginning { kOwn, kOther, kNone };
-Beginning begin_from(const std::vector<uint8_t>& own, const std::vector<uint8_t>& other, STNPARAM& settings) {
-  const size_t whole = static_cast<size_t>(kStnparamSize);
+Beginning begin_from(const std::vector<uint8_t>& own, const std::vector<uint8_t>& other, SettingsRecord& settings) {
+  const size_t whole = static_cast<size_t>(kSettingsRecordSize);
   if (own.size() == whole) {
     decode_settings(own.data(), whole, settings);
     return Beginning::kOwn;
@@ -35,8 +35,8 @@ bool member_is(const char (&member)[Size], const std::string& text) {
   return member_text(member, Size) == text;
 }
 
-std::vector<uint8_t> bytes_of(const STNPARAM& settings) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(kStnparamSize));
+std::vector<uint8_t> bytes_of(const SettingsRecord& settings) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kSettingsRecordSize));
   encode_settings(settings, bytes.data());
   return bytes;
 }
@@ -46,7 +46,7 @@ std::vector<uint8_t> bytes_of(const STNPARAM& settings) {
 bool gota_settings_naming(const std::vector<uint8_t>& gota_file, const std::vector<uint8_t>& main_file,
                           const std::string& call, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  STNPARAM settings = {};
+  SettingsRecord settings = {};
   const Beginning beginning = begin_from(gota_file, main_file, settings);
   if (beginning == Beginning::kNone) return false;
   if (beginning == Beginning::kOwn && member_is(settings.PCALL, call)) return false;
@@ -58,7 +58,7 @@ bool gota_settings_naming(const std::vector<uint8_t>& gota_file, const std::vect
 bool main_settings_naming(const std::vector<uint8_t>& main_file, const std::vector<uint8_t>& gota_file,
                           const MainStationTexts& station, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  STNPARAM settings = {};
+  SettingsRecord settings = {};
   const Beginning beginning = begin_from(main_file, gota_file, settings);
   if (beginning == Beginning::kNone) return false;
   if (beginning == Beginning::kOwn && member_is(settings.PCALL, station.call) &&

@@ -111,11 +111,11 @@ FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer
 
 namespace {
 
-// Gathers the settings into EFILE (BA and MO with them).
+// Gathers the settings into record (band_index and mode_index with them).
 void gather_settings(SettingsInUse& settings, const SettingsSources& from) {
-  const bool band_ok = VALIDBAND(settings, from.station.band);
-  const bool mode_ok = VALIDMODE(settings, from.station.mode);
-  STNPARAM& p = settings.EFILE;
+  const bool band_ok = valid_band(settings, from.station.band);
+  const bool mode_ok = valid_mode(settings, from.station.mode);
+  SettingsRecord& p = settings.record;
   copy_text(p.PCALL, from.station.call);
   copy_text(p.PCLAS, from.station.station_class);
   copy_text(p.PSECT, from.station.section);
@@ -134,17 +134,17 @@ void gather_settings(SettingsInUse& settings, const SettingsSources& from) {
 
 }  // namespace
 
-STNPARAM gathered_settings(const SettingsInUse& settings, const SettingsSources& from) {
+SettingsRecord gathered_settings(const SettingsInUse& settings, const SettingsSources& from) {
   SettingsInUse gathered = settings;
   gather_settings(gathered, from);
-  return gathered.EFILE;
+  return gathered.record;
 }
 
-FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from) {
+FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from) {
   gather_settings(settings, from);
-  uint8_t image[kStnparamSize];
-  encode_settings(settings.EFILE, image);
-  return WRPFILE(files, kSettingsFileName, image, kStnparamSize);
+  uint8_t image[kSettingsRecordSize];
+  encode_settings(settings.record, image);
+  return write_file_from(files, kSettingsFileName, image, kSettingsRecordSize);
 }
 
 SettingsRead read_settings_file(Files& files, SettingsRecord& record) {

@@ -47,13 +47,13 @@ bool valid_mode(SettingsInUse& settings, const char* mode);
 
 // Reads a file into a buffer of byte_count bytes (a shorter file fills its
 // beginning). A file that is missing is created empty.
-FileStatus RDPFILE(Files& files, const char* FNAME, uint8_t* BUFFER, int16_t BUFFSIZE);
-// Writes BUFFSIZE bytes as the whole file, crash-safe.
-FileStatus WRPFILE(Files& files, const char* FNAME, const uint8_t* BUFFER, int16_t BUFFSIZE);
-// The record SAVEPFILE gathers and writes, `settings` left as they are.
-STNPARAM gathered_settings(const SettingsInUse& settings, const SettingsSources& from);
-// Gathers the settings into EFILE (BA and MO with them) and writes "vorak.cfg".
-FileStatus SAVEPFILE(Files& files, SettingsInUse& settings, const SettingsSources& from);
+FileStatus read_file_into(Files& files, const char* name, uint8_t* buffer, int16_t byte_count);
+// Writes byte_count bytes as the whole file, crash-safe.
+FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer, int16_t byte_count);
+// The record write_settings_file gathers and writes, `settings` left as they are.
+SettingsRecord gathered_settings(const SettingsInUse& settings, const SettingsSources& from);
+// Gathers the settings into record (band_index and mode_index with them) and writes "vorak.cfg".
+FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from);
 
 // How a read of the settings file went.
 enum class SettingsLoad {
