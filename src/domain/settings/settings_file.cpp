@@ -111,7 +111,7 @@ FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer
 
 namespace {
 
-// Gathers the settings into record (band_index and mode_index with them).
+// Gathers the settings into the settings record (band_index and mode_index with them).
 void gather_settings(SettingsInUse& settings, const SettingsSources& from) {
   const bool band_ok = valid_band(settings, from.station.band);
   const bool mode_ok = valid_mode(settings, from.station.mode);

@@ -52,7 +52,7 @@ FileStatus read_file_into(Files& files, const char* name, uint8_t* buffer, int16
 FileStatus write_file_from(Files& files, const char* name, const uint8_t* buffer, int16_t byte_count);
 // The record write_settings_file gathers and writes, `settings` left as they are.
 SettingsRecord gathered_settings(const SettingsInUse& settings, const SettingsSources& from);
-// Gathers the settings into record (band_index and mode_index with them) and writes "vorak.cfg".
+// Gathers the settings into the settings record (band_index and mode_index with them) and writes "vorak.cfg".
 FileStatus write_settings_file(Files& files, SettingsInUse& settings, const SettingsSources& from);
 
 // How a read of the settings file went.
