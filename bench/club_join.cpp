@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "club_join: only %zu contacts came\n", work.counts().contacts);
     return 1;
   }
-  const int in_list = s.list.counted;
+  const int in_list = s.list.counted();
   const Steady::time_point checkpoint = Steady::now();
   const std::string trouble = work.checkpoint(s).reason;
   const double written = seconds_since(checkpoint);

@@ -55,7 +55,7 @@ void BM_JournalLogged(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, kQrpEdition);
   load_log_of(s, contacts);
-  if (s.list.counted != contacts) bench.SkipWithError("the log did not load whole");
+  if (s.list.counted() != contacts) bench.SkipWithError("the log did not load whole");
   std::vector<double> millis;
   int n = contacts;
   for (auto _ : bench) {
@@ -63,7 +63,6 @@ void BM_JournalLogged(benchmark::State& bench) {
     LoggedContact* c = obtain_contact(s.list);
     *c = contact_number(n++);
     s.list.oldest = store_contact(s.list, c, s.list.oldest);
-    ++s.list.counted;
     const auto started = std::chrono::steady_clock::now();
     const bool written = journal_logged(s, *c);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - started;

@@ -38,7 +38,6 @@ void fill_list(State& s) {
     c->OUTYY = 126;
     s.list.oldest = store_contact(s.list, c, s.list.oldest);
   }
-  s.list.counted = kContacts;
 }
 
 void BM_SaveLog30000(benchmark::State& bench) {
@@ -47,8 +46,7 @@ void BM_SaveLog30000(benchmark::State& bench) {
   State s(platform, kQrpEdition);
   fill_list(s);
   for (auto _ : bench) {
-    name_log_file(s.log_in_use(), LogFileKind::kLog);
-    FileStatus status = write_log_file(s.log_in_use());  // temporary file, checked writes, fsync, rename
+    FileStatus status = write_log_file(s.log_in_use(), "fd20CW.log");  // temporary file, checked writes, fsync, rename
     if (!status.ok()) bench.SkipWithError(std::strerror(status.error));
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
@@ -60,11 +58,9 @@ void BM_LoadLog30000(benchmark::State& bench) {
   ScriptedPlatform platform(folder.path());
   State s(platform, kQrpEdition);
   fill_list(s);
-  name_log_file(s.log_in_use(), LogFileKind::kLog);
-  if (!write_log_file(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
+  if (!write_log_file(s.log_in_use(), "fd20CW.log").ok()) bench.SkipWithError("could not write the log");
   for (auto _ : bench) {
-    name_log_file(s.log_in_use(), LogFileKind::kLog);
-    if (read_log_file(s.log_in_use()).outcome != LogLoad::kLoaded || s.list.records_loaded != kContacts)
+    if (read_log_file(s.log_in_use(), "fd20CW.log").outcome != LogLoad::kLoaded || s.list.counted() != kContacts)
       bench.SkipWithError("the log did not load whole");
   }
   bench.SetBytesProcessed(bench.iterations() * int64_t{kContacts} * kRecordSize);
@@ -77,8 +73,7 @@ void BM_SisterCalls30000(benchmark::State& bench) {
   State s(platform, kQrpEdition);
   copy_text(s.form.fields[kModeField].text, "FM");
   fill_list(s);
-  name_log_file(s.log_in_use(), LogFileKind::kLog);
-  if (!write_log_file(s.log_in_use()).ok()) bench.SkipWithError("could not write the log");
+  if (!write_log_file(s.log_in_use(), "fd20CW.log").ok()) bench.SkipWithError("could not write the log");
   SisterCalls sister;
   for (auto _ : bench) {
     sister.load(platform, "20", "SSB");

@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     feed(data, size, link, work, s);
     work.pass(s);
-    check(checked_list_length(s) == s.list.counted);
+    check(checked_list_length(s) == s.list.counted());
     before = work.counts();
     check(before.waiting <= link.sent.size());
     work.finish(s);

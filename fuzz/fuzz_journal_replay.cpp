@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptedPlatform platform(folder);
     State s(platform, kQrpEdition);
     folder.put("fd20CW.log", kLog.data(), kLog.size());
-    name_log_file(s.log_in_use(), LogFileKind::kLog);
-    check(read_log_file(s.log_in_use()).outcome == LogLoad::kLoaded);
+    check(read_log_file(s.log_in_use(), "fd20CW.log").outcome == LogLoad::kLoaded);
     size_t valid = 0;
     const ReplayResult result = apply_journal(s.list, journal, static_cast<uint32_t>(kLog.size()), kLogCrc, &valid);
     check(valid <= size);
@@ -54,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", kLog.data(), kLog.size());
   folder.put("fd20CW.buf", data, size);
   load_current_log(s);
-  check(checked_list_length(s) == s.list.counted);
+  check(checked_list_length(s) == s.list.counted());
   std::vector<uint8_t> kept;
   if (platform.files().read("fd20CW.buf.bad", kept).ok()) {
     check(kept == journal);  // kept aside whole
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     later_folder.put("fd20CW.log", kLog.data(), kLog.size());
     later_folder.put("fd20CW.buf", now.data(), now.size());
     load_current_log(later);
-    check(later.list.counted == s.list.counted && !later_platform.files().exists("fd20CW.buf.bad"));
+    check(later.list.counted() == s.list.counted() && !later_platform.files().exists("fd20CW.buf.bad"));
   }
   return 0;
 }

@@ -1,5 +1,5 @@
-// Loading a log file of arbitrary bytes: the list is well formed, records_loaded and
-// counted count its records, the panel shows it, and a save and a load give it back.
+// Loading a log file of arbitrary bytes: the list is well formed, its count
+// is its records, the panel shows it, and a save and a load give it back.
 #include <cstring>
 
 #include "base/edition.h"
@@ -19,21 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.put("fd20CW.log", data, size);
   State s(platform, kQrpEdition);
 
-  name_log_file(s.log_in_use(), LogFileKind::kLog);
-  const LogLoad result = read_log_file(s.log_in_use()).outcome;
+  const LogLoad result = read_log_file(s.log_in_use(), "fd20CW.log").outcome;
   const size_t records = size / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords)) {
     check(result == LogLoad::kRefused && s.logs.save_refused && s.list.oldest == nullptr);
     return 0;
   }
   check(result == LogLoad::kLoaded && !s.logs.save_refused);
-  check(s.list.records_loaded == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.list.records_loaded);
+  check(s.list.counted() == static_cast<int>(records));
+  check(checked_list_length(s) == s.list.counted());
 
   // What start-up does with it: the count, the counter and the panel.
   load_current_log(s);
-  check(s.list.counted == static_cast<int16_t>(records));
-  check(checked_list_length(s) == s.list.counted);
+  check(s.list.counted() == static_cast<int>(records));
+  check(checked_list_length(s) == s.list.counted());
   show_counter(s);
   show_last_contacts(s, 0, s.list.newest);
 
@@ -43,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<LoggedContact> before;
   for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer) before.push_back(*c);
   folder.put("fd20CW.log", saved.data(), saved.size());
-  name_log_file(s.log_in_use(), LogFileKind::kLog);
-  check(read_log_file(s.log_in_use()).outcome == LogLoad::kLoaded &&
-        s.list.records_loaded == static_cast<int16_t>(records));
+  check(read_log_file(s.log_in_use(), "fd20CW.log").outcome == LogLoad::kLoaded &&
+        s.list.counted() == static_cast<int>(records));
   size_t i = 0;
   for (const LoggedContact* c = s.list.oldest; c != nullptr; c = c->newer, ++i) {
     const LoggedContact& b = before[i];

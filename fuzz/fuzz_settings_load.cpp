@@ -48,12 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The band and mode as the file gave them name the log.
   for (const LogFileKind kind : kLogFileKinds) {
-    name_log_file(s.log_in_use(), kind);
-    check(ends_within(s.logs.file_name));
-    check(s.logs.file_name[0] == '\0' || plain_log_name(s.logs.file_name));
+    const std::string name = log_file_of(s.log_in_use(), kind);
+    check(name.empty() || (name.size() <= 12 && plain_log_name(name.c_str())));
   }
   load_current_log(s);
-  check(s.list.counted == 0 && s.list.oldest == nullptr);
+  check(s.list.counted() == 0 && s.list.oldest == nullptr);
 
   // Saved and read again: the same record.
   const SettingsRecord loaded = s.settings.record;

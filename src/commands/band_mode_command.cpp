@@ -72,15 +72,10 @@ Flow edit_until_valid(State& s, const Choice& choice) {
   }
 }
 
-// The counter reads 0 while the log is being left. The count itself goes on counting
-// the list, which is the log left (saved by now) until the new one is read,
-// so that a quit or a stop during the choice saves that log's count.
-void show_zero_counter(State& s) {
-  const int16_t count = s.list.counted;
-  s.list.counted = 0;
-  show_counter(s);
-  s.list.counted = count;
-}
+// The counter reads 0 while the log is being left. The list still holds
+// the log left (saved by now) until the new one is read, so that a quit or a
+// stop during the choice saves that log's count.
+void show_zero_counter(State& s) { show_count(s, 0); }
 
 // The contact being edited belonged to the log just left: the edit ends with
 // it, and the entry line is cleared at the start of the entry loop. Going on
@@ -117,7 +112,7 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
     s.form.current_field = kept;
     return CommandEnd::kContinue;
   }
-  if (s.list.counted != 0) {
+  if (s.list.counted() != 0) {
     blank_panel(s);
     show_zero_counter(s);
   }
@@ -138,7 +133,7 @@ CommandEnd change_log(State& s, const Choice& choice, const char* given) {
   s.form.current_field = kept;
   load_current_log(s);
   if (s.switches.editing_logged == 1) end_edit_of_log_left(s);
-  if (s.list.counted != 0) {
+  if (s.list.counted() != 0) {
     s.panel.skipped = 0;
     show_last_contacts(s, 0, s.list.newest);
   } else {

@@ -346,7 +346,7 @@ void ClubWorkCore::release_parked(State& s, bool all) {
 
 void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedContact* adopt, bool local) {
   ContactList& list = s.list;
-  const int counted_before = list.counted;
+  const int counted_before = list.counted();
   bool touched = false;
   std::vector<uint8_t> before;
   bool panel_shown = false;
@@ -361,7 +361,7 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
       panel_shown = !panel_stale && panel_cells(s) == before;
     }
     touched = true;
-    LoggedContact* at = contact_near(list, length, edit.index);
+    LoggedContact* at = contact_near(list, edit.index);
     switch (edit.kind) {
       case ListEdit::Kind::kInsert: {
         LoggedContact* c = adopt;
@@ -376,7 +376,6 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
           decode_contact(edit.record.data(), *c);
         }
         insert_before(list, at, c);
-        ++length;
         break;
       }
       case ListEdit::Kind::kReplace:
@@ -400,7 +399,6 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
       case ListEdit::Kind::kRemove:
         if (at == nullptr) break;
         unlink_contact(list, at);
-        --length;
         if (at == s.entry.found && !local)
           parked.push_back(at);
         else
@@ -410,8 +408,6 @@ void ClubWorkCore::apply(State& s, const std::vector<ListEdit>& edits, LoggedCon
   }
   if (adopt != nullptr) release_contact(list, adopt);
   if (!touched) return;
-  list.counted = static_cast<int16_t>(length);
-  list.records_loaded = static_cast<int16_t>(length);
   if (local) return;  // the entry loop draws the panel itself
   if (panel_shown) {
     show_last_contacts(s, s.panel.skipped, s.list.newest);
@@ -430,8 +426,6 @@ void ClubWork::load(State& s) {
   ClubWorkCore& c = *core_;
   release_list(s.list);
   c.release_parked(s, false);
-  const LogInUse log = s.log_in_use();
-  name_log_file(log, LogFileKind::kLog);
   s.logs.save_refused = false;
   s.logs.refusal.clear();
   s.journal = Journal{};  // the club journal stands in for the log's own
@@ -440,7 +434,6 @@ void ClubWork::load(State& s) {
   c.current = {club_band_index(s.form.fields[kBandField].text), club_mode_index(s.form.fields[kModeField].text),
                !c.gota_call.empty()};
   c.shown = c.current.valid();
-  c.length = 0;
   c.panel_stale = false;
   if (c.shown) {
     for (const ClubRecord& record : c.club.records(c.current)) {
@@ -451,11 +444,8 @@ void ClubWork::load(State& s) {
       }
       decode_contact(record.data(), *contact);
       append_at_tail(s.list, contact);
-      ++c.length;
     }
   }
-  s.list.counted = static_cast<int16_t>(c.length);
-  s.list.records_loaded = static_cast<int16_t>(c.length);
 }
 
 Why ClubWork::club_refusal() {
@@ -477,7 +467,7 @@ bool ClubWork::logged(State& s, const LoggedContact& contact) {
 
 bool ClubWork::edited(State& s, int index, const LoggedContact& changed) {
   ClubWorkCore& c = *core_;
-  LoggedContact* at = contact_near(s.list, c.length, index);
+  LoggedContact* at = contact_near(s.list, index);
   if (!c.shown || at == nullptr || at != s.entry.found) return refuse_change(c, kChangedElsewhere);
   return make_here(
       c, s, [&] { return c.club.prepare_edit(c.current, index, record_of(changed), c.gota_call); }, nullptr);
@@ -486,7 +476,7 @@ bool ClubWork::edited(State& s, int index, const LoggedContact& changed) {
 bool ClubWork::deleted(State& s, LoggedContact& contact) {
   ClubWorkCore& c = *core_;
   const int index = position_of(s.list, contact);
-  if (!c.shown || contact_near(s.list, c.length, index) != &contact) return refuse_change(c, kChangedElsewhere);
+  if (!c.shown || contact_near(s.list, index) != &contact) return refuse_change(c, kChangedElsewhere);
   return make_here(
       c, s, [&] { return c.club.prepare_delete(c.current, index, c.gota_call); }, nullptr);
 }

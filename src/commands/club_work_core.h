@@ -86,7 +86,6 @@ struct ClubWorkCore {
   bool shown = false;  // the list mirrors the club log of `current`
   LogRef current;
   std::string gota_call;  // the call of this position when it is the club's GOTA station; empty for a main one
-  int length = 0;         // the list's contacts
   std::vector<LoggedContact*> parked;  // taken out of the list while the entry line held them
 
   // The panel: a change arrived while something covered it.

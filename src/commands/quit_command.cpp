@@ -44,7 +44,7 @@ SaveReport quit_saves(State& s, bool& log_safe) {
   checkpoint_log_in_use(s);
   SaveReport report = write_settings_and_log(s.log_in_use(), false);
   show_notices(s.console, report.notices);
-  log_safe = report.ok() || s.list.counted == 0;
+  log_safe = report.ok() || s.list.counted() == 0;
   if (log_safe) return report;
   SaveReport alone = write_current_log(s.log_in_use());
   show_notices(s.console, alone.notices);

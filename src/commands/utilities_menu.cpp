@@ -52,14 +52,14 @@ void show_utilities_line(State& s) {
 // Export: the ".asc" file of the current band and mode. True when it was
 // written, which blanks the Call field; a failure leaves the field as it was.
 bool export_log(State& s) {
-  name_log_file(s.log_in_use(), LogFileKind::kExport);
-  if (s.logs.file_name[0] == '\0') {
+  const std::string name = log_file_of(s.log_in_use(), LogFileKind::kExport);
+  if (name.empty()) {
     show_until_key(s, "unable to open out file " + shown_file_name(s.log_in_use(), LogFileKind::kExport) +
                           ": band or mode unfit for a file name");
     return false;
   }
-  const FileStatus status = write_export(s);
-  if (!status.ok()) show_until_key(s, file_error_text("unable to open out file", s.logs.file_name, status.error));
+  const FileStatus status = write_export(s, name);
+  if (!status.ok()) show_until_key(s, file_error_text("unable to open out file", name, status.error));
   return status.ok();
 }
 

@@ -103,7 +103,7 @@ void show_contact_for_edit(State& s, const LoggedContact& c) {
 }
 
 void place_on_panel(State& s, const LoggedContact& c, int attribute) {
-  const int newer = s.list.counted - s.list.found_index;  // c and the contacts logged after it
+  const int newer = s.list.counted() - s.list.found_index;  // c and the contacts logged after it
   s.panel.skipped = static_cast<int16_t>(newer - 4);
   show_last_contacts(s, s.panel.skipped, s.list.newest);
   write_text(s.console, c.CALL, attribute, 23, newer > 3 ? 14 : 18 - newer);

@@ -142,7 +142,7 @@ Flow new_call(State& s) {
     return Flow::kDone;
   }
   show_status(s, "      ", kNormal);
-  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", s.list.counted + 1);
+  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", s.list.counted() + 1);
   show_status(s, s.panel.counter_text, kYellow);
   FormField& call = call_field(s);
   write_text(s.console, call.text, kBright, call.value_column, call.value_row);
@@ -234,8 +234,6 @@ void abandon_entry(State& s, int16_t index) {
 // The Section field was finished: a new contact is logged with the time of
 // this moment.
 void log_contact(State& s) {
-  ++s.list.counted;
-  show_counter(s);
   set_entry_states(s, kEntryReady);
   read_clock(s.clock, s.platform);
   build_contact(s);
@@ -247,11 +245,7 @@ void log_contact(State& s) {
     remove_last(s.list);
     s.entry.built = nullptr;
   }
-  if (!journaled) {
-    // Nothing was stored: the count stays the length of the list.
-    s.list.counted = static_cast<int16_t>(list_length(s.list));
-    show_counter(s);
-  }
+  show_counter(s);
   s.panel.skipped = 0;
   show_last_contacts(s, s.panel.skipped, s.list.newest);
   if (out_of_memory) wait_for_key(s);  // "out of mem" stays until the operator acts

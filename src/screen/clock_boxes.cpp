@@ -18,7 +18,7 @@ void clock_pass(State& s) {
 }
 
 int rate_pass(State& s) {
-  const RateReading reading = rate_reading(s.rate, s.platform.ticks_of_day(zone_rule(s.clock)), s.list.counted);
+  const RateReading reading = rate_reading(s.rate, s.platform.ticks_of_day(zone_rule(s.clock)), s.list.counted());
   switch (reading.kind) {
     case RateReading::Kind::kProjection: {
       char text[16];

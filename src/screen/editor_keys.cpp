@@ -156,7 +156,7 @@ void redraw_panel(State& s, int16_t skipped) {
 
 // Up arrow: one contact further back, while older ones remain.
 KeyOutcome panel_up(FieldEdit& e) {
-  if (e.state.panel.skipped < e.state.list.counted - 8)
+  if (e.state.panel.skipped < e.state.list.counted() - 8)
     redraw_panel(e.state, static_cast<int16_t>(e.state.panel.skipped + 1));
   return kGoOn;
 }
@@ -170,8 +170,8 @@ KeyOutcome panel_down(FieldEdit& e) {
 // PgUp: eight contacts back, at most to the oldest eight.
 KeyOutcome panel_page_up(FieldEdit& e) {
   redraw_panel(e.state,
-               static_cast<int16_t>(e.state.panel.skipped < e.state.list.counted - 17 ? e.state.panel.skipped + 8
-                                                                                      : e.state.list.counted - 8));
+               static_cast<int16_t>(e.state.panel.skipped < e.state.list.counted() - 17 ? e.state.panel.skipped + 8
+                                                                                        : e.state.list.counted() - 8));
   return kGoOn;
 }
 
@@ -183,7 +183,7 @@ KeyOutcome panel_page_down(FieldEdit& e) {
 
 // Home: the oldest eight (skipped < 0 on a log of fewer than eight shows the newest).
 KeyOutcome panel_oldest(FieldEdit& e) {
-  redraw_panel(e.state, static_cast<int16_t>(e.state.list.counted - 8));
+  redraw_panel(e.state, static_cast<int16_t>(e.state.list.counted() - 8));
   return kGoOn;
 }
 

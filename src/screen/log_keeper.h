@@ -17,8 +17,8 @@ struct State;
 class LogKeeper {
  public:
   virtual ~LogKeeper() = default;
-  // Fills the list with the log of the band and mode in use (counted and
-  // records_loaded count it) and tells on row 25 what the load found.
+  // Fills the list with the log of the band and mode in use and tells on
+  // row 25 what the load found.
   virtual void load(State& s) = 0;
   // Why no change can be made now, or why the change just asked for was
   // refused (told once), for row 25, and what to do, for row 24; ok when a

@@ -48,8 +48,6 @@ bool OwnJournal::edited(State& s, int index, const LoggedContact& changed) {
 bool OwnJournal::deleted(State& s, LoggedContact& c) {
   if (!journal_deleted(s, position_of(s.list, c))) return false;
   remove_contact(s.list, &c);
-  --s.list.records_loaded;
-  --s.list.counted;
   return true;
 }
 

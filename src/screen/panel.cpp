@@ -55,8 +55,10 @@ void format_contact_time(State& s, const LoggedContact& c) {
 
 // Five blanks before the count: a count that drops from five digits to four
 // must not leave its old last digit standing.
-void show_counter(State& s) {
-  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", s.list.counted);
+void show_counter(State& s) { show_count(s, s.list.counted()); }
+
+void show_count(State& s, int count) {
+  std::snprintf(s.panel.counter_text, sizeof s.panel.counter_text, "%d", count);
   const FormField& f = s.form.fields[kContactsField];
   write_text(s.console, "     ", kNormal, f.value_column, f.value_row);
   write_text(s.console, s.panel.counter_text, kBright, f.value_column, f.value_row);

@@ -7,15 +7,17 @@
 
 // What the panel of the last contacts and the counter show.
 struct PanelView {
-  char counter_text[8] = {};  // the counter's text: the contacts counted, or the serial number of the call just typed
-  int16_t skipped = 0;        // the newest contacts that the panel skips: 0 shows the newest eight
-  int16_t stepped_over = 0;   // the contacts show_last_contacts stepped back over before its first row
+  char counter_text[12] = {};  // the counter's text: the contacts counted, or the serial number of the call just typed
+  int16_t skipped = 0;         // the newest contacts that the panel skips: 0 shows the newest eight
+  int16_t stepped_over = 0;    // the contacts show_last_contacts stepped back over before its first row
 };
 
 struct State;
 
-// Shows the contacts counted at the Contacts field.
+// Shows the contacts of the log at the Contacts field.
 void show_counter(State& s);
+// Shows `count` there instead, as while a log is being left.
+void show_count(State& s, int count);
 // Fills the panel with the eight contacts that end skipped contacts before
 // newest (none skipped when skipped is 0 or negative), newest on row 17.
 void show_last_contacts(State& s, int16_t skipped, LoggedContact* newest);

@@ -4,19 +4,13 @@
 #include <cstdint>
 
 struct FormField {
-  char label[10];                             // label as shown on the form
-  char second_label[10];                      // second label; only the Search field has one
   int16_t label_column, label_row;            // column and row of the label's first character
-  int16_t label_end_column, label_end_row;    // column just past the label, and its row
   int16_t value_column, value_row;            // first cell of the value area
   int16_t value_last_column, value_last_row;  // last cell of the value area (inclusive)
   int16_t cursor_column, cursor_row;          // cursor start inside the value area's window
-  int16_t column, row, length;
-  int16_t return_to;
-  int16_t label_attribute, second_label_attribute, value_attribute;
-  int16_t entry_state;  // entry state, 1 to 6
-  uint8_t cells[41];    // the value area's cells as read back from the screen
-  char text[31];        // the field's current text
+  int16_t entry_state;                        // entry state, 1 to 6
+  uint8_t cells[41];                          // the value area's cells as read back from the screen
+  char text[31];                              // the field's current text
 };
 
 // Field indexes of the form.

@@ -43,9 +43,9 @@ struct State {
   Form form;                 // fields, current_field
   EntryLine entry;           // found_call, found, built
   PanelView panel;           // counter_text, skipped, stepped_over
-  ContactList list;          // oldest, newest, records_loaded, found_index, counted
+  ContactList list;          // the contacts of the log in use, and their count
   SettingsInUse settings;    // record, band_index, mode_index
-  LogFiles logs;             // file_name and whether it may be written
+  LogFiles logs;             // whether the log in use may be written
   Journal journal;           // the journal of the log in use
   Clock clock;               // seconds_west ... minus3_mark
   RateMeter rate;            // start_tick, last_pass_tick, ticks_since_start

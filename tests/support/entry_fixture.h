@@ -36,7 +36,6 @@ inline LoggedContact* add_contact(Session& t, const std::string& call, const cha
   c->OUTDD = 27;
   c->OUTYY = 126;
   s.list.oldest = store_contact(s.list, c, s.list.oldest);
-  ++s.list.counted;
   return c;
 }
 
@@ -50,8 +49,7 @@ inline void fill_log(Session& t, int count) {
 // the entry loop makes reach the disk, as they must before they are shown.
 inline void save_and_reload(Session& t) {
   State& s = t.state;
-  name_log_file(s.log_in_use(), LogFileKind::kLog);
-  t.folder.write(s.logs.file_name, encode_log(s.list));
+  t.folder.write(log_file_of(s.log_in_use(), LogFileKind::kLog), encode_log(s.list));
   load_current_log(s);
 }
 

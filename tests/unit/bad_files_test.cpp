@@ -69,9 +69,9 @@ TEST(BadFiles, LogOfRandomBytes) {
   const FolderImage before = image_of(t.folder);
   const AfterStart seen = start(t);
   // Twenty records of whatever bytes, the piece after them ignored.
-  EXPECT_EQ(20, t.state.list.counted);
+  EXPECT_EQ(20, t.state.list.counted());
   EXPECT_EQ("20   ", seen.counter);
-  EXPECT_EQ(20, list_length(t.state.list));
+  EXPECT_EQ(20, t.state.list.counted());
   for (const LoggedContact* c = t.state.list.oldest; c != nullptr; c = c->newer) EXPECT_LT(strnlen(c->CALL, 11), 11u);
   EXPECT_EQ(before, image_of(t.folder));
 }
@@ -86,7 +86,7 @@ TEST(BadFiles, LogWhoseTextsHaveNoNul) {
   const FolderImage before = image_of(t.folder);
   const AfterStart seen = start(t);
   // Each text is cut within its member: a field of width w holds w - 1 characters.
-  ASSERT_EQ(1, t.state.list.counted);
+  ASSERT_EQ(1, t.state.list.counted());
   const LoggedContact& c = *t.state.list.oldest;
   EXPECT_STREQ("AAAAAAA", c.OPERATOR);
   EXPECT_STREQ("AAAAAAA", c.LOGGER);
@@ -120,7 +120,7 @@ TEST(BadFiles, SettingsWithABandOfControlBytes) {
   EXPECT_EQ("no log file: band \x01\x07\x1b or mode SSB is unfit for a file name", seen.row25);
   // No log can keep a contact: none is taken, so the quit has no log to write.
   EXPECT_EQ("Not logged: band \x01\x07\x1b or mode SSB is unfit for a file name", after_logging);
-  EXPECT_EQ(0, t.state.list.counted);
+  EXPECT_EQ(0, t.state.list.counted());
   EXPECT_EQ(before, image_of(t.folder));
 }
 

@@ -202,7 +202,7 @@ TEST(ClubWork, ADeliveryIsInThePanelAndTheCounterAndADupeAtTheCallField) {
   EXPECT_EQ("W1AW", panel);
   EXPECT_EQ("1", counter);
   EXPECT_EQ("Dupe! ", status);
-  EXPECT_EQ(1, c.session.state.list.counted);
+  EXPECT_EQ(1, c.session.state.list.counted());
 }
 
 // Phone is one mode in the club log too: another position's FM contact,
@@ -232,7 +232,7 @@ TEST(ClubWork, AnotherPositionsFmContactIsADupeOnSsbOfTheSameBand) {
   EXPECT_EQ("Dupe! ", dupe_status);
   EXPECT_NE(std::string::npos, dupe_line.find("FM")) << dupe_line;
   EXPECT_NE("Dupe! ", other_status) << "another band's FM contact is no dupe";
-  EXPECT_EQ(0, c.session.state.list.counted) << "the SSB log holds nothing";
+  EXPECT_EQ(0, c.session.state.list.counted()) << "the SSB log holds nothing";
 }
 
 // A call that two positions logged apart on FM is in the club's FM log
@@ -305,7 +305,7 @@ TEST(ClubWork, TheCallBeingTypedAndTheContactBeingEditedStayAsTheyAre) {
   EXPECT_EQ(4, column);
   EXPECT_EQ("W1AW", worked);
   EXPECT_EQ("K4AA", list_calls(c.session.state));
-  EXPECT_EQ(1, c.session.state.list.counted);
+  EXPECT_EQ(1, c.session.state.list.counted());
 }
 
 // Two positions log one call apart: once the stream has both, the later one
@@ -334,7 +334,7 @@ TEST(ClubWork, TheLaterOfOneCallLoggedApartIsMarkedAsTheDupeInThePanel) {
   EXPECT_EQ("W1AW        ", earlier);
   EXPECT_EQ("W1AW      D ", later);
   EXPECT_EQ("R", later_look);
-  EXPECT_EQ(2, c.session.state.list.counted);
+  EXPECT_EQ(2, c.session.state.list.counted());
 }
 
 // The club's GOTA station dupes among its own contacts only: another
@@ -365,7 +365,7 @@ TEST(ClubWork, AtTheGotaStationAMainStationsContactIsNoDupe) {
   EXPECT_EQ("Dupe! ", second_status);
   EXPECT_EQ("logged by GOTA W9GTA at ALPHA", logged_by);
   EXPECT_EQ(0u, hub_words.find("GOTA, Hub: ")) << hub_words;
-  EXPECT_EQ(1, gota.session.state.list.counted) << "the GOTA station's log holds its own contact alone";
+  EXPECT_EQ(1, gota.session.state.list.counted()) << "the GOTA station's log holds its own contact alone";
 }
 
 // At a main position another position's GOTA contact of the same call, band
@@ -398,7 +398,7 @@ TEST(ClubWork, AtAMainPositionTheGotaStationsContactIsNoDupeAndGoesToTheGotaFold
   run_entry_loop(c.session.state);
   EXPECT_EQ("", panel_before);
   EXPECT_NE("Dupe! ", status);
-  EXPECT_EQ(1, c.session.state.list.counted) << "the main station's log holds its own contact alone";
+  EXPECT_EQ(1, c.session.state.list.counted()) << "the main station's log holds its own contact alone";
   ASSERT_TRUE(c.work->checkpoint(c.session.state).ok());
   for (const LogRef log : {c.here(), gota_log}) {
     const std::vector<uint8_t> bytes = read_file_bytes(c.session.folder.file(club_log_name(log)));
@@ -558,7 +558,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
   Session solo;
   fill_log(solo, 3);
   save_and_reload(solo);
-  const std::string log_name = solo.state.logs.file_name;
+  const std::string log_name = log_file_of(solo.state.log_in_use(), LogFileKind::kLog);
   // A fourth contact in the log's journal only, as a crash of a run alone leaves it.
   add_contact(solo, "W1AW");
   ASSERT_TRUE(journal_logged(solo.state, *solo.state.list.newest));
@@ -592,8 +592,7 @@ TEST(ClubWork, ContactsLoggedAloneJoinTheClubLogOnceAtTheFirstJoin) {
 TEST(ClubWork, TheGotaStationsContactsLoggedAloneJoinAsTheGotaStations) {
   Session solo;
   fill_log(solo, 2);
-  name_log_file(solo.state.log_in_use(), LogFileKind::kLog);
-  const std::string log_name = solo.state.logs.file_name;
+  const std::string log_name = log_file_of(solo.state.log_in_use(), LogFileKind::kLog);
   const std::vector<uint8_t> two = encode_log(solo.state.list);
   std::filesystem::create_directory(solo.folder.file("gota"));
   solo.folder.write(std::string("gota/") + log_name, two);
@@ -1042,8 +1041,8 @@ TEST(ClubWork, TheCounterCountsAContactThatArrivedWhileThePanelWasCovered) {
     std::string counter;
     p.then([&] { counter = trimmed(row_text(c.session.console(), 5, 71, 75)); });
     run_entry_loop(c.session.state);
-    EXPECT_EQ(std::to_string(c.session.state.list.counted), counter) << k.what;
-    EXPECT_EQ(2, c.session.state.list.counted) << k.what;
+    EXPECT_EQ(std::to_string(c.session.state.list.counted()), counter) << k.what;
+    EXPECT_EQ(2, c.session.state.list.counted()) << k.what;
   }
 }
 
@@ -1134,7 +1133,7 @@ TEST(ClubWork, AContactTheLogCannotKeepIsRefusedForTheLogsReasonThenTheClubLogs)
     p.set_fault(nullptr);
     EXPECT_EQ(k.told, told);
     EXPECT_EQ(k.hint, hint);
-    EXPECT_EQ(0, c.session.state.list.counted);
+    EXPECT_EQ(0, c.session.state.list.counted());
     EXPECT_EQ(0u, c.work->counts().contacts);
   }
 }

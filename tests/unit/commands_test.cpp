@@ -116,7 +116,7 @@ TEST(Commands, BandChangeWritesTheOldLogAndReadsTheNewOne) {
     EXPECT_EQ("15  ", band);
     EXPECT_EQ("BB", band_attrs);
     EXPECT_STREQ("15", e.session.state.form.fields[kBandField].text);
-    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.session.state.list.counted);
+    EXPECT_EQ(c.new_records < 0 ? 0 : c.new_records, e.session.state.list.counted());
     EXPECT_EQ(c.counter, counter);
     EXPECT_EQ(pad(c.row17, 10), row17);
     EXPECT_EQ(pad(c.row10, 10), row10);
@@ -386,7 +386,7 @@ TEST(Commands, RecallDuringAnEditKeepsTheEdit) {
   EXPECT_EQ(Flow::kStop, e.run());
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("N1 W9W N3", list_calls(e.session.state));
-  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(3, e.session.state.list.counted());
   EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
@@ -480,7 +480,7 @@ TEST(Commands, QuitOrStopDuringAChoiceSavesTheBandAndModeInUse) {
       run_program(next.state);
       EXPECT_STREQ("20", next.state.form.fields[kBandField].text);
       EXPECT_STREQ("CW", next.state.form.fields[kModeField].text);
-      EXPECT_EQ(3, next.state.list.counted);
+      EXPECT_EQ(3, next.state.list.counted());
     }
   }
 }
@@ -489,7 +489,7 @@ TEST(Commands, QuitAfterTheLastContactWasDeletedWritesNoLog) {
   Program e;
   e.session.folder.write("fd20CW.log", log_bytes(1));
   int16_t k = -1;
-  e.script().keys("n1\rd").then([&] { k = e.session.state.list.counted; });
+  e.script().keys("n1\rd").then([&] { k = e.session.state.list.counted(); });
   e.script().alt('q');
   EXPECT_EQ(Flow::kQuit, e.run());
   EXPECT_EQ(0, k);
@@ -543,7 +543,7 @@ TEST(Commands, BandChangeThatCannotSaveStaysOnTheOldLog) {
     EXPECT_EQ("40  ", band);
     EXPECT_EQ(pad("K1A", 11), call);  // the message's key was taken; the edit went on
     EXPECT_STREQ("40", e.session.state.form.fields[kBandField].text);
-    EXPECT_EQ(4, e.session.state.list.counted);
+    EXPECT_EQ(4, e.session.state.list.counted());
     EXPECT_EQ("N1 N2 N3 W1AW", list_calls(e.session.state));
     EXPECT_EQ(old_settings, e.session.folder.read("vorak.cfg"));
     EXPECT_EQ(log_bytes(3), e.session.folder.read("fd40SSB.log"));
@@ -586,7 +586,7 @@ TEST(Commands, BandChangeDuringAnEditEndsTheEdit) {
   EXPECT_EQ(std::string(11, ' ') + "|     |     ", line);
   EXPECT_EQ(0, e.session.state.switches.editing_logged);
   EXPECT_EQ("N1 N2 N3 N4 N5 W1AW", list_calls(e.session.state));
-  EXPECT_EQ(6, e.session.state.list.counted);
+  EXPECT_EQ(6, e.session.state.list.counted());
   EXPECT_EQ("N1 N2 N3", log_file_calls(e.session.folder.read("fd20CW.log")));
   EXPECT_EQ(7, e.session.console().text_attr());
 }

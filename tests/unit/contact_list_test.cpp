@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,12 @@ TEST(ContactList, DeleteKeepsTheListWhole) {
   for (const Case& c : cases) {
     Session t;
     for (const char* call : c.calls) log_call(t, call);
-    t.state.list.records_loaded = static_cast<int16_t>(c.calls.size());
     copy_text(t.state.form.fields[kCallField].text, c.deleted);
     delete_call(t.state.list, t.state.form.fields[kCallField].text);
     EXPECT_EQ(c.left, checked_calls(t.state)) << "deleting " << c.deleted;
-    const int remaining = list_length(t.state.list);
-    EXPECT_EQ(remaining, t.state.list.records_loaded) << "deleting " << c.deleted;
+    const std::string left = c.left;
+    const int remaining = left.empty() ? 0 : 1 + static_cast<int>(std::count(left.begin(), left.end(), ' '));
+    EXPECT_EQ(remaining, t.state.list.counted()) << "deleting " << c.deleted;
     EXPECT_EQ(remaining, t.platform.blocks_in_use()) << "deleting " << c.deleted << ": its block is released";
   }
 }

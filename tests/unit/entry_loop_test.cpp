@@ -89,7 +89,7 @@ TEST(EntryLoop, NewCallGetsTheNextSerialNumber) {
 
   // Logged: the counter, the panel's last row, a blank entry line.
   const State& s = e.session.state;
-  EXPECT_EQ(57, s.list.counted);
+  EXPECT_EQ(57, s.list.counted());
   EXPECT_EQ("57", e.text(5, 71, 72));
   ASSERT_NE(nullptr, s.list.newest);
   EXPECT_STREQ("W1XYZ", s.list.newest->CALL);
@@ -212,7 +212,7 @@ TEST(EntryLoop, AnyOtherKeyDismissesTheWorkedContact) {
   EXPECT_EQ(pad("N13Q", 10), row10);
   EXPECT_EQ(0, e.session.state.panel.skipped);
   EXPECT_TRUE(cursor);
-  EXPECT_EQ(20, e.session.state.list.counted);
+  EXPECT_EQ(20, e.session.state.list.counted());
   // The arrow's scan code was taken with it, not typed into the Call field.
   EXPECT_STREQ("N3Q", e.field(kCallField).text);
   EXPECT_EQ(std::string(11, ' '), e.call_cells());
@@ -229,7 +229,7 @@ TEST(EntryLoop, DeletesTheWorkedContact) {
     });
     e.run();
     EXPECT_EQ("9    ", counter);
-    EXPECT_EQ(9, e.session.state.list.counted);
+    EXPECT_EQ(9, e.session.state.list.counted());
     EXPECT_EQ(pad("N9Q", 10), row17);
     EXPECT_EQ(pad("N2Q", 10), row10);
     EXPECT_EQ("N1Q N2Q N3Q N4Q N5Q N6Q N7Q N8Q N9Q", list_calls(e.session.state));
@@ -299,7 +299,7 @@ TEST(EntryLoop, EditingTheClassOnlyKeepsEverythingElse) {
   EXPECT_EQ(before.OUTMN, fifth->OUTMN);
   EXPECT_EQ(before.OUTHR, fifth->OUTHR);
   EXPECT_EQ(fifth, e.session.state.list.oldest->newer->newer->newer->newer);
-  EXPECT_EQ(20, e.session.state.list.counted);
+  EXPECT_EQ(20, e.session.state.list.counted());
   EXPECT_EQ(panel_row("06-27-26", "17:04:00", "N5Q", "1B", "CT", "LOGS", "OPS"), panel);
   EXPECT_EQ("BBB.", panel_attrs);
   EXPECT_EQ(12, e.session.state.panel.skipped);
@@ -382,7 +382,7 @@ TEST(EntryLoop, ShiftTabFromTheClassFieldKeepsAnEditGoing) {
   e.run();
   EXPECT_EQ("Edit  ", status);
   EXPECT_EQ("K9X N2Q N3Q", list_calls(e.session.state));
-  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(3, e.session.state.list.counted());
 }
 
 TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
@@ -395,7 +395,7 @@ TEST(EntryLoop, ShiftTabFromTheSectionFieldGoesBackToTheClass) {
       "ct\r");
   e.run();
   EXPECT_EQ(34, cursor_column);
-  ASSERT_EQ(1, e.session.state.list.counted);
+  ASSERT_EQ(1, e.session.state.list.counted());
   EXPECT_STREQ("3A", e.session.state.list.newest->CLASS);
   EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
 }
@@ -416,7 +416,7 @@ TEST(EntryLoop, EmptySectionFieldEndsAnEdit) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ("N1Q N2Q N3Q N4Q W1AW", list_calls(e.session.state));
-  EXPECT_EQ(5, e.session.state.list.counted);
+  EXPECT_EQ(5, e.session.state.list.counted());
   EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 
@@ -462,7 +462,7 @@ TEST(EntryLoop, EmptyClassAbandonsTheEntryWithoutTheBell) {
   EXPECT_EQ("Search", status);
   EXPECT_EQ(kBlankEntry, line);
   EXPECT_EQ(0, e.bells());
-  EXPECT_EQ(0, e.session.state.list.counted);
+  EXPECT_EQ(0, e.session.state.list.counted());
 
   Entry f;
   int bells = 0;
@@ -477,7 +477,7 @@ TEST(EntryLoop, EmptySectionAbandonsANewContact) {
   e.keys("k2b\r3a\rwma\r");
   e.run();
   EXPECT_EQ("K2B", list_calls(e.session.state));
-  EXPECT_EQ(1, e.session.state.list.counted);
+  EXPECT_EQ(1, e.session.state.list.counted());
 }
 
 TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
@@ -495,7 +495,7 @@ TEST(EntryLoop, OutOfMemoryKeepsTheCountAndShowsTheMessage) {
   EXPECT_EQ("out of mem", message);
   EXPECT_EQ(std::string(10, 'R'), message_attrs);
   EXPECT_EQ("2  ", counter);
-  EXPECT_EQ(2, e.session.state.list.counted);
+  EXPECT_EQ(2, e.session.state.list.counted());
   EXPECT_EQ("N1Q N2Q", list_calls(e.session.state));
   EXPECT_EQ(pad("K", 11), after);  // the next key clears it and is typed
 }
@@ -515,7 +515,7 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
   const std::vector<uint8_t> log = e.session.folder.read("fd20CW.log");
   e.keys("w1aw\r1e\rct\r");
   e.run();
-  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(3, e.session.state.list.counted());
   EXPECT_EQ(log, e.session.folder.read("fd20CW.log"));
   EXPECT_TRUE(e.session.folder.exists("fd20CW.buf"));
 }
@@ -524,10 +524,7 @@ TEST(EntryLoop, TheLogIsNotWrittenWhenAContactIsLogged) {
 // changed the log) ends the edit instead of writing through a stale pointer.
 TEST(EntryLoop, EditOfAContactThatLeftTheLogEnds) {
   Entry e(3);
-  e.keys("n2q\re").then([&] {
-    release_list(e.session.state.list);
-    e.session.state.list.counted = 0;
-  });
+  e.keys("n2q\re").then([&] { release_list(e.session.state.list); });
   e.keys("\r");
   std::string line;
   e.at([&] { line = entry_values(e); });

@@ -59,7 +59,7 @@ struct Entry {
       m.attrs25 = row_attributes(con, 25);
       m.status = row_bytes(con, 22, 3, 8);
       m.current_field = session.state.form.current_field;
-      m.contacts = session.state.list.counted;
+      m.contacts = session.state.list.counted();
       m.bells = con.bells();
       m.cursor_column = con.cursor_column();
       m.cursor_row = con.cursor_row();
@@ -117,7 +117,7 @@ TEST(ExchangeCheck, EverySectionOfTheListIsLoggedAtTheFirstEnter) {
   }
   e.run();
   ASSERT_EQ(86, typed);
-  EXPECT_EQ(86, e.session.state.list.counted);
+  EXPECT_EQ(86, e.session.state.list.counted());
   EXPECT_EQ(0, e.session.console().bells());
   for (const std::string& row : rows) EXPECT_EQ(kCommandLine, row);
   std::istringstream again(listed);
@@ -208,7 +208,7 @@ TEST(ExchangeCheck, ClassOfNoListIsTakenAtTheSecondEnter) {
     EXPECT_EQ(1, first.bells);
     EXPECT_EQ(kCommandLine, second.row25);
     EXPECT_EQ(kEntrySectionField, second.current_field);
-    ASSERT_EQ(1, e.session.state.list.counted);
+    ASSERT_EQ(1, e.session.state.list.counted());
     EXPECT_STREQ(c.klass, e.session.state.list.newest->CLASS);
     EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
   }
@@ -230,7 +230,7 @@ TEST(ExchangeCheck, AnyOtherKeyGoesOnEditing) {
   EXPECT_EQ(0, other.contacts);
   EXPECT_EQ(2, other.bells);
   EXPECT_EQ(kCommandLine, fits.row25);
-  ASSERT_EQ(1, e.session.state.list.counted);
+  ASSERT_EQ(1, e.session.state.list.counted());
   EXPECT_STREQ("CT", e.session.state.list.newest->SECTION);
 }
 
@@ -288,7 +288,7 @@ TEST(ExchangeCheck, EditOfALoggedContactIsCheckedToo) {
   EXPECT_EQ("Search", done.status);
   EXPECT_STREQ("2Z", second->CLASS);
   EXPECT_STREQ("ZZ", second->SECTION);
-  EXPECT_EQ(3, e.session.state.list.counted);
+  EXPECT_EQ(3, e.session.state.list.counted());
   EXPECT_EQ(0, e.session.state.switches.editing_logged);
 }
 

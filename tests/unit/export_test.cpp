@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "commands/log_export.h"
 #include "domain/contacts/contact_list.h"
+#include "domain/logs/log_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 
@@ -39,7 +40,6 @@ void add_contact(State& s, const Logged& l) {
   c->OUTMN = static_cast<int8_t>(l.mn);
   c->OUTSE = static_cast<int8_t>(l.se);
   s.list.oldest = store_contact(s.list, c, s.list.oldest);
-  ++s.list.counted;
 }
 
 // Logged out of alphabetical order: the export keeps the order of logging.
@@ -56,8 +56,10 @@ const char kFixtureBytes[] =
 
 void load_fixture(State& s) {
   for (const Logged& l : kFixture) add_contact(s, l);
-  copy_text(s.logs.file_name, "fd20CW.asc");
 }
+
+// The export of the log in use to its own ".asc" file.
+FileStatus write_export(State& s) { return write_export(s, log_file_of(s.log_in_use(), LogFileKind::kExport)); }
 
 std::string file_text(const Session& t, const std::string& name) {
   std::vector<uint8_t> bytes = t.folder.read(name);
@@ -89,7 +91,8 @@ TEST(Export, FixtureLogToItsExactBytes) {
 
 TEST(Export, EmptyListGivesAnEmptyFile) {
   Session t;
-  copy_text(t.state.logs.file_name, "fd40SSB.asc");
+  copy_text(t.state.form.fields[kBandField].text, "40");
+  copy_text(t.state.form.fields[kModeField].text, "SSB");
   ASSERT_TRUE(write_export(t.state).ok());
   ASSERT_TRUE(t.folder.exists("fd40SSB.asc"));
   EXPECT_EQ(0u, t.folder.read("fd40SSB.asc").size());
@@ -112,7 +115,6 @@ TEST(Export, ChangesNothingButTheExportFile) {
   t.folder.write_text("vorak.cfg", std::string(119, '\1'));
   load_fixture(s);
   s.settings.record.CTX[3][0] = 17;
-  s.list.records_loaded = 2;
   const std::string list_before = list_image(s);
   const SettingsRecord efile_before = s.settings.record;
   std::map<std::string, std::string> files = folder_contents(t);
@@ -121,10 +123,8 @@ TEST(Export, ChangesNothingButTheExportFile) {
   files["fd20CW.asc"] = kFixtureBytes;
   EXPECT_EQ(files, folder_contents(t));  // no temporary file is left behind either
   EXPECT_EQ(list_before, list_image(s));
-  EXPECT_EQ(3, s.list.counted);
-  EXPECT_EQ(2, s.list.records_loaded);
+  EXPECT_EQ(3, s.list.counted());
   EXPECT_EQ(0, std::memcmp(&efile_before, &s.settings.record, sizeof efile_before));
-  EXPECT_STREQ("fd20CW.asc", s.logs.file_name);
 }
 
 TEST(Export, ClearsTheCallFieldWindow) {

@@ -63,7 +63,6 @@ inline void log_contact(State& s, const LoggedContact& c) {
   LoggedContact* block = obtain_contact(s.list);
   *block = c;
   s.list.oldest = store_contact(s.list, block, s.list.oldest);
-  ++s.list.counted;
 }
 
 inline std::vector<LoggedContact> list_of(const State& s) {

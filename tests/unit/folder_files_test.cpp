@@ -190,7 +190,7 @@ TEST(FileSyncs, ASaveThatFailsPartWayLeavesTheOldLogWhole) {
   EXPECT_EQ("unable to open out file fd20CW.log: File too large", report.why.reason);
   EXPECT_EQ(log_bytes(5), t.folder.read("fd20CW.log"));
   EXPECT_EQ(names_before, names_in(t.folder));
-  EXPECT_EQ(10, t.state.list.counted);
+  EXPECT_EQ(10, t.state.list.counted());
 }
 
 // Links planted in the folder while the program runs: no file elsewhere is
@@ -249,7 +249,7 @@ TEST(LogLoad, NeverReadPastWhatTheCounterCanCount) {
   t.folder.write("fd20CW.log", log_bytes(3));
   ASSERT_EQ(0, truncate(t.folder.file("fd20CW.log").c_str(), 1LL << 32));  // 4 GB, sparse
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.list.counted);
+  EXPECT_EQ(0, t.state.list.counted());
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("fd20CW.log holds more than 32767 contacts: not loaded, file kept", row_text(t.console(), 25, 1, 64));
   EXPECT_GE((kMostRecords + 1) * size_t{kRecordSize}, recorded.bytes_read("fd20CW.log"));
@@ -264,7 +264,7 @@ TEST(LogLoad, NoMemoryForTheBytesOfTheLogIsMemErr1) {
   t.platform.key(13).then([&] { at_start = row_text(t.console(), 25, 70, 78); }).alt('q');
   EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("MEM ERR 1", at_start);
-  EXPECT_EQ(0, t.state.list.counted);
+  EXPECT_EQ(0, t.state.list.counted());
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
 }

@@ -88,7 +88,7 @@ TEST(Journal, ReplayGivesTheListOfTheMomentOfTheCrash) {
       .alt('q');
   EXPECT_EQ(Flow::kQuit, run_program(r.state));
   EXPECT_EQ("N2 K4AA W1AW/3 AB1C", list_calls(r.state));
-  EXPECT_EQ(4, r.state.list.counted);
+  EXPECT_EQ(4, r.state.list.counted());
   EXPECT_EQ("4    ", counter);
   EXPECT_EQ("N2", panel_top);
   EXPECT_EQ("AB1C", panel_bottom);
@@ -107,7 +107,7 @@ TEST(Journal, ReplayKeepsEveryMemberOfALoggedContact) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_TRUE(same_contacts(contacts, list_of(r.state)));
-  EXPECT_EQ(3, r.state.list.counted);
+  EXPECT_EQ(3, r.state.list.counted());
   EXPECT_EQ(r.state.list.oldest->older, nullptr);
   EXPECT_EQ(r.state.list.newest->newer, nullptr);
 }
@@ -132,7 +132,7 @@ TEST(Journal, TornLastRecordIsIgnoredAndCutOff) {
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N1 N2", list_calls(r.state));
-    EXPECT_EQ(2, r.state.list.counted);
+    EXPECT_EQ(2, r.state.list.counted());
     EXPECT_EQ(whole, t.folder.read("fd20CW.buf"));  // cut back to the whole records
     // The next change follows the whole records, so a later replay finds it.
     log_and_journal(r.state, numbered_contact(4));
@@ -181,7 +181,7 @@ TEST(Journal, WholeLastRecordThatFailsItsCheckIsDamage) {
       Restart r(t.folder.path());
       load_current_log(r.state);
       EXPECT_EQ("N1 N2", list_calls(r.state));
-      EXPECT_EQ(2, r.state.list.counted);
+      EXPECT_EQ(2, r.state.list.counted());
       EXPECT_EQ("journal fd20CW.buf damaged after 2 changes: kept as fd20CW.buf.bad", row25(r.platform.console()));
       EXPECT_EQ(harmed, t.folder.read("fd20CW.buf.bad"));
       EXPECT_EQ(good, t.folder.read("fd20CW.buf"));  // started again from the good part
@@ -218,7 +218,7 @@ TEST(Journal, JournalOfAnotherLogIsKeptAsideAndReported) {
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N1 N2", list_calls(r.state));  // the log as it is, nothing applied
-    EXPECT_EQ(2, r.state.list.counted);
+    EXPECT_EQ(2, r.state.list.counted());
     EXPECT_EQ(std::string("journal fd20CW.buf does not fit fd20CW.log: kept as ") + aside, row25(r.platform.console()));
     EXPECT_EQ(std::string(80, 'R'), row_attributes(r.platform.console(), 25));
     EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
@@ -243,7 +243,7 @@ TEST(Journal, JournalWithoutItsLogIsKeptAside) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("", list_calls(r.state));
-  EXPECT_EQ(0, r.state.list.counted);
+  EXPECT_EQ(0, r.state.list.counted());
   EXPECT_TRUE(t.folder.exists("fd20CW.buf.bad"));
 }
 
@@ -262,7 +262,7 @@ TEST(Journal, DamagedJournalReplaysItsGoodPartAndIsKeptWhole) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("N1", list_calls(r.state));
-  EXPECT_EQ(1, r.state.list.counted);
+  EXPECT_EQ(1, r.state.list.counted());
   EXPECT_EQ("journal fd20CW.buf damaged after 1 changes: kept as fd20CW.buf.bad", row25(r.platform.console()));
   EXPECT_EQ(damaged, t.folder.read("fd20CW.buf.bad"));
   EXPECT_EQ(kHeaderBytes + kLoggedBytes, t.folder.read("fd20CW.buf").size());
@@ -292,7 +292,7 @@ TEST(Journal, JournalOfAFinishedSaveIsDoneAndGoesWithoutAWord) {
   Restart r(t.folder.path());
   load_current_log(r.state);
   EXPECT_EQ("N1 N2 N3 N4", list_calls(r.state));
-  EXPECT_EQ(4, r.state.list.counted);
+  EXPECT_EQ(4, r.state.list.counted());
   EXPECT_EQ("", row25(r.platform.console()));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
@@ -328,7 +328,7 @@ TEST(Journal, JournalGoesOnPastASaveThatFailed) {
     Restart r(t.folder.path());
     load_current_log(r.state);
     EXPECT_EQ("N2 N3 N4", list_calls(r.state));
-    EXPECT_EQ(3, r.state.list.counted);
+    EXPECT_EQ(3, r.state.list.counted());
     EXPECT_EQ("", row25(r.platform.console()));
     EXPECT_FALSE(t.folder.exists("fd20CW.buf.bad"));
   }
@@ -357,13 +357,13 @@ TEST(Journal, SaveEndsTheJournalAndTheNextChangeStartsANewOne) {
   EXPECT_EQ("N2 N3", list_calls(r.state));
 }
 
-// The backup leaves file_name on the ".bak" file; the journal stays with its log.
+// The backup writes the ".bak" file; the journal stays with its log.
 TEST(Journal, ChangesAfterABackupAreJournaled) {
   Session t;
   load_current_log(t.state);
   log_and_journal(t.state, numbered_contact(1));
   EXPECT_TRUE(save_backup(t.state));
-  ASSERT_STREQ("fd20CW.bak", t.state.logs.file_name);
+  ASSERT_TRUE(t.folder.exists("fd20CW.bak"));
   log_and_journal(t.state, numbered_contact(2));
   Restart r(t.folder.path());
   load_current_log(r.state);
@@ -387,7 +387,7 @@ TEST(Journal, BandChangeReplaysTheJournalOfTheNewLog) {
   EXPECT_EQ(Flow::kStop, run_program(r.state));
   EXPECT_STREQ("40", r.state.form.fields[kBandField].text);
   EXPECT_EQ("N7 N8", list_calls(r.state));
-  EXPECT_EQ(2, r.state.list.counted);
+  EXPECT_EQ(2, r.state.list.counted());
   EXPECT_EQ("2    ", counter);
   EXPECT_EQ("N8", panel_bottom);
   // The log left behind was saved and its journal ended; its count is in the settings.
@@ -411,7 +411,7 @@ TEST(Journal, NoJournalIsWrittenUntilAChange) {
   EXPECT_EQ(Flow::kStop, run_program(t.state));
   EXPECT_FALSE(t.folder.exists("fd20CW.buf"));
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(3, t.state.list.counted);
+  EXPECT_EQ(3, t.state.list.counted());
 
   Session u;
   u.folder.write("fd20CW.log", log_bytes(3));
@@ -427,7 +427,7 @@ TEST(Journal, AppendCostsTheSameInALogOf30000AsOf3) {
     Session t;
     t.folder.write("fd20CW.log", log_bytes(contacts));
     load_current_log(t.state);
-    EXPECT_EQ(contacts, t.state.list.counted);
+    EXPECT_EQ(contacts, t.state.list.counted());
     std::vector<size_t> sizes{0};
     auto grew = [&] { sizes.push_back(t.folder.read("fd20CW.buf").size()); };
     log_and_journal(t.state, numbered_contact(contacts + 1));
@@ -506,7 +506,7 @@ TEST(Journal, LogThatDidNotLoadLeavesItsJournalAlone) {
   Restart r(t.folder.path());
   r.platform.limit_blocks(2);
   load_current_log(r.state);
-  EXPECT_EQ(0, r.state.list.counted);
+  EXPECT_EQ(0, r.state.list.counted());
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   r.platform.unlimit_blocks();
@@ -524,10 +524,8 @@ TEST(Journal, OutOfMemoryDuringTheReplayRefusesTheSaves) {
   load_current_log(r.state);
   EXPECT_EQ("out of mem: journal not replayed whole", row25(r.platform.console()));
   // What was replayed is given up with the rest: the log is never saved over.
-  EXPECT_EQ(0, r.state.list.counted);
-  EXPECT_EQ(0, list_length(r.state.list));
-  name_log_file(r.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_FALSE(write_log_file(r.state.log_in_use()).ok());
+  EXPECT_EQ(0, r.state.list.counted());
+  EXPECT_FALSE(write_log_file(r.state.log_in_use(), "fd20CW.log").ok());
   EXPECT_FALSE(journal_logged(r.state, numbered_contact(5)));
   EXPECT_EQ(journal, t.folder.read("fd20CW.buf"));
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));

@@ -24,8 +24,7 @@ void set_band_mode(State& s, const char* band, const char* mode) {
 // and shows what the load tells, as the program does.
 LogLoad load_bytes(Session& t, const std::vector<uint8_t>& bytes) {
   t.folder.write("fd20CW.log", bytes);
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  const LoadResult loaded = read_log_file(t.state.log_in_use());
+  const LoadResult loaded = read_log_file(t.state.log_in_use(), "fd20CW.log");
   show_load_report(t.state, loaded.report);
   return loaded.outcome;
 }
@@ -60,10 +59,7 @@ TEST(LogFileNames, FromBandModeAndExtension) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    t.state.list.records_loaded = 5;
-    name_log_file(t.state.log_in_use(), c.kind);
-    EXPECT_STREQ(c.name, t.state.logs.file_name) << c.band << c.mode;
-    EXPECT_EQ(0, t.state.list.records_loaded);
+    EXPECT_EQ(c.name, log_file_of(t.state.log_in_use(), c.kind)) << c.band << c.mode;
   }
 }
 
@@ -78,8 +74,7 @@ TEST(LogFileNames, OnlyDigitsAndLettersMakeAName) {
   for (const Case& c : cases) {
     Session t;
     set_band_mode(t.state, c.band, c.mode);
-    name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-    EXPECT_STREQ("", t.state.logs.file_name) << c.band << " " << c.mode;
+    EXPECT_EQ("", log_file_of(t.state.log_in_use(), LogFileKind::kLog)) << c.band << " " << c.mode;
   }
 }
 
@@ -88,7 +83,7 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
   const std::vector<uint8_t> fixture = hex_fixture("three_contacts.log.hex");
   ASSERT_EQ(3u * kRecordSize, fixture.size());
   EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, fixture));
-  EXPECT_EQ(3, t.state.list.records_loaded);
+  EXPECT_EQ(3, t.state.list.counted());
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
   EXPECT_STREQ("K4AA", t.state.list.oldest->CALL);
@@ -99,8 +94,7 @@ TEST(LogFileRecord, ReadsTheHandWrittenFixture) {
 TEST(LogFileRecord, WritesTheHandWrittenFixture) {
   Session t;
   for (const LoggedContact& c : three_contacts()) log_contact(t.state, c);
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
+  ASSERT_TRUE(write_log_file(t.state.log_in_use(), "fd20CW.log").ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -121,8 +115,7 @@ TEST(LogFileRecord, ReaderIgnoresLinkWordsAndBytesAfterTheNul) {
   EXPECT_TRUE(same_contacts(three_contacts(), list_of(t.state)));
   expect_linked(t.state, 3);
   // Written again, the file is the clean fixture.
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
+  ASSERT_TRUE(write_log_file(t.state.log_in_use(), "fd20CW.log").ok());
   EXPECT_EQ(hex_fixture("three_contacts.log.hex"), t.folder.read("fd20CW.log"));
 }
 
@@ -156,7 +149,7 @@ TEST(LogFileLoad, LengthsOfFile) {
     std::vector<uint8_t> bytes = log_bytes(6);
     bytes.resize(c.size);
     EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, bytes)) << c.note;
-    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.records_loaded) << c.note;
+    EXPECT_EQ(static_cast<int16_t>(c.records), t.state.list.counted()) << c.note;
     expect_linked(t.state, c.records);
     EXPECT_EQ(c.records == 0, t.state.list.oldest == nullptr) << c.note;
     if (c.records == 1) {
@@ -171,8 +164,7 @@ TEST(LogFileLoad, NoFileLeavesTheListAsItWas) {
   Session t;
   log_contact(t.state, numbered_contact(1));
   LoggedContact* only = t.state.list.oldest;
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_EQ(LogLoad::kNoLog, read_log_file(t.state.log_in_use()).outcome);
+  EXPECT_EQ(LogLoad::kNoLog, read_log_file(t.state.log_in_use(), "fd20CW.log").outcome);
   EXPECT_EQ(only, t.state.list.oldest);
   EXPECT_EQ(only, t.state.list.newest);
   EXPECT_FALSE(t.state.logs.save_refused);
@@ -183,29 +175,21 @@ TEST(LogFileLoad, SaveThenLoadGivesTheSameContactsInOrder) {
   Session t;
   for (int i = 1; i <= 200; ++i) log_contact(t.state, numbered_contact(i));
   const std::vector<LoggedContact> before = list_of(t.state);
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  ASSERT_TRUE(write_log_file(t.state.log_in_use()).ok());
+  ASSERT_TRUE(write_log_file(t.state.log_in_use(), "fd20CW.log").ok());
   EXPECT_EQ(200u * kRecordSize, t.folder.read("fd20CW.log").size());
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
-  EXPECT_EQ(LogLoad::kLoaded, read_log_file(t.state.log_in_use()).outcome);
-  EXPECT_EQ(200, t.state.list.records_loaded);
+  EXPECT_EQ(LogLoad::kLoaded, read_log_file(t.state.log_in_use(), "fd20CW.log").outcome);
+  EXPECT_EQ(200, t.state.list.counted());
   EXPECT_TRUE(same_contacts(before, list_of(t.state)));
   expect_linked(t.state, 200);
   EXPECT_EQ(200, t.platform.blocks_in_use());  // the old list was given back
 }
 
-TEST(LogFileLoad, NumrecIsZeroAfterExportAndBackup) {
+TEST(LogFileLoad, ABackupIsTheLogAndLeavesItsCount) {
   Session t;
   t.folder.write("fd20CW.log", log_bytes(3));
   load_current_log(t.state);
-  EXPECT_EQ(3, t.state.list.counted);
-  EXPECT_EQ(3, t.state.list.records_loaded);
-  name_log_file(t.state.log_in_use(), LogFileKind::kExport);  // the export's name
-  EXPECT_EQ(0, t.state.list.records_loaded);
-  EXPECT_STREQ("fd20CW.asc", t.state.logs.file_name);
-  load_current_log(t.state);
   ASSERT_TRUE(save_backup(t.state));
-  EXPECT_EQ(0, t.state.list.records_loaded);
+  EXPECT_EQ(3, t.state.list.counted());
   EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
   EXPECT_EQ(log_bytes(3).size(), t.folder.read("fd20CW.bak").size());
 }
@@ -239,7 +223,7 @@ TEST(LogFileLoad, NoMemoryForAFurtherContactGivesAnEmptyList) {
 TEST(LogFileLoad, MostRecordsTheCounterCanCount) {
   Session t;
   EXPECT_EQ(LogLoad::kLoaded, load_bytes(t, log_bytes(kMostRecords)));
-  EXPECT_EQ(32767, t.state.list.records_loaded);
+  EXPECT_EQ(32767, t.state.list.counted());
   EXPECT_FALSE(t.state.logs.save_refused);
 
   Session u;
@@ -258,7 +242,7 @@ TEST(LogFileLoad, AnUnreadableFileIsNeverSavedOver) {
   t.platform.set_fault(
       [](const std::string& op, const std::string& name) { return op == "read" && name == "fd20CW.log" ? EACCES : 0; });
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.list.counted);
+  EXPECT_EQ(0, t.state.list.counted());
   EXPECT_TRUE(t.state.logs.save_refused);
   EXPECT_EQ("unable to read fd20CW.log: Permission denied; file kept as it is", row_text(t.console(), 25, 1, 64));
   log_contact(t.state, numbered_contact(7));

@@ -13,6 +13,7 @@
 #include "domain/contacts/contact_list.h"
 #include "entry/entry_loop.h"
 #include "screen/primitives.h"
+#include "support/held_contacts.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
 
@@ -44,7 +45,6 @@ struct Panel : MainScreenSession {
       read_clock(state.clock, platform);
       build_contact(state);
     }
-    state.list.counted = static_cast<int16_t>(count);
     // Leftovers that every redraw must cover: junk on the screen and in the
     // panel image.
     for (int row = 10; row <= 17; ++row) write_text(state.console, std::string(76, '#').c_str(), 1, 3, row);
@@ -132,7 +132,7 @@ TEST(LastContactsPanel, PlacesAFoundContact) {
     const Logged l = logged(c.found_index);
     ASSERT_NE(nullptr, find_call(t.state.list, l.call.c_str()));
     ASSERT_EQ(c.found_index, t.state.list.found_index);
-    t.state.panel.skipped = static_cast<int16_t>(t.state.list.counted - t.state.list.found_index - 4);
+    t.state.panel.skipped = static_cast<int16_t>(t.state.list.counted() - t.state.list.found_index - 4);
     EXPECT_EQ(c.skipped, t.state.panel.skipped);
     show_last_contacts(t.state, t.state.panel.skipped, t.state.list.newest);
     for (int row = 10; row <= 17; ++row) {
@@ -175,7 +175,6 @@ TEST(LastContactsPanel, LongestRowAndTwoDigitYears) {
     t.platform.set_local_time(c.year, 6, 5, 14, 3, 7);
     read_clock(t.state.clock, t.platform);
     build_contact(t.state);
-    t.state.list.counted = 1;
     show_last_contacts(t.state, 0, t.state.list.newest);
     Row expected;
     expected.put(3, c.date);
@@ -205,7 +204,7 @@ TEST(LastContactsPanel, ClearBlanksTheEightRows) {
     EXPECT_EQ(std::string(76, '.'), row_attributes(t.console(), row, 3, 78)) << row;
   }
   EXPECT_EQ("\xB3", row_bytes(t.console(), 17, 79, 79));
-  EXPECT_EQ(10, list_length(t.state.list)) << "the list stays";
+  EXPECT_EQ(10, t.state.list.counted()) << "the list stays";
 }
 
 // The count in bright from column 71 of row 5; a shorter count leaves no
@@ -222,9 +221,9 @@ TEST(ContactCounter, ShowsTheCountInFull) {
   };
   for (const Case& c : cases) {
     MainScreenSession t;
-    t.state.list.counted = c.before;
+    hold_contacts(t.state.list, c.before);
     show_counter(t.state);
-    t.state.list.counted = c.counted;
+    hold_contacts(t.state.list, c.counted);
     show_counter(t.state);
     EXPECT_EQ(c.cells, row_bytes(t.console(), 5, 71, 77)) << c.counted;
     EXPECT_EQ(c.attrs, row_attributes(t.console(), 5, 71, 77)) << c.counted;

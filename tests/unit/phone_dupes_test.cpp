@@ -133,7 +133,6 @@ TEST(SisterCalls, ALoadReplacesWhatWasReadAndNamesALogThatCannotBeRead) {
 
   copy_text(t.state.form.fields[kBandField].text, "40");
   copy_text(t.state.form.fields[kModeField].text, "SSB");
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
   load_current_log(t.state);
   EXPECT_EQ(trouble[0], trimmed(row_bytes(t.console(), 25)));
 }
@@ -144,7 +143,6 @@ struct PhoneEntry {
     write_logs(session);
     copy_text(session.state.form.fields[kBandField].text, band);
     copy_text(session.state.form.fields[kModeField].text, mode);
-    name_log_file(session.state.log_in_use(), LogFileKind::kLog);
     load_current_log(session.state);
     show_main_screen(session);
   }
@@ -217,7 +215,7 @@ TEST(PhoneDupes, AnFmContactIsShownAsADupeOnSsb) {
   EXPECT_EQ(std::string(76, ' '), row12_after_e);  // the panel of the log in use: W2SSB on row 17 alone
   EXPECT_EQ("AB1C 20   FM", journal_dupe);
   EXPECT_EQ("2     ", other_band);                         // the serial number of a new contact, after W2SSB
-  EXPECT_EQ(1, e.session.state.list.counted);              // W2SSB alone: nothing logged here
+  EXPECT_EQ(1, e.session.state.list.counted());            // W2SSB alone: nothing logged here
   EXPECT_EQ(fm_log, e.session.folder.read("fd20FM.log"));  // nothing edited or deleted there
   EXPECT_EQ(fm_journal, e.session.folder.read("fd20FM.buf"));
 }

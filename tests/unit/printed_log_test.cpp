@@ -37,7 +37,6 @@ LoggedContact* add_contact(State& s, const char* call, const char* cls, const ch
   c->OUTMN = static_cast<int8_t>(mn);
   c->OUTSE = static_cast<int8_t>(se);
   s.list.oldest = store_contact(s.list, c, s.list.oldest);
-  ++s.list.counted;
   return c;
 }
 
@@ -225,7 +224,7 @@ TEST(PrintedLog, PrinterThatFailsShowsNotReadyAndRunsToTheEnd) {
   expect_not_ready_message(t.console());
   EXPECT_GT(t.platform.presents(), 0);
   EXPECT_EQ(start, t.state.list.oldest);
-  EXPECT_EQ(45, list_length(t.state.list));
+  EXPECT_EQ(45, t.state.list.counted());
 }
 
 // A printer whose writes fail for a while: records each write it takes.

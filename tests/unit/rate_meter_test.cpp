@@ -8,6 +8,7 @@
 #include "domain/clock/clock.h"
 #include "screen/clock_boxes.h"
 #include "screen/primitives.h"
+#include "support/held_contacts.h"
 #include "support/main_screen_session.h"
 #include "support/screen_text.h"
 
@@ -50,7 +51,7 @@ TEST(RateMeter, ShowsTheProjectionOrAPlaceholder) {
   for (const Case& c : cases) {
     MainScreenSession t;
     t.platform.set_local_time(2026, 6, 27, c.hour, 0, 0);
-    t.state.list.counted = c.counted;
+    hold_contacts(t.state.list, c.counted);
     t.state.rate.start_tick = c.start_tick;
     write_text(t.state.console, "######", 1, 73, 22);  // every display fills all six cells
     EXPECT_EQ(c.result, rate_pass(t.state)) << c.note;

@@ -286,13 +286,13 @@ TEST(RefusedChanges, FullLogKeepsItsCountAndLoadsAgain) {
   t.platform.alt('q');
   EXPECT_EQ(Flow::kQuit, run_program(t.state));
   EXPECT_EQ("32767 ", counter);
-  EXPECT_EQ(kMostRecords, t.state.list.counted);
+  EXPECT_EQ(kMostRecords, t.state.list.counted());
   EXPECT_EQ(static_cast<size_t>(kMostRecords) * kRecordSize, t.folder.read("fd20CW.log").size());
   ScriptedPlatform platform(t.folder.path());
   State s(platform, kQrpEdition);
   load_current_log(s);
   EXPECT_FALSE(s.logs.save_refused);
-  EXPECT_EQ(kMostRecords, s.list.counted);
+  EXPECT_EQ(kMostRecords, s.list.counted());
 }
 
 }  // namespace
@@ -314,8 +314,7 @@ TEST(RefusedChanges, FullLogWithOneMoreInItsJournalIsRefusedNotWrapped) {
   }
   const std::vector<uint8_t> journal = t.folder.read("fd20CW.buf");
   load_current_log(t.state);
-  EXPECT_EQ(0, t.state.list.counted);
-  EXPECT_EQ(0, list_length(t.state.list));
+  EXPECT_EQ(0, t.state.list.counted());
   EXPECT_EQ("fd20CW.log and its journal hold 32768 contacts, more than 32767: not loaded",
             trimmed(row_bytes(t.console(), 25)));
   EXPECT_FALSE(refusal_of_changes(t.state.log_in_use()).ok());

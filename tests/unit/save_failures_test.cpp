@@ -38,7 +38,7 @@ void make_folder(const TempFolder& folder, const std::string& name) {
 void start_with_log(Session& t, int old) {
   t.folder.write("fd20CW.log", log_bytes(old));
   load_current_log(t.state);
-  ASSERT_EQ(old, t.state.list.counted);
+  ASSERT_EQ(old, t.state.list.counted());
   log_contact(t.state, numbered_contact(old + 1));
 }
 
@@ -66,8 +66,7 @@ TEST(SaveFailures, LogWhereAFolderStands) {
   EXPECT_EQ("unable to open out file fd20CW.log: Is a directory", seen);
   EXPECT_EQ(std::string(80, 'R'), attrs);
   EXPECT_EQ(kCommandLine, row25(t));  // after the key
-  EXPECT_EQ(2, t.state.list.counted);
-  EXPECT_EQ(2, list_length(t.state.list));
+  EXPECT_EQ(2, t.state.list.counted());
   struct stat info;
   ASSERT_EQ(0, stat(t.folder.file("fd20CW.log").c_str(), &info));
   EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -82,7 +81,7 @@ TEST(SaveFailures, FullFileSystemKeepsTheOldFileWhole) {
   EXPECT_FALSE(save_current_log(t.state));
   EXPECT_EQ("unable to open out file fd20CW.log: No space left on device", seen);
   EXPECT_EQ(log_bytes(5), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(6, list_length(t.state.list));
+  EXPECT_EQ(6, t.state.list.counted());
   // Space again: the same save goes through.
   t.platform.set_fault(nullptr);
   EXPECT_TRUE(save_current_log(t.state));
@@ -152,7 +151,6 @@ TEST(SaveFailures, QuitRepeatedRightAfterTheMessageRescuesTheLog) {
   std::vector<uint8_t> expected = log_bytes(3);
   std::vector<uint8_t> rescued = read_file_bytes(path);
   ASSERT_EQ(expected.size(), rescued.size());
-  name_log_file(t.state.log_in_use(), LogFileKind::kLog);
   EXPECT_EQ(encode_log(t.state.list), rescued);
   EXPECT_EQ(log_bytes(2), t.folder.read("fd20CW.log"));  // the log in its place is whole
 }
@@ -184,7 +182,7 @@ TEST(SaveFailures, NoRescueNoEnd) {
         })
         .key('a');
     EXPECT_EQ(Flow::kStop, run_program(t.state)) << c.note;  // the script ran out; the program never quit
-    EXPECT_EQ(1, list_length(t.state.list)) << c.note;
+    EXPECT_EQ(1, t.state.list.counted()) << c.note;
     EXPECT_EQ("unable to open out file fd20CW.log: Read-only file system", first) << c.note;
     const std::string expected = c.rescue_folder
                                      ? "unable to open out file fd20CW-20260627-180000.log: Read-only file system"
@@ -237,7 +235,6 @@ TEST(SaveFailures, QuitRepeatedWithNoContactsEndsWithoutTheSettings) {
   t.platform.key('x')
       .then([&] {
         release_list(t.state.list);  // every contact deleted
-        t.state.list.counted = 0;
       })
       .key(26)
       .then([&] { note = row_text(t.console(), 24); })
@@ -267,7 +264,7 @@ TEST(SaveFailures, BandChangeSavesBothOrNeither) {
     if (c.settings_before) {
       EXPECT_EQ(old_settings, t.folder.read("vorak.cfg")) << c.failing;
     }
-    EXPECT_EQ(4, list_length(t.state.list));
+    EXPECT_EQ(4, t.state.list.counted());
   }
 }
 
@@ -281,7 +278,7 @@ TEST(SaveFailures, BackupThatCannotWriteItsCopy) {
   EXPECT_EQ("unable to open out file fd20CW.bak: No space left on device", seen);
   EXPECT_FALSE(t.folder.exists("fd20CW.bak"));
   EXPECT_FALSE(t.folder.exists("vorak.cfg"));  // put back as it was: absent
-  EXPECT_EQ(4, list_length(t.state.list));
+  EXPECT_EQ(4, t.state.list.counted());
   t.platform.set_fault(nullptr);
   EXPECT_TRUE(save_backup(t.state));
   EXPECT_EQ(t.folder.read("fd20CW.log"), t.folder.read("fd20CW.bak"));
@@ -325,8 +322,7 @@ TEST(SaveFailures, LogLoadedOnlyInPartIsNeverSavedOver) {
   EXPECT_EQ("MEM ERR 2", at_start);
   EXPECT_EQ("unable to open out file fd20CW.log: loaded only in part (out of memory)", on_quit);
   EXPECT_EQ(log_bytes(3), t.folder.read("fd20CW.log"));
-  EXPECT_EQ(1, t.state.list.counted);
-  EXPECT_EQ(1, list_length(t.state.list));
+  EXPECT_EQ(1, t.state.list.counted());
 }
 
 TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
@@ -357,7 +353,7 @@ TEST(SaveFailures, BandFromTheSettingsFileThatIsNoName) {
               on_quit);
     EXPECT_EQ(std::set<std::string>{"vorak.cfg"}, touched) << band;  // the log's name was never opened
     EXPECT_EQ(settings, t.folder.read("vorak.cfg"));
-    EXPECT_EQ(1, list_length(t.state.list));
+    EXPECT_EQ(1, t.state.list.counted());
   }
 }
 

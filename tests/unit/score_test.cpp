@@ -14,6 +14,7 @@
 #include "domain/logs/journal.h"
 #include "domain/logs/log_saving.h"
 #include "screen/primitives.h"
+#include "support/held_contacts.h"
 #include "support/least_club_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -80,7 +81,7 @@ TEST_P(ScoreExample, TableCellByCell) {
   write_log(t, "40", "CW", 30);
   write_log(t, "20", "SSB", 45);
   s.settings.record.POWER = 7;  // whatever the file brought
-  s.list.counted = 120;
+  hold_contacts(s.list, 120);
   write_text(s.console, std::string(80, 'x').c_str(), 15, 1, 25);
   write_text(s.console, "Last 8 Contacts", 15, 33, 8);
   const std::string row9 = row_text(t.console(), 9), row18 = row_text(t.console(), 18);
@@ -129,7 +130,7 @@ TEST(Score, EveryBandOnceOneFromSixMetresUpHasContacts) {
   write_log(t, "06", "CW", 3);
   write_log(t, "SAT", "FM", 1);
   write_log(t, "1G2", "DIG", 12);
-  t.state.list.counted = 120;
+  hold_contacts(t.state.list, 120);
   draw_score(t.state);
   const auto every_band_row = [](const char* label, const std::string& line) {
     return Row().put(3, label, 'B').put(7, line, '.');
@@ -189,7 +190,7 @@ TEST(Score, UnknownBandStoresNoCount) {
   copy_text(s.form.fields[kBandField].text, "6");
   s.settings.record.CTX[kBand20][kCw] = 3;
   write_log(t, "20", "CW", 3);
-  s.list.counted = 50;
+  hold_contacts(s.list, 50);
   draw_score(s);
   EXPECT_EQ(3, s.settings.record.CTX[kBand20][kCw]);
   expect_row(t.console(), 17, total_row("     30"));
@@ -202,7 +203,7 @@ TEST(Score, CountOfTheCurrentLogGoesToItsCell) {
   copy_text(s.form.fields[kBandField].text, "02");
   copy_text(s.form.fields[kModeField].text, "FM");
   write_log(t, "02", "FM", 12);
-  s.list.counted = 12;
+  hold_contacts(s.list, 12);
   draw_score(s);
   EXPECT_EQ(12, s.settings.record.CTX[6][2]);
   expect_row(t.console(), 14, mode_row("FM", "0     0     0     0     0     0     12    12      1     2        24"));
@@ -265,7 +266,7 @@ TEST(Score, BonusPointsOfTheClubFileAfterTheTotal) {
                                         "BONUS: 100 100% emergency power\n"
                                         "BONUS: 50 Public location\n");
   write_text(s.console, std::string(80, '=').c_str(), kNormal, 1, 18);
-  s.list.counted = 120;
+  hold_contacts(s.list, 120);
 
   draw_score(s);
 

@@ -10,6 +10,7 @@
 #include "domain/logs/log_saving.h"
 #include "domain/settings/gota_settings.h"
 #include "entry/startup.h"
+#include "support/held_contacts.h"
 #include "support/screen_text.h"
 #include "support/session.h"
 #include "unit/file_fixtures.h"
@@ -36,7 +37,7 @@ void set_fixture_state(State& s) {
   s.settings.record.CTX[3][0] = 300;
   s.settings.record.CTX[6][3] = 32767;
   s.settings.record.POWER = 5;
-  s.list.counted = 12;
+  hold_contacts(s.list, 12);
 }
 
 TEST(BandAndModeNames, ValidatorsAcceptExactlyTheTables) {
@@ -95,7 +96,7 @@ TEST(SettingsFile, ReadsTheHandWrittenFixture) {
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   // Written back unchanged, it is the same file.
-  s.list.counted = 12;
+  hold_contacts(s.list, 12);
   ASSERT_TRUE(write_settings_file(s.platform.files(), s.settings, s.settings_sources()).ok());
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }
@@ -182,7 +183,7 @@ TEST(SettingsFile, FirstQuitWritesTheBuiltInValuesAndTheCount) {
 TEST(SettingsFile, NoCountIsStoredForABandThatIsNoName) {
   Session t;
   set_field(t.state, kBandField, "17");
-  t.state.list.counted = 9;
+  hold_contacts(t.state.list, 9);
   ASSERT_TRUE(write_settings_file(t.platform.files(), t.state.settings, t.state.settings_sources()).ok());
   SettingsRecord p = {};
   const std::vector<uint8_t> bytes = t.folder.read("vorak.cfg");
@@ -205,10 +206,9 @@ TEST(SettingsFile, StartUpLoadsTheSettingsAndTheirLog) {
   EXPECT_EQ("SSB", row_text(t.console(), 5, 20, 22));
   EXPECT_EQ("BBB", row_attributes(t.console(), 5, 20, 22));
   EXPECT_EQ("W1AW", row_text(t.console(), 3, 12, 15));
-  EXPECT_EQ(12, t.state.list.counted);
-  EXPECT_EQ(12, list_length(t.state.list));
+  EXPECT_EQ(12, t.state.list.counted());
   EXPECT_STREQ("N12", t.state.list.newest->CALL);
-  EXPECT_STREQ("fd40SSB.log", t.state.logs.file_name);
+  EXPECT_EQ("fd40SSB.log", log_file_of(t.state.log_in_use(), LogFileKind::kLog));
   // The end of a script is no hang-up: nothing was written.
   EXPECT_EQ(hex_fixture("vorak.cfg.hex"), t.folder.read("vorak.cfg"));
 }

@@ -15,6 +15,7 @@
 #include "domain/settings/band_mode.h"
 #include "domain/settings/settings_file.h"
 #include "submission_fixture.h"
+#include "support/held_contacts.h"
 #include "support/least_club_file.h"
 #include "support/screen_text.h"
 #include "support/session.h"
@@ -35,7 +36,7 @@ struct SummaryScore {
 SummaryScore summary_score(Session& t) {
   copy_text(t.state.form.fields[kBandField].text, "20");
   copy_text(t.state.form.fields[kModeField].text, "CW");
-  t.state.list.counted = static_cast<int32_t>(t.folder.read("fd20CW.log").size() / 47);
+  hold_contacts(t.state.list, static_cast<int>(t.folder.read("fd20CW.log").size() / 47));
   draw_score(t.state);
   SummaryScore score;
   score.total = std::stol(row_text(t.console(), 17, 71, 77));

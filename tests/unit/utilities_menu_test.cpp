@@ -169,7 +169,7 @@ TEST(UtilitiesMenu, ScoreUntilAKeyThenThePanel) {
   EXPECT_EQ(std::string(15, 'B'), title_attrs);
   EXPECT_EQ(kCommandLine, line);
   EXPECT_EQ(std::string(11, ' '), call);
-  EXPECT_EQ(10, e.state.list.counted);
+  EXPECT_EQ(10, e.state.list.counted());
 }
 
 // The bonus line of the summary stands on the panel's bottom border; the
@@ -225,7 +225,7 @@ TEST(UtilitiesMenu, ExportThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(std::string(80, 'R'), message_attrs);
   EXPECT_EQ(kCommandLine, line);
   EXPECT_EQ(pad("ABC", 11), e.call_cells());  // the field as it was, the cursor after AB
-  EXPECT_EQ(2, e.state.list.counted);
+  EXPECT_EQ(2, e.state.list.counted());
 }
 
 // The utilities line stays 4.5 s after a printout.

@@ -19,6 +19,7 @@ void release_contact(ContactList& list, LoggedContact* c) {
 }
 
 LoggedContact* store_contact(ContactList& list, LoggedContact* contact, LoggedContact* head) {
+  ++list.length_;
   if (list.newest == nullptr) {
     contact->newer = nullptr;
     contact->older = nullptr;
@@ -44,6 +45,7 @@ LoggedContact* find_call(ContactList& list, const char* call) {
 }
 
 void unlink_contact(ContactList& list, LoggedContact* c) {
+  --list.length_;
   if (c->older != nullptr)
     c->older->newer = c->newer;
   else
@@ -66,6 +68,7 @@ void insert_before(ContactList& list, LoggedContact* next, LoggedContact* c) {
     append_at_tail(list, c);
     return;
   }
+  ++list.length_;
   c->newer = next;
   c->older = next->older;
   if (next->older != nullptr)
@@ -75,7 +78,8 @@ void insert_before(ContactList& list, LoggedContact* next, LoggedContact* c) {
   next->older = c;
 }
 
-LoggedContact* contact_near(const ContactList& list, int length, int index) {
+LoggedContact* contact_near(const ContactList& list, int index) {
+  const int length = list.counted();
   if (index < 0 || index >= length) return nullptr;
   if (index < length / 2) return contact_at(list, static_cast<uint32_t>(index));
   LoggedContact* c = list.newest;
@@ -87,10 +91,10 @@ void delete_call(ContactList& list, const char* call) {
   LoggedContact* c = find_call(list, call);
   if (c == nullptr) return;
   remove_contact(list, c);
-  --list.records_loaded;
 }
 
 void append_at_tail(ContactList& list, LoggedContact* c) {
+  ++list.length_;
   c->newer = nullptr;
   c->older = list.newest;
   if (list.newest != nullptr)
@@ -112,12 +116,7 @@ void release_list(ContactList& list) {
     c = next;
   }
   list.oldest = list.newest = nullptr;
-}
-
-int list_length(const ContactList& list) {
-  int count = 0;
-  for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) ++count;
-  return count;
+  list.length_ = 0;
 }
 
 LoggedContact* contact_at(const ContactList& list, uint32_t index) {

@@ -9,7 +9,9 @@
 
 class Platform;
 
-// The log of the band and mode in use, in memory.
+// The log of the band and mode in use, in memory. The list counts its own
+// contacts: only the functions below that link a contact in or out change
+// the count.
 struct ContactList {
   explicit ContactList(Platform& memory_in) : memory(memory_in) {}
   // Gives the contacts back: a test's list leaves the leak checker a clean
@@ -18,14 +20,22 @@ struct ContactList {
   ContactList(const ContactList&) = delete;
   ContactList& operator=(const ContactList&) = delete;
 
+  // The contacts of the log: the counter, the rate, the score and the saves count them.
+  int counted() const { return length_; }
+
   Platform& memory;                 // where the blocks of the contacts come from
   LoggedContact* oldest = nullptr;  // the oldest contact; null while the list is empty
   LoggedContact* newest = nullptr;  // the newest contact; null while the list is empty
-  // Records read by the last load (read_log_file), less those deleted since;
-  // name_log_file sets 0.
-  int16_t records_loaded = 0;
   int16_t found_index = 0;  // contacts before the one the last find_call found; the list's length when it found none
-  int16_t counted = 0;      // the contacts of the log as counted: the counter, the rate and the score use it
+
+ private:
+  int length_ = 0;
+
+  friend LoggedContact* store_contact(ContactList&, LoggedContact*, LoggedContact*);
+  friend void append_at_tail(ContactList&, LoggedContact*);
+  friend void unlink_contact(ContactList&, LoggedContact*);
+  friend void insert_before(ContactList&, LoggedContact*, LoggedContact*);
+  friend void release_list(ContactList&);
 };
 
 // A zeroed contact of the list's memory, in no list yet; null when there is
@@ -41,8 +51,7 @@ LoggedContact* store_contact(ContactList& list, LoggedContact* contact, LoggedCo
 // found_index to the number of contacts before it (to the list's length when
 // there is none).
 LoggedContact* find_call(ContactList& list, const char* call);
-// Removes the contact whose call is `call`, if there is one, and counts it off
-// records_loaded.
+// Removes the contact whose call is `call`, if there is one.
 void delete_call(ContactList& list, const char* call);
 // Links a contact in behind the newest at once, without the walk of store_contact: for
 // contacts that come back from a file in their order.
@@ -55,13 +64,11 @@ void remove_contact(ContactList& list, LoggedContact* c);
 void unlink_contact(ContactList& list, LoggedContact* c);
 // Links c in before `next`, a contact of the list; at the tail when next is null.
 void insert_before(ContactList& list, LoggedContact* next, LoggedContact* c);
-// The contact at a place of a list of `length` contacts, walked to from the
-// nearer end; null past its end.
-LoggedContact* contact_near(const ContactList& list, int length, int index);
+// The contact at a place of the list, walked to from the nearer end; null
+// past its end.
+LoggedContact* contact_near(const ContactList& list, int index);
 // Gives every contact of the list back and leaves the list empty.
 void release_list(ContactList& list);
-// Number of contacts in the list.
-int list_length(const ContactList& list);
 // The contact at a place of the list (0 the oldest); null past its end.
 LoggedContact* contact_at(const ContactList& list, uint32_t index);
 // The place of a contact of the list, 0 for the oldest.

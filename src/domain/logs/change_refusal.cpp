@@ -32,7 +32,7 @@ Why refusal_of_journal(const LogInUse& log) {
 }
 
 Why refusal_of_full_log(const LogInUse& log) {
-  if (log.list.counted < kMostRecords) return {};
+  if (log.list.counted() < kMostRecords) return {};
   return {shown_file_name(log, LogFileKind::kLog) + " holds " + std::to_string(kMostRecords) +
               " contacts, the most a log can",
           kElsewhereHint};

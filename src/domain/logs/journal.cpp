@@ -247,7 +247,7 @@ ReplayResult apply_journal(ContactList& list, const std::vector<uint8_t>& journa
   return result;
 }
 
-ReplayResult replay_journal(const LogInUse& log) {
+ReplayResult replay_journal(const LogInUse& log, const std::string& name_of_log) {
   Journal& j = log.journal;
   Files& files = log.platform.files();
   j.file.clear();
@@ -257,7 +257,6 @@ ReplayResult replay_journal(const LogInUse& log) {
   j.base_length = 0;
   j.base_crc = 0;
   // A log that was not loaded whole leaves its journal alone, unread and unwritten.
-  const std::string name_of_log = member_text(log.logs.file_name, sizeof log.logs.file_name);
   const std::string extension = extension_of(LogFileKind::kLog);
   if (log.logs.save_refused || name_of_log.size() <= extension.size() ||
       name_of_log.compare(name_of_log.size() - extension.size(), extension.size(), extension) != 0)
@@ -277,7 +276,6 @@ ReplayResult replay_journal(const LogInUse& log) {
   }
   size_t valid = 0;
   ReplayResult applied = apply_journal(log.list, bytes, j.base_length, j.base_crc, &valid);
-  log.list.counted = static_cast<int16_t>(list_length(log.list));
   if (!applied.message.empty()) {
     // The list lacks changes that the journal holds: neither may replace the files.
     log.logs.save_refused = true;

@@ -38,13 +38,13 @@ struct ReplayResult {
 // and ends the journal that led up to it. Call after a successful save of the
 // ".log" file. Ok, or the row-25 text of a journal that could not be ended.
 Why end_journal(Journal& journal, Files& files);
-// Replays the journal of the log just loaded (file_name is its ".log" name)
-// over the list: the list and its count then hold the state of the moment of the
+// Replays the journal of the log just loaded from name_of_log, its ".log"
+// file, over the list: the list and its count then hold the state of the moment of the
 // crash. Call right after every load; it also binds the journal to that log
 // (none for a log that was not loaded whole). A journal that does not fit the
 // log, or is damaged, is renamed aside and its message says so; a torn last
 // record is cut off; a journal whose changes are all in the log is removed.
-ReplayResult replay_journal(const LogInUse& log);
+ReplayResult replay_journal(const LogInUse& log, const std::string& name_of_log);
 
 // Just before the log is saved over its file: marks in the journal the
 // length and CRC of `log`, the bytes about to be written, so that a crash

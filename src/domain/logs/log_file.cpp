@@ -26,7 +26,6 @@ void refuse_saves(LogFiles& logs, const std::string& why) {
 // A load that gave up: the list is empty, the file stays as it is.
 LoadResult give_up_load(const LogInUse& log, const std::string& why, LoadReport report) {
   release_list(log.list);
-  log.list.records_loaded = 0;
   refuse_saves(log.logs, why);
   return {LogLoad::kRefused, std::move(report)};
 }
@@ -40,13 +39,9 @@ std::string shown_file_name(const LogInUse& log, LogFileKind kind) {
   return log_file_name(log.station.band, log.station.mode, kind);
 }
 
-void name_log_file(const LogInUse& log, LogFileKind kind) {
-  log.list.records_loaded = 0;
-  log.logs.file_name[0] = '\0';
-  if (!band_and_mode_fit_a_name(log.station.band, log.station.mode)) return;
-  // "fd" + 3 + 3 + 4 characters: at most 12, the size of file_name less its NUL.
-  std::string name = shown_file_name(log, kind);
-  copy_text(log.logs.file_name, name.c_str());
+std::string log_file_of(const LogInUse& log, LogFileKind kind) {
+  if (!band_and_mode_fit_a_name(log.station.band, log.station.mode)) return {};
+  return shown_file_name(log, kind);
 }
 
 void encode_contact(const LoggedContact& c, uint8_t* record) {
@@ -92,7 +87,7 @@ void decode_contact(const uint8_t* record, LoggedContact& c) {
 // where there is none: NEXT 0 in the last record, PRIOR 0 in the first.
 std::vector<uint8_t> encode_log(const ContactList& list) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(list_length(list)) * kRecordSize);
+  bytes.reserve(static_cast<size_t>(list.counted()) * kRecordSize);
   uint16_t number = 0;
   for (const LoggedContact* c = list.oldest; c != nullptr; c = c->newer) {
     ++number;
@@ -105,18 +100,18 @@ std::vector<uint8_t> encode_log(const ContactList& list) {
   return bytes;
 }
 
-FileStatus write_log_file(const LogInUse& log) {
-  if (log.logs.file_name[0] == '\0') return FileStatus::failure(EINVAL);
+FileStatus write_log_file(const LogInUse& log, const std::string& name) {
+  if (name.empty()) return FileStatus::failure(EINVAL);
   if (log.logs.save_refused) return FileStatus::failure(EPERM);
-  return log.platform.files().write(log.logs.file_name, encode_log(log.list));
+  return log.platform.files().write(name, encode_log(log.list));
 }
 
-LoadResult read_log_file(const LogInUse& log) {
+LoadResult read_log_file(const LogInUse& log, const std::string& name) {
   LogFiles& logs = log.logs;
   ContactList& list = log.list;
   logs.save_refused = false;
   logs.refusal.clear();
-  if (logs.file_name[0] == '\0') {
+  if (name.empty()) {
     // The band or mode is not fit for a file name: that log cannot be read,
     // and it must not be written either.
     refuse_saves(logs, "band or mode unfit for a file name");
@@ -125,7 +120,7 @@ LoadResult read_log_file(const LogInUse& log) {
   }
   std::vector<uint8_t> bytes;
   // Never more than one record past what the counter can count.
-  FileStatus status = log.platform.files().read(logs.file_name, bytes, (kMostRecords + 1) * size_t{kRecordSize});
+  FileStatus status = log.platform.files().read(name, bytes, (kMostRecords + 1) * size_t{kRecordSize});
   if (!status.ok()) {
     if (status.error == ENOENT) return {LogLoad::kNoLog, {}};  // no log yet: the ordinary case, no word
     if (status.error == ENOMEM)
@@ -133,13 +128,12 @@ LoadResult read_log_file(const LogInUse& log) {
     // The file is there but gave nothing: saving the list over it would lose it.
     refuse_saves(logs, "could not be read (" + error_text(status.error) + ")");
     return {LogLoad::kRefused,
-            error_line(file_error_text("unable to read", logs.file_name, status.error) + "; file kept as it is")};
+            error_line(file_error_text("unable to read", name, status.error) + "; file kept as it is")};
   }
   size_t records = bytes.size() / kRecordSize;
   if (records > static_cast<size_t>(kMostRecords))
-    return give_up_load(
-        log, "over 32767 contacts, not loaded",
-        error_line(std::string(logs.file_name) + " holds more than 32767 contacts: not loaded, file kept"));
+    return give_up_load(log, "over 32767 contacts, not loaded",
+                        error_line(name + " holds more than 32767 contacts: not loaded, file kept"));
 
   release_list(list);
   // As in the file's own reading loop: a block is obtained for each record
@@ -152,7 +146,6 @@ LoadResult read_log_file(const LogInUse& log) {
     append_at_tail(list, spare);  // so that a failure below gives it back with the rest
     if (next == nullptr) return give_up_load(log, "loaded only in part (out of memory)", memory_error("MEM ERR 2"));
     spare = next;
-    ++list.records_loaded;
   }
   // The block obtained for a record that did not come is not part of the list.
   release_contact(list, spare);

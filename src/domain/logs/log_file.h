@@ -12,16 +12,15 @@
 struct ContactList;
 struct LogInUse;
 
-// The log file in use and whether it may be written.
+// Whether the log in use may be written.
 struct LogFiles {
-  char file_name[13] = {};      // the file of the last name_log_file; empty when the band or mode cannot name one
   bool save_refused = false;    // the log in memory is not the whole file: never save it over the file
   std::string refusal;          // why, as the operator is told
   std::string unsaved_at_stop;  // why the log could not be saved when a signal or hang-up stopped the program
 };
 
 constexpr int kRecordSize = 47;
-// The most records a log may hold: records_loaded and counted count them in 16 bits.
+// The most records a log may hold: the settings record counts them in 16 bits.
 constexpr int kMostRecords = 32767;
 
 // What a load tells the operator on row 25, in order: a load always goes on
@@ -42,19 +41,19 @@ struct LoadResult {
   LoadReport report;
 };
 
-// Names the file of `kind` (".buf", ".log", ".asc", ".bak") of the band and
-// mode in use in the log files' file_name, "fd" + band + mode + extension, and
-// sets the list's records_loaded to 0. The name stays empty when the band is
-// not all digits or the mode not all letters, so no other path can come of it.
-void name_log_file(const LogInUse& log, LogFileKind kind);
-// Writes the whole list to file_name, crash-safe; the status says whether it
-// reached the disk. Refused (EINVAL, EPERM) for an empty file_name and for a
-// log that was not loaded whole.
-FileStatus write_log_file(const LogInUse& log);
-// Replaces the list with the records of file_name. A file that exists but did
-// not load whole is marked so that it is never saved over.
-LoadResult read_log_file(const LogInUse& log);
-// The name name_log_file would build for the band and mode in use, unchecked:
+// The file of `kind` (".buf", ".log", ".asc", ".bak") of the band and mode in
+// use, "fd" + band + mode + extension. Empty when the band is not all digits
+// or the mode not all letters, so no other path can come of it.
+std::string log_file_of(const LogInUse& log, LogFileKind kind);
+// Writes the whole list to `name`, crash-safe; the status says whether it
+// reached the disk. Refused (EINVAL, EPERM) for an empty name and for a log
+// that was not loaded whole.
+FileStatus write_log_file(const LogInUse& log, const std::string& name);
+// Replaces the list with the records of `name` (the log's log_file_of). A
+// file that exists but did not load whole is marked so that it is never
+// saved over; an empty name is refused so.
+LoadResult read_log_file(const LogInUse& log, const std::string& name);
+// The name log_file_of would give for the band and mode in use, unchecked:
 // only for showing to the operator.
 std::string shown_file_name(const LogInUse& log, LogFileKind kind);
 

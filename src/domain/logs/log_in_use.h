@@ -17,7 +17,7 @@ class Platform;
 struct LogInUse {
   Platform& platform;       // the files, and the clock for the name of a rescue copy
   ContactList& list;        // the contacts, and their count
-  LogFiles& logs;           // file_name and whether the log may be written
+  LogFiles& logs;           // whether the log may be written
   Journal& journal;         // the journal of the log
   SettingsInUse& settings;  // the settings record that a save writes
   const Clock& clock;       // the time zone
@@ -25,5 +25,8 @@ struct LogInUse {
   StationTexts station;     // the station's texts as the form holds them: the band and the mode name the log
 
   // Where the settings file's record is gathered from.
-  SettingsSources settings_sources() const { return {station, clock, rate.start_tick, list.counted}; }
+  // A log never holds more than kMostRecords, so the count fits the record's 16 bits.
+  SettingsSources settings_sources() const {
+    return {station, clock, rate.start_tick, static_cast<int16_t>(list.counted())};
+  }
 };

@@ -29,27 +29,27 @@ SaveReport after(const SaveReport& before, SaveReport next) {
   return next;
 }
 
-// Whether the log of the current band and mode may be written; file_name is
-// then its file of that kind.
-bool may_write_log(const LogInUse& log, LogFileKind kind) {
-  name_log_file(log, kind);
-  return log.logs.file_name[0] != '\0' && !log.logs.save_refused;
+// The file of that kind of the current band and mode, when the log may be
+// written there; empty when it may not.
+std::string writable_log_file(const LogInUse& log, LogFileKind kind) {
+  return log.logs.save_refused ? std::string() : log_file_of(log, kind);
 }
 
-// The row-25 text of a log write that may_write_log refused.
+// The row-25 text of a log write that writable_log_file refused.
 SaveReport log_refusal(const LogInUse& log, LogFileKind kind) {
-  const LogFiles& logs = log.logs;
-  if (logs.file_name[0] == '\0')
+  const std::string name = log_file_of(log, kind);
+  if (name.empty())
     return failed(std::string(kLogWords) + " " + shown_file_name(log, kind) + ": band or mode unfit for a file name");
-  return failed(std::string(kLogWords) + " " + logs.file_name + ": " + logs.refusal);
+  return failed(std::string(kLogWords) + " " + name + ": " + log.logs.refusal);
 }
 
-SaveReport write_log_file(const LogInUse& log, LogFileKind kind) {
-  if (!may_write_log(log, kind)) return log_refusal(log, kind);
+SaveReport write_log_of_kind(const LogInUse& log, LogFileKind kind) {
+  const std::string name = writable_log_file(log, kind);
+  if (name.empty()) return log_refusal(log, kind);
   Files& files = log.platform.files();
   if (kind == LogFileKind::kLog) journal_saving(log.journal, files, encode_log(log.list));
-  FileStatus status = write_log_file(log);
-  if (!status.ok()) return {status.why(kLogWords, log.logs.file_name), {}};
+  FileStatus status = write_log_file(log, name);
+  if (!status.ok()) return {status.why(kLogWords, name), {}};
   SaveReport report;
   if (kind == LogFileKind::kLog) {
     // The log on disk now holds every change.
@@ -85,40 +85,32 @@ void put_back_settings_file(Files& files, const SettingsCopy& copy) {
 
 LoadReport load_log(const LogInUse& log) {
   ContactList& list = log.list;
-  name_log_file(log, LogFileKind::kLog);
-  LoadResult loaded = read_log_file(log);
-  if (loaded.outcome == LogLoad::kLoaded) {
-    list.counted = list.records_loaded;
-  } else {
-    release_list(list);
-    list.counted = 0;
-  }
+  const std::string name = log_file_of(log, LogFileKind::kLog);
+  LoadResult loaded = read_log_file(log, name);
+  if (loaded.outcome != LogLoad::kLoaded) release_list(list);
   LoadReport report = std::move(loaded.report);
   // The changes made since this log was last saved, if a crash cut the run short.
-  const ReplayResult replayed = replay_journal(log);
+  const ReplayResult replayed = replay_journal(log, name);
   if (!replayed.message.empty()) report.notices.push_back(replayed.message);
   // More than the counter can count, as a journal of a run that let it wrap
   // can hold: refused as a log of more than 32767 contacts is.
-  const int contacts = list_length(list);
+  const int contacts = list.counted();
   if (contacts > kMostRecords) {
     log.logs.save_refused = true;
     log.logs.refusal = "over 32767 contacts with its journal, not loaded";
-    report.notices.push_back(std::string(log.logs.file_name) + " and its journal hold " + std::to_string(contacts) +
+    report.notices.push_back(name + " and its journal hold " + std::to_string(contacts) +
                              " contacts, more than 32767: not loaded");
   }
   // A log refused at load is neither changed nor saved: none of it stays in
   // memory, so a band change or a quit has nothing of it to write and leads
   // away at once. Its files stay as they are.
-  if (log.logs.save_refused && list.oldest != nullptr) {
-    release_list(list);
-    list.counted = 0;
-  }
+  if (log.logs.save_refused) release_list(list);
   return report;
 }
 
 SaveReport write_current_log(const LogInUse& log) {
-  if (log.list.counted == 0) return {};
-  return write_log_file(log, LogFileKind::kLog);
+  if (log.list.counted() == 0) return {};
+  return write_log_of_kind(log, LogFileKind::kLog);
 }
 
 SaveReport write_settings(const LogInUse& log) {
@@ -127,14 +119,14 @@ SaveReport write_settings(const LogInUse& log) {
 }
 
 SaveReport write_settings_and_log(const LogInUse& log, bool backup) {
-  const bool with_log = log.list.counted != 0;
+  const bool with_log = log.list.counted() != 0;
   // A log that may not be written stops the whole save before anything is written.
-  if (with_log && !may_write_log(log, LogFileKind::kLog)) return log_refusal(log, LogFileKind::kLog);
+  if (with_log && writable_log_file(log, LogFileKind::kLog).empty()) return log_refusal(log, LogFileKind::kLog);
   SettingsCopy before = copy_settings_file(log.platform.files());
   SaveReport report = write_settings(log);
   if (!report.ok() || !with_log) return report;
-  report = write_log_file(log, LogFileKind::kLog);
-  if (report.ok() && backup) report = after(report, write_log_file(log, LogFileKind::kBackup));
+  report = write_log_of_kind(log, LogFileKind::kLog);
+  if (report.ok() && backup) report = after(report, write_log_of_kind(log, LogFileKind::kBackup));
   if (!report.ok()) put_back_settings_file(log.platform.files(), before);
   return report;
 }
@@ -169,7 +161,7 @@ SaveReport write_rescue_log(const LogInUse& log, const std::string& path) {
 SaveReport save_for_stop(const LogInUse& log) {
   const SaveReport whole = write_settings_and_log(log, false);
   if (whole.ok()) return whole;
-  if (log.list.counted == 0) return after(whole, {});  // no contact was waiting to be written
+  if (log.list.counted() == 0) return after(whole, {});  // no contact was waiting to be written
   const SaveReport in_place = after(whole, write_current_log(log));
   if (in_place.ok()) return in_place;
   std::string path = rescue_path(log);

@@ -82,7 +82,7 @@ bool is_program_file_name(const std::string& name) {
   const std::string own = own_name_of(name);
   if (own == kSettingsFileName || own == kClubFileName || name == kLockFileName) return true;
   if (own == kClubStateFileName || own == kClubJournalFileName) return true;
-  // "fd" + band + mode + extension, as name_log_file builds them.
+  // "fd" + band + mode + extension, as log_file_name builds them.
   if (own.compare(0, 2, "fd") != 0) return false;
   const auto mode_and_extension_from = [&own](size_t at) {
     if (!skip_run(own, at, is_letter)) return false;

@@ -48,6 +48,6 @@ std::vector<uint8_t> export_bytes(const ContactList& list) {
 
 // The whole file is built in memory and handed to the platform in one
 // crash-safe write, so a failed export leaves the old file as it was.
-FileStatus write_export(Files& files, const LogFiles& logs, const ContactList& list) {
-  return files.write(member_text(logs.file_name, sizeof logs.file_name), export_bytes(list));
+FileStatus write_export(Files& files, const std::string& name, const ContactList& list) {
+  return files.write(name, export_bytes(list));
 }

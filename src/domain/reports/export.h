@@ -12,5 +12,5 @@ struct ContactList;
 
 // The export's bytes.
 std::vector<uint8_t> export_bytes(const ContactList& list);
-// Writes the export of the list to file_name (the ".asc" of name_log_file(2)).
-FileStatus write_export(Files& files, const LogFiles& logs, const ContactList& list);
+// Writes the export of the list to `name`, the log's ".asc" file.
+FileStatus write_export(Files& files, const std::string& name, const ContactList& list);

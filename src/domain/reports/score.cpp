@@ -140,7 +140,7 @@ ScoreSummary count_score(const LogInUse& log, const Edition& edition, ScoreLines
   const bool band_valid = valid_band(log.settings, log.station.band);
   const bool mode_valid = valid_mode(log.settings, log.station.mode);
   if (band_valid && mode_valid && log.settings.band_index < kStoredBandCount)
-    e.CTX[log.settings.band_index][log.settings.mode_index] = log.list.counted;
+    e.CTX[log.settings.band_index][log.settings.mode_index] = log.list.counted();
   e.POWER = edition.power_multiplier;
 
   int32_t counts[kBandCount][kModeCount] = {};

@@ -237,7 +237,7 @@ void tell_logs_left_out(Reader& s, SubmissionRead& read) {
       read.errors.insert(read.errors.end(), log_read.errors.begin(), log_read.errors.end());
       continue;
     }
-    const int contacts = list_length(s.list);
+    const int contacts = s.list.counted();
     release_list(s.list);
     if (contacts == 0)
       read.notices.push_back(files + ": holds no contact, not included: " + no_list_words());
