@@ -13,7 +13,7 @@
 #include "domain/club/club_log.h"
 #include "domain/club/club_values.h"
 #include "domain/contacts/contact.h"
-#include "domain/settings/stnparam.h"
+#include "domain/settings/settings_record.h"
 #include "platform/hub/club_values_link.h"
 #include "platform/hub/hub_link.h"
 #include "screen/flow.h"

@@ -8,7 +8,7 @@
 
 #include "screen/editor_commands.h"
 #include "screen/flow.h"
-#include "screen/scrnparam.h"
+#include "screen/form_field.h"
 
 struct State;
 

@@ -1,7 +1,7 @@
 // The fields of the screen form with their initial contents.
 #pragma once
 
-#include "screen/scrnparam.h"
+#include "screen/form_field.h"
 
 // Fills fields with the form's built-in table: positions, states and texts.
 void init_field_table(FormField* fields);

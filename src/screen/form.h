@@ -7,7 +7,7 @@
 #include "domain/contacts/contact.h"
 #include "domain/rules/second_enter.h"
 #include "domain/settings/station_texts.h"
-#include "screen/scrnparam.h"
+#include "screen/form_field.h"
 
 struct Form {
   FormField fields[kFieldCount];  // the fields, by FieldIndex: positions, states and texts

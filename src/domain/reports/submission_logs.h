@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "domain/contacts/contact.h"
-#include "domain/settings/stnparam.h"
+#include "domain/settings/settings_record.h"
 
 class Files;
 class Platform;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "domain/settings/stnparam.h"
+#include "domain/settings/settings_record.h"
 
 extern const char kBandNames[kBandCount][4];
 extern const char kModeNames[kModeCount][4];

@@ -2,7 +2,7 @@
 // Cabrillo and ADIF names, and the points a contact earns (mode_points of the score).
 #pragma once
 
-#include "domain/settings/stnparam.h"
+#include "domain/settings/settings_record.h"
 
 struct BandFacts {
   const char* cabrillo_frequency;  // the band's lower edge in kHz on HF, its band code from 50 MHz up

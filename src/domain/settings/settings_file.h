@@ -8,8 +8,8 @@
 
 #include "base/why.h"
 #include "domain/clock/clock.h"
+#include "domain/settings/settings_record.h"
 #include "domain/settings/station_texts.h"
-#include "domain/settings/stnparam.h"
 #include "platform/files.h"
 
 // The name of the settings file in the program's folder.
