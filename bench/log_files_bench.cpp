@@ -73,7 +73,7 @@ void BM_SisterCalls30000(benchmark::State& bench) {
   State s(platform, kQrpEdition);
   copy_text(s.form.fields[kModeField].text, "FM");
   fill_list(s);
-  if (!write_log_file(s.log_in_use(), "fd20CW.log").ok()) bench.SkipWithError("could not write the log");
+  if (!write_log_file(s.log_in_use(), "fd20FM.log").ok()) bench.SkipWithError("could not write the log");
   SisterCalls sister;
   for (auto _ : bench) {
     sister.load(platform, "20", "SSB");
