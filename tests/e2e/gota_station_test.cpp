@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/main_screen_steps.h"
 #include "e2e/pty_terminal.h"
+#include "support/cabrillo_lines.h"
 #include "support/least_club_file.h"
 #include "support/temp_folder.h"
 
@@ -40,20 +40,6 @@ void quit(PtyTerminal& t) {
   t.send(kAltQ);
   ASSERT_TRUE(t.wait_for_exit()) << t.screen_text();
   EXPECT_EQ(0, t.exit_status());
-}
-
-// The Cabrillo lines of a call, each cut to its sent call and the call worked.
-std::vector<std::string> qso_lines_of(const std::string& cabrillo, const std::string& call) {
-  std::vector<std::string> lines;
-  std::istringstream in(cabrillo);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("QSO: ") == std::string::npos || line.find(" " + call + " ") == std::string::npos) continue;
-    std::istringstream words(line);
-    std::string tag, frequency, mode, date, time, sent, klass, section, worked;
-    words >> tag >> frequency >> mode >> date >> time >> sent >> klass >> section >> worked;
-    lines.push_back(tag + " " + sent + " " + worked);
-  }
-  return lines;
 }
 
 TEST(GotaStation, LogsApartUnderItsCallAndTheSubmissionHoldsBothStations) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/hub/hub_buckets.h"
 #include "platform/hub/hub_subjects.h"
 #include "platform/hub/nats_trouble.h"
 
@@ -26,16 +27,6 @@ std::chrono::nanoseconds place_lifetime(const HubConfig& config) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(config.presence_interval * kPlaceLifetimeIntervals);
 }
 
-void init_bucket(kvConfig& wanted, const HubConfig& config, const std::string& name) {
-  kvConfig_Init(&wanted);
-  wanted.Bucket = name.c_str();
-  wanted.History = 1;
-  wanted.StorageType = js_FileStorage;
-  wanted.Replicas = config.replicas;
-  wanted.MaxValueSize = kMostValueBytes;
-  wanted.MaxBytes = kMostBucketBytes;
-}
-
 // Binds the bucket, making it when it is not there (and another position
 // may make it in the meantime).
 natsStatus bind_bucket(kvStore** bucket, jsCtx* js, const HubConfig& config, const std::string& name, int64_t ttl_ns) {
@@ -43,6 +34,8 @@ natsStatus bind_bucket(kvStore** bucket, jsCtx* js, const HubConfig& config, con
   if (status != NATS_NOT_FOUND) return status;
   kvConfig wanted;
   init_bucket(wanted, config, name);
+  wanted.MaxValueSize = kMostValueBytes;
+  wanted.MaxBytes = kMostBucketBytes;
   wanted.TTL = ttl_ns;
   status = js_CreateKeyValue(bucket, js, &wanted);
   if (status != NATS_OK) status = js_KeyValue(bucket, js, name.c_str());

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "platform/hub/hub_buckets.h"
 #include "platform/hub/hub_subjects.h"
 #include "platform/hub/nats_trouble.h"
 
@@ -33,14 +34,6 @@ std::string bucket_name(const HubConfig& config) { return config.stream + "_POSI
 
 constexpr int32_t kMostNameValue = 1024;  // an instance is 16 hex digits; its headers count too
 constexpr int64_t kMostNamesBytes = int64_t{1} << 20;
-
-void init_bucket(kvConfig& wanted, const HubConfig& config, const std::string& name) {
-  kvConfig_Init(&wanted);
-  wanted.Bucket = name.c_str();
-  wanted.History = 1;
-  wanted.StorageType = js_FileStorage;
-  wanted.Replicas = config.replicas;
-}
 
 }  // namespace
 

@@ -4,29 +4,15 @@
 // position (a late joiner's too) holds both under their stations' calls.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/club/club_position.h"
+#include "support/cabrillo_lines.h"
 #include "support/log_calls.h"
 #include "support/nats_hub.h"
 
 namespace {
-
-// The Cabrillo lines of a call, each cut to its tag, its sent call and the call worked.
-std::vector<std::string> qso_lines_of(const std::string& cabrillo, const std::string& call) {
-  std::vector<std::string> lines;
-  std::istringstream in(cabrillo);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("QSO: ") == std::string::npos || line.find(" " + call + " ") == std::string::npos) continue;
-    std::istringstream words(line);
-    std::string tag, frequency, mode, date, time, sent, klass, section, worked;
-    words >> tag >> frequency >> mode >> date >> time >> sent >> klass >> section >> worked;
-    lines.push_back(tag + " " + sent + " " + worked);
-  }
-  return lines;
-}
 
 // The layout byte of a position's vorak.sync (after its four-byte magic).
 int state_layout(const ClubPosition& p) {
